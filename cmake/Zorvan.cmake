@@ -1,0 +1,42 @@
+# Helpers shared by the platform modules, the application, the tests and the benchmarks.
+
+# zorvan_module(NAME <m> [DEPS targets...] [PKG pkg-config modules...])
+# A static library zorvan_<m> of every .cpp in the calling folder; includes are rooted at platform/.
+function(zorvan_module)
+    cmake_parse_arguments(ARG "" "NAME" "DEPS;PKG" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    set(target zorvan_${ARG_NAME})
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    foreach(pkg ${ARG_PKG})
+        string(MAKE_C_IDENTIFIER "PKG_${pkg}" var)
+        pkg_check_modules(${var} REQUIRED IMPORTED_TARGET ${pkg})
+        target_link_libraries(${target} PRIVATE PkgConfig::${var})
+    endforeach()
+endfunction()
+
+# zorvan_test(NAME <binary> LABEL <label> SOURCES... [LIBS...])
+# A GoogleTest binary whose cases are registered with CTest under the label.
+function(zorvan_test)
+    cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        return()
+    endif()
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} zorvan_test_support GTest::gtest GTest::gmock)
+    target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    gtest_discover_tests(${ARG_NAME}
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zorvan_bench(NAME <binary> SOURCES... [LIBS...])
+function(zorvan_bench)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(bench_${ARG_NAME} ${ARG_SOURCES})
+    set_target_properties(bench_${ARG_NAME} PROPERTIES OUTPUT_NAME ${ARG_NAME})
+    target_link_libraries(bench_${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    target_include_directories(bench_${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+endfunction()

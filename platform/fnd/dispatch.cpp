@@ -1,0 +1,214 @@
+#include "fnd/dispatch.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "fnd/clock.h"
+#include "fnd/log.h"
+#include "fnd/run_loop.h"
+
+namespace fnd::dispatch {
+
+namespace {
+
+// The queue whose work the calling thread is running.
+thread_local const Queue* currentQueue = nullptr;
+
+struct CurrentQueueScope {
+    const Queue* outer;
+    explicit CurrentQueueScope(const Queue* q) : outer(currentQueue) { currentQueue = q; }
+    ~CurrentQueueScope() { currentQueue = outer; }
+};
+
+// Work queued on background queues that has not finished yet.
+struct Outstanding {
+    std::mutex mutex;
+    std::condition_variable idle;
+    long count = 0;
+    void begin() {
+        std::lock_guard lock(mutex);
+        ++count;
+    }
+    void end() {
+        std::lock_guard lock(mutex);
+        if (--count == 0) idle.notify_all();
+    }
+};
+Outstanding& outstanding() {
+    static auto* o = new Outstanding();
+    return *o;
+}
+
+// An exception must not end a worker thread (and with it the process).
+void runGuarded(const std::function<void()>& task) {
+    try {
+        task();
+    } catch (const std::exception& e) {
+        log::error("uncaught exception on a background queue: %s", e.what());
+    } catch (...) {
+        log::error("uncaught exception on a background queue");
+    }
+}
+
+class MainQueue final : public Queue {
+public:
+    const std::string& label() const override { return label_; }
+    void async(std::function<void()> task) override { RunLoop::main().post(std::move(task)); }
+    void sync(std::function<void()> task) override {
+        if (RunLoop::main().isCurrent()) {
+            task();
+            return;
+        }
+        std::promise<void> done;
+        auto finished = done.get_future();
+        RunLoop::main().post([&] {
+            task();
+            done.set_value();
+        });
+        finished.wait();
+    }
+    bool isCurrent() const override { return RunLoop::main().isCurrent(); }
+
+private:
+    std::string label_ = "main";
+};
+
+// A concurrent pool that grows while its threads are busy (requests block on the network), up
+// to a bound; threads are kept for the life of the process.
+class GlobalQueue final : public Queue {
+public:
+    const std::string& label() const override { return label_; }
+    void async(std::function<void()> task) override {
+        outstanding().begin();
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        if (idle_ == 0 && threads_ < kMaxThreads) {
+            ++threads_;
+            std::thread([this] { work(); }).detach();
+        } else {
+            ready_.notify_one();
+        }
+    }
+    void sync(std::function<void()> task) override {
+        CurrentQueueScope scope(this);
+        task();
+    }
+    bool isCurrent() const override { return currentQueue == this; }
+
+private:
+    static constexpr int kMaxThreads = 64;
+    void work() {
+        CurrentQueueScope scope(this);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [&] { return !tasks_.empty(); });
+            --idle_;
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            runGuarded(task);
+            task = nullptr;
+            outstanding().end();
+            lock.lock();
+        }
+    }
+    std::string label_ = "global";
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> tasks_;
+    int threads_ = 0;
+    int idle_ = 0;
+};
+
+// One task at a time, in order, on a thread that lives while there is work.
+class SerialQueue final : public Queue {
+public:
+    explicit SerialQueue(std::string label) : label_(std::move(label)) {}
+    const std::string& label() const override { return label_; }
+    void async(std::function<void()> task) override {
+        outstanding().begin();
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        if (!running_) {
+            running_ = true;
+            // The worker keeps the queue alive until its work is done.
+            std::thread([self = std::static_pointer_cast<SerialQueue>(shared_from_this())] {
+                self->work();
+            }).detach();
+        }
+    }
+    void sync(std::function<void()> task) override {
+        if (isCurrent()) {
+            task();
+            return;
+        }
+        std::promise<void> done;
+        auto finished = done.get_future();
+        async([&] {
+            task();
+            done.set_value();
+        });
+        finished.wait();
+    }
+    bool isCurrent() const override { return currentQueue == this; }
+
+private:
+    void work() {
+        CurrentQueueScope scope(this);
+        std::unique_lock lock(mutex_);
+        while (!tasks_.empty()) {
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            runGuarded(task);
+            task = nullptr;
+            outstanding().end();
+            lock.lock();
+        }
+        running_ = false;
+    }
+    std::string label_;
+    std::mutex mutex_;
+    std::deque<std::function<void()>> tasks_;
+    bool running_ = false;
+};
+
+}  // namespace
+
+void Queue::after(double seconds, std::function<void()> task) {
+    std::weak_ptr<Queue> weak = weak_from_this();
+    std::shared_ptr<Queue> strong = weak.lock();  // the delayed work keeps its queue, as blocks did
+    RunLoop::main().schedule(Clock::nowSeconds() + std::max(0.0, seconds),
+                             [strong, task = std::move(task)]() mutable {
+                                 if (strong->isCurrent()) {
+                                     task();
+                                 } else {
+                                     strong->async(std::move(task));
+                                 }
+                             });
+}
+
+std::shared_ptr<Queue> main() {
+    static auto* q = new std::shared_ptr<Queue>(std::make_shared<MainQueue>());
+    return *q;
+}
+
+std::shared_ptr<Queue> global() {
+    static auto* q = new std::shared_ptr<Queue>(std::make_shared<GlobalQueue>());
+    return *q;
+}
+
+std::shared_ptr<Queue> serial(const std::string& name) { return std::make_shared<SerialQueue>(name); }
+
+bool waitForBackgroundIdle(double timeoutSeconds) {
+    auto& o = outstanding();
+    std::unique_lock lock(o.mutex);
+    return o.idle.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return o.count == 0; });
+}
+
+}  // namespace fnd::dispatch

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "fnd/object.h"
+
+namespace fnd {
+
+struct Notification {
+    std::string name;
+    // The posting object (compared by identity when an observer names one).
+    std::shared_ptr<Object> object;
+    // A plain value posted as the object (a text or number), null when none.
+    nlohmann::json value;
+    nlohmann::json userInfo;
+};
+
+// Named notifications delivered synchronously on the posting thread. Observers are held weakly:
+// one that has died is never called and is dropped.
+class NotificationCenter {
+public:
+    using Handler = std::function<void(const Notification&)>;
+    using Token = std::uint64_t;
+
+    static NotificationCenter& defaultCenter();
+
+    // An empty name observes every notification; a non-null object filters by sender.
+    Token addObserver(const std::shared_ptr<Object>& observer, const std::string& name, Handler handler,
+                      const Object* object = nullptr);
+    // Calls the observer's selector (taking a const Notification&, or nothing) by name.
+    Token addObserver(const std::shared_ptr<Object>& observer, const std::string& name,
+                      const std::string& selector, const Object* object = nullptr);
+
+    void removeObserver(const Object* observer);
+    void removeObserver(const Object* observer, const std::string& name);
+    void removeToken(Token token);
+
+    void post(const Notification& notification);
+    void post(const std::string& name, std::shared_ptr<Object> object = nullptr,
+              nlohmann::json userInfo = nullptr);
+    void postValue(const std::string& name, nlohmann::json value, nlohmann::json userInfo = nullptr);
+
+    std::size_t observerCount() const;
+    // Removes every observer (test isolation).
+    void reset();
+
+private:
+    struct Entry {
+        Token token;
+        std::weak_ptr<Object> observer;
+        const Object* observerKey;
+        std::string name;
+        const Object* object;
+        Handler handler;
+        std::shared_ptr<std::atomic<bool>> removed;
+    };
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;
+    Token nextToken_ = 1;
+};
+
+}  // namespace fnd

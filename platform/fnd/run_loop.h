@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fnd {
+
+// The main run loop: the main queue, timers and delayed performs, run on one thread (the thread
+// that first asks for it, or the one bound with bindToCurrentThread). post() may be called from
+// any thread; everything else belongs to the loop's thread.
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using TimerId = std::uint64_t;
+
+    static RunLoop& main();
+
+    void bindToCurrentThread();
+    bool isCurrent() const;
+
+    // Thread safe: queues a task for the loop's thread.
+    void post(Task task);
+    // Schedules a task at an absolute clock time; ties run in scheduling order.
+    TimerId schedule(double fireTime, Task task);
+    void cancel(TimerId id);
+    // Fire time of the earliest pending timer, if any.
+    bool nextFireTime(double* when) const;
+
+    // Runs queued tasks and due timers once; with a wait, blocks up to that many wall seconds
+    // for work when there is none. Returns whether anything ran.
+    bool runOnce(double maxWaitSeconds = 0);
+    // Runs until stop() is called.
+    void run();
+    void stop();
+    bool stopRequested() const;
+
+    // Runs the loop until the condition holds or the wall-clock time-out passes; returns the
+    // condition's last value. Tests use it to wait for work on background queues.
+    bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0);
+
+    // Keeps an object alive until the current event has finished, then drops the reference.
+    static void releaseLater(std::shared_ptr<void> object);
+
+    // Drops every queued task and timer (test isolation).
+    void reset();
+    std::size_t pendingTasks() const;
+    std::size_t pendingTimers() const;
+
+    // Fires the timers that are due at the clock's current time (VirtualClock uses it).
+    bool fireDueTimers();
+    // Runs the queued tasks (not those queued while running them); returns how many ran.
+    std::size_t drainTasks();
+    // Wakes the loop's thread (the clock moved).
+    void wake();
+
+private:
+    RunLoop() = default;
+    struct TimerKey {
+        double time;
+        TimerId id;
+        bool operator<(const TimerKey& o) const { return time < o.time || (time == o.time && id < o.id); }
+    };
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread::id thread_{};
+    std::deque<Task> tasks_;
+    std::map<TimerKey, Task> timers_;
+    std::map<TimerId, double> timerTimes_;
+    TimerId nextId_ = 1;
+    bool stop_ = false;
+    std::uint64_t wakeCount_ = 0;
+};
+
+}  // namespace fnd

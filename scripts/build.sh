@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds one preset (default: "default"). Usage: scripts/build.sh [preset] [targets...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+preset="${1:-default}"
+shift || true
+cd "$root"
+bash scripts/setup.sh
+cmake --preset "$preset" >/dev/null
+if (($#)); then
+    cmake --build --preset "$preset" --target "$@"
+else
+    cmake --build --preset "$preset"
+fi

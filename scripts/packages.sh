@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Every Debian package the project needs to build, run and test. One per line, with what needs it.
+# Sourced by setup.sh; `bash scripts/packages.sh` prints the list.
+ZORVAN_PACKAGES=(
+    cmake ninja-build g++ pkg-config          # build
+    libgtest-dev libgmock-dev googletest      # tests
+    libbenchmark-dev                          # bench/
+    nlohmann-json3-dev                        # JSON values
+    libplist-dev                              # user defaults, keyed archives, keychain
+    libicu-dev                                # dates in named zones
+    libssl-dev                                # MD5, TLS
+    zlib1g-dev                                # deflate
+    libsqlite3-dev                            # chat database
+    libcurl4-openssl-dev                      # HTTP client
+    libcpp-httplib-dev                        # loopback HTTP(S) server for tests
+    openssl                                   # test CA and certificates
+    libcairo2-dev libpango1.0-dev             # drawing and text
+    libjpeg-dev libpng-dev                    # pictures
+    fonts-wqy-microhei                        # CJK glyphs
+    libjpeg-turbo-progs                       # picture benchmark anchor
+    libjavascriptcoregtk-4.1-dev              # web view scripts
+    libminizip-dev                            # zip archives
+)
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then printf '%s\n' "${ZORVAN_PACKAGES[@]}"; fi

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "fnd/dispatch.h"
+#include "fnd/run_loop.h"
+#include "fnd/timer.h"
+#include "support/app_test.h"
+
+namespace {
+
+using RunLoopTest = zorvan::testing::AppTest;
+
+TEST_F(RunLoopTest, TimersAndDelayedWorkFireInClockOrder) {
+    auto& clock = useVirtualClock();
+    std::vector<std::string> fired;
+    fnd::dispatch::after(2.0, [&] { fired.push_back("after 2"); });
+    auto repeating = fnd::Timer::scheduled(0.75, true, [&](fnd::Timer&) { fired.push_back("tick"); });
+    fnd::dispatch::after(0.5, [&] {
+        fired.push_back("after 0.5");
+        // Scheduled while firing: lands at 1.0, between the ticks at 0.75 and 1.5.
+        fnd::dispatch::after(0.5, [&] { fired.push_back("nested 1.0"); });
+    });
+    auto once = fnd::Timer::scheduled(1.0, false, [&](fnd::Timer&) { fired.push_back("once 1.0"); });
+
+    clock.advance(0.4);
+    EXPECT_TRUE(fired.empty());
+    clock.advance(1.7);  // to 2.1
+    EXPECT_EQ(fired, (std::vector<std::string>{"after 0.5", "tick", "once 1.0", "nested 1.0", "tick",
+                                               "after 2"}));
+    EXPECT_FALSE(once->isValid());
+    EXPECT_TRUE(repeating->isValid());
+    repeating->invalidate();
+    clock.advance(10);
+    EXPECT_EQ(fired.size(), 6u);
+}
+
+TEST_F(RunLoopTest, TimerInvalidatedInsideItsCallbackStops) {
+    auto& clock = useVirtualClock();
+    int ticks = 0;
+    fnd::Timer::scheduled(1.0, true, [&](fnd::Timer& t) {
+        if (++ticks == 3) t.invalidate();
+    });
+    clock.advance(10);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(fnd::RunLoop::main().pendingTimers(), 0u);
+}
+
+TEST_F(RunLoopTest, ReleaseLaterKeepsObjectUntilEventEnds) {
+    std::weak_ptr<int> watch;
+    bool aliveAtEndOfEvent = false;
+    fnd::RunLoop::main().post([&] {
+        auto object = std::make_shared<int>(7);
+        watch = object;
+        fnd::RunLoop::releaseLater(object);
+        object.reset();
+        aliveAtEndOfEvent = !watch.expired();
+    });
+    fnd::RunLoop::main().runOnce();
+    EXPECT_TRUE(aliveAtEndOfEvent);
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(RunLoopTest, RunUntilWaitsForBackgroundWorkWithinItsBound) {
+    std::atomic<bool> done{false};
+    std::thread([&] { fnd::RunLoop::main().post([&] { done = true; }); }).join();
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return done.load(); }, 2.0));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(fnd::RunLoop::main().runUntil([] { return false; }, 0.2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(RunLoopTest, RunStopsFromAnotherThreadAndFiresRealTimeTimers) {
+    int fired = 0;
+    fnd::dispatch::after(0.02, [&] { ++fired; });
+    fnd::dispatch::after(0.04, [&] { fnd::RunLoop::main().stop(); });
+    fnd::RunLoop::main().run();
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RunLoopTest, ExceptionInTaskDoesNotEscapeTheLoop) {
+    bool later = false;
+    fnd::RunLoop::main().post([] { throw std::runtime_error("boom"); });
+    fnd::RunLoop::main().post([&] { later = true; });
+    EXPECT_NO_THROW(fnd::RunLoop::main().runOnce());
+    EXPECT_TRUE(later);
+}
+
+}  // namespace
