@@ -10,11 +10,12 @@
 // measuring. Failures return false / nullopt, never throw.
 namespace fnd::file {
 
-bool exists(const std::string& path);
+bool exists(const std::string& path);  // any entry, a dangling link included
 bool isDirectory(const std::string& path);
 bool isSymlink(const std::string& path);
 bool createDirectories(const std::string& path);  // with intermediates; true if it exists
-// Removes a file or a folder tree; links are removed, never followed.
+// Removes a file or a folder tree; links are removed, never followed. True when nothing is left
+// (a missing path included).
 bool removeAll(const std::string& path);
 // Size of a file, or of a folder tree by walking with lstat (links count as themselves).
 std::uint64_t size(const std::string& path);
@@ -22,6 +23,7 @@ std::vector<std::string> list(const std::string& folder);  // names, sorted
 std::optional<std::string> read(const std::string& path);
 // Writes to a temporary file in the same folder and renames it over the path.
 bool writeAtomic(const std::string& path, std::string_view bytes, int mode = 0644);
+// Copy (a folder tree, links as links) and move fail when `to` already exists.
 bool copy(const std::string& from, const std::string& to);
 bool move(const std::string& from, const std::string& to);
 std::optional<double> modificationTime(const std::string& path);

@@ -11,6 +11,7 @@ class Keychain {
 public:
     static bool set(const std::string& service, const std::string& account, const std::string& value);
     static std::optional<std::string> get(const std::string& service, const std::string& account);
+    // True when no such item is left (a missing item included).
     static bool remove(const std::string& service, const std::string& account);
     static std::string path();
 };

@@ -15,7 +15,9 @@ std::optional<std::string> toXml(const nlohmann::json& value);
 std::optional<nlohmann::json> parse(std::string_view bytes);
 
 // Keyed archives: a record's named fields as a binary property list, written atomically.
-// A missing or corrupt file reads as nullopt.
+// Any value but null can be archived (a dictionary, an array, a text); it is kept under a small
+// envelope naming the archiver, so a missing, corrupt or foreign file reads as nullopt. Null
+// members of dictionaries are left out; a null array element makes archive() fail.
 bool archive(const nlohmann::json& fields, const std::string& path);
 std::optional<nlohmann::json> unarchive(const std::string& path);
 
