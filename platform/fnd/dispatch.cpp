@@ -86,7 +86,8 @@ public:
         outstanding().begin();
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
-        if (idle_ == 0 && threads_ < kMaxThreads) {
+        // Every queued task needs an idle thread of its own, or a new one.
+        if (static_cast<int>(tasks_.size()) > idle_ && threads_ < kMaxThreads) {
             ++threads_;
             std::thread([this] { work(); }).detach();
         } else {

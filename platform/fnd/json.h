@@ -16,7 +16,7 @@ std::optional<Value> parse(std::string_view text);
 std::string textValue(const Value& value);
 // The member of an object as text; "" when the value is not an object or has no such member.
 std::string text(const Value& object, const std::string& key);
-std::int64_t intValue(const Value& object, const std::string& key);  // via textValue + str::intValue
+std::int64_t intValue(const Value& object, const std::string& key);  // via textValue + str::longLongValue
 double doubleValue(const Value& object, const std::string& key);
 // The member when present and of the given kind, else nullptr-valued json.
 const Value& member(const Value& object, const std::string& key);
