@@ -14,3 +14,29 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// Sanitizer suppressions for the system libraries the tests load, kept with the test entry so
+// every test binary links them.
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps a few allocations without a reference until exit, which LeakSanitizer
+// reports as leaks in every program that lays out text. They are the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+// GLib synchronises with futexes, which ThreadSanitizer does not see: Pango's font set-up
+// thread and the font libraries' shared caches then look racy although they are locked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libglib-2.0.so\n"
+           "race:libgobject-2.0.so\n"
+           "race:libfontconfig.so\n"
+           "race:libpango-1.0.so\n"
+           "race:libpangoft2-1.0.so\n"
+           "race:libpangocairo-1.0.so\n"
+           "race:libharfbuzz.so\n"
+           "race:libfreetype.so\n"
+           "race:libcairo.so\n";
+}
+#endif

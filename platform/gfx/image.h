@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/color.h"
+#include "gfx/geometry.h"
+
+namespace gfx {
+
+// How a camera picture's stored pixels are turned to stand upright, numbered as the phone
+// platform numbered them.
+enum class ImageOrientation : int {
+    Up = 0,
+    Down = 1,           // turned 180°
+    Left = 2,           // turned 90° counter-clockwise
+    Right = 3,          // turned 90° clockwise
+    UpMirrored = 4,     // flipped horizontally
+    DownMirrored = 5,   // flipped vertically
+    LeftMirrored = 6,   // flipped horizontally, then turned 90° counter-clockwise
+    RightMirrored = 7,  // flipped horizontally, then turned 90° clockwise
+};
+// The orientation for a number 0–7, nullopt for any other.
+std::optional<ImageOrientation> imageOrientationFromInt(int value);
+
+enum class ImageFormat { JPEG, PNG };
+enum class InterpolationQuality { Default, None, Low, Medium, High };
+
+// One pixel, not premultiplied, 0–255.
+struct Rgba8 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba8&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgba8& p);
+
+class Image;
+// Pictures are immutable once made and shared by pointer; nullptr is "no image".
+using ImagePtr = std::shared_ptr<const Image>;
+
+struct DecodeOptions {
+    float scale = 1;  // point size = pixel size / scale
+    // When given, a JPEG is decoded at the strongest reduction (1/2, 1/4, 1/8) that still
+    // leaves both sides at least this many pixels; the caller resizes the rest.
+    std::optional<Size> minimumPixelSize;
+    // Takes a JPEG's EXIF orientation as the picture's orientation (pixels stay as stored).
+    bool useExifOrientation = true;
+};
+
+class Image {
+  public:
+    // Pictures beyond these are refused before any pixel is allocated.
+    static constexpr int kMaxSide = 20000;
+    static constexpr std::int64_t kMaxPixels = 50'000'000;
+
+    // JPEG or PNG bytes; nullptr for anything else, damaged data or a picture over the limits.
+    static ImagePtr decode(std::string_view bytes, float scale = 1);
+    static ImagePtr decode(std::string_view bytes, const DecodeOptions& options);
+    // Scale 2 when the file name ends in "@2x" before its extension, else 1. The file is
+    // decoded as it is read, never held whole in memory.
+    static ImagePtr fromFile(const std::string& path);
+    static ImagePtr fromFile(const std::string& path, const DecodeOptions& options);
+    // A picture of the bundle's images/ folder ("name", "name.png" or "name@2x.png"; the @2x
+    // file is preferred when the screen scale is 2). Cached for the process; nullptr when
+    // there is no such picture. Thread-safe.
+    static ImagePtr named(const std::string& name);
+    static void clearNamedCache();
+    // Scale used by named() to prefer "@2x" files (default 2).
+    static void setScreenScale(float scale);
+    static float screenScale();
+
+    // The format the bytes announce (by signature), nullopt when they are not a picture.
+    static std::optional<ImageFormat> formatOf(std::string_view bytes);
+    static bool isImageData(std::string_view bytes) { return formatOf(bytes).has_value(); }
+
+    // Premultiplied ARGB32 words in native byte order, rows `stride` bytes apart (stride >= 4·w).
+    static ImagePtr fromARGB32(int width, int height, std::vector<std::uint8_t> pixels, int stride,
+                               float scale = 1, ImageOrientation o = ImageOrientation::Up);
+    // Straight RGBA bytes, four per pixel, rows packed.
+    static ImagePtr fromRGBA(int width, int height, const std::uint8_t* rgba, float scale = 1);
+    // A picture of one colour (not a pattern), pixel size w × h.
+    static ImagePtr filled(int width, int height, const Color& color, float scale = 1);
+
+    // Derived pictures share the stored pixels.
+    ImagePtr withOrientation(ImageOrientation o) const;
+    ImagePtr withScale(float scale) const;
+    // Caps in points, cut to whole numbers. Drawn larger than its size, the picture keeps its
+    // corners, stretches the edges along one axis and the centre along both.
+    ImagePtr stretchable(float leftCapWidth, float topCapHeight) const;
+    // The pixels redrawn so that the orientation is Up (the same picture when it already is).
+    ImagePtr upright() const;
+    // Drawn upright into a bitmap of the given pixel size, scale 1.
+    ImagePtr resized(int pixelWidth, int pixelHeight,
+                     InterpolationQuality q = InterpolationQuality::High) const;
+
+    // Size in points, as drawn upright (Left/Right orientations swap the sides).
+    Size size() const;
+    float scale() const { return scale_; }
+    // The stored bitmap, before orientation.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    ImageOrientation orientation() const { return orientation_; }
+    bool isStretchable() const { return leftCap_ > 0 || topCap_ > 0; }
+    int leftCapWidth() const { return leftCap_; }
+    int topCapHeight() const { return topCap_; }
+
+    // A stored pixel (before orientation); transparent black outside the bitmap.
+    Rgba8 pixel(int x, int y) const;
+    // Premultiplied ARGB32 in native byte order, rows stride() bytes apart.
+    const std::uint8_t* data() const;
+    int stride() const;
+
+    // Encoded upright. JPEG quality 0–1 (clamped); transparent pixels come out over black.
+    // Empty on failure.
+    std::string encodeJPEG(float quality) const;
+    std::string encodePNG() const;
+    bool writeJPEG(const std::string& path, float quality) const;
+    bool writePNG(const std::string& path) const;
+
+    struct Pixels;  // shared pixel storage (defined in the implementation)
+    // Used by the factories and the drawing backend; call those instead.
+    Image(std::shared_ptr<const Pixels> pixels, float scale, ImageOrientation o);
+    const std::shared_ptr<const Pixels>& pixelStorage() const { return pixels_; }
+
+  private:
+    std::shared_ptr<const Pixels> pixels_;
+    float scale_ = 1;
+    ImageOrientation orientation_ = ImageOrientation::Up;
+    int leftCap_ = 0;
+    int topCap_ = 0;
+};
+
+}  // namespace gfx

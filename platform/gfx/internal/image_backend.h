@@ -1,0 +1,55 @@
+#pragma once
+
+// Internal to gfx: the pixel storage behind Image and the Cairo bridge. Not for other modules.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/image.h"
+
+namespace gfx {
+
+// Premultiplied ARGB32 in native byte order (Cairo's CAIRO_FORMAT_ARGB32).
+struct Image::Pixels {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<std::uint8_t> data;
+};
+
+namespace detail {
+
+using PixelsPtr = std::shared_ptr<const Image::Pixels>;
+
+// True when a picture of this size may be allocated.
+bool withinPixelLimits(std::int64_t width, std::int64_t height);
+// Zero-filled storage of the size, or nullptr when beyond the limits or out of memory.
+std::shared_ptr<Image::Pixels> allocatePixels(int width, int height);
+
+// A Cairo surface over the stored pixels (read-only use); holds the storage alive.
+// The caller destroys it.
+cairo_surface_t* surfaceFor(const PixelsPtr& pixels);
+// Maps the stored bitmap's pixel coordinates to those of the upright picture.
+cairo_matrix_t orientationMatrix(ImageOrientation o, int pixelWidth, int pixelHeight);
+bool swapsSides(ImageOrientation o);
+cairo_filter_t filterFor(InterpolationQuality q);
+
+// Codecs. Decoders return nullptr for damaged data or pictures beyond the limits.
+PixelsPtr decodeJPEG(std::string_view bytes, const DecodeOptions& options,
+                     ImageOrientation* exifOrientation);
+PixelsPtr decodePNG(std::string_view bytes);
+// The same, reading from an open file as they go.
+PixelsPtr decodeJPEGFile(std::FILE* file, const DecodeOptions& options,
+                         ImageOrientation* exifOrientation);
+PixelsPtr decodePNGFile(std::FILE* file);
+std::string encodeJPEG(const Image::Pixels& pixels, float quality);
+std::string encodePNG(const Image::Pixels& pixels);
+
+}  // namespace detail
+}  // namespace gfx
