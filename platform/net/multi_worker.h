@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "net/response.h"
+#include "net/transfer.h"
+
+// Internal to the net module: the asynchronous side of HttpClient. One thread drives a libcurl
+// multi handle, whose connection cache keeps connections to a host open between requests.
+namespace net::detail {
+
+class MultiWorker {
+  public:
+    // Runs on the worker thread, once per submitted request.
+    using Finished = std::function<void(std::uint64_t id, const Response&)>;
+
+    explicit MultiWorker(void* share);
+    // Stops the thread; requests still running are dropped without their Finished call.
+    ~MultiWorker();
+    MultiWorker(const MultiWorker&) = delete;
+    MultiWorker& operator=(const MultiWorker&) = delete;
+
+    void submit(std::uint64_t id, std::unique_ptr<Transfer> transfer, Finished onFinished);
+    // A cancelled request finishes with TransportErrorCode::Cancelled.
+    void cancel(std::uint64_t id);
+    void cancelAll();
+    std::size_t inFlight() const;
+
+  private:
+    struct Job {
+        std::uint64_t id = 0;
+        std::unique_ptr<Transfer> transfer;
+        Finished onFinished;
+        void* easy = nullptr;
+    };
+
+    void run();
+    void wake();
+    void startJob(Job job);
+    void finishJob(std::uint64_t id, const Response* response, int curlCode);
+    void* takeEasy();
+    void returnEasy(void* easy);
+
+    void* share_;
+    void* multi_ = nullptr;  // CURLM*
+    mutable std::mutex mutex_;
+    std::condition_variable wakeup_;
+    std::thread thread_;
+    bool stopping_ = false;
+    bool cancelAll_ = false;
+    std::vector<Job> inbox_;
+    std::set<std::uint64_t> cancels_;
+    std::set<std::uint64_t> unfinished_;
+    // Worker thread only.
+    std::map<std::uint64_t, Job> active_;
+    std::vector<void*> idleHandles_;
+};
+
+}  // namespace net::detail
