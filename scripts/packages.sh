@@ -3,6 +3,7 @@
 # Sourced by setup.sh; `bash scripts/packages.sh` prints the list.
 ZORVAN_PACKAGES=(
     cmake ninja-build g++ pkg-config          # build
+    ccache                                    # shared compiler cache between build trees
     libgtest-dev libgmock-dev googletest      # tests
     libbenchmark-dev                          # bench/
     nlohmann-json3-dev                        # JSON values
