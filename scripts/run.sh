@@ -3,4 +3,4 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/build.sh" default zorvan
-exec "$root/build/default/src/app/zorvan" "$@"
+exec "$root/build/default/src/zorvan" "$@"

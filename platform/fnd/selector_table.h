@@ -3,6 +3,7 @@
 #include <any>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -43,15 +44,20 @@ public:
     SelectorTable& add(const std::string& name, void (C::*method)(A)) {
         methods_[name] = [method](Object& target, const std::any& argument) {
             using Value = std::remove_cvref_t<A>;
+            // A method taking a non-const reference (a sender it may change) only takes an A*.
+            constexpr bool mutableRef =
+                std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
             auto* self = dynamic_cast<C*>(&target);
             if (!self) return false;
-            if (const Value* v = std::any_cast<Value>(&argument)) {
-                (self->*method)(*v);
-                return true;
-            }
-            if (auto* p = std::any_cast<const Value*>(&argument); p && *p) {
-                (self->*method)(**p);
-                return true;
+            if constexpr (!mutableRef) {
+                if (const Value* v = std::any_cast<Value>(&argument)) {
+                    (self->*method)(*v);
+                    return true;
+                }
+                if (auto* p = std::any_cast<const Value*>(&argument); p && *p) {
+                    (self->*method)(**p);
+                    return true;
+                }
             }
             if (auto* p = std::any_cast<Value*>(&argument); p && *p) {
                 (self->*method)(**p);

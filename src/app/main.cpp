@@ -12,18 +12,66 @@
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"
+#include "gfx/font.h"
+#include "ui/application.h"
+#include "ui/label.h"
+#include "ui/render.h"
+#include "ui/view_controller.h"
+#include "ui/window.h"
 
 namespace {
 
 struct Options {
     std::string home;
     double runFor = -1;
+    std::string screenshot;
 };
 
+// Until the application delegate exists: a window whose root controller shows the name.
+class PlaceholderDelegate : public ui::ApplicationDelegate {
+public:
+    bool application_didFinishLaunchingWithOptions(ui::Application&,
+                                                   const nlohmann::json&) override {
+        window_ = fnd::make<ui::Window>();
+        window_->setBackgroundColor(gfx::Color::whiteColor());
+        auto root = fnd::make<ui::ViewController>();
+        auto title = fnd::make<ui::Label>(root->view()->bounds());
+        title->setText("Zorvan");
+        title->setFont(gfx::Font::boldSystemFont(28));
+        title->setTextAlignment(gfx::TextAlignment::Center);
+        title->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
+                                   ui::AutoresizingMask::FlexibleHeight);
+        root->view()->addSubview(title);
+        window_->setRootViewController(root);
+        window_->makeKeyAndVisible();
+        return true;
+    }
+
+private:
+    std::shared_ptr<ui::Window> window_;
+};
+
+// Draws the key window into a PNG file.
+bool saveScreenshot(const std::string& path) {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) {
+        fnd::log::error("no key window to take a screenshot of");
+        return false;
+    }
+    auto image = ui::render(*window);
+    if (!image || !image->writePNG(path)) {
+        fnd::log::error("could not write the screenshot %@", path);
+        return false;
+    }
+    fnd::log::info("screenshot saved to %@", path);
+    return true;
+}
+
 void usage(std::ostream& out) {
-    out << "usage: zorvan [--home DIR] [--run-for SECONDS]\n"
+    out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE]\n"
            "  --home DIR          the application's home (default $ZORVAN_HOME or ~/.local/share/zorvan)\n"
-           "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n";
+           "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
+           "  --screenshot FILE   save the key window as a PNG once launched\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -38,6 +86,10 @@ bool parse(int argc, char** argv, Options& options) {
             const char* v = value();
             if (!v) return false;
             options.runFor = fnd::str::doubleValue(v);
+        } else if (arg == "--screenshot") {
+            const char* v = value();
+            if (!v) return false;
+            options.screenshot = v;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             std::exit(0);
@@ -79,8 +131,16 @@ int main(int argc, char** argv) {
         loop.schedule(fnd::Clock::nowSeconds() + options.runFor, [&loop] { loop.stop(); });
 
     fnd::log::info("zorvan started in %@", fnd::Sandbox::home());
+    ui::Application& app = ui::Application::shared();
+    if (!app.delegate()) app.setDelegate(std::make_shared<PlaceholderDelegate>());
+    app.launch();
+    app.becomeActive();
+    bool screenshotFailed = false;
+    if (!options.screenshot.empty())
+        loop.post([&] { screenshotFailed = !saveScreenshot(options.screenshot); });
     loop.run();
+    app.terminate();
     fnd::UserDefaults::standard().synchronize();
     fnd::log::info("zorvan stopped");
-    return 0;
+    return screenshotFailed ? 1 : 0;
 }

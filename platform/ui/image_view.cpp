@@ -1,0 +1,153 @@
+#include "ui/image_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fnd/clock.h"
+#include "gfx/context.h"
+
+namespace ui {
+
+gfx::Rect rectForContentMode(ContentMode mode, gfx::Size c, const gfx::Rect& b) {
+    float w = c.width, h = c.height;
+    switch (mode) {
+        case ContentMode::ScaleToFill:
+        case ContentMode::Redraw:
+            return b;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            if (w <= 0 || h <= 0) return b;
+            float sx = b.width() / w, sy = b.height() / h;
+            float s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            w *= s;
+            h *= s;
+            return {b.x() + (b.width() - w) / 2, b.y() + (b.height() - h) / 2, w, h};
+        }
+        default:
+            break;
+    }
+    float left = b.x(), right = b.maxX() - w, midX = b.x() + (b.width() - w) / 2;
+    float top = b.y(), bottom = b.maxY() - h, midY = b.y() + (b.height() - h) / 2;
+    switch (mode) {
+        case ContentMode::Top:
+            return {midX, top, w, h};
+        case ContentMode::Bottom:
+            return {midX, bottom, w, h};
+        case ContentMode::Left:
+            return {left, midY, w, h};
+        case ContentMode::Right:
+            return {right, midY, w, h};
+        case ContentMode::TopLeft:
+            return {left, top, w, h};
+        case ContentMode::TopRight:
+            return {right, top, w, h};
+        case ContentMode::BottomLeft:
+            return {left, bottom, w, h};
+        case ContentMode::BottomRight:
+            return {right, bottom, w, h};
+        default:
+            return {midX, midY, w, h};
+    }
+}
+
+ImageView::ImageView() {
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(const gfx::Rect& frame) : ImageView() {
+    setFrame(frame);
+}
+
+ImageView::ImageView(gfx::ImagePtr image, gfx::ImagePtr highlightedImage) : ImageView() {
+    image_ = std::move(image);
+    highlightedImage_ = std::move(highlightedImage);
+    if (image_) setFrame({{0, 0}, image_->size()});
+}
+
+ImageView::~ImageView() {
+    if (endTimer_) fnd::RunLoop::main().cancel(endTimer_);
+}
+
+void ImageView::setAnimationImages(std::vector<gfx::ImagePtr> images) {
+    frames_ = std::move(images);
+    if (frames_.empty()) stopAnimating();
+}
+
+void ImageView::setHighlightedAnimationImages(std::vector<gfx::ImagePtr> images) {
+    highlightedFrames_ = std::move(images);
+}
+
+double ImageView::animationDuration() const {
+    if (duration_ > 0) return duration_;
+    return double(currentFrames().size()) / 30.0;
+}
+
+const std::vector<gfx::ImagePtr>& ImageView::currentFrames() const {
+    return highlighted_ && !highlightedFrames_.empty() ? highlightedFrames_ : frames_;
+}
+
+void ImageView::startAnimating() {
+    if (currentFrames().empty()) return;
+    stopAnimating();
+    animating_ = true;
+    started_ = fnd::Clock::nowSeconds();
+    double total = animationDuration() * repeatCount_;
+    if (repeatCount_ > 0 && total > 0) {
+        std::weak_ptr<fnd::Object> weak = weak_from_this();
+        endTimer_ = fnd::RunLoop::main().schedule(started_ + total, [this, weak] {
+            if (!weak.lock()) return;
+            endTimer_ = 0;
+            animating_ = false;
+        });
+    }
+}
+
+void ImageView::stopAnimating() {
+    if (endTimer_) fnd::RunLoop::main().cancel(endTimer_);
+    endTimer_ = 0;
+    animating_ = false;
+}
+
+gfx::ImagePtr ImageView::displayedImage() const {
+    const auto& frames = currentFrames();
+    double duration = animationDuration();
+    double elapsed = fnd::Clock::nowSeconds() - started_;
+    bool over = repeatCount_ > 0 && elapsed + 1e-4 >= duration * repeatCount_;
+    if (animating_ && !frames.empty() && !over) {
+        std::size_t index = 0;
+        if (duration > 0) {
+            // Clock times near 1.7e9 carry some 1e-7 s of rounding: a frame due now is shown.
+            double steps = elapsed / duration * double(frames.size()) + 1e-4;
+            index = std::size_t(std::fmod(std::floor(steps), double(frames.size())));
+        }
+        return frames[std::min(index, frames.size() - 1)];
+    }
+    if (highlighted_ && highlightedImage_) return highlightedImage_;
+    return image_;
+}
+
+gfx::Size ImageView::sizeThatFits(gfx::Size size) const {
+    auto image = displayedImage();
+    return image ? image->size() : size;
+}
+
+void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
+    auto image = displayedImage();
+    if (!image) return;
+    gfx::Rect target = rectForContentMode(contentMode(), image->size(), bounds());
+    if (adjustment_ == Adjustment::None) {
+        context.drawImage(image, target);
+        return;
+    }
+    // Tint the picture's own pixels only.
+    context.beginTransparencyLayer(1);
+    context.drawImage(image, target);
+    context.setBlendMode(gfx::BlendMode::SourceAtop);
+    context.setFillColor(adjustment_ == Adjustment::Darken ? gfx::Color::white(0, 0.3f)
+                                                           : gfx::Color::white(1, 0.5f));
+    context.fillRect(target);
+    context.setBlendMode(gfx::BlendMode::Normal);
+    context.endTransparencyLayer();
+}
+
+}  // namespace ui

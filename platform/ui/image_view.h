@@ -1,0 +1,76 @@
+#pragma once
+
+#include <vector>
+
+#include "fnd/run_loop.h"
+#include "gfx/image.h"
+#include "ui/view.h"
+
+namespace ui {
+
+// Where content of a size goes in a rectangle under a content mode.
+gfx::Rect rectForContentMode(ContentMode mode, gfx::Size content, const gfx::Rect& bounds);
+
+// Shows a picture (its highlighted picture while highlighted) placed by the content mode, or,
+// while animating, steps through the animation pictures on the clock. Takes no touches unless
+// told to.
+class ImageView : public View {
+  public:
+    // How a picture is drawn on top of its own pixels: a pressed button darkens it, a disabled
+    // one lightens it.
+    enum class Adjustment { None, Darken, Lighten };
+
+    ImageView();
+    explicit ImageView(const gfx::Rect& frame);
+    // Sized to the picture.
+    explicit ImageView(gfx::ImagePtr image, gfx::ImagePtr highlightedImage = nullptr);
+    ~ImageView() override;
+
+    const gfx::ImagePtr& image() const { return image_; }
+    void setImage(gfx::ImagePtr image) { image_ = std::move(image); }
+    const gfx::ImagePtr& highlightedImage() const { return highlightedImage_; }
+    void setHighlightedImage(gfx::ImagePtr image) { highlightedImage_ = std::move(image); }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+
+    // Frames shown in turn over the duration (0: a thirtieth of a second per frame), the
+    // given number of times (0: for ever); then the still picture shows again.
+    const std::vector<gfx::ImagePtr>& animationImages() const { return frames_; }
+    void setAnimationImages(std::vector<gfx::ImagePtr> images);
+    const std::vector<gfx::ImagePtr>& highlightedAnimationImages() const {
+        return highlightedFrames_;
+    }
+    void setHighlightedAnimationImages(std::vector<gfx::ImagePtr> images);
+    double animationDuration() const;
+    void setAnimationDuration(double seconds) { duration_ = seconds; }
+    int animationRepeatCount() const { return repeatCount_; }
+    void setAnimationRepeatCount(int count) { repeatCount_ = count < 0 ? 0 : count; }
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return animating_; }
+
+    // What is shown now.
+    gfx::ImagePtr displayedImage() const;
+    Adjustment adjustment() const { return adjustment_; }
+    void setAdjustment(Adjustment adjustment) { adjustment_ = adjustment; }
+
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+    void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
+
+  private:
+    const std::vector<gfx::ImagePtr>& currentFrames() const;
+
+    gfx::ImagePtr image_;
+    gfx::ImagePtr highlightedImage_;
+    bool highlighted_ = false;
+    std::vector<gfx::ImagePtr> frames_;
+    std::vector<gfx::ImagePtr> highlightedFrames_;
+    double duration_ = 0;
+    int repeatCount_ = 0;
+    bool animating_ = false;
+    double started_ = 0;
+    fnd::RunLoop::TimerId endTimer_ = 0;
+    Adjustment adjustment_ = Adjustment::None;
+};
+
+}  // namespace ui

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "gfx/image.h"
+#include "gfx/path.h"
+#include "ui/image_view.h"
+#include "ui/render.h"
+#include "ui/shape_layer.h"
+#include "ui_test.h"
+
+namespace {
+
+using zorvan::testing::UiTest;
+
+class RenderTest : public UiTest {};
+
+TEST_F(RenderTest, CornerClippedImageHasTransparentCorners) {
+    auto tile = fnd::make<ui::View>(gfx::Rect(0, 0, 40, 40));
+    tile->layer().setCornerRadius(10);
+    tile->setClipsToBounds(true);
+    auto picture = fnd::make<ui::ImageView>(gfx::Image::filled(80, 80, gfx::Color::redColor(), 2));
+    tile->addSubview(picture);
+
+    auto image = ui::render(*tile);  // the screen's scale: 80 × 80 pixels
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 80);
+    EXPECT_EQ(image->scale(), 2);
+    for (auto [x, y] : {std::pair{0, 0}, {79, 0}, {0, 79}, {79, 79}, {2, 2}})
+        EXPECT_EQ(image->pixel(x, y).a, 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{40, 0}, {0, 40}, {40, 40}, {79, 40}, {10, 10}}) {
+        EXPECT_EQ(image->pixel(x, y), (gfx::Rgba8{255, 0, 0, 255})) << x << "," << y;
+    }
+    // Without clipping the picture keeps its corners; the background alone is rounded.
+    tile->setClipsToBounds(false);
+    EXPECT_EQ(ui::render(*tile)->pixel(0, 0).a, 255);
+}
+
+TEST_F(RenderTest, MasksAlphaBordersHiddenViewsAndTransforms) {
+    auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 100, 100));
+    root->setBackgroundColor(gfx::Color::whiteColor());
+
+    auto disc = fnd::make<ui::View>(gfx::Rect(0, 0, 50, 50));
+    disc->setBackgroundColor(gfx::Color::blueColor());
+    auto mask = fnd::make<ui::ShapeLayer>();
+    mask->setPath(gfx::Path::ellipse({0, 0, 50, 50}));
+    disc->layer().setMask(mask);
+    root->addSubview(disc);
+
+    auto faded = fnd::make<ui::View>(gfx::Rect(50, 0, 50, 50));
+    faded->setBackgroundColor(gfx::Color::blackColor());
+    faded->setAlpha(0.5f);
+    root->addSubview(faded);
+
+    auto framed = fnd::make<ui::View>(gfx::Rect(0, 50, 50, 50));
+    framed->layer().setBorderWidth(4);
+    framed->layer().setBorderColor(gfx::Color::greenColor());
+    auto hidden = fnd::make<ui::View>(gfx::Rect(10, 10, 30, 30));
+    hidden->setBackgroundColor(gfx::Color::redColor());
+    hidden->setHidden(true);
+    framed->addSubview(hidden);
+    root->addSubview(framed);
+
+    auto bar = fnd::make<ui::View>(gfx::Rect(55, 70, 40, 10));  // turned upright: 10 × 40
+    bar->setBackgroundColor(gfx::Color::redColor());
+    bar->setTransform(gfx::AffineTransform::makeRotation(float(M_PI / 2)));
+    root->addSubview(bar);
+
+    auto image = ui::render(*root, 1);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(2, 2), (gfx::Rgba8{255, 255, 255, 255}));  // masked-off corner
+    EXPECT_EQ(image->pixel(25, 25), (gfx::Rgba8{0, 0, 255, 255}));    // inside the disc
+    gfx::Rgba8 grey = image->pixel(75, 25);
+    EXPECT_NEAR(grey.r, 128, 2);                                        // half-black on white
+    EXPECT_EQ(image->pixel(1, 75), (gfx::Rgba8{0, 255, 0, 255}));       // border
+    EXPECT_EQ(image->pixel(25, 75), (gfx::Rgba8{255, 255, 255, 255}));  // hidden view not drawn
+    EXPECT_EQ(image->pixel(75, 57), (gfx::Rgba8{255, 0, 0, 255}));      // the upright bar
+    EXPECT_EQ(image->pixel(60, 75), (gfx::Rgba8{255, 255, 255, 255}));  // not where it lay
+}
+
+TEST_F(RenderTest, MidAnimationStateIsDrawn) {
+    auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 100, 10));
+    auto block = fnd::make<ui::View>(gfx::Rect(0, 0, 10, 10));
+    block->setBackgroundColor(gfx::Color::blackColor());
+    root->addSubview(block);
+    ui::View::animate(1.0, 0, ui::AnimationOption::CurveLinear, [&] {
+        block->setFrame({90, 0, 10, 10});
+    });
+    clock().advance(0.5);
+    auto image = ui::render(*root, 1);
+    EXPECT_EQ(image->pixel(50, 5).a, 255);
+    EXPECT_EQ(image->pixel(5, 5).a, 0);
+    EXPECT_EQ(image->pixel(95, 5).a, 0);
+}
+
+}  // namespace
