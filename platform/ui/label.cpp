@@ -44,6 +44,7 @@ gfx::TextOptions Label::options(int lines) const {
     o.lineBreakMode = lineBreak_;
     o.numberOfLines = lines;
     o.alignment = alignment_;
+    o.lineSpacing = lineSpacing_;
     return o;
 }
 
@@ -86,15 +87,21 @@ gfx::Color Label::colorForDrawing() const {
     return textColor_;
 }
 
+void Label::drawLines(gfx::Context& context, const gfx::Font& font, const gfx::Rect& rect,
+                      const gfx::Color& color) const {
+    if (!context.isValid()) return;
+    gfx::TextMeasurer::current()->drawText(context, text_, font, rect, color, options(lines_));
+}
+
 void Label::drawRect(gfx::Context& context, const gfx::Rect&) {
     if (text_.empty()) return;
     gfx::Rect rect = textRectForBounds_limitedToNumberOfLines(bounds(), lines_);
     gfx::Font font = fontForDrawing();
     if (shadowColor_ && shadowColor_->alpha() > 0) {
-        context.drawText(text_, font, rect.offset(shadowOffset_.width, shadowOffset_.height),
-                         *shadowColor_, alignment_, lineBreak_, lines_);
+        drawLines(context, font, rect.offset(shadowOffset_.width, shadowOffset_.height),
+                  *shadowColor_);
     }
-    context.drawText(text_, font, rect, colorForDrawing(), alignment_, lineBreak_, lines_);
+    drawLines(context, font, rect, colorForDrawing());
 }
 
 }  // namespace ui

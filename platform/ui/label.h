@@ -47,6 +47,9 @@ class Label : public View {
     void setShadowColor(std::optional<gfx::Color> color) { shadowColor_ = color; }
     gfx::Size shadowOffset() const { return shadowOffset_; }
     void setShadowOffset(gfx::Size offset) { shadowOffset_ = offset; }
+    // Extra points between lines (the paragraph spacing of an attributed text).
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
 
     // The text's size: one line ignores the width; more lines wrap at the width given.
     gfx::Size sizeThatFits(gfx::Size size) const override;
@@ -60,6 +63,8 @@ class Label : public View {
   private:
     gfx::TextOptions options(int lines) const;
     gfx::Color colorForDrawing() const;
+    void drawLines(gfx::Context& context, const gfx::Font& font, const gfx::Rect& rect,
+                   const gfx::Color& color) const;
 
     std::string text_;
     gfx::Font font_ = gfx::Font::systemFont(17);
@@ -75,6 +80,7 @@ class Label : public View {
     bool shrink_ = false;
     float minimumFontSize_ = 0;
     float minimumScale_ = 0;
+    float lineSpacing_ = 0;
 };
 
 }  // namespace ui
