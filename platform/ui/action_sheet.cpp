@@ -32,7 +32,9 @@ std::shared_ptr<View> roundedGroup() {
 
 }  // namespace
 
-ActionSheet::ActionSheet() { setBackgroundColor(gfx::Color::clearColor()); }
+ActionSheet::ActionSheet() {
+    setBackgroundColor(gfx::Color::clearColor());
+}
 
 ActionSheet::~ActionSheet() = default;
 
@@ -48,7 +50,8 @@ void ActionSheet::initWithTitle_delegate_cancelButtonTitle_destructiveButtonTitl
         destructiveIndex_ = 0;
         titles_.push_back(std::move(*destructiveButtonTitle));
     }
-    for (auto& t : otherButtonTitles) titles_.push_back(std::move(t));
+    for (auto& t : otherButtonTitles)
+        titles_.push_back(std::move(t));
     if (cancelButtonTitle) {
         cancelIndex_ = int(titles_.size());
         titles_.push_back(std::move(*cancelButtonTitle));
@@ -106,7 +109,8 @@ float ActionSheet::groupHeight() const {
 }
 
 void ActionSheet::build() {
-    for (auto& b : buttons_) b->removeFromSuperview();
+    for (auto& b : buttons_)
+        b->removeFromSuperview();
     buttons_.clear();
     if (!group_) {
         group_ = roundedGroup();
@@ -173,7 +177,9 @@ void ActionSheet::layoutSubviews() {
 
 // ---- Showing and dismissing ----------------------------------------------------------------
 
-void ActionSheet::showInView(View&) { show(true); }
+void ActionSheet::showInView(View&) {
+    show(true);
+}
 
 void ActionSheet::showFromRect_inView_animated(const gfx::Rect&, View&, bool animated) {
     show(animated);
@@ -205,11 +211,14 @@ void ActionSheet::show(bool animated) {
     }
     gfx::Rect end = frame();
     setFrame({end.x(), Screen::main().bounds().height(), end.width(), end.height()});
-    View::animate(kSlideDuration, 0, AnimationOption::AllowUserInteraction,
-                  [this, end] { setFrame(end); }, presented);
+    View::animate(
+        kSlideDuration, 0, AnimationOption::AllowUserInteraction, [this, end] { setFrame(end); },
+        presented);
 }
 
-void ActionSheet::pressButtonAtIndex(int index) { dismiss(index, true, true); }
+void ActionSheet::pressButtonAtIndex(int index) {
+    dismiss(index, true, true);
+}
 
 void ActionSheet::dismissWithClickedButtonIndex_animated(int index, bool animated) {
     dismiss(index, animated, false);
@@ -228,11 +237,14 @@ void ActionSheet::dismiss(int index, bool animated, bool clicked) {
     }
     std::weak_ptr<ActionSheet> weak = keep;
     gfx::Rect f = frame();
-    View::animate(kSlideDuration,
-                  [this, f] { setFrame({f.x(), Screen::main().bounds().height(), f.width(), f.height()}); },
-                  [weak, index](bool) {
-                      if (auto self = weak.lock()) self->finishDismiss(index);
-                  });
+    View::animate(
+        kSlideDuration,
+        [this, f] {
+            setFrame({f.x(), Screen::main().bounds().height(), f.width(), f.height()});
+        },
+        [weak, index](bool) {
+            if (auto self = weak.lock()) self->finishDismiss(index);
+        });
 }
 
 void ActionSheet::finishDismiss(int index) {

@@ -16,7 +16,7 @@ class Window;
 
 // Told about a sheet's buttons and its coming and going.
 class ActionSheetDelegate {
-public:
+  public:
     virtual ~ActionSheetDelegate() = default;
     virtual void actionSheet_clickedButtonAtIndex(ActionSheet&, int) {}
     virtual void actionSheetCancel(ActionSheet&) {}
@@ -35,7 +35,7 @@ enum class ActionSheetStyle { Automatic = -1, Default = 0, BlackTranslucent = 1,
 // clickedButtonAtIndex and willDismissWithButtonIndex at once, didDismissWithButtonIndex
 // when the sheet has slid away on the clock.
 class ActionSheet : public View {
-public:
+  public:
     static constexpr double kSlideDuration = 0.3;
 
     ActionSheet();
@@ -53,7 +53,9 @@ public:
                                                std::vector<std::string> otherButtonTitles = {});
 
     const std::weak_ptr<ActionSheetDelegate>& delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
     ActionSheetStyle actionSheetStyle() const { return style_; }
@@ -82,10 +84,10 @@ public:
     static std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets();
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
 
-protected:
+  protected:
     void layoutSubviews() override;
 
-private:
+  private:
     void show(bool animated);
     void build();
     void dismiss(int index, bool animated, bool clicked);

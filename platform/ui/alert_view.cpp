@@ -24,7 +24,9 @@ std::vector<std::weak_ptr<AlertView>>& registry() {
     return alerts;
 }
 
-gfx::Color lineColor() { return gfx::Color::white(0.75f); }
+gfx::Color lineColor() {
+    return gfx::Color::white(0.75f);
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ void AlertView::initWithTitle_message_delegate_cancelButtonTitle_otherButtonTitl
         titles_.push_back(std::move(*cancelButtonTitle));
         cancelIndex_ = 0;
     }
-    for (auto& t : otherButtonTitles) titles_.push_back(std::move(t));
+    for (auto& t : otherButtonTitles)
+        titles_.push_back(std::move(t));
 }
 
 std::shared_ptr<AlertView> AlertView::create(std::string title, std::string message,
@@ -96,7 +99,7 @@ int AlertView::firstOtherButtonIndex() const {
 void AlertView::setAlertViewStyle(AlertViewStyle style) {
     style_ = style;
     fields_.clear();
-    int count = style == AlertViewStyle::Default ? 0
+    int count = style == AlertViewStyle::Default                 ? 0
                 : style == AlertViewStyle::LoginAndPasswordInput ? 2
                                                                  : 1;
     for (int i = 0; i < count; ++i) {
@@ -129,7 +132,8 @@ std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlertViews() {
 // ---- Layout ------------------------------------------------------------------------------
 
 void AlertView::build() {
-    for (auto& b : buttons_) b->removeFromSuperview();
+    for (auto& b : buttons_)
+        b->removeFromSuperview();
     buttons_.clear();
     if (!titleLabel_) {
         titleLabel_ = std::make_shared<Label>();
@@ -253,16 +257,19 @@ void AlertView::show() {
     std::weak_ptr<AlertView> weak = self_;
     auto window = window_;
     // The buttons answer while the alert fades in.
-    View::animate(kFadeDuration, 0, AnimationOption::AllowUserInteraction,
-                  [window] { window->setAlpha(1); }, [weak](bool) {
-        auto self = weak.lock();
-        if (!self || !self->visible_ || self->dismissing_) return;
-        if (auto d = self->delegate_.lock()) d->didPresentAlertView(*self);
-    });
+    View::animate(
+        kFadeDuration, 0, AnimationOption::AllowUserInteraction, [window] { window->setAlpha(1); },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self || !self->visible_ || self->dismissing_) return;
+            if (auto d = self->delegate_.lock()) d->didPresentAlertView(*self);
+        });
     if (!fields_.empty()) fields_.front()->becomeFirstResponder();
 }
 
-void AlertView::pressButtonAtIndex(int index) { dismiss(index, true, true); }
+void AlertView::pressButtonAtIndex(int index) {
+    dismiss(index, true, true);
+}
 
 void AlertView::dismissWithClickedButtonIndex_animated(int index, bool animated) {
     dismiss(index, animated, false);
@@ -282,9 +289,11 @@ void AlertView::dismiss(int index, bool animated, bool clicked) {
     }
     std::weak_ptr<AlertView> weak = keep;
     auto window = window_;
-    View::animate(kFadeDuration, [window] { window->setAlpha(0); }, [weak, index](bool) {
-        if (auto self = weak.lock()) self->finishDismiss(index);
-    });
+    View::animate(
+        kFadeDuration, [window] { window->setAlpha(0); },
+        [weak, index](bool) {
+            if (auto self = weak.lock()) self->finishDismiss(index);
+        });
 }
 
 void AlertView::finishDismiss(int index) {

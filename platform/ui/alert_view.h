@@ -17,7 +17,7 @@ class Window;
 
 // Told about an alert's buttons and its coming and going.
 class AlertViewDelegate {
-public:
+  public:
     virtual ~AlertViewDelegate() = default;
     virtual void alertView_clickedButtonAtIndex(AlertView&, int) {}
     virtual void alertViewCancel(AlertView&) {}
@@ -45,7 +45,7 @@ enum class AlertViewStyle {
 // index 0 and the others follow in order. Two buttons sit side by side (cancel on the left);
 // more are stacked, the cancel button last.
 class AlertView : public View {
-public:
+  public:
     static constexpr float kWidth = 270;
     static constexpr double kFadeDuration = 0.2;
 
@@ -96,10 +96,10 @@ public:
 
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
-protected:
+  protected:
     void layoutSubviews() override;
 
-private:
+  private:
     void build();
     float bodyHeight() const;
     void dismiss(int index, bool animated, bool clicked);

@@ -48,11 +48,14 @@ void BarButtonItem::initWithBarButtonSystemItem_target_action(BarButtonSystemIte
                                                               Action action) {
     systemItem_ = item;
     title_ = systemTitle(item);
-    style_ = item == BarButtonSystemItem::Done ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered;
+    style_ =
+        item == BarButtonSystemItem::Done ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered;
     setAction(std::move(target), std::move(action));
 }
 
-void BarButtonItem::initWithCustomView(std::shared_ptr<View> view) { customView_ = std::move(view); }
+void BarButtonItem::initWithCustomView(std::shared_ptr<View> view) {
+    customView_ = std::move(view);
+}
 
 std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string title, BarButtonItemStyle style,
                                                         std::weak_ptr<fnd::Object> target,

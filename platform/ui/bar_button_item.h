@@ -38,7 +38,7 @@ enum class BarButtonSystemItem {
 // A button of a navigation bar or toolbar: a title, a picture or a view of its own, and an
 // action bound to a target (a no-op once the target is gone).
 class BarButtonItem : public fnd::Object {
-public:
+  public:
     using Action = std::function<void(BarButtonItem&)>;
 
     BarButtonItem() = default;
@@ -47,10 +47,12 @@ public:
     void initWithImage_style_target_action(gfx::ImagePtr image, BarButtonItemStyle style,
                                            std::weak_ptr<fnd::Object> target, Action action);
     void initWithBarButtonSystemItem_target_action(BarButtonSystemItem item,
-                                                   std::weak_ptr<fnd::Object> target, Action action);
+                                                   std::weak_ptr<fnd::Object> target,
+                                                   Action action);
     void initWithCustomView(std::shared_ptr<View> view);
     static std::shared_ptr<BarButtonItem> withTitle(std::string title, BarButtonItemStyle style,
-                                                    std::weak_ptr<fnd::Object> target, Action action);
+                                                    std::weak_ptr<fnd::Object> target,
+                                                    Action action);
     static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
     // A method of the target taking the item, or nothing.
     template <class T>
@@ -83,7 +85,7 @@ public:
     // What a tap on the item does; nothing while disabled.
     void performAction();
 
-private:
+  private:
     std::string title_;
     gfx::ImagePtr image_;
     BarButtonItemStyle style_ = BarButtonItemStyle::Plain;

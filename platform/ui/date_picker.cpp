@@ -17,7 +17,9 @@ DatePicker::DatePicker(const gfx::Rect& frame) : Control(frame), date_(fnd::Cloc
     setBackgroundColor(gfx::Color::whiteColor());
 }
 
-void DatePicker::setDate_animated(double date, bool) { date_ = date; }
+void DatePicker::setDate_animated(double date, bool) {
+    date_ = date;
+}
 
 void DatePicker::setMinuteInterval(int minutes) {
     if (minutes >= 1 && minutes <= 30 && 60 % minutes == 0) minuteInterval_ = minutes;

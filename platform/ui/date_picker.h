@@ -14,7 +14,7 @@ enum class DatePickerMode { Time = 0, Date = 1, DateAndTime = 2, CountDownTimer 
 // kept as given; a date the user settles on is clamped to the limits, rounded to the minute
 // interval and reported with ValueChanged.
 class DatePicker : public Control {
-public:
+  public:
     static constexpr float kDefaultHeight = 216;
 
     DatePicker();
@@ -49,7 +49,7 @@ public:
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
-private:
+  private:
     DatePickerMode mode_ = DatePickerMode::DateAndTime;
     double date_;
     std::optional<double> minimumDate_;

@@ -27,7 +27,9 @@ gfx::Rect Keyboard::hiddenFrame() const {
     return {0, screen.height(), screen.width(), kHeight};
 }
 
-gfx::Rect Keyboard::frame() const { return visible_ ? shownFrame() : hiddenFrame(); }
+gfx::Rect Keyboard::frame() const {
+    return visible_ ? shownFrame() : hiddenFrame();
+}
 
 std::shared_ptr<Responder> Keyboard::activeInput() const {
     auto input = input_.lock();
@@ -35,7 +37,9 @@ std::shared_ptr<Responder> Keyboard::activeInput() const {
     return input;
 }
 
-TextInput* Keyboard::input() const { return dynamic_cast<TextInput*>(activeInput().get()); }
+TextInput* Keyboard::input() const {
+    return dynamic_cast<TextInput*>(activeInput().get());
+}
 
 KeyboardType Keyboard::keyboardType() const {
     auto* in = input();
@@ -106,11 +110,11 @@ void Keyboard::post(const char* name, const gfx::Rect& begin, const gfx::Rect& e
 
 void Keyboard::schedule(const char* name, const gfx::Rect& begin, const gfx::Rect& end) {
     if (pending_) fnd::RunLoop::main().cancel(pending_);
-    pending_ = fnd::RunLoop::main().schedule(
-        fnd::Clock::nowSeconds() + kAnimationDuration, [this, name, begin, end] {
-            pending_ = 0;
-            post(name, begin, end);
-        });
+    pending_ = fnd::RunLoop::main().schedule(fnd::Clock::nowSeconds() + kAnimationDuration,
+                                             [this, name, begin, end] {
+                                                 pending_ = 0;
+                                                 post(name, begin, end);
+                                             });
 }
 
 void Keyboard::inputDidBeginEditing(Responder& input) {
@@ -145,7 +149,9 @@ void Keyboard::reset() {
     input_.reset();
 }
 
-Keyboard::Handover::Handover() { ++shared().handovers_; }
+Keyboard::Handover::Handover() {
+    ++shared().handovers_;
+}
 
 Keyboard::Handover::~Handover() {
     Keyboard& k = shared();

@@ -36,7 +36,7 @@ inline constexpr const char* kKeyboardAnimationCurveUserInfoKey =
 // input to another keeps it up and posts will-show and did-show again, as the platform does.
 // It is 216 points high along the bottom of the screen. Main thread only.
 class Keyboard {
-public:
+  public:
     static constexpr float kHeight = 216;
     static constexpr double kAnimationDuration = 0.25;
 
@@ -71,14 +71,14 @@ public:
     void inputDidEndEditing(Responder& input);
     // While one input takes over from another the keyboard stays up.
     class Handover {
-    public:
+      public:
         Handover();
         ~Handover();
         Handover(const Handover&) = delete;
         Handover& operator=(const Handover&) = delete;
     };
 
-private:
+  private:
     Keyboard() = default;
     gfx::Rect shownFrame() const;
     gfx::Rect hiddenFrame() const;

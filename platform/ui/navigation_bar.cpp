@@ -29,7 +29,8 @@ NavigationBar::NavigationBar(const gfx::Rect& frame) : View(frame) {
 }
 
 NavigationBar::~NavigationBar() {
-    for (auto& item : items_) item->setChangeHandler(nullptr);
+    for (auto& item : items_)
+        item->setChangeHandler(nullptr);
 }
 
 void NavigationBar::watch(const std::shared_ptr<NavigationItem>& item) {
@@ -40,9 +41,11 @@ void NavigationBar::watch(const std::shared_ptr<NavigationItem>& item) {
 }
 
 void NavigationBar::setItems_animated(std::vector<std::shared_ptr<NavigationItem>> items, bool) {
-    for (auto& item : items_) item->setChangeHandler(nullptr);
+    for (auto& item : items_)
+        item->setChangeHandler(nullptr);
     items_ = std::move(items);
-    for (auto& item : items_) watch(item);
+    for (auto& item : items_)
+        watch(item);
     invalidate();
 }
 
@@ -83,7 +86,8 @@ void NavigationBar::setBarStyle(BarStyle style) {
 void NavigationBar::setBarTintColor(std::optional<gfx::Color> color) {
     barTint_ = color;
     bool dark = barStyle_ != BarStyle::Default;
-    setBackgroundColor(barTint_.value_or(dark ? gfx::Color::white(0.1f) : gfx::Color::white(0.97f)));
+    setBackgroundColor(
+        barTint_.value_or(dark ? gfx::Color::white(0.1f) : gfx::Color::white(0.97f)));
     invalidate();
 }
 
@@ -130,7 +134,8 @@ std::shared_ptr<View> NavigationBar::makeItemView(const std::shared_ptr<BarButto
         button->setImage_forState(item->image(), ControlState::Normal);
     } else {
         button->setTitle_forState(item->title(), ControlState::Normal);
-        button->setTitleColor_forState(item->tintColor().value_or(itemColor()), ControlState::Normal);
+        button->setTitleColor_forState(item->tintColor().value_or(itemColor()),
+                                       ControlState::Normal);
         button->titleLabel()->setFont(item->style() == BarButtonItemStyle::Done
                                           ? gfx::Font::boldSystemFont(17)
                                           : gfx::Font::systemFont(17));
@@ -156,7 +161,8 @@ std::shared_ptr<View> NavigationBar::viewForItem(const BarButtonItem* item) cons
 }
 
 void NavigationBar::rebuild() {
-    for (auto& [item, view] : itemViews_) view->removeFromSuperview();
+    for (auto& [item, view] : itemViews_)
+        view->removeFromSuperview();
     itemViews_.clear();
     leftCount_ = 0;
     if (backButton_) backButton_->removeFromSuperview();
@@ -243,11 +249,13 @@ void NavigationBar::layoutSubviews() {
         }
     }
     // The title is centred on the bar in the room the buttons leave.
-    float room = std::max(0.0f, std::min(b.width() / 2 - left, right - b.width() / 2) - kTitleMargin);
+    float room =
+        std::max(0.0f, std::min(b.width() / 2 - left, right - b.width() / 2) - kTitleMargin);
     if (titleView_) {
         gfx::Size s = titleView_->frame().size;
         s.width = std::min(s.width, 2 * room);
-        titleView_->setFrame({b.midX() - s.width / 2, (b.height() - s.height) / 2, s.width, s.height});
+        titleView_->setFrame(
+            {b.midX() - s.width / 2, (b.height() - s.height) / 2, s.width, s.height});
     }
     titleLabel_->setFrame({b.midX() - room, 0, 2 * room, b.height()});
 }

@@ -24,7 +24,7 @@ class NavigationItem;
 // item below (its back item's title, its title, or "Back"), and the right buttons. The bar
 // lays itself out again whenever an item changes.
 class NavigationBar : public View {
-public:
+  public:
     static constexpr float kHeight = 44;
 
     NavigationBar();
@@ -64,10 +64,10 @@ public:
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
-protected:
+  protected:
     void layoutSubviews() override;
 
-private:
+  private:
     void invalidate();
     void rebuild();
     void watch(const std::shared_ptr<NavigationItem>& item);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,12 +14,12 @@ class NavigationBar;
 
 // Told before and after a controller comes to the top of the stack and shows.
 class NavigationControllerDelegate {
-public:
+  public:
     virtual ~NavigationControllerDelegate() = default;
     virtual void navigationController_willShowViewController_animated(NavigationController&,
-                                                                     ViewController&, bool) {}
+                                                                      ViewController&, bool) {}
     virtual void navigationController_didShowViewController_animated(NavigationController&,
-                                                                    ViewController&, bool) {}
+                                                                     ViewController&, bool) {}
 };
 
 // A stack of screens under a navigation bar. The stack's controllers are its children; only
@@ -29,7 +30,7 @@ public:
 // viewDidDisappear, viewDidAppear and the delegate's didShow. A push or pop during a running
 // transition first finishes that one. The bar's back button pops.
 class NavigationController : public ViewController {
-public:
+  public:
     static constexpr double kTransitionDuration = 0.35;
 
     NavigationController();
@@ -67,15 +68,19 @@ public:
     bool isTransitioning() const { return transition_ != nullptr; }
 
     void loadView() override;
+    // The delegate also hears willShow and didShow for the top controller as the navigation
+    // controller itself comes on screen.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
-private:
+  private:
     class Container;
     friend class Container;
     struct Transition;
 
     // Moves from the current top to `to`, with the stack already changed to `stack`.
-    void transition(std::shared_ptr<ViewController> to, std::vector<std::shared_ptr<ViewController>> stack,
-                    bool push, bool animated);
+    void transition(std::shared_ptr<ViewController> to,
+                    std::vector<std::shared_ptr<ViewController>> stack, bool push, bool animated);
     void finishTransition();
     void syncBarItems();
     gfx::Rect contentFrame() const;

@@ -16,7 +16,7 @@ class BarButtonItem;
 // the buttons on either side, and the back button the next screen shows for it. A change
 // makes the bar showing the item lay itself out again.
 class NavigationItem : public fnd::Object {
-public:
+  public:
     NavigationItem() = default;
     explicit NavigationItem(std::string title) : title_(std::move(title)) {}
 
@@ -32,15 +32,21 @@ public:
     void setHidesBackButton(bool hides) { setHidesBackButton_animated(hides, false); }
     void setHidesBackButton_animated(bool hides, bool animated);
     std::shared_ptr<BarButtonItem> leftBarButtonItem() const;
-    void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item) { setLeftBarButtonItem_animated(item, false); }
+    void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item) {
+        setLeftBarButtonItem_animated(item, false);
+    }
     void setLeftBarButtonItem_animated(std::shared_ptr<BarButtonItem> item, bool animated);
     std::shared_ptr<BarButtonItem> rightBarButtonItem() const;
-    void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item) { setRightBarButtonItem_animated(item, false); }
+    void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item) {
+        setRightBarButtonItem_animated(item, false);
+    }
     void setRightBarButtonItem_animated(std::shared_ptr<BarButtonItem> item, bool animated);
     // Left items from the edge inwards, right items from the edge inwards.
     const std::vector<std::shared_ptr<BarButtonItem>>& leftBarButtonItems() const { return left_; }
     void setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items);
-    const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const { return right_; }
+    const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const {
+        return right_;
+    }
     void setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items);
     bool leftItemsSupplementBackButton() const { return supplementBack_; }
     void setLeftItemsSupplementBackButton(bool supplements);
@@ -48,7 +54,7 @@ public:
     // The bar showing the item listens here.
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
-private:
+  private:
     void changed() {
         if (changed_) changed_();
     }

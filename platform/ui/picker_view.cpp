@@ -45,7 +45,8 @@ void PickerView::ensureLoaded() {
         for (auto& v : c.views)
             if (v) v->removeFromSuperview();
     components_.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i) loadComponent(i);
+    for (int i = 0; i < count; ++i)
+        loadComponent(i);
 }
 
 void PickerView::loadComponent(int component) {
@@ -201,7 +202,8 @@ void PickerView::drawRect(gfx::Context& ctx, const gfx::Rect&) {
             if (!title) continue;
             float y = mid - c.rowHeight / 2 + float(row - c.selected) * c.rowHeight + shift;
             float h = measurer->lineHeight(font);
-            gfx::Color color = row == c.selected ? gfx::Color::blackColor() : gfx::Color::white(0.6f);
+            gfx::Color color =
+                row == c.selected ? gfx::Color::blackColor() : gfx::Color::white(0.6f);
             ctx.drawText(*title, font, {column.x(), y + (c.rowHeight - h) / 2, column.width(), h},
                          color, gfx::TextAlignment::Center, gfx::LineBreakMode::TruncateTail, 1);
         }

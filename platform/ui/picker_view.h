@@ -13,7 +13,7 @@ class PickerView;
 
 // The components and their rows. Both methods are required.
 class PickerViewDataSource {
-public:
+  public:
     virtual ~PickerViewDataSource() = default;
     virtual int numberOfComponentsInPickerView(PickerView&) = 0;
     virtual int pickerView_numberOfRowsInComponent(PickerView&, int component) = 0;
@@ -21,7 +21,7 @@ public:
 
 // What the rows show and the user's choices.
 class PickerViewDelegate {
-public:
+  public:
     virtual ~PickerViewDelegate() = default;
     virtual std::optional<std::string> pickerView_titleForRow_forComponent(PickerView&, int, int) {
         return std::nullopt;
@@ -45,7 +45,7 @@ public:
 // A finger dragging a wheel moves it by whole rows; a tap on a row above or below the band
 // turns to it. The selection is kept within the rows when they change.
 class PickerView : public View {
-public:
+  public:
     static constexpr float kDefaultRowHeight = 32;
     static constexpr float kDefaultHeight = 216;
 
@@ -79,10 +79,10 @@ public:
     void touchesEnded_withEvent(const TouchSet& touches, const Event* event) override;
     void touchesCancelled_withEvent(const TouchSet& touches, const Event* event) override;
 
-protected:
+  protected:
     void layoutSubviews() override;
 
-private:
+  private:
     struct Component {
         int rows = 0;
         int selected = 0;

@@ -19,7 +19,9 @@ constexpr double kMaximumDeceleration = 3.0;
 // Release speed (points per millisecond) above which paging moves on to the next page.
 constexpr float kPagingFlickSpeed = 0.3f;
 
-float distance(gfx::Point a, gfx::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(gfx::Point a, gfx::Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 float easeOut(float t) {
     float u = 1 - t;
@@ -31,7 +33,7 @@ float easeOut(float t) {
 // The scroll view's pan: tells its scroll view when a finger lands and lifts, so a touch can
 // catch a decelerating view and isTracking can follow the finger.
 class ScrollView::Pan : public PanGestureRecognizer {
-protected:
+  protected:
     void touchesBegan_withEvent(const TouchSet& touches, const Event* event) override {
         PanGestureRecognizer::touchesBegan_withEvent(touches, event);
         if (auto* owner = dynamic_cast<ScrollView*>(view())) owner->touchDown();
@@ -49,7 +51,7 @@ protected:
         liftIfDone();
     }
 
-private:
+  private:
     void liftIfDone() {
         if (activeTouchCount() > 0) return;
         if (auto* owner = dynamic_cast<ScrollView*>(view())) owner->touchUp();
@@ -59,7 +61,7 @@ private:
 // Delegate of the scroll view's own recognisers (kept apart so the view's public face does not
 // grow the delegate's methods).
 class ScrollView::Helper : public GestureRecognizerDelegate {
-public:
+  public:
     explicit Helper(ScrollView* owner) : owner_(owner) {}
     void detach() { owner_ = nullptr; }
 
@@ -79,13 +81,17 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     ScrollView* owner_;
 };
 
-ScrollView::ScrollView() : View() { setUp(); }
+ScrollView::ScrollView() : View() {
+    setUp();
+}
 
-ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) { setUp(); }
+ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) {
+    setUp();
+}
 
 ScrollView::~ScrollView() {
     if (motionTimer_) fnd::RunLoop::main().cancel(motionTimer_);
@@ -128,7 +134,9 @@ void ScrollView::setBounds(const gfx::Rect& bounds) {
     notifyDidScroll();
 }
 
-void ScrollView::contentOffsetDidChange(gfx::Point) { setNeedsLayout(); }
+void ScrollView::contentOffsetDidChange(gfx::Point) {
+    setNeedsLayout();
+}
 
 void ScrollView::notifyDidScroll() {
     auto keep = weak_from_this().lock();
@@ -240,7 +248,9 @@ void ScrollView::touchDown() {
     if (motion_ == Motion::Decelerating) stopMotion();
 }
 
-void ScrollView::touchUp() { tracking_ = false; }
+void ScrollView::touchUp() {
+    tracking_ = false;
+}
 
 bool ScrollView::panShouldBegin(gfx::Point t) const {
     if (!scrollEnabled_) return false;
@@ -326,9 +336,9 @@ void ScrollView::endDrag(gfx::Point velocity) {
     // Where the release speed carries the content: each millisecond keeps `rate` of the speed.
     float reach = decelerationRate_ / (1 - decelerationRate_);
     gfx::Point projection{velocity.x * reach, velocity.y * reach};
-    gfx::Point proposed = pagingEnabled_ ? pagedTarget(offset, velocity)
-                                         : clampOffset({offset.x + projection.x,
-                                                        offset.y + projection.y});
+    gfx::Point proposed = pagingEnabled_
+                              ? pagedTarget(offset, velocity)
+                              : clampOffset({offset.x + projection.x, offset.y + projection.y});
     gfx::Point target = proposed;
     fnd::withDelegate(delegate_, [&](ScrollViewDelegate& d) {
         d.scrollViewWillEndDragging_withVelocity_targetContentOffset(*this, velocity, target);
@@ -418,9 +428,8 @@ void ScrollView::stepMotion() {
         fnd::withDelegate(delegate_,
                           [&](ScrollViewDelegate& d) { d.scrollViewDidEndDecelerating(*this); });
     } else {
-        fnd::withDelegate(delegate_, [&](ScrollViewDelegate& d) {
-            d.scrollViewDidEndScrollingAnimation(*this);
-        });
+        fnd::withDelegate(
+            delegate_, [&](ScrollViewDelegate& d) { d.scrollViewDidEndScrollingAnimation(*this); });
         if (completion) completion(true);
     }
 }
@@ -464,7 +473,8 @@ void ScrollView::applyZoom(float scale, std::optional<gfx::Point> anchor) {
     float old = zoomScale_;
     gfx::Point offset = contentOffset();
     gfx::Size size = bounds().size;
-    gfx::Point a = anchor.value_or(gfx::Point{offset.x + size.width / 2, offset.y + size.height / 2});
+    gfx::Point a =
+        anchor.value_or(gfx::Point{offset.x + size.width / 2, offset.y + size.height / 2});
     gfx::Point origin = view->frame().origin;
     gfx::Size base = view->bounds().size;
     view->setTransform(gfx::AffineTransform::makeScale(scale, scale));
@@ -487,15 +497,16 @@ void ScrollView::setZoomScale_animated(float scale, bool animated) {
         return;
     }
     std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(weak_from_this().lock());
-    View::animate(kScrollAnimationDuration, [&] { applyZoom(scale, std::nullopt); },
-                  [weak, view](bool) {
-                      auto self = weak.lock();
-                      if (!self) return;
-                      float at = self->zoomScale_;
-                      fnd::withDelegate(self->delegate_, [&](ScrollViewDelegate& d) {
-                          d.scrollViewDidEndZooming_withView_atScale(*self, view.get(), at);
-                      });
-                  });
+    View::animate(
+        kScrollAnimationDuration, [&] { applyZoom(scale, std::nullopt); },
+        [weak, view](bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            float at = self->zoomScale_;
+            fnd::withDelegate(self->delegate_, [&](ScrollViewDelegate& d) {
+                d.scrollViewDidEndZooming_withView_atScale(*self, view.get(), at);
+            });
+        });
 }
 
 void ScrollView::zoomToRect_animated(const gfx::Rect& rect, bool animated) {

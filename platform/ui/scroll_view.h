@@ -17,19 +17,20 @@ class PinchGestureRecognizer;
 
 // Told about scrolling and zooming. In one drag the calls come in this order:
 // scrollViewWillBeginDragging, scrollViewDidScroll (for each move),
-// scrollViewWillEndDragging_withVelocity_targetContentOffset, scrollViewDidEndDragging_willDecelerate,
-// then, when it decelerates (a fling, a bounce back or paging), scrollViewWillBeginDecelerating,
-// scrollViewDidScroll (for each step) and scrollViewDidEndDecelerating. An animated offset
-// change ends with scrollViewDidEndScrollingAnimation.
+// scrollViewWillEndDragging_withVelocity_targetContentOffset,
+// scrollViewDidEndDragging_willDecelerate, then, when it decelerates (a fling, a bounce back or
+// paging), scrollViewWillBeginDecelerating, scrollViewDidScroll (for each step) and
+// scrollViewDidEndDecelerating. An animated offset change ends with
+// scrollViewDidEndScrollingAnimation.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView&) {}
     virtual void scrollViewWillBeginDragging(ScrollView&) {}
     // The velocity is the content offset's, in points per millisecond; the target is where
     // the offset will come to rest, and may be changed.
     virtual void scrollViewWillEndDragging_withVelocity_targetContentOffset(ScrollView&, gfx::Point,
-                                                                          gfx::Point&) {}
+                                                                            gfx::Point&) {}
     virtual void scrollViewDidEndDragging_willDecelerate(ScrollView&, bool) {}
     virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
     virtual void scrollViewDidEndDecelerating(ScrollView&) {}
@@ -51,7 +52,7 @@ enum class ScrollViewIndicatorStyle { Default = 0, Black = 1, White = 2 };
 // the edges while bouncing. Deceleration comes to rest where the release velocity would carry
 // the content with the deceleration rate per millisecond, within the content.
 class ScrollView : public View {
-public:
+  public:
     static constexpr float kDecelerationRateNormal = 0.998f;
     static constexpr float kDecelerationRateFast = 0.99f;
     // Length of an animated offset change and of a page settling.
@@ -62,7 +63,9 @@ public:
     ~ScrollView() override;
 
     const std::weak_ptr<ScrollViewDelegate>& delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // The content offset is the bounds origin. Setting it does not stop a running
     // deceleration; setContentOffset_animated does (with animated false too).
@@ -142,11 +145,11 @@ public:
 
     void setBounds(const gfx::Rect& bounds) override;
 
-protected:
+  protected:
     // After every change of the offset, before the delegate hears of it.
     virtual void contentOffsetDidChange(gfx::Point oldOffset);
 
-private:
+  private:
     class Pan;
     class Helper;
     friend class Pan;

@@ -15,7 +15,7 @@ constexpr float kCancelWidth = 60;
 
 // Hands the field's delegate calls to the bar's delegate in the bar's terms.
 class SearchBar::FieldDelegate : public TextFieldDelegate {
-public:
+  public:
     explicit FieldDelegate(SearchBar* bar) : bar_(bar) {}
     void detach() { bar_ = nullptr; }
 
@@ -44,18 +44,24 @@ public:
         return false;
     }
 
-private:
+  private:
     std::shared_ptr<SearchBarDelegate> delegate() const {
         return bar_ ? bar_->delegate_.lock() : nullptr;
     }
     SearchBar* bar_;
 };
 
-SearchBar::SearchBar() : View(gfx::Rect{0, 0, 320, kBarHeight}) { setUp(); }
+SearchBar::SearchBar() : View(gfx::Rect{0, 0, 320, kBarHeight}) {
+    setUp();
+}
 
-SearchBar::SearchBar(const gfx::Rect& frame) : View(frame) { setUp(); }
+SearchBar::SearchBar(const gfx::Rect& frame) : View(frame) {
+    setUp();
+}
 
-SearchBar::~SearchBar() { fieldDelegate_->detach(); }
+SearchBar::~SearchBar() {
+    fieldDelegate_->detach();
+}
 
 void SearchBar::setUp() {
     fieldDelegate_ = std::make_shared<FieldDelegate>(this);
@@ -78,11 +84,17 @@ void SearchBar::setUp() {
     updateColors();
 }
 
-const std::string& SearchBar::text() const { return field_->text(); }
+const std::string& SearchBar::text() const {
+    return field_->text();
+}
 
-void SearchBar::setText(std::string text) { field_->setText(std::move(text)); }
+void SearchBar::setText(std::string text) {
+    field_->setText(std::move(text));
+}
 
-const std::string& SearchBar::placeholder() const { return field_->placeholder(); }
+const std::string& SearchBar::placeholder() const {
+    return field_->placeholder();
+}
 
 void SearchBar::setPlaceholder(std::string placeholder) {
     field_->setPlaceholder(std::move(placeholder));
@@ -142,7 +154,8 @@ void SearchBar::setBarTintColor(std::optional<gfx::Color> color) {
 
 void SearchBar::updateColors() {
     bool dark = barStyle_ != BarStyle::Default;
-    gfx::Color bar = barTint_.value_or(dark ? gfx::Color::white(0.1f) : gfx::Color::rgb255(201, 201, 206));
+    gfx::Color bar =
+        barTint_.value_or(dark ? gfx::Color::white(0.1f) : gfx::Color::rgb255(201, 201, 206));
     setBackgroundColor(bar);
     if (cancel_)
         cancel_->setTitleColor_forState(dark ? gfx::Color::whiteColor() : tintColor(),
@@ -151,14 +164,28 @@ void SearchBar::updateColors() {
         promptLabel_->setTextColor(dark ? gfx::Color::whiteColor() : gfx::Color::white(0.3f));
 }
 
-KeyboardType SearchBar::keyboardType() const { return field_->keyboardType(); }
-void SearchBar::setKeyboardType(KeyboardType type) { field_->setKeyboardType(type); }
-ReturnKeyType SearchBar::returnKeyType() const { return field_->returnKeyType(); }
-void SearchBar::setReturnKeyType(ReturnKeyType type) { field_->setReturnKeyType(type); }
+KeyboardType SearchBar::keyboardType() const {
+    return field_->keyboardType();
+}
+void SearchBar::setKeyboardType(KeyboardType type) {
+    field_->setKeyboardType(type);
+}
+ReturnKeyType SearchBar::returnKeyType() const {
+    return field_->returnKeyType();
+}
+void SearchBar::setReturnKeyType(ReturnKeyType type) {
+    field_->setReturnKeyType(type);
+}
 
-bool SearchBar::isFirstResponder() const { return field_->isFirstResponder(); }
-bool SearchBar::becomeFirstResponder() { return field_->becomeFirstResponder(); }
-bool SearchBar::resignFirstResponder() { return field_->resignFirstResponder(); }
+bool SearchBar::isFirstResponder() const {
+    return field_->isFirstResponder();
+}
+bool SearchBar::becomeFirstResponder() {
+    return field_->becomeFirstResponder();
+}
+bool SearchBar::resignFirstResponder() {
+    return field_->resignFirstResponder();
+}
 
 gfx::Size SearchBar::sizeThatFits(gfx::Size size) const {
     float width = size.width > 0 ? size.width : bounds().width();
@@ -178,8 +205,8 @@ void SearchBar::layoutSubviews() {
         right = b.width() - kCancelWidth;
     }
     float fieldHeight = 28;
-    field_->setFrame({8, top + (b.height() - top - fieldHeight) / 2, std::max(0.0f, right - 8),
-                      fieldHeight});
+    field_->setFrame(
+        {8, top + (b.height() - top - fieldHeight) / 2, std::max(0.0f, right - 8), fieldHeight});
 }
 
 void SearchBar::drawRect(gfx::Context& ctx, const gfx::Rect&) {

@@ -18,7 +18,7 @@ class Label;
 
 // Told about the bar's field and buttons; the answers default to yes.
 class SearchBarDelegate {
-public:
+  public:
     virtual ~SearchBarDelegate() = default;
     virtual std::optional<bool> searchBarShouldBeginEditing(SearchBar&) { return std::nullopt; }
     virtual void searchBarTextDidBeginEditing(SearchBar&) {}
@@ -39,7 +39,7 @@ public:
 // The field is first responder while the user types; the keyboard's return key is the search
 // button.
 class SearchBar : public View {
-public:
+  public:
     SearchBar();
     explicit SearchBar(const gfx::Rect& frame);
     ~SearchBar() override;
@@ -80,10 +80,10 @@ public:
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
-protected:
+  protected:
     void layoutSubviews() override;
 
-private:
+  private:
     class FieldDelegate;
 
     void setUp();

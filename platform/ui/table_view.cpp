@@ -10,7 +10,7 @@ namespace {
 
 // The header or footer made for a section title.
 class TitleHeaderView : public View {
-public:
+  public:
     TitleHeaderView(const std::string& title, TableViewStyle style, bool header) : style_(style) {
         label_ = std::make_shared<Label>();
         label_->setText(title);
@@ -27,28 +27,31 @@ public:
         addSubview(label_);
     }
 
-protected:
+  protected:
     void layoutSubviews() override {
         gfx::Rect b = bounds();
         if (style_ == TableViewStyle::Plain) {
             label_->setFrame({15, 0, std::max(0.0f, b.width() - 30), b.height()});
         } else {
             float h = label_->sizeThatFits({0, 0}).height;
-            label_->setFrame({15, std::max(0.0f, b.height() - h - 6),
-                              std::max(0.0f, b.width() - 30), h});
+            label_->setFrame(
+                {15, std::max(0.0f, b.height() - h - 6), std::max(0.0f, b.width() - 30), h});
         }
     }
 
-private:
+  private:
     TableViewStyle style_;
     std::shared_ptr<Label> label_;
 };
 
 }  // namespace
 
-TableView::TableView() : ScrollView() { setUpTable(); }
+TableView::TableView() : ScrollView() {
+    setUpTable();
+}
 
-TableView::TableView(const gfx::Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+TableView::TableView(const gfx::Rect& frame, TableViewStyle style)
+    : ScrollView(frame), style_(style) {
     setUpTable();
 }
 
@@ -101,18 +104,21 @@ void TableView::setSectionFooterHeight(float height) {
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
     separatorStyle_ = style;
-    for (auto& [path, cell] : visible_) cell->configureSeparator(separatorStyle_, separatorColor_);
+    for (auto& [path, cell] : visible_)
+        cell->configureSeparator(separatorStyle_, separatorColor_);
 }
 
 void TableView::setSeparatorColor(const gfx::Color& color) {
     separatorColor_ = color;
-    for (auto& [path, cell] : visible_) cell->configureSeparator(separatorStyle_, separatorColor_);
+    for (auto& [path, cell] : visible_)
+        cell->configureSeparator(separatorStyle_, separatorColor_);
 }
 
 void TableView::setSeparatorInset(std::optional<gfx::EdgeInsets> inset) {
     separatorInset_ = inset;
     if (!inset) return;
-    for (auto& [path, cell] : visible_) cell->setSeparatorInset(*inset);
+    for (auto& [path, cell] : visible_)
+        cell->setSeparatorInset(*inset);
 }
 
 void TableView::setBackgroundView(std::shared_ptr<View> view) {
@@ -152,9 +158,12 @@ void TableView::ensureData() {
         loaded_ = true;
         auto visible = std::move(visible_);
         visible_.clear();
-        for (auto& [path, cell] : visible) recycle(path, cell);
-        for (auto& [s, h] : headers_) h.view->removeFromSuperview();
-        for (auto& [s, f] : footers_) f.view->removeFromSuperview();
+        for (auto& [path, cell] : visible)
+            recycle(path, cell);
+        for (auto& [s, h] : headers_)
+            h.view->removeFromSuperview();
+        for (auto& [s, f] : footers_)
+            f.view->removeFromSuperview();
         headers_.clear();
         footers_.clear();
         selected_.clear();
@@ -168,7 +177,8 @@ void TableView::ensureData() {
 
 float TableView::headerHeightFor(int section, const std::optional<std::string>& title) {
     if (auto d = tableDelegate_.lock())
-        if (auto h = d->tableView_heightForHeaderInSection(*this, section)) return std::max(0.0f, *h);
+        if (auto h = d->tableView_heightForHeaderInSection(*this, section))
+            return std::max(0.0f, *h);
     if (style_ == TableViewStyle::Grouped)
         return title ? sectionHeaderHeight_ + 28 : sectionHeaderHeight_;
     return title ? sectionHeaderHeight_ : 0;
@@ -176,7 +186,8 @@ float TableView::headerHeightFor(int section, const std::optional<std::string>& 
 
 float TableView::footerHeightFor(int section, const std::optional<std::string>& title) {
     if (auto d = tableDelegate_.lock())
-        if (auto h = d->tableView_heightForFooterInSection(*this, section)) return std::max(0.0f, *h);
+        if (auto h = d->tableView_heightForFooterInSection(*this, section))
+            return std::max(0.0f, *h);
     if (style_ == TableViewStyle::Grouped)
         return title ? sectionFooterHeight_ + 28 : sectionFooterHeight_;
     return title ? sectionFooterHeight_ : 0;
@@ -348,8 +359,10 @@ void TableView::remap(const std::function<std::optional<IndexPath>(const IndexPa
     for (const auto& path : selected_)
         if (auto to = map(path)) selected.insert(*to);
     selected_ = std::move(selected);
-    for (auto& [s, h] : headers_) h.view->removeFromSuperview();
-    for (auto& [s, f] : footers_) f.view->removeFromSuperview();
+    for (auto& [s, h] : headers_)
+        h.view->removeFromSuperview();
+    for (auto& [s, f] : footers_)
+        f.view->removeFromSuperview();
     headers_.clear();
     footers_.clear();
     pendingTouch_.reset();
@@ -360,7 +373,9 @@ void TableView::afterStructureChange() {
     if (updateDepth_ == 0) updateVisibleCells();
 }
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates() {
+    ++updateDepth_;
+}
 
 void TableView::endUpdates() {
     if (updateDepth_ == 0) return;
@@ -494,14 +509,16 @@ std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath&
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
     updateVisibleCells();
     std::vector<std::shared_ptr<TableViewCell>> out;
-    for (auto& [path, cell] : visible_) out.push_back(cell);
+    for (auto& [path, cell] : visible_)
+        out.push_back(cell);
     return out;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     updateVisibleCells();
     std::vector<IndexPath> out;
-    for (auto& [path, cell] : visible_) out.push_back(path);
+    for (auto& [path, cell] : visible_)
+        out.push_back(path);
     return out;
 }
 
@@ -542,8 +559,7 @@ void TableView::updateVisibleCells() {
     auto keep = weak_from_this().lock();
     ensureData();
     updating_ = true;
-    if (contentSize().width != bounds().width())
-        setContentSize({bounds().width(), contentHeight_});
+    if (contentSize().width != bounds().width()) setContentSize({bounds().width(), contentHeight_});
     gfx::Rect visible = bounds();
     auto needed = indexPathsForRowsInRect(visible);
     std::set<IndexPath> wanted(needed.begin(), needed.end());
@@ -556,7 +572,8 @@ void TableView::updateVisibleCells() {
         recycle(path, cell);
     }
     auto ds = dataSource_.lock();
-    std::size_t firstCellIndex = backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0;
+    std::size_t firstCellIndex =
+        backgroundView_ && backgroundView_->superview().get() == this ? 1 : 0;
     for (const auto& path : needed) {
         gfx::Rect frame = rectForRowAtIndexPath(path);
         auto it = visible_.find(path);
@@ -637,7 +654,8 @@ void TableView::layoutSupplementaryViews(const gfx::Rect& visible) {
                 bringSubviewToFront(entry.view.get());
             kept[key] = entry;
         }
-        for (auto& [s, entry] : views) entry.view->removeFromSuperview();
+        for (auto& [s, entry] : views)
+            entry.view->removeFromSuperview();
         views = std::move(kept);
     }
 }

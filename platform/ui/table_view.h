@@ -11,6 +11,8 @@
 #include "ui/index_path.h"
 #include "ui/scroll_view.h"
 #include "ui/table_view_cell.h"
+#include "ui/table_view_data_source.h"
+#include "ui/table_view_delegate.h"
 
 namespace ui {
 
@@ -21,101 +23,6 @@ enum class TableViewStyle { Plain = 0, Grouped = 1 };
 enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
 enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic = 100 };
 
-// Where the rows come from. The two row methods are required.
-class TableViewDataSource {
-public:
-    virtual ~TableViewDataSource() = default;
-    virtual int tableView_numberOfRowsInSection(TableView&, int section) = 0;
-    virtual std::shared_ptr<TableViewCell> tableView_cellForRowAtIndexPath(TableView&,
-                                                                           const IndexPath&) = 0;
-    // One section when not answered.
-    virtual std::optional<int> numberOfSectionsInTableView(TableView&) { return std::nullopt; }
-    virtual std::optional<std::string> tableView_titleForHeaderInSection(TableView&, int) {
-        return std::nullopt;
-    }
-    virtual std::optional<std::string> tableView_titleForFooterInSection(TableView&, int) {
-        return std::nullopt;
-    }
-    virtual std::optional<bool> tableView_canEditRowAtIndexPath(TableView&, const IndexPath&) {
-        return std::nullopt;
-    }
-    virtual std::optional<bool> tableView_canMoveRowAtIndexPath(TableView&, const IndexPath&) {
-        return std::nullopt;
-    }
-    // The titles of the index down the right edge; none shows no index.
-    virtual std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(TableView&) {
-        return std::nullopt;
-    }
-    // The section an index title jumps to (the title's position when not answered).
-    virtual std::optional<int> tableView_sectionForSectionIndexTitle_atIndex(TableView&,
-                                                                            const std::string&,
-                                                                            int) {
-        return std::nullopt;
-    }
-    virtual void tableView_commitEditingStyle_forRowAtIndexPath(TableView&,
-                                                                TableViewCellEditingStyle,
-                                                                const IndexPath&) {}
-    virtual void tableView_moveRowAtIndexPath_toIndexPath(TableView&, const IndexPath&,
-                                                          const IndexPath&) {}
-};
-
-// Heights, header and footer views, display, selection and editing. Also the table's scroll
-// view delegate.
-class TableViewDelegate : public virtual ScrollViewDelegate {
-public:
-    virtual std::optional<float> tableView_heightForRowAtIndexPath(TableView&, const IndexPath&) {
-        return std::nullopt;
-    }
-    virtual std::optional<float> tableView_heightForHeaderInSection(TableView&, int) {
-        return std::nullopt;
-    }
-    virtual std::optional<float> tableView_heightForFooterInSection(TableView&, int) {
-        return std::nullopt;
-    }
-    virtual std::shared_ptr<View> tableView_viewForHeaderInSection(TableView&, int) {
-        return nullptr;
-    }
-    virtual std::shared_ptr<View> tableView_viewForFooterInSection(TableView&, int) {
-        return nullptr;
-    }
-    virtual void tableView_willDisplayCell_forRowAtIndexPath(TableView&, TableViewCell&,
-                                                            const IndexPath&) {}
-    virtual void tableView_didEndDisplayingCell_forRowAtIndexPath(TableView&, TableViewCell&,
-                                                                 const IndexPath&) {}
-    virtual std::optional<bool> tableView_shouldHighlightRowAtIndexPath(TableView&,
-                                                                       const IndexPath&) {
-        return std::nullopt;
-    }
-    virtual void tableView_didHighlightRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual void tableView_didUnhighlightRowAtIndexPath(TableView&, const IndexPath&) {}
-    // The row to select instead (the same one by default); nullopt selects nothing.
-    virtual std::optional<IndexPath> tableView_willSelectRowAtIndexPath(TableView&,
-                                                                       const IndexPath& path) {
-        return path;
-    }
-    virtual void tableView_didSelectRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual std::optional<IndexPath> tableView_willDeselectRowAtIndexPath(TableView&,
-                                                                         const IndexPath& path) {
-        return path;
-    }
-    virtual void tableView_didDeselectRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual void tableView_accessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath&) {}
-    virtual std::optional<TableViewCellEditingStyle> tableView_editingStyleForRowAtIndexPath(
-        TableView&, const IndexPath&) {
-        return std::nullopt;
-    }
-    virtual std::optional<std::string> tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(
-        TableView&, const IndexPath&) {
-        return std::nullopt;
-    }
-    virtual void tableView_willBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual void tableView_didEndEditingRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual std::optional<int> tableView_indentationLevelForRowAtIndexPath(TableView&,
-                                                                          const IndexPath&) {
-        return std::nullopt;
-    }
-};
-
 // Rows in sections from a data source, laid out top to bottom (table header view, then per
 // section its header, rows and footer, then the table footer view). Only the rows the
 // offset makes visible are asked for; a row that scrolls off gives its cell back to a reuse
@@ -124,7 +31,7 @@ public:
 // section's header stays pinned at the top while its rows scroll under it. The visible cells
 // are brought up to date at layout and whenever they are asked for.
 class TableView : public ScrollView {
-public:
+  public:
     static constexpr float kDefaultRowHeight = 44;
     static constexpr float kSectionIndexWidth = 15;
 
@@ -162,7 +69,9 @@ public:
     // The section index down the right edge.
     const std::optional<gfx::Color>& sectionIndexColor() const { return indexColor_; }
     void setSectionIndexColor(std::optional<gfx::Color> color);
-    const std::optional<gfx::Color>& sectionIndexBackgroundColor() const { return indexBackground_; }
+    const std::optional<gfx::Color>& sectionIndexBackgroundColor() const {
+        return indexBackground_;
+    }
     void setSectionIndexBackgroundColor(std::optional<gfx::Color> color);
     const std::optional<gfx::Color>& sectionIndexTrackingBackgroundColor() const {
         return indexTrackingBackground_;
@@ -263,11 +172,11 @@ public:
     void touchesEnded_withEvent(const TouchSet& touches, const Event* event) override;
     void touchesCancelled_withEvent(const TouchSet& touches, const Event* event) override;
 
-protected:
+  protected:
     void layoutSubviews() override;
     void contentOffsetDidChange(gfx::Point oldOffset) override;
 
-private:
+  private:
     friend class TableViewCell;
     class SectionIndex;
     friend class SectionIndex;

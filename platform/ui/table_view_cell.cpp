@@ -19,12 +19,16 @@ constexpr float kAccessoryGap = 10;
 constexpr float kEditingInset = 38;
 constexpr float kValue2Column = 67;
 
-gfx::Color detailGray() { return gfx::Color::rgb255(142, 142, 147); }
-gfx::Color systemBlue() { return gfx::Color::rgb255(0, 122, 255); }
+gfx::Color detailGray() {
+    return gfx::Color::rgb255(142, 142, 147);
+}
+gfx::Color systemBlue() {
+    return gfx::Color::rgb255(0, 122, 255);
+}
 
 // The drawn standard accessories: a chevron and a check mark.
 class AccessoryGlyph : public View {
-public:
+  public:
     explicit AccessoryGlyph(TableViewCellAccessoryType type) : type_(type) {
         setBackgroundColor(gfx::Color::clearColor());
         setUserInteractionEnabled(false);
@@ -53,7 +57,7 @@ public:
         ctx.strokeCurrentPath();
     }
 
-private:
+  private:
     TableViewCellAccessoryType type_;
 };
 
@@ -289,8 +293,7 @@ void TableViewCell::setEditing_animated(bool editing, bool) {
                                                        : gfx::Color::rgb255(255, 59, 48));
             editingControl_->layer().setCornerRadius(11);
             editingControl_->setTitle_forState(insert ? "+" : "-", ControlState::Normal);
-            editingControl_->setTitleColor_forState(gfx::Color::whiteColor(),
-                                                    ControlState::Normal);
+            editingControl_->setTitleColor_forState(gfx::Color::whiteColor(), ControlState::Normal);
             std::weak_ptr<TableViewCell> weak =
                 std::static_pointer_cast<TableViewCell>(shared_from_this());
             editingControl_->addAction(
@@ -400,15 +403,16 @@ void TableViewCell::layoutSubviews() {
     if (accessoryView_ && accessoryView_ != accessory) accessoryView_->removeFromSuperview();
     if (accessory) {
         gfx::Size a = accessory->frame().size;
-        accessory->setFrame({right - kMargin - a.width, (size.height - a.height) / 2, a.width,
-                             a.height});
+        accessory->setFrame(
+            {right - kMargin - a.width, (size.height - a.height) / 2, a.width, a.height});
         if (accessory->superview().get() != this) addSubview(accessory);
         right = accessory->frame().x() - kAccessoryGap;
     }
     contentView_->setFrame({left, 0, std::max(0.0f, right - left), size.height - line});
     if (confirmButton_) {
         float width = std::max(confirmButton_->frame().width() + 30, 80.0f);
-        confirmButton_->setFrame({size.width - indexTitleInset_ - width, 0, width, size.height - line});
+        confirmButton_->setFrame(
+            {size.width - indexTitleInset_ - width, 0, width, size.height - line});
         bringSubviewToFront(confirmButton_.get());
     }
     separator_->setFrame({separatorInset_.left, size.height - line,
@@ -430,7 +434,8 @@ void TableViewCell::layoutSubviews() {
     };
     switch (style_) {
         case TableViewCellStyle::Default:
-            if (textLabel_) textLabel_->setFrame({x, 0, std::max(0.0f, textRight - x), content.height});
+            if (textLabel_)
+                textLabel_->setFrame({x, 0, std::max(0.0f, textRight - x), content.height});
             break;
         case TableViewCellStyle::Subtitle: {
             float th = height(textLabel_);
@@ -447,7 +452,8 @@ void TableViewCell::layoutSubviews() {
                 gfx::Size d = detailLabel_->sizeThatFits({0, 0});
                 d.width = std::min(d.width, std::max(0.0f, textRight - x));
                 detailLeft = textRight - d.width;
-                detailLabel_->setFrame({detailLeft, (content.height - d.height) / 2, d.width, d.height});
+                detailLabel_->setFrame(
+                    {detailLeft, (content.height - d.height) / 2, d.width, d.height});
             }
             if (textLabel_) {
                 float th = height(textLabel_);
@@ -464,7 +470,8 @@ void TableViewCell::layoutSubviews() {
             float dx = x + kValue2Column + 6;
             if (detailLabel_) {
                 float dh = height(detailLabel_);
-                detailLabel_->setFrame({dx, (content.height - dh) / 2, std::max(0.0f, textRight - dx), dh});
+                detailLabel_->setFrame(
+                    {dx, (content.height - dh) / 2, std::max(0.0f, textRight - dx), dh});
             }
             break;
         }

@@ -38,7 +38,7 @@ enum class TableViewCellSeparatorStyle { None = 0, SingleLine = 1, SingleLineEtc
 // Two-phase creation, so a subclass can build its content after the base's:
 //   auto cell = fnd::make<MyCell>(); cell->initWithStyle_reuseIdentifier(style, "id");
 class TableViewCell : public View {
-public:
+  public:
     TableViewCell();
     ~TableViewCell() override;
 
@@ -105,12 +105,12 @@ public:
     // The table the cell is in (nullptr when not in one).
     TableView* tableView() const;
 
-protected:
+  protected:
     void layoutSubviews() override;
     // Width the accessory takes at the right (0 without one).
     float accessoryWidth() const;
 
-private:
+  private:
     friend class TableView;
 
     void updateHighlightState();

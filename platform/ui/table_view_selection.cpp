@@ -14,7 +14,7 @@ namespace ui {
 // The column of index titles down the right edge. A finger on it jumps to the title's section;
 // dragging along it does not scroll the table.
 class TableView::SectionIndex : public View {
-public:
+  public:
     explicit SectionIndex(TableView* table) : table_(table) {
         setBackgroundColor(gfx::Color::clearColor());
         setOpaque(false);
@@ -56,7 +56,7 @@ public:
         setBackgroundColor(table_->indexBackground_.value_or(gfx::Color::clearColor()));
     }
 
-private:
+  private:
     float rowHeight() const {
         std::size_t n = table_ ? table_->indexTitles_.size() : 0;
         if (n == 0) return 0;
@@ -66,7 +66,8 @@ private:
     void tracking(bool on) {
         if (!table_) return;
         if (on)
-            setBackgroundColor(table_->indexTrackingBackground_.value_or(gfx::Color::white(0, 0.1f)));
+            setBackgroundColor(
+                table_->indexTrackingBackground_.value_or(gfx::Color::white(0, 0.1f)));
         else
             updateColors();
     }
@@ -87,7 +88,9 @@ private:
 
 // ---- Section index -----------------------------------------------------------------------
 
-float TableView::indexInset() const { return sectionIndex_ ? kSectionIndexWidth : 0; }
+float TableView::indexInset() const {
+    return sectionIndex_ ? kSectionIndexWidth : 0;
+}
 
 void TableView::reloadSectionIndexTitles() {
     ensureData();
@@ -98,9 +101,11 @@ void TableView::reloadSectionIndexTitles() {
 void TableView::updateSectionIndex() {
     indexTitles_.clear();
     if (auto ds = dataSource_.lock()) {
-        auto titles = ds->sectionIndexTitlesForTableView(*this).value_or(std::vector<std::string>{});
+        auto titles =
+            ds->sectionIndexTitlesForTableView(*this).value_or(std::vector<std::string>{});
         std::size_t rows = 0;
-        for (const auto& sec : sections_) rows += sec.rowTops.size();
+        for (const auto& sec : sections_)
+            rows += sec.rowTops.size();
         if (int(rows) >= indexMinimumRows_) indexTitles_ = std::move(titles);
     }
     if (indexTitles_.empty()) {
@@ -117,10 +122,13 @@ void TableView::updateSectionIndex() {
         }
         static_cast<SectionIndex*>(sectionIndex_.get())->updateColors();
     }
-    for (auto& [path, cell] : visible_) cell->setIndexTitleInset(indexInset());
+    for (auto& [path, cell] : visible_)
+        cell->setIndexTitleInset(indexInset());
 }
 
-void TableView::setSectionIndexColor(std::optional<gfx::Color> color) { indexColor_ = color; }
+void TableView::setSectionIndexColor(std::optional<gfx::Color> color) {
+    indexColor_ = color;
+}
 
 void TableView::setSectionIndexBackgroundColor(std::optional<gfx::Color> color) {
     indexBackground_ = color;
@@ -170,7 +178,8 @@ void TableView::selectRowAtIndexPath_animated_scrollPosition(const std::optional
     ensureData();
     if (!path || !validPath(*path)) {
         auto all = selected_;
-        for (const auto& p : all) setCellSelected(p, false);
+        for (const auto& p : all)
+            setCellSelected(p, false);
         return;
     }
     if (!allowsMultipleSelection_) {
@@ -238,7 +247,8 @@ bool TableView::hideDeleteConfirmations() {
         cell->hideDeleteConfirmation();
         any = true;
         if (!editing_)
-            if (auto d = tableDelegate_.lock()) d->tableView_didEndEditingRowAtIndexPath(*this, path);
+            if (auto d = tableDelegate_.lock())
+                d->tableView_didEndEditingRowAtIndexPath(*this, path);
     }
     return any;
 }
@@ -297,7 +307,8 @@ void TableView::setEditing_animated(bool editing, bool) {
     hideDeleteConfirmations();
     editing_ = editing;
     ensureData();
-    for (auto& [path, cell] : visible_) updateCellEditing(*cell, path);
+    for (auto& [path, cell] : visible_)
+        updateCellEditing(*cell, path);
 }
 
 bool TableView::showDeleteConfirmationForRowAtIndexPath(const IndexPath& path) {

@@ -34,7 +34,9 @@ bool pressTitle(const std::vector<std::shared_ptr<Sheet>>& shown, const std::str
 
 }  // namespace
 
-bool pressAlertButton(int index) { return pressIndex(AlertView::visibleAlertViews(), index); }
+bool pressAlertButton(int index) {
+    return pressIndex(AlertView::visibleAlertViews(), index);
+}
 
 bool pressAlertButton(const std::string& title) {
     return pressTitle(AlertView::visibleAlertViews(), title);

@@ -50,7 +50,9 @@ bool dragWith(ScrollView& view, gfx::Point distance, float speed) {
 
 }  // namespace
 
-bool dragScrollView(ScrollView& view, gfx::Point distance) { return dragWith(view, distance, 0); }
+bool dragScrollView(ScrollView& view, gfx::Point distance) {
+    return dragWith(view, distance, 0);
+}
 
 bool flickScrollView(ScrollView& view, gfx::Point distance, float speed) {
     return dragWith(view, distance, std::max(speed, 1.0f));

@@ -17,11 +17,13 @@ namespace {
 constexpr float kClearButtonSize = 19;
 constexpr float kSideInset = 7;
 
-gfx::Color placeholderColor() { return gfx::Color::white(0.7f); }
+gfx::Color placeholderColor() {
+    return gfx::Color::white(0.7f);
+}
 
 // The clear button: a grey disc with a cross.
 class ClearButton : public Button {
-public:
+  public:
     using Button::Button;
     void drawRect(gfx::Context& ctx, const gfx::Rect&) override {
         gfx::Rect b = bounds();
@@ -86,7 +88,8 @@ void TextField::updateClearButton() {
     bool show = shows(clearButtonMode_) && hasText();
     if (show && !clearButton_) {
         clearButton_ = std::make_shared<ClearButton>();
-        std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(weak_from_this().lock());
+        std::weak_ptr<TextField> weak =
+            std::static_pointer_cast<TextField>(weak_from_this().lock());
         clearButton_->addAction(
             [weak](Control&, const Event*) {
                 if (auto self = weak.lock()) self->clearText();
@@ -124,7 +127,9 @@ void TextField::setRightViewMode(TextFieldViewMode mode) {
 
 // ---- Geometry ----------------------------------------------------------------------------
 
-gfx::Rect TextField::borderRectForBounds(const gfx::Rect& bounds) const { return bounds; }
+gfx::Rect TextField::borderRectForBounds(const gfx::Rect& bounds) const {
+    return bounds;
+}
 
 gfx::Rect TextField::clearButtonRectForBounds(const gfx::Rect& b) const {
     float right = b.maxX() - (borderStyle_ == TextBorderStyle::None ? 0 : 5);
@@ -163,7 +168,9 @@ gfx::Rect TextField::placeholderRectForBounds(const gfx::Rect& b) const {
     return textRectForBounds(b);
 }
 
-gfx::Rect TextField::editingRectForBounds(const gfx::Rect& b) const { return textRectForBounds(b); }
+gfx::Rect TextField::editingRectForBounds(const gfx::Rect& b) const {
+    return textRectForBounds(b);
+}
 
 void TextField::layoutSubviews() {
     gfx::Rect b = bounds();
@@ -185,7 +192,8 @@ void TextField::layoutSubviews() {
 std::string TextField::displayedText() const {
     if (!secure_) return buffer_.text();
     std::string dots;
-    for (std::size_t i = fnd::str::length16(buffer_.text()); i > 0; --i) dots += "\u2022";
+    for (std::size_t i = fnd::str::length16(buffer_.text()); i > 0; --i)
+        dots += "\u2022";
     return dots;
 }
 
@@ -246,7 +254,9 @@ void TextField::drawRect(gfx::Context& ctx, const gfx::Rect&) {
 
 // ---- First responder ---------------------------------------------------------------------
 
-bool TextField::canBecomeFirstResponder() const { return isEnabled(); }
+bool TextField::canBecomeFirstResponder() const {
+    return isEnabled();
+}
 
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
@@ -277,7 +287,9 @@ bool TextField::resignFirstResponder() {
     return true;
 }
 
-void TextField::firstResponderWasCleared() { endEditing(); }
+void TextField::firstResponderWasCleared() {
+    endEditing();
+}
 
 void TextField::willMoveToWindow(Window* window) {
     Control::willMoveToWindow(window);

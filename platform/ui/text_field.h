@@ -24,7 +24,7 @@ inline constexpr const char* kTextFieldTextDidEndEditingNotification =
 
 // Told about editing; the answers default to yes.
 class TextFieldDelegate {
-public:
+  public:
     virtual ~TextFieldDelegate() = default;
     virtual std::optional<bool> textFieldShouldBeginEditing(TextField&) { return std::nullopt; }
     virtual void textFieldDidBeginEditing(TextField&) {}
@@ -47,7 +47,7 @@ enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, A
 // key is offered as the replacement "\n" first (a refusal ends it there), then to
 // textFieldShouldReturn; a yes sends EditingDidEndOnExit. Text set from code asks nobody.
 class TextField : public Control, public TextInput {
-public:
+  public:
     TextField();
     explicit TextField(const gfx::Rect& frame);
     ~TextField() override;
@@ -138,13 +138,13 @@ public:
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
 
-protected:
+  protected:
     void layoutSubviews() override;
     void endTrackingWithTouch_withEvent(const Touch* touch, const Event* event) override;
     void willMoveToWindow(Window* window) override;
     void firstResponderWasCleared() override;
 
-private:
+  private:
     bool shows(TextFieldViewMode mode) const;
     bool shouldChange(TextRange range, const std::string& replacement);
     void didChange();

@@ -11,7 +11,9 @@ void EditableText::setText(std::string text) {
     selection_ = {length16(), 0};
 }
 
-std::size_t EditableText::length16() const { return fnd::str::length16(text_); }
+std::size_t EditableText::length16() const {
+    return fnd::str::length16(text_);
+}
 
 TextRange EditableText::clamp(TextRange range) const {
     std::size_t n = length16();
@@ -20,7 +22,9 @@ TextRange EditableText::clamp(TextRange range) const {
     return range;
 }
 
-void EditableText::setSelectedRange(TextRange range) { selection_ = clamp(range); }
+void EditableText::setSelectedRange(TextRange range) {
+    selection_ = clamp(range);
+}
 
 TextRange EditableText::deletionRange() const {
     TextRange s = clamp(selection_);

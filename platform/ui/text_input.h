@@ -46,7 +46,7 @@ struct TextRange {
 // What the keyboard types into: the first responder when it takes text. Each key goes through
 // the input's delegate as a finger on the keyboard would.
 class TextInput {
-public:
+  public:
     virtual ~TextInput() = default;
     // One key (a character, or a word an input method commits); false when refused.
     virtual bool insertText(const std::string& text) = 0;
@@ -61,7 +61,7 @@ public:
 
 // Text with a caret or selection, edited in UTF-16 ranges without ever splitting a character.
 class EditableText {
-public:
+  public:
     const std::string& text() const { return text_; }
     // Replaces the text and puts the caret at its end.
     void setText(std::string text);
@@ -76,7 +76,7 @@ public:
     // Replaces the range and puts the caret after the replacement.
     void replace(TextRange range, const std::string& replacement);
 
-private:
+  private:
     std::string text_;
     TextRange selection_;
 };

@@ -54,7 +54,8 @@ void TextView::setSelectedRange(TextRange range) {
 }
 
 gfx::Size TextView::textSize(float width) const {
-    float wrap = std::max(1.0f, width - containerInset_.left - containerInset_.right - 2 * kLinePadding);
+    float wrap =
+        std::max(1.0f, width - containerInset_.left - containerInset_.right - 2 * kLinePadding);
     auto measurer = gfx::TextMeasurer::current();
     // An empty text, or one ending in a line break, still has a line for the caret.
     std::string text = buffer_.text();
@@ -84,7 +85,8 @@ void TextView::scrollRangeToVisible(TextRange range) {
     range = buffer_.clamp(range);
     // The caret's line: the height of the text up to the range's end.
     float width = bounds().width();
-    float wrap = std::max(1.0f, width - containerInset_.left - containerInset_.right - 2 * kLinePadding);
+    float wrap =
+        std::max(1.0f, width - containerInset_.left - containerInset_.right - 2 * kLinePadding);
     std::string upTo = fnd::str::substringTo16(buffer_.text(), range.location + range.length);
     if (upTo.empty() || upTo.back() == '\n') upTo += " ";
     auto measurer = gfx::TextMeasurer::current();
@@ -100,7 +102,8 @@ void TextView::drawRect(gfx::Context& ctx, const gfx::Rect&) {
     float left = containerInset_.left + kLinePadding;
     float width = std::max(0.0f, b.width() - left - containerInset_.right - kLinePadding);
     gfx::Rect area{left, containerInset_.top, width, gfx::TextMeasurer::kNoLimit / 4};
-    ctx.drawText(buffer_.text(), font_, area, textColor_, alignment_, gfx::LineBreakMode::WordWrap, 0);
+    ctx.drawText(buffer_.text(), font_, area, textColor_, alignment_, gfx::LineBreakMode::WordWrap,
+                 0);
 }
 
 // ---- First responder ---------------------------------------------------------------------
@@ -130,7 +133,9 @@ bool TextView::resignFirstResponder() {
     return true;
 }
 
-void TextView::firstResponderWasCleared() { endEditing(); }
+void TextView::firstResponderWasCleared() {
+    endEditing();
+}
 
 void TextView::willMoveToWindow(Window* window) {
     ScrollView::willMoveToWindow(window);

@@ -22,7 +22,7 @@ inline constexpr const char* kTextViewTextDidEndEditingNotification =
 
 // Told about editing; the answers default to yes. Also the text view's scroll view delegate.
 class TextViewDelegate : public virtual ScrollViewDelegate {
-public:
+  public:
     virtual std::optional<bool> textViewShouldBeginEditing(TextView&) { return std::nullopt; }
     virtual std::optional<bool> textViewShouldEndEditing(TextView&) { return std::nullopt; }
     virtual void textViewDidBeginEditing(TextView&) {}
@@ -42,7 +42,7 @@ public:
 // is followed by textViewDidChange and the caret scrolled into view. Text set from code asks
 // nobody.
 class TextView : public ScrollView, public TextInput {
-public:
+  public:
     // Around the text inside the bounds; the text is also kept 5 points from each side.
     static constexpr float kLinePadding = 5;
 
@@ -103,12 +103,12 @@ public:
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
     void touchesEnded_withEvent(const TouchSet& touches, const Event* event) override;
 
-protected:
+  protected:
     void layoutSubviews() override;
     void willMoveToWindow(Window* window) override;
     void firstResponderWasCleared() override;
 
-private:
+  private:
     bool shouldChange(TextRange range, const std::string& replacement);
     void didChange();
     void endEditing();

@@ -14,8 +14,18 @@ class NavigationController;
 class NavigationItem;
 
 // Numbered as on the phone platform; kept for the screens that set them.
-enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDissolve = 2, PartialCurl = 3 };
-enum class ModalPresentationStyle { FullScreen = 0, PageSheet = 1, FormSheet = 2, CurrentContext = 3 };
+enum class ModalTransitionStyle {
+    CoverVertical = 0,
+    FlipHorizontal = 1,
+    CrossDissolve = 2,
+    PartialCurl = 3,
+};
+enum class ModalPresentationStyle {
+    FullScreen = 0,
+    PageSheet = 1,
+    FormSheet = 2,
+    CurrentContext = 3,
+};
 
 // Owns one screen's view, loaded on first use (loadView, then viewDidLoad), and hears when the
 // view appears and disappears. Controllers nest: a container adds children and forwards the

@@ -13,7 +13,8 @@ namespace ui {
 namespace {
 
 ViewController* outermost(ViewController* controller) {
-    while (auto parent = controller->parentViewController()) controller = parent.get();
+    while (auto parent = controller->parentViewController())
+        controller = parent.get();
     return controller;
 }
 
@@ -53,7 +54,8 @@ void ViewController::presentViewController_animated_completion(
     if (!controller || controller.get() == this) return;
     ViewController* presenter = outermost(this);
     auto keep = std::static_pointer_cast<ViewController>(presenter->shared_from_this());
-    if (presenter->presented_ || controller->presenting_.lock() || controller->parentViewController()) {
+    if (presenter->presented_ || controller->presenting_.lock() ||
+        controller->parentViewController()) {
         fnd::log::warn("ui: a controller is already presented here, or the new one is in use");
         return;
     }
@@ -79,10 +81,11 @@ void ViewController::presentViewController_animated_completion(
     View::performWithoutAnimation([&] { view->setFrame(below(frame, *window)); });
     window->addSubview(view);
     std::weak_ptr<ViewController> weak = keep;
-    View::animate(kPresentationDuration, [&] { view->setFrame(frame); },
-                  [weak, completion = std::move(completion)](bool) mutable {
-                      if (auto self = weak.lock()) self->finishPresentation(true, std::move(completion));
-                  });
+    View::animate(
+        kPresentationDuration, [&] { view->setFrame(frame); },
+        [weak, completion = std::move(completion)](bool) mutable {
+            if (auto self = weak.lock()) self->finishPresentation(true, std::move(completion));
+        });
 }
 
 void ViewController::finishPresentation(bool, std::function<void()> completion) {
@@ -95,8 +98,8 @@ void ViewController::finishPresentation(bool, std::function<void()> completion) 
         if (auto parent = view_->superview()) {
             hiddenSuperview_ = parent;
             const auto& siblings = parent->subviews();
-            hiddenIndex_ = std::size_t(std::find(siblings.begin(), siblings.end(), view_) -
-                                       siblings.begin());
+            hiddenIndex_ =
+                std::size_t(std::find(siblings.begin(), siblings.end(), view_) - siblings.begin());
             view_->removeFromSuperview();
         }
     }
@@ -134,10 +137,11 @@ void ViewController::dismissViewControllerAnimated_completion(bool animated,
     }
     std::weak_ptr<ViewController> weak = presenter;
     gfx::Rect gone = below(view->frame(), *window);
-    View::animate(kPresentationDuration, [&] { view->setFrame(gone); },
-                  [weak, completion = std::move(completion)](bool) mutable {
-                      if (auto self = weak.lock()) self->finishDismissal(true, std::move(completion));
-                  });
+    View::animate(
+        kPresentationDuration, [&] { view->setFrame(gone); },
+        [weak, completion = std::move(completion)](bool) mutable {
+            if (auto self = weak.lock()) self->finishDismissal(true, std::move(completion));
+        });
 }
 
 void ViewController::finishDismissal(bool, std::function<void()> completion) {

@@ -16,7 +16,7 @@ using zorvan::testing::UiTest;
 class ActionSheetTest : public UiTest {};
 
 class Choices : public ui::ActionSheetDelegate {
-public:
+  public:
     std::vector<std::string> events;
     void actionSheet_clickedButtonAtIndex(ui::ActionSheet& s, int i) override {
         events.push_back("clicked " + std::to_string(i) + " " + s.buttonTitleAtIndex(i));

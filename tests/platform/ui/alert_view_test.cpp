@@ -16,7 +16,7 @@ namespace {
 using zorvan::testing::UiTest;
 
 class Answers : public ui::AlertViewDelegate {
-public:
+  public:
     std::vector<std::string> events;
     void alertView_clickedButtonAtIndex(ui::AlertView& a, int i) override {
         events.push_back("clicked " + std::to_string(i) + " tag " + std::to_string(a.tag()));
@@ -32,7 +32,7 @@ public:
 };
 
 class AlertViewTest : public UiTest {
-protected:
+  protected:
     void TearDown() override {
         clock().advance(1);
         UiTest::TearDown();
@@ -82,12 +82,14 @@ TEST_F(AlertViewTest, ButtonsAreLaidOutByCount) {
         const auto& buttons = alert->buttons();
         ASSERT_EQ(buttons.size(), c.frames.size());
         float top = 1e9f;
-        for (const auto& b : buttons) top = std::min(top, b->frame().y());
+        for (const auto& b : buttons)
+            top = std::min(top, b->frame().y());
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             gfx::Rect f = buttons[i]->frame();
             EXPECT_EQ(gfx::Rect(f.x(), f.y() - top, f.width(), f.height()), c.frames[i]) << i;
         }
-        EXPECT_EQ(alert->bounds().height() - top, c.frames.size() == 2 ? 44 : 44 * float(c.frames.size()));
+        EXPECT_EQ(alert->bounds().height() - top,
+                  c.frames.size() == 2 ? 44 : 44 * float(c.frames.size()));
         alert->dismissWithClickedButtonIndex_animated(0, false);
     }
 }
@@ -97,7 +99,8 @@ TEST_F(AlertViewTest, DismissFromCodeDoesNotClick) {
     auto alert = ui::AlertView::create("T", "M", answers, "OK");
     alert->show();
     alert->dismissWithClickedButtonIndex_animated(0, false);
-    EXPECT_EQ(answers->events, (std::vector<std::string>{"willPresent", "willDismiss 0", "didDismiss 0"}));
+    EXPECT_EQ(answers->events,
+              (std::vector<std::string>{"willPresent", "willDismiss 0", "didDismiss 0"}));
     EXPECT_FALSE(alert->isVisible());
 }
 

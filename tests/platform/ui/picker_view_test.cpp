@@ -18,7 +18,7 @@ class PickerViewTest : public UiTest {};
 
 // Two wheels: ten prices and three units.
 class Prices : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
-public:
+  public:
     int prices = 10;
     std::vector<std::string> chosen;
     int numberOfComponentsInPickerView(ui::PickerView&) override { return 2; }
@@ -69,13 +69,13 @@ TEST_F(PickerViewTest, DatePickerClampsAndRoundsWhatTheUserChooses) {
     picker->setMinimumDate(1000.0 * 60);
     picker->setMaximumDate(5000.0 * 60);
     int changes = 0;
-    picker->addAction([&](ui::Control&, const ui::Event*) { ++changes; }, ui::ControlEvent::ValueChanged);
+    picker->addAction([&](ui::Control&, const ui::Event*) { ++changes; },
+                      ui::ControlEvent::ValueChanged);
     struct Case {
         double chosen, expected;
     };
-    for (const auto& c : std::vector<Case>{{2017 * 60, 2010 * 60},
-                                           {10, 1000 * 60},
-                                           {9000 * 60, 5000 * 60}}) {
+    for (const auto& c :
+         std::vector<Case>{{2017 * 60, 2010 * 60}, {10, 1000 * 60}, {9000 * 60, 5000 * 60}}) {
         ui::testing::chooseDate(*picker, c.chosen);
         EXPECT_EQ(picker->date(), c.expected);
     }

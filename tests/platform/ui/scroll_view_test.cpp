@@ -18,13 +18,14 @@ using zorvan::testing::UiTest;
 
 std::string pt(gfx::Point p) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%g,%g", std::round(p.x * 100) / 100, std::round(p.y * 100) / 100);
+    std::snprintf(buf, sizeof buf, "%g,%g", std::round(p.x * 100) / 100,
+                  std::round(p.y * 100) / 100);
     return buf;
 }
 
 // Writes down every delegate call with the offset at that moment.
 class Recorder : public ui::ScrollViewDelegate {
-public:
+  public:
     std::vector<std::string> log;
     std::vector<gfx::Point> scrolls;
     gfx::Point velocity;
@@ -39,15 +40,15 @@ public:
     void scrollViewWillBeginDragging(ui::ScrollView& s) override {
         log.push_back("willBeginDragging " + pt(s.contentOffset()));
     }
-    void scrollViewWillEndDragging_withVelocity_targetContentOffset(ui::ScrollView& s,
-                                                                    gfx::Point v,
+    void scrollViewWillEndDragging_withVelocity_targetContentOffset(ui::ScrollView& s, gfx::Point v,
                                                                     gfx::Point& t) override {
         velocity = v;
         target = t;
         log.push_back("willEndDragging " + pt(s.contentOffset()) + " target " + pt(t));
     }
     void scrollViewDidEndDragging_willDecelerate(ui::ScrollView& s, bool decelerate) override {
-        log.push_back("didEndDragging " + pt(s.contentOffset()) + (decelerate ? " decelerate" : ""));
+        log.push_back("didEndDragging " + pt(s.contentOffset()) +
+                      (decelerate ? " decelerate" : ""));
         if (onEndDragging) onEndDragging(s);
     }
     void scrollViewWillBeginDecelerating(ui::ScrollView&) override {
@@ -74,7 +75,7 @@ public:
 };
 
 class ScrollViewTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         scroll = add<ui::ScrollView>({0, 0, 320, 480});
@@ -162,7 +163,7 @@ TEST_F(ScrollViewTest, FlingStopsAtTheEndOfTheContent) {
 
 TEST_F(ScrollViewTest, DelegateMayChooseTheTarget) {
     class Snap : public Recorder {
-    public:
+      public:
         void scrollViewWillEndDragging_withVelocity_targetContentOffset(ui::ScrollView& s,
                                                                         gfx::Point v,
                                                                         gfx::Point& t) override {
@@ -232,7 +233,8 @@ TEST_F(ScrollViewTest, PagingSettlesOnPageBoundaries) {
 
 TEST_F(ScrollViewTest, AnimatedOffsetChangeScrollsOnTheClockAndCallsBack) {
     std::vector<bool> ends;
-    scroll->setContentOffset_animated({0, 200}, true, [&](bool finished) { ends.push_back(finished); });
+    scroll->setContentOffset_animated({0, 200}, true,
+                                      [&](bool finished) { ends.push_back(finished); });
     EXPECT_EQ(scroll->contentOffset(), gfx::Point(0, 0));
     clock().advance(0.15);
     float mid = scroll->contentOffset().y;
@@ -244,7 +246,8 @@ TEST_F(ScrollViewTest, AnimatedOffsetChangeScrollsOnTheClockAndCallsBack) {
     EXPECT_EQ(recorder->log.back(), "didEndScrollingAnimation 0,200");
 
     // A second change cuts the first short.
-    scroll->setContentOffset_animated({0, 0}, true, [&](bool finished) { ends.push_back(finished); });
+    scroll->setContentOffset_animated({0, 0}, true,
+                                      [&](bool finished) { ends.push_back(finished); });
     clock().advance(0.1);
     scroll->setContentOffset_animated({0, 300}, false);
     EXPECT_EQ(ends, (std::vector<bool>{true, false}));

@@ -17,7 +17,7 @@ namespace {
 using zorvan::testing::UiTest;
 
 class Searches : public ui::SearchBarDelegate {
-public:
+  public:
     std::vector<std::string> events;
     void searchBarTextDidBeginEditing(ui::SearchBar&) override { events.push_back("begin"); }
     void searchBar_textDidChange(ui::SearchBar&, const std::string& t) override {
@@ -41,7 +41,7 @@ public:
 };
 
 class SearchBarTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         ui::Keyboard::shared().reset();

@@ -18,7 +18,7 @@ using zorvan::testing::UiTest;
 
 // Rows "s.r" in sections of the given sizes; records what the table asks for.
 class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
+  public:
     std::vector<std::vector<std::string>> sections;
     std::vector<std::string> headers;
     std::vector<std::string> indexTitles;
@@ -44,8 +44,8 @@ public:
     int tableView_numberOfRowsInSection(ui::TableView&, int s) override {
         return int(sections[std::size_t(s)].size());
     }
-    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& t,
-                                                                       const IndexPath& p) override {
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        ui::TableView& t, const IndexPath& p) override {
         asked.push_back(p);
         auto cell = t.dequeueReusableCellWithIdentifier("row");
         if (cell) {
@@ -61,7 +61,8 @@ public:
         if (std::size_t(s) < headers.size()) return headers[std::size_t(s)];
         return std::nullopt;
     }
-    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(ui::TableView&) override {
+    std::optional<std::vector<std::string>> sectionIndexTitlesForTableView(
+        ui::TableView&) override {
         if (indexTitles.empty()) return std::nullopt;
         return indexTitles;
     }
@@ -74,13 +75,14 @@ public:
         t.deleteRowsAtIndexPaths_withRowAnimation({p}, ui::TableViewRowAnimation::Automatic);
     }
 
-    std::optional<float> tableView_heightForRowAtIndexPath(ui::TableView&, const IndexPath& p) override {
+    std::optional<float> tableView_heightForRowAtIndexPath(ui::TableView&,
+                                                           const IndexPath& p) override {
         auto it = heights.find(p);
         if (it == heights.end()) return std::nullopt;
         return it->second;
     }
     std::optional<IndexPath> tableView_willSelectRowAtIndexPath(ui::TableView&,
-                                                               const IndexPath& p) override {
+                                                                const IndexPath& p) override {
         events.push_back("willSelect " + sections[std::size_t(p.section)][std::size_t(p.row)]);
         if (refuse == p) return std::nullopt;
         return p;
@@ -94,7 +96,7 @@ public:
 };
 
 class TableViewTest : public UiTest {
-protected:
+  protected:
     std::shared_ptr<ui::TableView> makeTable(std::shared_ptr<Rows> rows,
                                              ui::TableViewStyle style = ui::TableViewStyle::Plain) {
         data = std::move(rows);
@@ -108,7 +110,8 @@ protected:
 
     static std::vector<int> rowsOf(const std::vector<IndexPath>& paths) {
         std::vector<int> out;
-        for (const auto& p : paths) out.push_back(p.row);
+        for (const auto& p : paths)
+            out.push_back(p.row);
         return out;
     }
 
@@ -117,7 +120,8 @@ protected:
 
 std::vector<int> range(int from, int to) {
     std::vector<int> out;
-    for (int i = from; i <= to; ++i) out.push_back(i);
+    for (int i = from; i <= to; ++i)
+        out.push_back(i);
     return out;
 }
 
@@ -166,16 +170,12 @@ TEST_F(TableViewTest, GeometryFollowsHeightsHeadersAndSections) {
     };
     const std::vector<Case> cases = {
         {0, std::nullopt},  // a header is no row
-        {22, IndexPath{0, 0}},
-        {65.9f, IndexPath{0, 0}},
-        {66, IndexPath{0, 1}},
-        {170, std::nullopt},
-        {188, IndexPath{1, 0}},
-        {319, IndexPath{1, 2}},
-        {320, std::nullopt},
-        {-5, std::nullopt},
+        {22, IndexPath{0, 0}}, {65.9f, IndexPath{0, 0}}, {66, IndexPath{0, 1}},
+        {170, std::nullopt},   {188, IndexPath{1, 0}},   {319, IndexPath{1, 2}},
+        {320, std::nullopt},   {-5, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(table->indexPathForRowAtPoint({10, c.y}), c.path) << c.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(table->indexPathForRowAtPoint({10, c.y}), c.path) << c.y;
 }
 
 TEST_F(TableViewTest, PlainHeadersStayPinnedWhileTheirRowsScroll) {
@@ -198,9 +198,9 @@ TEST_F(TableViewTest, TapSelectsThroughTheDelegateAndMovesTheSelection) {
     auto table = makeTable(std::make_shared<Rows>(std::vector<int>{5}));
     ASSERT_TRUE(ui::testing::tapTableRow(*table, {0, 1}));
     ASSERT_TRUE(ui::testing::tapTableRow(*table, {0, 3}));
-    EXPECT_EQ(data->events, (std::vector<std::string>{"willSelect 0.1", "didSelect 0.1",
-                                                      "willSelect 0.3", "didDeselect 0.1",
-                                                      "didSelect 0.3"}));
+    EXPECT_EQ(data->events,
+              (std::vector<std::string>{"willSelect 0.1", "didSelect 0.1", "willSelect 0.3",
+                                        "didDeselect 0.1", "didSelect 0.3"}));
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 3}));
     EXPECT_TRUE(table->cellForRowAtIndexPath({0, 3})->isSelected());
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->isSelected());
@@ -231,7 +231,8 @@ TEST_F(TableViewTest, DraggingDoesNotSelect) {
     auto table = makeTable(std::make_shared<Rows>(std::vector<int>{50}));
     ui::testing::dragScrollView(*table, {0, -60});
     EXPECT_TRUE(data->events.empty());
-    for (const auto& cell : table->visibleCells()) EXPECT_FALSE(cell->isHighlighted());
+    for (const auto& cell : table->visibleCells())
+        EXPECT_FALSE(cell->isHighlighted());
 }
 
 TEST_F(TableViewTest, ReloadAsksAgainAndClearsTheSelection) {
@@ -325,8 +326,8 @@ TEST_F(TableViewTest, ScrollToRowPositions) {
         EXPECT_EQ(table->contentOffset().y, c.offset) << c.row << " " << int(c.position);
     }
     table->setContentOffset({0, 0});
-    table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 50}, ui::TableViewScrollPosition::Top,
-                                                            true);
+    table->scrollToRowAtIndexPath_atScrollPosition_animated({0, 50},
+                                                            ui::TableViewScrollPosition::Top, true);
     clock().advance(0.5);
     EXPECT_EQ(table->contentOffset().y, 2200);
     EXPECT_TRUE(table->cellForRowAtIndexPath({0, 50}));
@@ -350,8 +351,24 @@ TEST_F(TableViewTest, SectionIndexJumpsToTheSection) {
     EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
 }
 
+TEST_F(TableViewTest, TableHeaderAndFooterViewsFrameTheRows) {
+    auto rows = std::make_shared<Rows>(std::vector<int>{3});
+    data = rows;
+    auto table = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, 480});
+    table->setTableHeaderView(std::make_shared<ui::View>(gfx::Rect{0, 0, 10, 60}));
+    table->setTableFooterView(std::make_shared<ui::View>(gfx::Rect{0, 0, 10, 30}));
+    table->setDataSource(rows);
+    window().addSubview(table);
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->tableHeaderView()->frame(), gfx::Rect(0, 0, 320, 60));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).y(), 60);
+    EXPECT_EQ(table->tableFooterView()->frame(), gfx::Rect(0, 60 + 3 * 44, 320, 30));
+    EXPECT_EQ(table->contentSize().height, 60 + 3 * 44 + 30);
+}
+
 TEST_F(TableViewTest, GroupedSectionsAreSpacedWithoutTitles) {
-    auto table = makeTable(std::make_shared<Rows>(std::vector<int>{1, 1}), ui::TableViewStyle::Grouped);
+    auto table =
+        makeTable(std::make_shared<Rows>(std::vector<int>{1, 1}), ui::TableViewStyle::Grouped);
     EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).y(), 10);
     EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).y(), 10 + 44 + 10 + 10);
 }
@@ -377,7 +394,8 @@ TEST_F(TableViewTest, CellStylesPlaceTheirLabels) {
         EXPECT_EQ(cell->textLabel()->frame(), c.text) << int(c.style);
         EXPECT_EQ(cell->detailTextLabel()->frame(), c.detail) << int(c.style);
     }
-    EXPECT_EQ(ui::TableViewCell::create(ui::TableViewCellStyle::Default, "")->detailTextLabel(), nullptr);
+    EXPECT_EQ(ui::TableViewCell::create(ui::TableViewCellStyle::Default, "")->detailTextLabel(),
+              nullptr);
     auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "");
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     cell->layoutIfNeeded();

@@ -18,7 +18,7 @@ using zorvan::testing::UiTest;
 
 // Records the delegate calls of one or more fields, by field name.
 class Log : public ui::TextFieldDelegate {
-public:
+  public:
     std::vector<std::string> events;
     std::map<const ui::TextField*, std::string> names;
     bool refuseDigits = false;
@@ -34,12 +34,16 @@ public:
         events.push_back(name(f) + " shouldBegin");
         return !refuseBegin;
     }
-    void textFieldDidBeginEditing(ui::TextField& f) override { events.push_back(name(f) + " didBegin"); }
+    void textFieldDidBeginEditing(ui::TextField& f) override {
+        events.push_back(name(f) + " didBegin");
+    }
     std::optional<bool> textFieldShouldEndEditing(ui::TextField& f) override {
         events.push_back(name(f) + " shouldEnd");
         return !refuseEnd;
     }
-    void textFieldDidEndEditing(ui::TextField& f) override { events.push_back(name(f) + " didEnd"); }
+    void textFieldDidEndEditing(ui::TextField& f) override {
+        events.push_back(name(f) + " didEnd");
+    }
     std::optional<bool> textField_shouldChangeCharactersInRange_replacementString(
         ui::TextField& f, ui::TextRange r, const std::string& s) override {
         events.push_back(name(f) + " change " + std::to_string(r.location) + "," +
@@ -60,14 +64,15 @@ public:
 
 // The keyboard notifications, with their end frames and durations.
 class KeyboardWatcher : public fnd::Object {
-public:
+  public:
     std::vector<std::string> names;
     std::vector<gfx::Rect> ends;
     std::vector<double> durations;
 
     void watch() {
-        for (const char* n : {ui::kKeyboardWillShowNotification, ui::kKeyboardDidShowNotification,
-                              ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification}) {
+        for (const char* n :
+             {ui::kKeyboardWillShowNotification, ui::kKeyboardDidShowNotification,
+              ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification}) {
             fnd::NotificationCenter::defaultCenter().addObserver(
                 shared_from_this(), n, [this](const fnd::Notification& note) {
                     names.push_back(note.name.substr(std::string("UIKeyboard").size()));
@@ -80,7 +85,7 @@ public:
 };
 
 class TextFieldTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         ui::Keyboard::shared().reset();
@@ -111,8 +116,9 @@ TEST_F(TextFieldTest, RefusedChangeKeepsTheText) {
     log->refuseDigits = true;
     EXPECT_FALSE(ui::testing::typeText(*a, "a1b"));
     EXPECT_EQ(a->text(), "ab");
-    EXPECT_EQ(log->events, (std::vector<std::string>{"a shouldBegin", "a didBegin", "a change 0,0 'a'",
-                                                     "a change 1,0 '1'", "a change 1,0 'b'"}));
+    EXPECT_EQ(log->events,
+              (std::vector<std::string>{"a shouldBegin", "a didBegin", "a change 0,0 'a'",
+                                        "a change 1,0 '1'", "a change 1,0 'b'"}));
     log->events.clear();
     ui::testing::pressDelete(*a);
     EXPECT_EQ(log->events, std::vector<std::string>{"a change 1,1 ''"});
@@ -122,10 +128,10 @@ TEST_F(TextFieldTest, RefusedChangeKeepsTheText) {
 TEST_F(TextFieldTest, RangesCountUtf16Units) {
     ui::testing::typeText(*a, "😀中x");
     ui::testing::pressDelete(*a, 3);
-    EXPECT_EQ(log->events, (std::vector<std::string>{
-                               "a shouldBegin", "a didBegin", "a change 0,0 '😀'", "a change 2,0 '中'",
-                               "a change 3,0 'x'", "a change 3,1 ''", "a change 2,1 ''",
-                               "a change 0,2 ''"}));
+    EXPECT_EQ(log->events,
+              (std::vector<std::string>{"a shouldBegin", "a didBegin", "a change 0,0 '😀'",
+                                        "a change 2,0 '中'", "a change 3,0 'x'", "a change 3,1 ''",
+                                        "a change 2,1 ''", "a change 0,2 ''"}));
     EXPECT_EQ(a->text(), "");
     // Typing replaces the selection.
     a->setText("hello");
@@ -146,13 +152,15 @@ TEST_F(TextFieldTest, KeyboardNotificationsCarryTheEndFrame) {
     clock().advance(0.25);
     b->resignFirstResponder();
     clock().advance(0.25);
-    EXPECT_EQ(keys->names, (std::vector<std::string>{"WillShowNotification", "DidShowNotification",
-                                                     "WillShowNotification", "DidShowNotification",
-                                                     "WillHideNotification", "DidHideNotification"}));
+    EXPECT_EQ(keys->names,
+              (std::vector<std::string>{"WillShowNotification", "DidShowNotification",
+                                        "WillShowNotification", "DidShowNotification",
+                                        "WillHideNotification", "DidHideNotification"}));
     const gfx::Rect shown{0, 568 - 216, 320, 216};
     const gfx::Rect hidden{0, 568, 320, 216};
     EXPECT_EQ(keys->ends, (std::vector<gfx::Rect>{shown, shown, shown, shown, hidden, hidden}));
-    for (double d : keys->durations) EXPECT_EQ(d, 0.25);
+    for (double d : keys->durations)
+        EXPECT_EQ(d, 0.25);
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 }
 
@@ -217,7 +225,8 @@ TEST_F(TextFieldTest, ReturnKeyAsksTheChangeThenTheReturn) {
 TEST_F(TextFieldTest, ClearButtonShowsWhileEditingAndAsksFirst) {
     a->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     int changes = 0;
-    a->addAction([&](ui::Control&, const ui::Event*) { ++changes; }, ui::ControlEvent::EditingChanged);
+    a->addAction([&](ui::Control&, const ui::Event*) { ++changes; },
+                 ui::ControlEvent::EditingChanged);
     ui::testing::typeText(*a, "abc");
     EXPECT_EQ(changes, 3);
     a->layoutIfNeeded();
@@ -251,10 +260,11 @@ TEST_F(TextFieldTest, LeavingTheWindowEndsEditing) {
 TEST_F(TextFieldTest, NotificationsAndSecureText) {
     std::vector<std::string> names;
     auto observer = std::make_shared<fnd::Object>();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        observer, "", [&](const fnd::Notification& n) {
-            if (n.object.get() == a.get()) names.push_back(n.name);
-        });
+    fnd::NotificationCenter::defaultCenter().addObserver(observer, "",
+                                                         [&](const fnd::Notification& n) {
+                                                             if (n.object.get() == a.get())
+                                                                 names.push_back(n.name);
+                                                         });
     a->setSecureTextEntry(true);
     ui::testing::typeText(*a, "pw");
     a->resignFirstResponder();

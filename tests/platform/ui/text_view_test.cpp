@@ -15,7 +15,7 @@ namespace {
 using zorvan::testing::UiTest;
 
 class Notes : public ui::TextViewDelegate {
-public:
+  public:
     std::vector<std::string> events;
     std::size_t limit = 1000;  // UTF-16 units
     bool closeOnNewline = false;
@@ -36,7 +36,7 @@ public:
 };
 
 class TextViewTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         ui::Keyboard::shared().reset();
