@@ -51,8 +51,10 @@ void MultiWorker::cancel(std::uint64_t id) {
 
 void MultiWorker::cancelAll() {
     {
+        // Only what was sent before this call: a request sent afterwards must run.
         std::lock_guard lock(mutex_);
-        cancelAll_ = true;
+        if (unfinished_.empty()) return;
+        cancels_.insert(unfinished_.begin(), unfinished_.end());
     }
     wake();
 }
@@ -131,26 +133,19 @@ void MultiWorker::run() {
     for (;;) {
         std::vector<Job> incoming;
         std::set<std::uint64_t> cancels;
-        bool all = false;
         {
             std::unique_lock lock(mutex_);
             // With nothing running there is nothing for libcurl to do: sleep until work comes.
             wakeup_.wait(lock, [&] {
-                return stopping_ || !inbox_.empty() || !cancels_.empty() || cancelAll_ ||
+                return stopping_ || !inbox_.empty() || !cancels_.empty() ||
                        !active_.empty();
             });
             if (stopping_) return;
             incoming.swap(inbox_);
             cancels.swap(cancels_);
-            all = cancelAll_;
-            cancelAll_ = false;
         }
         for (auto& job : incoming)
             startJob(std::move(job));
-        if (all) {
-            for (const auto& [id, job] : active_)
-                cancels.insert(id);
-        }
         for (std::uint64_t id : cancels)
             finishJob(id, &cancelled, 0);
 

@@ -55,7 +55,6 @@ class MultiWorker {
     std::condition_variable wakeup_;
     std::thread thread_;
     bool stopping_ = false;
-    bool cancelAll_ = false;
     std::vector<Job> inbox_;
     std::set<std::uint64_t> cancels_;
     std::set<std::uint64_t> unfinished_;

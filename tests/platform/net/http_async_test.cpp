@@ -48,6 +48,16 @@ TEST_F(HttpAsyncTest, CompletionRunsOnTheMainRunLoop) {
     EXPECT_EQ(client.inFlight(), 0u);
 }
 
+TEST_F(HttpAsyncTest, CancelAllOnlyCancelsWhatWasAlreadySent) {
+    server.route("GET", "/a", Reply::text("fine"));
+    client.cancelAll();  // nothing in flight, no worker yet
+    std::optional<Response> got;
+    client.sendAsync(Request::get(server.url("/a")), [&](const Response& r) { got = r; });
+    ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->ok());
+    EXPECT_EQ(got->body, "fine");
+}
+
 TEST_F(HttpAsyncTest, UploadProgressReachesFullAndNamesItsKey) {
     server.route("POST", "/sendserverpic.cgi", Reply::text("10"));
     auto request = Request::postMultipart(
