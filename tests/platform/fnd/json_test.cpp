@@ -60,7 +60,7 @@ TEST(JsonTest, MemberHelpers) {
     EXPECT_EQ(fnd::json::text(*v, "n"), "");
     EXPECT_EQ(fnd::json::intValue(*v, "uid"), 123);
     EXPECT_EQ(fnd::json::intValue(*v, "name"), 0);
-    EXPECT_EQ(fnd::json::intValue(*v, "big"), INT32_MAX);  // reads as the saturating int
+    EXPECT_EQ(fnd::json::intValue(*v, "big"), 99999999999LL);  // 64-bit ids are not cut
     EXPECT_DOUBLE_EQ(fnd::json::doubleValue(*v, "price"), 9.5);
     EXPECT_TRUE(fnd::json::member(*v, "missing").is_null());
     EXPECT_EQ(fnd::json::member(*v, "name"), "A");
