@@ -20,6 +20,7 @@ ZORVAN_PACKAGES=(
     fonts-wqy-microhei                        # CJK glyphs
     libjpeg-turbo-progs                       # picture benchmark anchor
     libjavascriptcoregtk-4.1-dev              # web view scripts
+    libgumbo-dev                              # web view: reading pages (HTML5 parser)
     libminizip-dev                            # zip archives
 )
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then printf '%s\n' "${ZORVAN_PACKAGES[@]}"; fi

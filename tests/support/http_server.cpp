@@ -312,6 +312,9 @@ HttpServer::HttpServer(Mode mode, const TestCA* ca) : impl_(std::make_unique<Imp
     pthread_sigmask(SIG_BLOCK, &pipe, &previous);
     impl_->listener = std::thread([impl] { impl->server->listen_after_bind(); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    // A server stopped before its listener runs would listen for ever: wait until it does.
+    for (int i = 0; i < 5000 && !impl_->server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 HttpServer::~HttpServer() {

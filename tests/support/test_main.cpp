@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
 // Fontconfig keeps a few allocations without a reference until exit, which LeakSanitizer
 // reports as leaks in every program that lays out text. They are the library's, not ours.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           // The web view's script engine lives until exit; what it mallocs is referenced
+           // from its own heap, which LeakSanitizer does not scan.
+           "leak:libjavascriptcoregtk\n";
 }
 #endif
 
@@ -37,6 +40,10 @@ extern "C" const char* __tsan_default_suppressions() {
            "race:libpangocairo-1.0.so\n"
            "race:libharfbuzz.so\n"
            "race:libfreetype.so\n"
-           "race:libcairo.so\n";
+           "race:libcairo.so\n"
+           // The web view's script engine locks with its own parking lot (atomics and futexes),
+           // and its collector stops threads with a signal whose handler leaves errno changed.
+           "race:libjavascriptcoregtk-4.1.so\n"
+           "signal:libjavascriptcoregtk-4.1.so\n";
 }
 #endif

@@ -1,0 +1,271 @@
+#include "service/PixlodeImageCache.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "fnd/clock.h"
+#include "fnd/file.h"
+#include "fnd/notification_center.h"
+#include "service/PixlodeDecoder.h"
+#include "service/local_picture.h"
+#include "ui/application.h"
+
+namespace zorvan {
+
+namespace {
+
+constexpr const char* kClearMemoryNotification = "notificationClearMemory";
+
+std::mutex instanceMutex;
+std::shared_ptr<PixlodeImageCache> instance;
+
+gfx::ImagePtr pictureFromFile(const std::string& path, const std::string& key) {
+    auto bytes = fnd::file::read(path);
+    if (!bytes) return nullptr;
+    return gfx::Image::decode(*bytes, pixlodeScaleForKey(key));
+}
+
+// Modification time of the entry itself (a link is not followed).
+std::optional<double> entryTime(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec / 1e9;
+}
+
+}  // namespace
+
+float pixlodeScaleForKey(const std::string& key) {
+    if (key.size() < 8) return 1;
+    return key.substr(key.size() - 8, 5).find("@2x.") != std::string::npos ? 2 : 1;
+}
+
+std::shared_ptr<PixlodeImageCache> PixlodeImageCache::sharedImageCache() {
+    std::lock_guard lock(instanceMutex);
+    if (!instance) {
+        instance = fnd::make<PixlodeImageCache>();
+        instance->observeApplication();
+    }
+    return instance;
+}
+
+void PixlodeImageCache::releaseSharedImageCache() {
+    std::shared_ptr<PixlodeImageCache> old;
+    {
+        std::lock_guard lock(instanceMutex);
+        old = std::move(instance);
+    }
+    if (!old) return;
+    old->waitForDiskQueues();
+    fnd::NotificationCenter::defaultCenter().removeObserver(old.get());
+}
+
+PixlodeImageCache::PixlodeImageCache()
+    : diskCachePath_(local_picture::web_folder()),
+      cacheInQueue_(fnd::dispatch::serial("PixlodeImageCache.in")),
+      cacheOutQueue_(fnd::dispatch::serial("PixlodeImageCache.out")) {
+    fnd::file::createDirectories(diskCachePath_);
+}
+
+PixlodeImageCache::~PixlodeImageCache() = default;
+
+void PixlodeImageCache::observeApplication() {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    auto self = this->self<PixlodeImageCache>();
+    auto clear = [weak = weakSelf<PixlodeImageCache>()](const fnd::Notification&) {
+        if (auto strong = weak.lock()) strong->clearMemory();
+    };
+    center.addObserver(self, kClearMemoryNotification, clear);
+    center.addObserver(self, ui::kApplicationDidReceiveMemoryWarningNotification, clear);
+    center.addObserver(self, ui::kApplicationDidEnterBackgroundNotification, clear);
+    center.addObserver(self, ui::kApplicationWillTerminateNotification,
+                       [weak = weakSelf<PixlodeImageCache>()](const fnd::Notification&) {
+                           if (auto strong = weak.lock()) strong->cleanDisk();
+                       });
+}
+
+void PixlodeImageCache::setImageCachePathType(int type) {
+    std::string path = type == 1 ? local_picture::chat_folder() : local_picture::web_folder();
+    fnd::file::createDirectories(path);
+    std::lock_guard lock(mutex_);
+    pathType_ = type;
+    diskCachePath_ = std::move(path);
+}
+
+int PixlodeImageCache::imageCachePathType() const {
+    std::lock_guard lock(mutex_);
+    return pathType_;
+}
+
+std::string PixlodeImageCache::diskCachePath() const {
+    return folder();
+}
+
+std::string PixlodeImageCache::folder() const {
+    std::lock_guard lock(mutex_);
+    return diskCachePath_;
+}
+
+std::string PixlodeImageCache::cachePathForKey(const std::string& key) const {
+    return local_picture::path(folder(), key).value_or("");
+}
+
+void PixlodeImageCache::storeImage_imageData_forKey_toDisk(const gfx::ImagePtr& image,
+                                                           const std::string* data,
+                                                           const std::string& key, bool toDisk) {
+    if (!image || key.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        memCache_[key] = image;
+    }
+    if (!toDisk) return;
+    std::optional<std::string> bytes;
+    if (data) bytes = *data;
+    const std::uint64_t generation = writeGeneration_.load();
+    cacheInQueue_->async(
+        [self = self<PixlodeImageCache>(), key, bytes = std::move(bytes), generation] {
+            self->writeFile(key, bytes ? &*bytes : nullptr, generation);
+        });
+}
+
+void PixlodeImageCache::storeImage_forKey(const gfx::ImagePtr& image, const std::string& key) {
+    storeImage_imageData_forKey_toDisk(image, nullptr, key, true);
+}
+
+void PixlodeImageCache::storeImage_forKey_toDisk(const gfx::ImagePtr& image, const std::string& key,
+                                                 bool toDisk) {
+    storeImage_imageData_forKey_toDisk(image, nullptr, key, toDisk);
+}
+
+void PixlodeImageCache::writeFile(const std::string& key, const std::string* data,
+                                  std::uint64_t generation) {
+    // Cleared memory or a cleared disk cancels the writes that had not started.
+    if (generation != writeGeneration_.load()) return;
+    std::string path = cachePathForKey(key);
+    if (path.empty()) return;
+    if (data) {
+        fnd::file::writeAtomic(path, *data);
+        return;
+    }
+    gfx::ImagePtr image = imageFromKey_fromDisk(key, true);
+    if (!image) return;
+    std::string jpeg = image->encodeJPEG(1.0f);
+    if (!jpeg.empty()) fnd::file::writeAtomic(path, jpeg);
+}
+
+gfx::ImagePtr PixlodeImageCache::imageFromKey_fromDisk(const std::string& key, bool fromDisk) {
+    if (key.empty()) return nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = memCache_.find(key);
+        if (found != memCache_.end()) return found->second;
+    }
+    if (!fromDisk) return nullptr;
+    std::string path = cachePathForKey(key);
+    if (path.empty()) return nullptr;
+    gfx::ImagePtr image = pictureFromFile(path, key);
+    if (!image) return nullptr;
+    std::lock_guard lock(mutex_);
+    memCache_[key] = image;
+    return image;
+}
+
+gfx::ImagePtr PixlodeImageCache::imageFromKey(const std::string& key) {
+    return imageFromKey_fromDisk(key, true);
+}
+
+void PixlodeImageCache::queryDiskCacheForKey_delegate_userInfo(
+    const std::string& key, const std::shared_ptr<PixlodeImageCacheDelegate>& delegate,
+    std::any userInfo) {
+    if (!delegate) return;
+    if (key.empty()) {
+        delegate->imageCache_didNotFindImageForKey_userInfo(*this, key, userInfo);
+        return;
+    }
+    gfx::ImagePtr cached;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = memCache_.find(key);
+        if (found != memCache_.end()) cached = found->second;
+    }
+    if (cached) {
+        delegate->imageCache_didFindImage_forKey_userInfo(*this, cached, key, userInfo);
+        return;
+    }
+    std::string path = cachePathForKey(key);
+    cacheOutQueue_->async([self = self<PixlodeImageCache>(), key, path, delegate,
+                           userInfo = std::move(userInfo)]() mutable {
+        gfx::ImagePtr image = path.empty() ? nullptr : pictureFromFile(path, key);
+        if (image) {
+            if (auto decoded = UIImage_ForceDecode::decodedImageWithImage(image)) image = decoded;
+        }
+        fnd::dispatch::async_main([self, key, delegate, image, userInfo = std::move(userInfo)] {
+            if (image) {
+                {
+                    std::lock_guard lock(self->mutex_);
+                    self->memCache_[key] = image;
+                }
+                delegate->imageCache_didFindImage_forKey_userInfo(*self, image, key, userInfo);
+            } else {
+                delegate->imageCache_didNotFindImageForKey_userInfo(*self, key, userInfo);
+            }
+        });
+    });
+}
+
+void PixlodeImageCache::removeImageForKey_fromDisk(const std::string& key, bool fromDisk) {
+    if (key.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        memCache_.erase(key);
+    }
+    if (!fromDisk) return;
+    std::string path = cachePathForKey(key);
+    if (!path.empty()) fnd::file::removeAll(path);
+}
+
+void PixlodeImageCache::removeImageForKey(const std::string& key) {
+    removeImageForKey_fromDisk(key, true);
+}
+
+void PixlodeImageCache::clearMemory() {
+    ++writeGeneration_;
+    std::lock_guard lock(mutex_);
+    memCache_.clear();
+}
+
+void PixlodeImageCache::clearDisk() {
+    ++writeGeneration_;
+    std::string path = folder();
+    // Behind the writes already running, so none lands in the new, empty folder.
+    cacheInQueue_->sync([path] {
+        fnd::file::removeAll(path);
+        fnd::file::createDirectories(path);
+    });
+}
+
+void PixlodeImageCache::cleanDisk() {
+    namespace fs = std::filesystem;
+    const double oldest = fnd::Clock::nowSeconds() - kMaxAge;
+    std::error_code error;
+    std::vector<fs::path> expired;
+    for (fs::recursive_directory_iterator it(folder(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_directory(error) && !it->is_symlink(error)) continue;
+        auto time = entryTime(it->path());
+        if (time && *time <= oldest) expired.push_back(it->path());
+    }
+    for (const auto& path : expired)
+        fs::remove(path, error);
+}
+
+std::uint64_t PixlodeImageCache::getSize() const {
+    return fnd::file::size(folder());
+}
+
+void PixlodeImageCache::waitForDiskQueues() {
+    cacheInQueue_->sync([] {});
+    cacheOutQueue_->sync([] {});
+}
+
+}  // namespace zorvan

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <any>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "fnd/dispatch.h"
+#include "fnd/object.h"
+#include "gfx/image.h"
+
+namespace zorvan {
+
+class PixlodeImageCache;
+
+// Answers of a cache query; both optional.
+class PixlodeImageCacheDelegate {
+  public:
+    virtual ~PixlodeImageCacheDelegate() = default;
+    virtual void imageCache_didFindImage_forKey_userInfo(PixlodeImageCache&, const gfx::ImagePtr&,
+                                                         const std::string& /*key*/,
+                                                         const std::any& /*userInfo*/) {}
+    virtual void imageCache_didNotFindImageForKey_userInfo(PixlodeImageCache&,
+                                                           const std::string& /*key*/,
+                                                           const std::any& /*userInfo*/) {}
+};
+
+// Decoded pictures in memory and their files on disk, by key (the picture's address). The disk
+// part is one of the two Documents picture folders, shared with the picture client: a key's
+// file carries the local picture name. Files are read and written on two serial queues, one
+// for each; answers come back on the main thread. Memory is guarded, so lookups are safe from
+// any thread.
+class PixlodeImageCache : public fnd::Object {
+  public:
+    static std::shared_ptr<PixlodeImageCache> sharedImageCache();
+    // Drops the shared instance (tests).
+    static void releaseSharedImageCache();
+
+    PixlodeImageCache();
+    ~PixlodeImageCache() override;
+
+    // 1 chooses the chat pictures folder, any other value the web pictures folder (created when
+    // missing). One folder for the whole process: the last caller decides.
+    void setImageCachePathType(int type);
+    int imageCachePathType() const;
+    std::string diskCachePath() const;
+    // The file of a key; "" when the key makes no safe file name.
+    std::string cachePathForKey(const std::string& key) const;
+
+    // An empty key or no picture does nothing. `data`, when given, is written unchanged;
+    // otherwise the picture is written as JPEG.
+    void storeImage_imageData_forKey_toDisk(const gfx::ImagePtr& image, const std::string* data,
+                                            const std::string& key, bool toDisk);
+    void storeImage_forKey(const gfx::ImagePtr& image, const std::string& key);
+    void storeImage_forKey_toDisk(const gfx::ImagePtr& image, const std::string& key, bool toDisk);
+
+    // From memory, else (when asked) the file, read on the calling thread.
+    gfx::ImagePtr imageFromKey_fromDisk(const std::string& key, bool fromDisk);
+    gfx::ImagePtr imageFromKey(const std::string& key);
+    // Answers from memory before returning, or from the file later on the main thread.
+    void queryDiskCacheForKey_delegate_userInfo(
+        const std::string& key, const std::shared_ptr<PixlodeImageCacheDelegate>& delegate,
+        std::any userInfo);
+
+    void removeImageForKey_fromDisk(const std::string& key, bool fromDisk);
+    void removeImageForKey(const std::string& key);
+    // Empties memory and drops the file writes that have not started.
+    void clearMemory();
+    // Drops pending writes and empties the folder.
+    void clearDisk();
+    // Deletes the folder's files modified seven days or more before now.
+    void cleanDisk();
+    std::uint64_t getSize() const;
+
+    // Waits until the queued file reads and writes have run (tests, benchmarks).
+    void waitForDiskQueues();
+
+    static constexpr double kMaxAge = 604800;
+
+  private:
+    void observeApplication();
+    std::string folder() const;
+    void writeFile(const std::string& key, const std::string* data, std::uint64_t generation);
+
+    mutable std::mutex mutex_;
+    std::map<std::string, gfx::ImagePtr> memCache_;
+    int pathType_ = 0;
+    std::string diskCachePath_;
+    std::shared_ptr<fnd::dispatch::Queue> cacheInQueue_;
+    std::shared_ptr<fnd::dispatch::Queue> cacheOutQueue_;
+    // Writes queued under an older generation were cancelled.
+    std::atomic<std::uint64_t> writeGeneration_{0};
+};
+
+// A picture made from file or download bytes: scale 2 when "@2x." is within the five characters
+// that start eight before the end of the key, else 1.
+float pixlodeScaleForKey(const std::string& key);
+
+}  // namespace zorvan

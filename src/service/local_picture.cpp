@@ -1,0 +1,66 @@
+#include "service/local_picture.h"
+
+#include "fnd/file.h"
+#include "fnd/sandbox.h"
+#include "general/general_fun.h"
+#include "gfx/image.h"
+
+namespace zorvan {
+
+namespace {
+
+bool isVoice(std::string_view bytes) {
+    if (bytes.size() < 4) return false;
+    if (bytes.substr(0, 4) == "OggS" || bytes.substr(0, 3) == "ID3") return true;
+    // An MPEG audio frame header: eleven set sync bits.
+    auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+    return b0 == 0xFF && (b1 & 0xE0) == 0xE0;
+}
+
+// The decoder fills a JPEG cut short with grey; a whole one ends with its end-of-image marker
+// (some writers pad after it with zeros or line ends).
+bool jpegIsWhole(std::string_view bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == '\0' || bytes[end - 1] == '\n' || bytes[end - 1] == '\r' ||
+                       bytes[end - 1] == ' '))
+        --end;
+    return end >= 2 && static_cast<unsigned char>(bytes[end - 2]) == 0xFF &&
+           static_cast<unsigned char>(bytes[end - 1]) == 0xD9;
+}
+
+}  // namespace
+
+std::string local_picture::name(const std::string& url) {
+    return general_fun::stringByReplacingOccurrencesOfString_with_str(url, ".");
+}
+
+std::optional<std::string> local_picture::path(const std::string& folder, const std::string& url) {
+    std::string fileName = name(url);
+    // A file name longer than the file system allows could never be written or found.
+    if (!fnd::file::isSafeName(fileName) || fileName.size() > 255) return std::nullopt;
+    return fnd::file::join(folder, fileName);
+}
+
+std::string local_picture::chat_folder() {
+    return fnd::Sandbox::documentsPath(kChatFolder);
+}
+std::string local_picture::web_folder() {
+    return fnd::Sandbox::documentsPath(kWebFolder);
+}
+
+gfx::ImagePtr local_picture::decode_whole(std::string_view bytes, float scale) {
+    auto format = gfx::Image::formatOf(bytes);
+    if (!format) return nullptr;
+    if (*format == gfx::ImageFormat::JPEG && !jpegIsWhole(bytes)) return nullptr;
+    return gfx::Image::decode(bytes, scale);
+}
+
+bool local_picture::is_picture(std::string_view bytes) {
+    return decode_whole(bytes) != nullptr;
+}
+
+bool local_picture::is_picture_or_voice(std::string_view bytes) {
+    return is_picture(bytes) || isVoice(bytes);
+}
+
+}  // namespace zorvan

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "fnd/object.h"
+#include "service/request_envelope.h"
+#include "service/service_answer.h"
+#include "service/service_host.h"
+
+namespace zorvan {
+
+// The road every synchronous call of the service takes: choose the address, read the user and
+// the token, build the parameters and a fresh envelope for each attempt, post it, read the
+// answer, and after "205" renew the token before the next attempt. Stateless; blocks the calling
+// thread (never the main thread) for up to the time-out of each attempt.
+class service_call : public fnd::Object {
+  public:
+    enum class TokenSource {
+        None,     // no token is sent
+        Stored,   // the stored token, as it is
+        Current,  // get_token(): renewed first when too old
+    };
+    enum class HostChoice {
+        Table,         // the role's address, moved to its Wi-Fi twin when listed and on Wi-Fi
+        Fixed,         // the role's address whatever the network
+        Reachability,  // Wi-Fi API host on Wi-Fi, no request without a network, else API host
+    };
+    enum class On205 { Fail, RenewAndRepeat, RenewAndStop };
+
+    struct Endpoint {
+        std::string path;
+        service_host::Role role = service_host::Role::Api;
+        HostChoice host = HostChoice::Table;
+        TokenSource token = TokenSource::None;
+        bool needsUser = false;
+        int attempts = 1;
+        On205 on205 = On205::Fail;
+        double timeoutSeconds = 15;
+        request_envelope::Posting posting = request_envelope::Posting::Multipart;
+    };
+
+    // What each attempt knows when it builds its parameters.
+    struct Context {
+        std::optional<std::string> userId;
+        std::optional<std::string> token;
+    };
+    // The parameters of one attempt; nullopt ends the call without a request.
+    using Params = std::function<std::optional<nlohmann::json>(const Context&)>;
+    // Whether an answer is the call's success (default: code "200"); may be asked for answers
+    // that were not read (another status, bad JSON).
+    using Accept = std::function<bool(const service_answer&)>;
+
+    // The accepted answer, or nullopt once the attempts are spent or the call stopped.
+    static std::optional<service_answer> run(const Endpoint& endpoint, const Params& params,
+                                             const Accept& accept = {});
+    // The address one attempt of the endpoint posts to; nullopt when there is no network and
+    // the endpoint chooses its host by reachability.
+    static std::optional<std::string> address(const Endpoint& endpoint);
+};
+
+}  // namespace zorvan

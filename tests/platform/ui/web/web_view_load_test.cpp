@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "fnd/clock.h"
+#include "ui/web/http_cache_policy.h"
+#include "web_view_fixture.h"
+
+namespace zorvan::testing {
+namespace {
+
+using ui::WebErrorCode;
+
+// A loopback port that is bound but not listening: connecting to it is refused.
+int refusingPort(int* fd) {
+    *fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(*fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(*fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(WebViewTest, LoadsThatGetNoPageFailAndThePageShownStays) {
+    page("/home.html", "<title>Home</title><script>var alive = 1;</script>");
+    Reply slow = Reply::text("<title>late</title>");
+    slow.delaySeconds = 3;
+    server.route("GET", "/slow.html", slow);
+    server.route("GET", "/gbk-lie.html", Reply::text("<p>\xC3\x28</p>"));
+    int fd = -1;
+    int port = refusingPort(&fd);
+    struct Case {
+        const char* name;
+        net::Request request;
+        WebErrorCode code;
+    };
+    net::Request timed = net::Request::get(server.url("/slow.html"));
+    timed.timeoutSeconds = 0.3;
+    const std::vector<Case> cases = {
+        {"refused connection", net::Request::get("http://127.0.0.1:" + std::to_string(port) + "/x"),
+         WebErrorCode::CannotConnectToHost},
+        {"time-out", timed, WebErrorCode::TimedOut},
+        {"text that is not UTF-8", net::Request::get(server.url("/gbk-lie.html")),
+         WebErrorCode::CannotDecodeContent},
+        {"not an address", net::Request::get("no address"), WebErrorCode::BadURL},
+        {"a scheme nothing opens", net::Request::get("weixin://pay?x=1"),
+         WebErrorCode::UnsupportedURL},
+    };
+    ASSERT_TRUE(load("/home.html"));
+    for (const auto& c : cases) {
+        delegate->errors.clear();
+        web->loadRequest(c.request);
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !delegate->errors.empty(); }, 5))
+            << c.name;
+        EXPECT_EQ(delegate->errors[0].code, c.code)
+            << c.name << ": " << delegate->errors[0].description;
+        EXPECT_EQ(delegate->errors[0].failingURL, c.request.url) << c.name;
+        EXPECT_FALSE(web->isLoading()) << c.name;
+        EXPECT_EQ(web->title(), "Home") << c.name;
+        EXPECT_EQ(js("alive"), "1") << c.name;
+    }
+    close(fd);
+}
+
+TEST_F(WebViewTest, AnHttpErrorPageIsAFinishedLoad) {
+    page("/gone.html", "<title>Not here</title><script>var shown = true;</script>", 404);
+    ASSERT_TRUE(load("/gone.html"));
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"ask:other:" + server.url("/gone.html"),
+                                                          "start", "finish"}));
+    EXPECT_EQ(web->title(), "Not here");
+    EXPECT_EQ(js("shown"), "true");
+}
+
+TEST_F(WebViewTest, EveryNavigationIsAskedWithItsType) {
+    page("/a.html", "<title>A</title>");
+    page("/b.html", "<title>B</title>");
+    Reply posted = Reply::text("<title>Posted</title>");
+    posted.contentType = "text/html";
+    server.route("POST", "/form", posted);
+    ASSERT_TRUE(load("/a.html"));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::string asked;
+        std::string title;
+    };
+    const std::vector<Step> steps = {
+        {"a tapped link", [&] { web->followLink("b.html"); }, "ask:link:" + server.url("/b.html"),
+         "B"},
+        {"a reload", [&] { web->reload(); }, "ask:reload:" + server.url("/b.html"), "B"},
+        {"back", [&] { web->goBack(); }, "ask:backforward:" + server.url("/a.html"), "A"},
+        {"forward", [&] { web->goForward(); }, "ask:backforward:" + server.url("/b.html"), "B"},
+        {"a form",
+         [&] {
+             web->submitForm("/form", {{"phone", "138"}});
+         },
+         "ask:form:" + server.url("/form"), "Posted"},
+        {"the form sent again", [&] { web->reload(); }, "ask:resubmit:" + server.url("/form"),
+         "Posted"},
+        {"script", [&] { js("location.href = '/a.html'"); }, "ask:other:" + server.url("/a.html"),
+         "A"},
+        {"history from script", [&] { js("history.back()"); },
+         "ask:resubmit:" + server.url("/form"), "Posted"},
+    };
+    for (const auto& step : steps) {
+        delegate->events.clear();
+        step.act();
+        ASSERT_TRUE(settle()) << step.name;
+        ASSERT_FALSE(delegate->asked().empty()) << step.name;
+        EXPECT_EQ(delegate->asked()[0], step.asked) << step.name;
+        EXPECT_EQ(delegate->events.back(), "finish") << step.name;
+        EXPECT_EQ(web->title(), step.title) << step.name;
+    }
+    auto posts = server.requests();
+    int formPosts = 0;
+    for (const auto& r : posts)
+        if (r.method == "POST" && r.formValue("phone") == "138") ++formPosts;
+    EXPECT_EQ(formPosts, 3);
+}
+
+TEST_F(WebViewTest, BackHistoryFollowsTheDocumentsShown) {
+    page("/1.html", "<title>1</title>");
+    page("/2.html", "<title>2</title>");
+    page("/3.html", "<title>3</title>");
+    EXPECT_FALSE(web->canGoBack());
+    ASSERT_TRUE(load("/1.html"));
+    ASSERT_TRUE(load("/2.html"));
+    js("location.hash = 'part'");
+    drain();
+    EXPECT_EQ(web->request().url, server.url("/2.html#part"));
+    EXPECT_EQ(server.requestCount(), 2u);  // a fragment does not load
+    EXPECT_EQ(js("history.length"), "3");
+    web->goBack();  // to 2.html without the fragment: a load
+    ASSERT_TRUE(settle());
+    web->goBack();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(web->title(), "1");
+    EXPECT_FALSE(web->canGoBack());
+    EXPECT_TRUE(web->canGoForward());
+    ASSERT_TRUE(load("/3.html"));
+    EXPECT_FALSE(web->canGoForward());
+    EXPECT_TRUE(web->canGoBack());
+}
+
+TEST_F(WebViewTest, ALoadReplacedOrStoppedFailsAsCancelled) {
+    Reply slow = Reply::text("<title>slow</title>");
+    slow.delaySeconds = 2;
+    server.route("GET", "/slow.html", slow);
+    page("/quick.html", "<title>quick</title>");
+    web->loadRequest(net::Request::get(server.url("/slow.html")));
+    ASSERT_TRUE(load("/quick.html"));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"ask:other:" + server.url("/slow.html"), "start",
+                                        "ask:other:" + server.url("/quick.html"), "fail:cancelled",
+                                        "start", "finish"}));
+    delegate->events.clear();
+    web->loadRequest(net::Request::get(server.url("/slow.html")));
+    EXPECT_TRUE(web->isLoading());
+    web->stopLoading();
+    EXPECT_FALSE(web->isLoading());
+    drain();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"ask:other:" + server.url("/slow.html"),
+                                                          "start", "fail:cancelled"}));
+    EXPECT_EQ(web->title(), "quick");
+}
+
+TEST_F(WebViewTest, EveryStartedLoadEndsOnceEvenWhenTheDelegateLoadsAgainOnACancel) {
+    Reply slow = Reply::text("<title>slow</title>");
+    slow.delaySeconds = 0.5;
+    slow.contentType = "text/html";
+    server.route("GET", "/slow.html", slow);
+    page("/rescue.html", "<title>rescue</title>");
+    page("/quick.html", "<title>quick</title>");
+    struct Rescuer : RecordingWebDelegate {
+        void webView_didFailLoadWithError(ui::WebView& view, const ui::WebError& error) override {
+            RecordingWebDelegate::webView_didFailLoadWithError(view, error);
+            if (errors.size() == 1) view.loadRequest(net::Request::get(rescue));
+        }
+        std::string rescue;
+    };
+    auto rescuer = std::make_shared<Rescuer>();
+    rescuer->rescue = server.url("/rescue.html");
+    web->setDelegate(rescuer);
+    web->loadRequest(net::Request::get(server.url("/slow.html")));
+    web->loadRequest(net::Request::get(server.url("/quick.html")));
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return rescuer->finished == 1 && !web->isLoading(); }));
+    drain();
+    int starts =
+        static_cast<int>(std::count(rescuer->events.begin(), rescuer->events.end(), "start"));
+    EXPECT_EQ(starts, rescuer->ended());
+    EXPECT_EQ(web->title(), "rescue");
+}
+
+TEST_F(WebViewTest, RedirectsAreAskedAndMayBeRefused) {
+    server.route("GET", "/moved", Reply::redirect("/there.html"));
+    server.route("GET", "/to-app", Reply::redirect("zorvanapp://open?id=7"));
+    page("/there.html", "<title>There</title>");
+    ASSERT_TRUE(load("/moved"));
+    EXPECT_EQ(delegate->asked(),
+              (std::vector<std::string>{"ask:other:" + server.url("/moved"),
+                                        "ask:other:" + server.url("/there.html")}));
+    EXPECT_EQ(web->request().url, server.url("/there.html"));
+    EXPECT_EQ(web->title(), "There");
+    delegate->events.clear();
+    delegate->refuse = [](const std::string& url) { return url.rfind("zorvanapp:", 0) == 0; };
+    ASSERT_TRUE(load("/to-app"));
+    EXPECT_EQ(delegate->events.back(), "fail:load interrupted by the delegate");
+    EXPECT_EQ(delegate->asked().back(), "ask:other:zorvanapp://open?id=7");
+    EXPECT_EQ(web->title(), "There");
+}
+
+TEST_F(WebViewTest, PagesComeFromTheURLCacheFirst) {
+    struct LocalCache : net::URLCache {
+        using net::URLCache::URLCache;
+        std::shared_ptr<const net::CachedResponse> cachedResponseForRequest(
+            const net::Request& r) override {
+            if (r.url.find("/packaged/") == std::string::npos)
+                return net::URLCache::cachedResponseForRequest(r);
+            auto answer = std::make_shared<net::CachedResponse>();
+            answer->url = r.url;
+            answer->mimeType =
+                r.url.find(".js") != std::string::npos ? "application/javascript" : "text/html";
+            answer->data = r.url.find(".js") != std::string::npos
+                               ? "var fromPackage = 'js';"
+                               : "<title>Packaged</title><script src='app.js'></script>";
+            return answer;
+        }
+    };
+    net::URLCache::setShared(std::make_shared<LocalCache>(1 << 20, 0, home() + "/local-cache"));
+    ASSERT_TRUE(load("/packaged/index.html"));
+    EXPECT_EQ(web->title(), "Packaged");
+    EXPECT_EQ(js("fromPackage"), "js");
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(WebViewTest, CacheableAnswersAreKeptForTheirLifetimeOnly) {
+    auto& clock = useVirtualClock();
+    Reply cacheable = Reply::text("<title>v1</title>");
+    cacheable.contentType = "text/html";
+    cacheable.headers = {{"Cache-Control", "max-age=60"}};
+    server.route("GET", "/kept.html", cacheable);
+    page("/plain.html", "<title>plain</title>");
+    ASSERT_TRUE(load("/kept.html"));
+    ASSERT_TRUE(load("/plain.html"));
+    ASSERT_TRUE(load("/kept.html"));
+    ASSERT_TRUE(load("/plain.html"));
+    EXPECT_EQ(server.requestCount(), 3u);  // the second /kept.html came from the cache
+    clock.advance(61);
+    ASSERT_TRUE(load("/kept.html"));
+    EXPECT_EQ(server.requestCount(), 4u);
+    EXPECT_EQ(web->title(), "v1");
+}
+
+TEST_F(WebViewTest, HtmlGivenAsTextLoadsWithItsBase) {
+    server.route("GET", "/app/lib.js", Reply::text("var lib = 'loaded';"));
+    web->loadHTMLString_baseURL(
+        "<title>Text</title><script src='lib.js'></script><script>var mine = lib;</script>",
+        server.url("/app/index.html"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate->events.front(), "ask:other:" + server.url("/app/index.html"));
+    EXPECT_EQ(js("mine + ' ' + location.pathname"), "loaded /app/index.html");
+    web->loadHTMLString_baseURL("", "");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(web->request().url, "about:blank");
+    EXPECT_EQ(web->title(), "");
+    EXPECT_EQ(js("typeof mine"), "undefined");
+}
+
+TEST_F(WebViewTest, OnlyTheSystemsOwnSchemesAreOfferedOutside) {
+    auto& app = ui::Application::shared();
+    app.setSchemeInstalled("tel", true);
+    app.setSchemeInstalled("weixin", true);
+    web->loadRequest(net::Request::get("tel:13800000000"));
+    web->loadRequest(net::Request::get("weixin://app/pay?x=1"));
+    drain();
+    EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel:13800000000"}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<std::string>{"ask:other:tel:13800000000",
+                                        "ask:other:weixin://app/pay?x=1", "fail:unsupported URL"}));
+    EXPECT_EQ(web->request().url, "");
+}
+
+TEST(HttpCachePolicyTest, DatesReadAndWriteAsHttpGivesThem) {
+    EXPECT_EQ(ui::HttpCachePolicy::parseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT"), 784111777.0);
+    EXPECT_EQ(ui::HttpCachePolicy::formatHttpDate(784111777), "Sun, 06 Nov 1994 08:49:37 GMT");
+    EXPECT_FALSE(ui::HttpCachePolicy::parseHttpDate("Sunday, 06-Nov-94 08:49:37 GMT"));
+    EXPECT_FALSE(ui::HttpCachePolicy::parseHttpDate("Sun, 06 Nov 1994 08:49:37 PST"));
+}
+
+}  // namespace
+}  // namespace zorvan::testing

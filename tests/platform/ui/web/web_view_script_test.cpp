@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "fnd/user_defaults.h"
+#include "web_view_fixture.h"
+
+namespace zorvan::testing {
+namespace {
+
+using ui::WebView;
+
+// A page of the shape the service's pages have: a message queue, a signal through a hidden
+// frame, and a fetch that empties the queue.
+const char* kBridgePage = R"(<html><head><title>Bridge page</title><script>
+var queue = [], frame = document.createElement('iframe');
+frame.style.display = 'none';
+document.documentElement.appendChild(frame);
+window.PageBridge = {
+  send: function (name, data) {
+    queue.push({handlerName: name, data: data, callbackId: 'cb_' + queue.length});
+    frame.src = 'tmbrscheme://__TMBR_QUEUE_MESSAGE__/';
+  },
+  _fetchQueue: function () { var text = JSON.stringify(queue); queue = []; return text; }
+};
+</script></head><body><script>PageBridge.send('drosk.kitrel.info.login', {need: 1});</script></body></html>)";
+
+TEST_F(WebViewTest, AFrameSignalReachesTheDelegateWhichRefusesItAndThePageStays) {
+    page("/bridge.html", kBridgePage);
+    std::vector<std::string> fetched;
+    delegate->refuse = [](const std::string& url) { return url.rfind("tmbrscheme:", 0) == 0; };
+    delegate->onAsk = [&](ui::WebView& view, const net::Request& request) {
+        if (request.url == "tmbrscheme://__TMBR_QUEUE_MESSAGE__/")
+            fetched.push_back(
+                view.stringByEvaluatingJavaScriptFromString("PageBridge._fetchQueue();"));
+    };
+    ASSERT_TRUE(load("/bridge.html"));
+    drain();
+    EXPECT_EQ(delegate->asked(),
+              (std::vector<std::string>{"ask:other:" + server.url("/bridge.html"),
+                                        "ask:other:tmbrscheme://__TMBR_QUEUE_MESSAGE__/"}));
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(
+        fetched[0],
+        R"([{"handlerName":"drosk.kitrel.info.login","data":{"need":1},"callbackId":"cb_0"}])");
+    // Signalled again later, from a script the application runs.
+    js("PageBridge.send('drosk.kitrel.function.back', {})");
+    drain();
+    ASSERT_EQ(fetched.size(), 2u);
+    EXPECT_NE(fetched[1].find("drosk.kitrel.function.back"), std::string::npos);
+    EXPECT_EQ(web->request().url, server.url("/bridge.html"));
+    EXPECT_EQ(web->title(), "Bridge page");
+    EXPECT_EQ(delegate->events.back(), "ask:other:tmbrscheme://__TMBR_QUEUE_MESSAGE__/");
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(WebViewTest, ALocationSetToACustomSchemeIsRefusedAndThePageStays) {
+    page("/go.html",
+         "<title>Go</title><script>var stayed = 'yes'; "
+         "setTimeout(function () { location.href = 'userOtherBrowser://url=http://example.cn/x'; "
+         "}, 0);</script>");
+    delegate->refuse = [](const std::string& url) {
+        return url.rfind("userOtherBrowser:", 0) == 0;
+    };
+    ASSERT_TRUE(load("/go.html"));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->asked().size() == 2; }));
+    drain();
+    EXPECT_EQ(delegate->asked().back(), "ask:other:userOtherBrowser://url=http://example.cn/x");
+    EXPECT_EQ(js("stayed + ' ' + location.href"), "yes " + server.url("/go.html"));
+    EXPECT_EQ(web->title(), "Go");
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+    EXPECT_FALSE(web->isLoading());
+}
+
+TEST_F(WebViewTest, EvaluateReturnsTheTextThePageBuilt) {
+    page("/data.html",
+         "<script>var card = {name: '小雨', city: 'Hangzhou', tags: ['portrait', 'street'], price: "
+         "300};</script>"
+         "<script>card.seen = document.readyState;</script>");
+    ASSERT_TRUE(load("/data.html"));
+    EXPECT_EQ(
+        js("JSON.stringify(card)"),
+        R"({"name":"小雨","city":"Hangzhou","tags":["portrait","street"],"price":300,"seen":"loading"})");
+    EXPECT_EQ(js("document.readyState"), "complete");
+    EXPECT_EQ(js("card"), "");
+    EXPECT_EQ(js("card.price / 4"), "75");
+}
+
+TEST_F(WebViewTest, EvaluateFromAnotherThreadRunsOnTheMainThread) {
+    page("/p.html", "<script>var mainOnly = 41;</script>");
+    ASSERT_TRUE(load("/p.html"));
+    std::string answer;
+    std::atomic<bool> done = false;
+    std::thread other([&] {
+        answer = web->stringByEvaluatingJavaScriptFromString("mainOnly + 1");
+        done = true;
+    });
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return done.load(); }));
+    other.join();
+    EXPECT_EQ(answer, "42");
+}
+
+TEST_F(WebViewTest, ThePageSeesItsTitleAndTheUserAgent) {
+    page("/ua.html",
+         "<title> Card  of  Li </title><script>var agent = navigator.userAgent;</script>");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"built in", [] {}, WebView::builtInUserAgent()},
+        {"the UserAgent user default",
+         [] {
+             fnd::UserDefaults::standard().registerDefaults({{"UserAgent", "Registered/2"}});
+         },
+         "Registered/2"},
+        {"set for every web view", [] { WebView::setDefaultUserAgent("Set/3"); }, "Set/3"},
+        {"the view's own", [this] { web->setCustomUserAgent("Own/4"); }, "Own/4"},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        server.clearRequests();
+        ASSERT_TRUE(load("/ua.html")) << c.name;
+        EXPECT_EQ(js("agent"), c.expected) << c.name;
+        EXPECT_EQ(server.lastRequest()->header("User-Agent"), c.expected) << c.name;
+        EXPECT_EQ(web->title(), "Card of Li") << c.name;
+    }
+}
+
+TEST_F(WebViewTest, ScriptsRunInDocumentOrderOnlyFromThePagesOwnOrigin) {
+    HttpServer elsewhere;
+    elsewhere.route("GET", "/other.js", Reply::text("order.push('other');"));
+    server.route("GET", "/js/one.js", Reply::text("order.push('one');"));
+    Reply slow = Reply::text("order.push('slow');");
+    slow.delaySeconds = 0.2;  // answers last, still runs in its place
+    server.route("GET", "/js/slow.js", slow);
+    server.route("GET", "/js/missing.js", Reply::text("nope", 404));
+    page("/order.html",
+         "<script>var order = ['inline'];</script>"
+         "<script src='/js/slow.js'></script>"
+         "<script src='js/one.js'></script>"
+         "<script src='" +
+             elsewhere.url("/other.js") +
+             "'></script>"
+             "<script src='file:///etc/passwd'></script>"
+             "<script src='/js/missing.js'></script>"
+             "<script>order.push('last');</script>");
+    ASSERT_TRUE(load("/order.html"));
+    EXPECT_EQ(js("order.join()"), "inline,slow,one,last");
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+    ASSERT_EQ(delegate->consoleErrors.size(), 3u);
+    EXPECT_NE(delegate->consoleErrors[0].find("not on the page's origin"), std::string::npos);
+    EXPECT_NE(delegate->consoleErrors[1].find("only http and https"), std::string::npos);
+    EXPECT_NE(delegate->consoleErrors[2].find("HTTP 404"), std::string::npos);
+}
+
+TEST_F(WebViewTest, BadScriptsFailClearlyAndTheRestOfThePageRuns) {
+    web->setScriptTimeBudget(0.2);
+    server.route("GET", "/latin.js", Reply::text("var broken = '\xC3\x28';"));
+    page("/bad.html",
+         "<script>var reached = [];</script>"
+         "<script>reached.push(1); null.boom;</script>"
+         "<script>for (;;) {}</script>"
+         "<script src='/latin.js'></script>"
+         "<script>reached.push(2);</script>");
+    ASSERT_TRUE(load("/bad.html", 10));
+    EXPECT_EQ(delegate->events.back(), "finish");
+    EXPECT_EQ(js("reached.join()"), "1,2");
+    ASSERT_EQ(delegate->consoleErrors.size(), 3u);
+    EXPECT_NE(delegate->consoleErrors[0].find("Uncaught TypeError"), std::string::npos);
+    EXPECT_NE(delegate->consoleErrors[1].find("time budget"), std::string::npos);
+    EXPECT_NE(delegate->consoleErrors[2].find("not valid UTF-8"), std::string::npos);
+    auto looping = web->evaluate("while (true) {}");
+    EXPECT_EQ(looping.failure, ui::ScriptFailure::TimeBudget);
+    EXPECT_EQ(js("typeof broken"), "undefined");
+    EXPECT_EQ(js("1 + 1"), "2");
+}
+
+TEST_F(WebViewTest, TimersOfThePageRunOnTheClockAndStopWithIt) {
+    auto& clock = useVirtualClock();
+    page("/timer.html",
+         "<script>var ticks = 0; setInterval(function () { ticks++; }, 1000);"
+         "setTimeout(function () { document.title = 'later'; }, 2500);</script>");
+    ASSERT_TRUE(load("/timer.html"));
+    clock.advance(3);
+    EXPECT_EQ(js("ticks"), "3");
+    EXPECT_EQ(web->title(), "later");
+    page("/next.html", "<title>next</title>");
+    ASSERT_TRUE(load("/next.html"));
+    EXPECT_EQ(web->pendingScriptTimers(), 0u);
+    clock.advance(5);
+    EXPECT_EQ(js("typeof ticks"), "undefined");
+}
+
+TEST_F(WebViewTest, DialogsGoToTheUIDelegateOrTheDefaultOne) {
+    page("/ask.html", "<script>alert('saved'); var ok = confirm('leave?');</script>");
+    ASSERT_TRUE(load("/ask.html"));
+    EXPECT_EQ(delegate->dialogs, (std::vector<std::string>{"alert:saved", "confirm:leave?"}));
+    EXPECT_EQ(js("ok"), "true");
+    auto everywhere = std::make_shared<RecordingWebDelegate>();
+    WebView::setDefaultUIDelegate(everywhere);
+    web->setUIDelegate(std::weak_ptr<ui::WebUIDelegate>());
+    js("alert('from the default')");
+    EXPECT_EQ(everywhere->dialogs, (std::vector<std::string>{"alert:from the default"}));
+    WebView::setDefaultUIDelegate(nullptr);
+    EXPECT_EQ(js("confirm('nobody answers')"), "false");
+}
+
+TEST_F(WebViewTest, WhatRanBeforeTheFirstPageIsThereForItsFirstScriptOnly) {
+    EXPECT_EQ(js("navigator.userAgent"), WebView::builtInUserAgent());
+    page("/first.html", "<script>var seen = window.__INFO__ ? __INFO__.token : 'none';</script>");
+    page("/second.html", "<script>var seen = window.__INFO__ ? __INFO__.token : 'none';</script>");
+    delegate->onAsk = [](ui::WebView& view, const net::Request&) {
+        view.stringByEvaluatingJavaScriptFromString("window.__INFO__={token:\"t0\",user_id:\"9\"}");
+    };
+    ASSERT_TRUE(load("/first.html"));
+    EXPECT_EQ(js("seen"), "t0");
+    ASSERT_TRUE(load("/second.html"));
+    EXPECT_EQ(js("seen"), "none");
+}
+
+}  // namespace
+}  // namespace zorvan::testing

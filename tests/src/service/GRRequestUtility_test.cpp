@@ -1,0 +1,254 @@
+#include "service/GRRequestUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "fnd/user_defaults.h"
+#include "service_test_fixture.h"
+
+namespace zorvan::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kFollow = "/mobile_app/user/set_user_follow.php";
+
+class RequestRoadTest : public ServiceTest {
+  protected:
+    // Runs the endpoint of a selector with {"user_id", "access_token", "v_id"} parameters.
+    static std::optional<service_answer> call(const std::string& selector) {
+        return service_call::run(GRRequestUtility::endpoint_for(selector),
+                                 [](const service_call::Context& c) -> std::optional<Json> {
+                                     Json p = {{"v_id", "2002"}};
+                                     if (c.userId) p["user_id"] = *c.userId;
+                                     if (c.token) p["access_token"] = *c.token;
+                                     return p;
+                                 });
+    }
+};
+
+TEST_F(RequestRoadTest, ExpiredTokenIsRenewedOnceAndTheCallRepeatedWithANewEnvelope) {
+    signIn();
+    stub_->expireToken();
+    clock_->advance(1);
+    auto answer = call("requestSetFollowWithUserId:");
+    ASSERT_TRUE(answer);
+    auto calls = stub_->calls(kFollow);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].text("access_token"), "token-0");
+    EXPECT_EQ(calls[1].text("access_token"), "token-1");
+    EXPECT_NE(calls[0].req, calls[1].req);
+    EXPECT_EQ(calls[0].text("user_id"), "1001");
+    EXPECT_EQ(stub_->renewals(), 1u);
+    EXPECT_TRUE(stub_->envelopeErrors().empty());
+}
+
+TEST_F(RequestRoadTest, AttemptsPerCall) {
+    signIn();
+    struct Case {
+        const char* name;
+        const char* selector;
+        const char* path;
+        std::vector<StubAnswer> answers;
+        bool succeeds;
+        std::size_t requests;
+        std::size_t renewals;
+    };
+    const std::vector<Case> cases = {
+        {"two-attempt call, 205 twice",
+         "requestSetFollowWithUserId:",
+         kFollow,
+         {StubAnswer::code("205"), StubAnswer::code("205")},
+         false,
+         2,
+         2},
+        {"two-attempt call, HTTP 500 then good",
+         "requestSetFollowWithUserId:",
+         kFollow,
+         {StubAnswer::http(500), StubAnswer::code("200", {{"result", "ok"}})},
+         true,
+         2,
+         0},
+        {"two-attempt call, other code then good",
+         "getGroupDataObject",
+         "/mobile_app/user/get_fiend_total.php",
+         {StubAnswer::code("500"), StubAnswer::code("200")},
+         true,
+         2,
+         0},
+        {"two-attempt call, time-out then not JSON",
+         "requestFriendsWithType:",
+         "/mobile_app/user/get_fiend_list.php",
+         {StubAnswer::late(5), StubAnswer::raw("]")},
+         false,
+         2,
+         0},
+        {"one-attempt call, other code",
+         "requestHotDataArr",
+         "/mobile_app/event/get_hot_data.php",
+         {StubAnswer::code("500")},
+         false,
+         1,
+         0},
+        {"one-attempt call, 205 is a plain failure",
+         "requestFoundObject",
+         "/mobile_app/event/get_find_index.php",
+         {StubAnswer::code("205")},
+         false,
+         1,
+         0},
+        {"card save renews without repeating",
+         "postModelCardEditorWithDic:",
+         "/mobile_app/user/edit_user_post.php",
+         {StubAnswer::code("205")},
+         false,
+         1,
+         1},
+        {"wrong types and nulls",
+         "requestCheckPageShowObject",
+         "/mobile_app/event/check_page_show.php",
+         {StubAnswer::json({{"code", nullptr}, {"data", {1, nullptr}}})},
+         false,
+         1,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        request_envelope::set_timeout_limit(0.5);
+        stub_->clear();
+        auto renewalsBefore = stub_->renewals();
+        stub_->script(c.path, c.answers);
+        EXPECT_EQ(call(c.selector).has_value(), c.succeeds);
+        EXPECT_EQ(stub_->count(c.path), c.requests);
+        EXPECT_EQ(stub_->renewals() - renewalsBefore, c.renewals);
+        EXPECT_TRUE(stub_->envelopeErrors().empty());
+    }
+}
+
+TEST_F(RequestRoadTest, SignedOutOrTokenlessCallsSendNothing) {
+    for (const char* selector :
+         {"getGroupDataObject", "requestFriendsWithType:", "requestSetFollowWithUserId:",
+          "requestModelCardEditor", "postModelCardEditorWithDic:", "reportLogin"}) {
+        SCOPED_TRACE(selector);
+        EXPECT_FALSE(call(selector));
+    }
+    net_work_fun::net_fun_instance()->login_with_id("1001");  // a user, but no token
+    EXPECT_FALSE(call("requestSetFollowWithUserId:"));
+    EXPECT_FALSE(call("requestChatPermissionWithObject:"));
+    EXPECT_TRUE(stub_->calls().empty());
+
+    // Calls that send the user only when there is one.
+    net_work_fun::net_fun_instance()->logout();
+    ASSERT_TRUE(call("requestHotDataArr"));
+    EXPECT_FALSE(stub_->calls("/mobile_app/event/get_hot_data.php").at(0).has("user_id"));
+}
+
+TEST_F(RequestRoadTest, HostChoice) {
+    signIn();
+    struct Case {
+        const char* selector;
+        net::NetworkState network;
+        const char* role;  // "" for no request
+    };
+    using S = net::NetworkState;
+    const std::vector<Case> cases = {
+        {"requestHotDataArr", S::Mobile, "api"},
+        {"requestHotDataArr", S::WiFi, "wifi_api"},
+        {"getGroupDataObject", S::Mobile, "web"},
+        {"getGroupDataObject", S::WiFi, "wifi_api"},
+        {"requestCheckPageShowObject", S::WiFi, "api"},
+        {"request_verification_codeWithVid:andWhichCode:", S::WiFi, "api"},
+        {"request_login_with_user_id:password:", S::WiFi, "account"},
+        {"request_verificationWithVId:password:andVerifyCode:role:", S::WiFi, "account"},
+        {"requestChatPermissionWithObject:", S::WiFi, "wifi_api"},
+        {"requestChatPermissionWithObject:", S::Mobile, "api"},
+        {"requestChatPermissionWithObject:", S::None, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.selector) + " " + std::to_string(static_cast<int>(c.network)));
+        stub_->clear();
+        net::Reachability::setOverride(c.network);
+        call(c.selector);
+        auto calls = stub_->calls();
+        if (std::string(c.role).empty()) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].role, c.role);
+        EXPECT_EQ(calls[0].path, GRRequestUtility::endpoint_for(c.selector).path);
+        EXPECT_TRUE(calls[0].request.tls);
+    }
+}
+
+TEST_F(RequestRoadTest, TimedOutAttemptFailsWithinItsTimeOut) {
+    request_envelope::set_timeout_limit(0.3);
+    stub_->script("/mobile_app/event/get_hot_data.php", {StubAnswer::late(5)});
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(call("requestHotDataArr"));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+}
+
+TEST_F(RequestRoadTest, TwoCallersRefusedTogetherCauseOneRenewal) {
+    signIn();
+    stub_->expireToken();
+    stub_->hold("/app/token.php");
+    std::optional<service_answer> first, second;
+    std::thread a([&] { first = call("requestSetFollowWithUserId:"); });
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return stub_->waiting("/app/token.php") == 1; }, 10));
+    std::thread b([&] { second = call("requestSetFollowWithUserId:"); });
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return net_word_img_down_load::renewal_waiters() == 1; }, 10));
+    stub_->release("/app/token.php");
+    a.join();
+    b.join();
+    EXPECT_TRUE(first && second);
+    EXPECT_EQ(stub_->renewals(), 1u);
+    EXPECT_EQ(stub_->count("/app/token.php"), 1u);
+}
+
+TEST_F(RequestRoadTest, RefusedRenewalPostsTheSignOutNotice) {
+    signIn();
+    auto refused = count(net_word_img_down_load::kTokenRefusedNotification);
+    stub_->expireToken();
+    stub_->script("/app/token.php", {StubAnswer::code("216"), StubAnswer::code("216")});
+    EXPECT_FALSE(call("requestSetFollowWithUserId:"));
+    EXPECT_GE(refused->count, 1);
+    EXPECT_EQ(access_token_store::token(), "token-0");
+}
+
+TEST_F(RequestRoadTest, ValuesAsText) {
+    const std::vector<std::pair<Json, std::string>> values = {
+        {nullptr, ""},        {Json(), ""}, {"abc", "abc"},
+        {42, "42"},           {-7, "-7"},   {1.5, "1.5"},
+        {3.0, "3"},           {true, "1"},  {Json::array({1}), ""},
+        {Json::object(), ""},
+    };
+    for (const auto& [value, text] : values)
+        EXPECT_EQ(GRRequestUtility::filter_null(value), text) << value;
+}
+
+TEST_F(RequestRoadTest, SearchKeyEscaping) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a b&c", "a%20b%26c"},
+        {"广州", "%E5%B9%BF%E5%B7%9E"},
+        {"=,!$'()*+;@?<>#:/\"\t\n", "%3D%2C%21%24%27%28%29%2A%2B%3B%40%3F%3C%3E%23%3A%2F%22%09%0A"},
+        {"Az09-_.~%", "Az09-_.~%"},
+    };
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(GRRequestUtility::URLEncodedStringWithCFStringEncoding_with_str(0x08000100, text),
+                  escaped);
+}
+
+TEST_F(RequestRoadTest, LocationDefaultsToTheHomeCity) {
+    EXPECT_EQ(GRRequestUtility::location_id(), "101029001");
+    fnd::UserDefaults::standard().set("NET_WORK_LOCATION_ID_KEY", 101010100);
+    EXPECT_EQ(GRRequestUtility::location_id(), "101010100");
+}
+
+}  // namespace
+}  // namespace zorvan::testing

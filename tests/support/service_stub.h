@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/http_server.h"
+
+namespace zorvan::testing {
+
+// How a request carried its envelope.
+enum class EnvelopeForm : unsigned { None = 0, Multipart = 1, Form = 2, Plain = 4 };
+
+// One request as the service stand-in read it.
+struct ServiceCall {
+    std::string role;  // "api", "wifi_api", "web", "account" or "device_token"
+    std::string path;  // the endpoint's path, without the host's prefix
+    EnvelopeForm posting = EnvelopeForm::None;
+    std::string req;            // the envelope text as received ("" without one)
+    nlohmann::json envelope;    // parsed, null when it did not parse
+    nlohmann::json param;       // envelope "param"
+    std::string envelopeError;  // why the envelope was refused; "" when it checked out
+    RecordedRequest request;
+
+    std::string text(const std::string& paramKey) const;  // a member of param as text
+    bool has(const std::string& paramKey) const;
+};
+
+// What the stand-in answers.
+struct StubAnswer {
+    int status = 200;
+    std::string body;
+    double delaySeconds = 0;
+    // Close the connection without answering. The HTTP client repeats a request once when a
+    // kept-alive connection turns out closed, so a dropped answer may be followed by the next.
+    bool drop = false;
+
+    static StubAnswer json(const nlohmann::json& body, int status = 200);
+    // {"code": code, "data": data} (no "data" when null).
+    static StubAnswer code(const std::string& code, const nlohmann::json& data = nullptr);
+    static StubAnswer raw(std::string body, int status = 200);
+    static StubAnswer http(int status);
+    // tests/fixtures/service/<name>; HTTP 500 when it is missing.
+    static StubAnswer fixture(const std::string& name);
+    // Answers "200" after the delay (beyond a shortened time-out it is a time-out).
+    static StubAnswer late(double seconds);
+    static StubAnswer dropped();
+};
+
+// A loopback stand-in of the service (HTTPS with the test CA by default). The constructor points
+// every host of the settings at it (and installs the signing keys of the tests, which differ
+// from the shipped ones); the destructor puts the previous settings back.
+//
+// Every request is recorded and its envelope checked: the posting form the endpoint expects,
+// the seven members, "ctime" against the clock, "sign_code" recomputed with the test keys, and
+// the text byte for byte against the compact form of what it holds. A bad envelope is answered
+// with HTTP 400. Endpoints that need the access token answer "205" to anything but the current
+// token. Answers come from scripts (consumed first), then from the endpoint's handler, then
+// from the fixture named after the path ("get_balance.php" -> "service/get_balance.json"),
+// else {"code":"200","data":{}}. Thread safe; handlers run on the server's threads.
+class ServiceStub {
+  public:
+    using Handler = std::function<StubAnswer(const ServiceCall&)>;
+    struct Endpoint {
+        unsigned postings = 0;    // a mask of EnvelopeForm values accepted; 0: no envelope
+        bool needsToken = false;  // "access_token" must be the current token
+    };
+
+    static constexpr const char* kSignPrefix = "T3stP";
+    static constexpr const char* kSignSuffix = "sUfx";
+    static constexpr const char* kAppName = "drosk_kitrel_iphone";
+
+    explicit ServiceStub(bool tls = true);
+    ~ServiceStub();
+    ServiceStub(const ServiceStub&) = delete;
+    ServiceStub& operator=(const ServiceStub&) = delete;
+
+    // Base address of a host role as the settings now name it.
+    std::string base(const std::string& role) const;
+    // Recomputes a signature the way the service does.
+    static std::string signCode(const std::string& paramText);
+
+    // Adds or replaces an endpoint (later screen tests add theirs).
+    void endpoint(const std::string& path, Endpoint spec, Handler handler = {});
+    void answer(const std::string& path, Handler handler);
+    void answer(const std::string& path, StubAnswer answer);
+    // Answers consumed in order before the endpoint's own answer.
+    void script(const std::string& path, std::vector<StubAnswer> answers);
+
+    // The service's view of the token: the current token, its refresh token and its owner.
+    void setToken(const std::string& userId, const std::string& token,
+                  const std::string& refreshToken);
+    std::string token() const;
+    std::string refreshToken() const;
+    // The current token stops being accepted (the client must renew it).
+    void expireToken();
+    std::size_t renewals() const;  // new tokens issued by "/app/token.php"
+    // The version every envelope must carry (default: the bundle's short version).
+    void expectVersion(std::string version);
+
+    // Answers of the path wait until released (or the stub stops).
+    void hold(const std::string& path);
+    void release(const std::string& path);
+    int waiting(const std::string& path) const;
+
+    std::vector<ServiceCall> calls(const std::string& path = "") const;
+    std::size_t count(const std::string& path) const;
+    std::vector<std::string> envelopeErrors() const;
+    void clear();
+
+    HttpServer& server() { return *server_; }
+
+  private:
+    struct State;
+    StubAnswer handle(const std::string& prefix, const std::string& path,
+                      const RecordedRequest& request);
+    StubAnswer renew(const ServiceCall& call);
+    void registerDefaults();
+    void route(const std::string& path);
+
+    std::unique_ptr<State> state_;
+    std::unique_ptr<HttpServer> server_;
+};
+
+inline unsigned operator|(EnvelopeForm a, EnvelopeForm b) {
+    return static_cast<unsigned>(a) | static_cast<unsigned>(b);
+}
+inline unsigned operator|(unsigned a, EnvelopeForm b) {
+    return a | static_cast<unsigned>(b);
+}
+constexpr unsigned kAnyEnvelopeForm = 7;
+
+}  // namespace zorvan::testing
