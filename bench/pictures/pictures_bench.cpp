@@ -1,0 +1,233 @@
+// Pictures from a loopback server to files, through the three download paths:
+//   client  - the picture client's worker (one at a time, each picture checked by decoding);
+//   head    - the picture client's head-picture queue (two at a time, checked the same way);
+//   loader  - the image loader (decoded off the main thread, kept in memory and written).
+// Every round fetches 200 distinct JPEGs of about 100 KB into empty folders. Without
+// arguments the program runs each path in a child process of its own (so each has its own
+// peak resident memory, read with wait4) and prints a summary; "--path=NAME" runs one.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fnd/file.h"
+#include "fnd/notification_center.h"
+#include "fnd/run_loop.h"
+#include "fnd/sandbox.h"
+#include "gfx/image.h"
+#include "service/PixlodeImageCache.h"
+#include "service/PixlodeManager.h"
+#include "service/local_picture.h"
+#include "service/net_word_img_down_load.h"
+#include "support/app_test.h"
+#include "support/http_server.h"
+
+extern char** environ;
+
+namespace {
+
+using zorvan::testing::HttpServer;
+using zorvan::testing::Reply;
+
+constexpr int kPictures = 200;
+HttpServer* server = nullptr;
+std::vector<std::string> urls;
+std::size_t totalBytes = 0;
+
+// A photo-like picture (gradients with grain) whose JPEG is near 100 KB.
+std::string makeJpeg(int seed) {
+    constexpr int w = 480, h = 360;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> grain(-32, 32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] =
+                static_cast<std::uint8_t>(std::clamp((x + seed * 7) % 256 + grain(random), 0, 255));
+            p[1] =
+                static_cast<std::uint8_t>(std::clamp((y * 2 + seed) % 256 + grain(random), 0, 255));
+            p[2] = static_cast<std::uint8_t>(
+                std::clamp(((x + y) / 2 + seed * 3) % 256 + grain(random), 0, 255));
+            p[3] = 255;
+        }
+    }
+    return gfx::Image::fromRGBA(w, h, rgba.data())->encodeJPEG(0.9f);
+}
+
+bool runUntil(const std::function<bool()>& condition) {
+    return fnd::RunLoop::main().runUntil(condition, 120);
+}
+
+// Counts announcements of written files.
+struct Counter : fnd::Object {
+    std::atomic<int> count{0};
+};
+std::shared_ptr<Counter> countWritten() {
+    auto counter = std::make_shared<Counter>();
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        counter, zorvan::net_word_img_down_load::kPictureWrittenNotification,
+        [raw = counter.get()](const fnd::Notification&) { ++raw->count; });
+    return counter;
+}
+
+void finish(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kPictures);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * totalBytes));
+}
+
+void BM_client(benchmark::State& state) {
+    auto client = zorvan::net_word_img_down_load::share_instance();
+    client->start_time_fun();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string folder = fnd::Sandbox::documentsPath("client" + std::to_string(round++));
+        fnd::file::createDirectories(folder);
+        auto written = countWritten();
+        state.ResumeTiming();
+        for (const auto& url : urls) {
+            fnd::NotificationCenter::defaultCenter().postValue(
+                zorvan::net_word_img_down_load::kPictureRequestNotification,
+                nlohmann::json{
+                    {"data_url", url}, {"never_down", false}, {"down_and_write_dir", folder}});
+        }
+        if (!runUntil([&] { return written->count == kPictures; }))
+            state.SkipWithError("pictures missing");
+        state.PauseTiming();
+        fnd::file::removeAll(folder);
+        state.ResumeTiming();
+    }
+    finish(state);
+}
+
+void BM_head(benchmark::State& state) {
+    auto client = zorvan::net_word_img_down_load::share_instance();
+    fnd::file::createDirectories(zorvan::local_picture::web_folder());
+    for (auto _ : state) {
+        auto written = countWritten();
+        for (const auto& url : urls)
+            client->add_run_queue_by_url(url);
+        if (!runUntil([&] { return written->count == kPictures; }))
+            state.SkipWithError("pictures missing");
+        state.PauseTiming();
+        fnd::file::removeAll(zorvan::local_picture::web_folder());
+        fnd::file::createDirectories(zorvan::local_picture::web_folder());
+        state.ResumeTiming();
+    }
+    finish(state);
+}
+
+struct Waiter : zorvan::PixlodeManagerDelegate {
+    int finished = 0, failed = 0;
+    void webImageManager_didFinishWithImage(zorvan::PixlodeManager&,
+                                            const gfx::ImagePtr&) override {
+        ++finished;
+    }
+    void webImageManager_didFailWithError(zorvan::PixlodeManager&,
+                                          const std::optional<zorvan::PixlodeError>& error) override {
+        if (error) std::fprintf(stderr, "failed: %d %s\n", error->code, error->message.c_str());
+        ++failed;
+    }
+};
+
+void BM_loader(benchmark::State& state) {
+    auto manager = zorvan::PixlodeManager::sharedManager();
+    auto cache = zorvan::PixlodeImageCache::sharedImageCache();
+    for (auto _ : state) {
+        auto waiter = std::make_shared<Waiter>();
+        for (const auto& url : urls)
+            manager->downloadWithURL_delegate(url, waiter);
+        if (!runUntil([&] { return waiter->finished + waiter->failed == kPictures; }) ||
+            waiter->failed)
+            state.SkipWithError("pictures missing");
+        cache->waitForDiskQueues();  // the files are written
+        state.PauseTiming();
+        cache->clearMemory();
+        cache->clearDisk();
+        state.ResumeTiming();
+    }
+    finish(state);
+}
+
+BENCHMARK(BM_client)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_head)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_loader)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int runOne(int argc, char** argv, const std::string& path) {
+    fnd::RunLoop::main().bindToCurrentThread();
+    zorvan::testing::TempDir home;
+    fnd::Sandbox::setHome(home.path());
+    HttpServer loopback;
+    for (int i = 0; i < kPictures; ++i) {
+        std::string jpeg = makeJpeg(i);
+        totalBytes += jpeg.size();
+        std::string name = "/pictures/p" + std::to_string(i) + ".jpg";
+        Reply reply = Reply::text(std::move(jpeg));
+        reply.contentType = "image/jpeg";
+        loopback.route("GET", name, reply);
+        urls.push_back(loopback.url(name));
+    }
+    server = &loopback;
+    std::printf("%s: %d pictures, %.1f KB on average\n", path.c_str(), kPictures,
+                totalBytes / 1024.0 / kPictures);
+    std::vector<char*> args(argv, argv + argc);
+    std::string filter = "--benchmark_filter=BM_" + path + "/";
+    args.push_back(filter.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("%s: peak resident memory %.1f MB\n", path.c_str(), peakKb() / 1024.0);
+    std::fflush(stdout);
+    zorvan::PixlodeManager::releaseSharedManager();
+    zorvan::PixlodeImageCache::releaseSharedImageCache();
+    zorvan::net_word_img_down_load::release_instance();
+    server = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--path=", 7) == 0) {
+            std::string path = argv[i] + 7;
+            std::vector<char*> rest(argv, argv + argc);
+            rest.erase(rest.begin() + i);
+            return runOne(static_cast<int>(rest.size()), rest.data(), path);
+        }
+    }
+    // Each path in a child of its own, for its own peak memory.
+    std::vector<std::pair<std::string, long>> peaks;
+    for (const char* path : {"client", "head", "loader"}) {
+        std::string option = std::string("--path=") + path;
+        std::vector<char*> args(argv, argv + argc);
+        args.insert(args.begin() + 1, option.data());
+        args.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0)
+            return 1;
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        peaks.emplace_back(path, usage.ru_maxrss);
+    }
+    std::printf("\npeak resident memory per path:");
+    for (const auto& [path, kb] : peaks)
+        std::printf("  %s %.1f MB", path.c_str(), kb / 1024.0);
+    std::printf("\n");
+    return 0;
+}

@@ -1,0 +1,134 @@
+// Time to load a page whose 50 KB of script comes from the shared URL cache (no network), and
+// to answer 1,000 evaluate calls of the kind a page bridge makes, in one web view.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "fnd/object.h"
+#include "fnd/run_loop.h"
+#include "net/url_cache.h"
+#include "ui/web/web_view.h"
+
+namespace {
+
+const std::string kPageURL = "http://127.0.0.1:9/app/index.html";
+const std::string kScriptURL = "http://127.0.0.1:9/app/app.js";
+
+// About 50 KB of script: a table of records, helpers over it and a message queue.
+std::string makeScript() {
+    std::string script = "var records = [];\n";
+    for (int i = 0; script.size() < 50 * 1024 - 600; ++i) {
+        script += "function record" + std::to_string(i) +
+                  "(base) {\n"
+                  "  var r = {id: " +
+                  std::to_string(i) + ", name: 'model_" + std::to_string(i) +
+                  "', city: 'Hangzhou', price: base + " + std::to_string(i % 97) +
+                  "};\n"
+                  "  r.tags = ['portrait', 'street', 'studio'].slice(0, 1 + (r.id % 3));\n"
+                  "  return r;\n}\nrecords.push(record" +
+                  std::to_string(i) + "(100));\n";
+    }
+    script +=
+        "var queue = [];\n"
+        "var bridge = {\n"
+        "  send: function (name, data) { queue.push({handlerName: name, data: data}); },\n"
+        "  fetchQueue: function () { var t = JSON.stringify(queue); queue = []; return t; }\n"
+        "};\n"
+        "function total() { var s = 0; for (var i = 0; i < records.length; i++) s += "
+        "records[i].price; "
+        "return s; }\n";
+    return script;
+}
+
+struct Loaded : ui::WebViewDelegate {
+    void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
+    void webView_didFailLoadWithError(ui::WebView&, const ui::WebError&) override { ++failed; }
+    int finished = 0;
+    int failed = 0;
+};
+
+std::shared_ptr<ui::WebView> web;
+std::shared_ptr<Loaded> delegate;
+
+void setUp() {
+    fnd::RunLoop::main().bindToCurrentThread();
+    ui::WebView::setDefaultUserAgent("Bench/1.0");
+    auto dir = std::filesystem::temp_directory_path() / "zorvan-webview-bench";
+    auto cache = std::make_shared<net::URLCache>(8 << 20, 0, dir.string());
+    net::CachedResponse page;
+    page.url = kPageURL;
+    page.mimeType = "text/html";
+    page.textEncodingName = "utf-8";
+    page.data =
+        "<html><head><title>Cards</title><script src='app.js'></script></head>"
+        "<body><script>bridge.send('drosk.kitrel.info.login', {total: "
+        "total()});</script></body></html>";
+    cache->storeCachedResponse(kPageURL, page);
+    net::CachedResponse script;
+    script.url = kScriptURL;
+    script.mimeType = "application/javascript";
+    script.data = makeScript();
+    cache->storeCachedResponse(kScriptURL, script);
+    net::URLCache::setShared(cache);
+    web = fnd::make<ui::WebView>(gfx::Rect{0, 0, 320, 480});
+    delegate = std::make_shared<Loaded>();
+    web->setDelegate(delegate);
+    std::printf("script: %zu bytes\n", script.data.size());
+}
+
+bool loadPage() {
+    int before = delegate->finished + delegate->failed;
+    web->loadRequest(net::Request::get(kPageURL));
+    return fnd::RunLoop::main().runUntil(
+               [&] { return delegate->finished + delegate->failed > before; }, 10) &&
+           delegate->failed == 0;
+}
+
+void BM_loadFromCache(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!loadPage()) {
+            state.SkipWithError("the page did not load");
+            break;
+        }
+    }
+    if (web->stringByEvaluatingJavaScriptFromString("records.length > 100 && document.title") !=
+        "Cards")
+        state.SkipWithError("the page's script did not run");
+}
+
+void BM_thousandEvaluates(benchmark::State& state) {
+    if (!loadPage()) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            std::string text = web->stringByEvaluatingJavaScriptFromString(
+                "bridge.send('drosk.kitrel.function.back', {n: " + std::to_string(i) +
+                "}); bridge.fetchQueue();");
+            if (text.size() < 20) {
+                state.SkipWithError("evaluate gave no answer");
+                return;
+            }
+        }
+    }
+    state.counters["evaluate/s"] = benchmark::Counter(
+        1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_loadFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_thousandEvaluates)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    setUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    web.reset();
+    net::URLCache::setShared(nullptr);
+    return 0;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/request.h"
+#include "ui/view.h"
+#include "ui/web/script_result.h"
+#include "ui/web/web_ui_delegate.h"
+#include "ui/web/web_view_delegate.h"
+
+namespace ui {
+
+class ScrollView;
+
+// The in-app web view. Documents come through the shared URL cache and net::HttpClient; the
+// page's classic scripts (inline, and `src` scripts of the page's own origin) run in document
+// order in a JavaScriptCore window of their own, with a small DOM: `window` with timers on the
+// main run loop's clock, `document` (title, readyState, elements enough to append an iframe),
+// `location`, `history` and `navigator`. Every navigation, the page's own included, is put to
+// the delegate first. Frames are asked for but not loaded, and nothing of the page is laid
+// out: the view draws its background and the page title.
+//
+// Main thread only, except stringByEvaluatingJavaScriptFromString and evaluate, which hand the
+// script to the main thread and wait. Loads complete on the main run loop.
+class WebView : public View {
+  public:
+    WebView();
+    explicit WebView(const gfx::Rect& frame);
+    ~WebView() override;
+
+    std::shared_ptr<WebViewDelegate> delegate() const;
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate);
+    void setUIDelegate(std::weak_ptr<WebUIDelegate> delegate);
+    // Dialogs of web views without a UI delegate of their own; none answers nothing.
+    static void setDefaultUIDelegate(std::shared_ptr<WebUIDelegate> delegate);
+
+    // Navigations of type Other. Only http, https and about:blank load; tel:, sms: and mailto:
+    // addresses the delegate allows are offered outside (ui::Application::openURL); any other
+    // scheme reaches the delegate only, and fails with UnsupportedURL if it lets it through.
+    void loadRequest(const net::Request& request);
+    // A page from text; relative addresses resolve against the base ("about:blank" when "").
+    void loadHTMLString_baseURL(const std::string& html, const std::string& baseURL);
+    void reload();
+    // Cancels the load under way (it fails with WebErrorCode::Cancelled).
+    void stopLoading();
+    void goBack();
+    void goForward();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const;
+
+    // What a user does on the page: a tap on a link, a form sent (form fields URL-encoded).
+    void followLink(const std::string& href);
+    void submitForm(const std::string& action,
+                    std::vector<std::pair<std::string, std::string>> fields,
+                    const std::string& method = "POST");
+
+    // The request of the document shown; its address follows same-document navigations. An
+    // empty request before the first document.
+    const net::Request& request() const;
+    std::string title() const;
+
+    // Runs script in the page now and returns its result as text ("" for a failure, an
+    // object or undefined), as the phone platform's web view did.
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    // The same with the failure told apart.
+    ScriptResult evaluate(const std::string& script);
+    // Processor seconds one run of script may take before it is stopped (default 10).
+    void setScriptTimeBudget(double seconds);
+    double scriptTimeBudget() const;
+    std::size_t pendingScriptTimers() const;
+
+    // The user agent of every web view: the one set here, else the user default "UserAgent",
+    // else the built-in one. A view may have its own.
+    static void setDefaultUserAgent(std::optional<std::string> userAgent);
+    static std::string defaultUserAgent();
+    static const std::string& builtInUserAgent();
+    void setCustomUserAgent(std::optional<std::string> userAgent);
+    std::string userAgent() const;
+
+    bool scalesPageToFit() const;
+    void setScalesPageToFit(bool scales);
+    // The scroll view the page would scroll in; fills the web view.
+    std::shared_ptr<ScrollView> scrollView() const;
+
+    void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
+
+  private:
+    struct Engine;
+    void setUp();
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace ui
