@@ -79,6 +79,16 @@ bool shouldTerminate(JSContextRef ctx, void*) {
 // at exit is not worth the risk); all of it runs on the main thread.
 JSContextGroupRef sharedGroup() {
     static JSContextGroupRef group = [] {
+        // Stopping a run is checked for in the script's own loops rather than by interrupting
+        // the thread with a signal: cheap, and it keeps the engine's signals out of the
+        // process (a signal is not seen while the thread is in compiled script under
+        // ThreadSanitizer, so a stop would never come). Read when the engine starts.
+        setenv("JSC_usePollingTraps", "true", 0);
+#if defined(__SANITIZE_THREAD__)
+        // The concurrent collector stops the main thread with a signal too; under
+        // ThreadSanitizer that signal may wait for ever, so the collector runs in place.
+        setenv("JSC_useConcurrentGC", "false", 0);
+#endif
         JSContextGroupRef made = JSContextGroupCreate();
         JSContextGroupSetExecutionTimeLimit(made, kBudgetCheckInterval, shouldTerminate, nullptr);
         return made;

@@ -170,7 +170,7 @@ std::string WebView::defaultUserAgent() {
 
 const std::string& WebView::builtInUserAgent() {
     static const std::string agent =
-        "Mozilla/5.0 (Linux; Mobile) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148";
+        "Mozilla/5.0 (Linux; Mobile) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile";
     return agent;
 }
 

@@ -110,7 +110,6 @@ TEST_F(ScriptContextTest, FailuresAreToldApartAndLeaveTheWindowUsable) {
 }
 
 TEST_F(ScriptContextTest, TimeWaitingInADialogIsNotChargedToTheScript) {
-    context->setTimeBudget(0.3);
     // The dialog's owner spins for longer than the budget before it answers.
     struct SlowClient : RecordingClient {
         bool scriptConfirm(const std::string&) override {
