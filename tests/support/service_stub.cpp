@@ -232,10 +232,10 @@ void ServiceStub::route(const std::string& path) {
 
 // --- Configuration -------------------------------------------------------------------------
 
-void ServiceStub::endpoint(const std::string& path, Endpoint spec, Handler handler) {
+void ServiceStub::endpoint(const std::string& path, Endpoint rules, Handler handler) {
     {
         std::lock_guard lock(state_->mutex);
-        state_->endpoints[path] = spec;
+        state_->endpoints[path] = rules;
         if (handler) state_->handlers[path] = std::move(handler);
     }
     route(path);
@@ -409,15 +409,15 @@ StubAnswer ServiceStub::handle(const std::string& prefix, const std::string& pat
         }
     }
 
-    Endpoint spec;
+    Endpoint rules;
     std::string version;
     {
         std::lock_guard lock(state_->mutex);
-        spec = state_->endpoints[path];
+        rules = state_->endpoints[path];
         version = state_->version;
     }
-    if (spec.postings != 0) {
-        if ((spec.postings & static_cast<unsigned>(call.posting)) == 0)
+    if (rules.postings != 0) {
+        if ((rules.postings & static_cast<unsigned>(call.posting)) == 0)
             call.envelopeError = "the envelope was not posted the way this endpoint reads it";
         else
             call.envelopeError = checkEnvelope(call.req, version, call.envelope);
@@ -450,7 +450,7 @@ StubAnswer ServiceStub::handle(const std::string& prefix, const std::string& pat
     }
     if (scripted) return *scripted;
     if (path == kTokenPath) return renew(call);
-    if (spec.needsToken && (currentToken.empty() || call.text("access_token") != currentToken))
+    if (rules.needsToken && (currentToken.empty() || call.text("access_token") != currentToken))
         return StubAnswer::code("205");
     if (handler) return handler(call);
     if (fnd::file::exists(fixturePath(fixtureName(path))))

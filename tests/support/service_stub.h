@@ -84,7 +84,7 @@ class ServiceStub {
     static std::string signCode(const std::string& paramText);
 
     // Adds or replaces an endpoint (later screen tests add theirs).
-    void endpoint(const std::string& path, Endpoint spec, Handler handler = {});
+    void endpoint(const std::string& path, Endpoint rules, Handler handler = {});
     void answer(const std::string& path, Handler handler);
     void answer(const std::string& path, StubAnswer answer);
     // Answers consumed in order before the endpoint's own answer.
