@@ -1,7 +1,9 @@
 // Pictures from a loopback server to files, through the three download paths:
 //   client  - the picture client's worker (one at a time, each picture checked by decoding);
 //   head    - the picture client's head-picture queue (two at a time, checked the same way);
-//   loader  - the image loader (decoded off the main thread, kept in memory and written).
+//   loader  - the image loader (decoded off the main thread, kept in memory and written);
+//             "shown/s" counts until every requester has its picture, before the files are
+//             all written.
 // Every round fetches 200 distinct JPEGs of about 100 KB into empty folders. Without
 // arguments the program runs each path in a child process of its own (so each has its own
 // peak resident memory, read with wait4) and prints a summary; "--path=NAME" runs one.
@@ -10,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -42,7 +45,7 @@ std::size_t totalBytes = 0;
 
 // A photo-like picture (gradients with grain) whose JPEG is near 100 KB.
 std::string makeJpeg(int seed) {
-    constexpr int w = 480, h = 360;
+    constexpr int w = 520, h = 390;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> grain(-32, 32);
@@ -130,8 +133,8 @@ struct Waiter : zorvan::PixlodeManagerDelegate {
                                             const gfx::ImagePtr&) override {
         ++finished;
     }
-    void webImageManager_didFailWithError(zorvan::PixlodeManager&,
-                                          const std::optional<zorvan::PixlodeError>& error) override {
+    void webImageManager_didFailWithError(
+        zorvan::PixlodeManager&, const std::optional<zorvan::PixlodeError>& error) override {
         if (error) std::fprintf(stderr, "failed: %d %s\n", error->code, error->message.c_str());
         ++failed;
     }
@@ -140,20 +143,26 @@ struct Waiter : zorvan::PixlodeManagerDelegate {
 void BM_loader(benchmark::State& state) {
     auto manager = zorvan::PixlodeManager::sharedManager();
     auto cache = zorvan::PixlodeImageCache::sharedImageCache();
+    double fetchSeconds = 0;
     for (auto _ : state) {
+        auto started = std::chrono::steady_clock::now();
         auto waiter = std::make_shared<Waiter>();
         for (const auto& url : urls)
             manager->downloadWithURL_delegate(url, waiter);
         if (!runUntil([&] { return waiter->finished + waiter->failed == kPictures; }) ||
             waiter->failed)
             state.SkipWithError("pictures missing");
-        cache->waitForDiskQueues();  // the files are written
+        // Every requester has its picture; the files are written behind, one at a time.
+        fetchSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        cache->waitForDiskQueues();
         state.PauseTiming();
         cache->clearMemory();
         cache->clearDisk();
         state.ResumeTiming();
     }
     finish(state);
+    if (fetchSeconds > 0) state.counters["shown/s"] = state.iterations() * kPictures / fetchSeconds;
 }
 
 BENCHMARK(BM_client)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,6 +4,7 @@
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
 #include "net/http_client.h"
+#include "net/request_queue.h"
 #include "service/PixlodeImageCache.h"
 #include "service/PixlodeNetworkActivityIndicator.h"
 #include "service/picture_http.h"
@@ -13,6 +14,14 @@ namespace zorvan {
 namespace {
 
 constexpr double kTimeout = 15;
+// Downloads beyond this wait their turn, so a screenful of pictures does not open a connection
+// each at once.
+constexpr std::size_t kMaxConcurrent = 6;
+
+net::RequestQueue& downloads() {
+    static net::RequestQueue queue(picture_http::client(), kMaxConcurrent);
+    return queue;
+}
 
 void post(const char* name) {
     fnd::NotificationCenter::defaultCenter().post(name);
@@ -62,11 +71,11 @@ void PixlodeDownloader::start() {
     received_ = 0;
     data_.clear();
     const std::uint64_t generation = ++generation_;
-    connection_ = picture_http::client().sendAsync(
-        std::move(request),
-        [self = self<PixlodeDownloader>(), generation](const net::Response& response) {
-            if (generation == self->generation_) self->finished(response);
-        });
+    picture_http::client();  // brings the trust settings up to date
+    connection_ = downloads().add(std::move(request), [self = self<PixlodeDownloader>(),
+                                                       generation](const net::Response& response) {
+        if (generation == self->generation_) self->finished(response);
+    });
     post(kStartNotification);
 }
 
@@ -75,7 +84,7 @@ void PixlodeDownloader::cancel() {
     auto id = *connection_;
     connection_.reset();
     expected_ = 0;
-    picture_http::client().cancel(id);
+    downloads().cancel(id);
     post(kStopNotification);
 }
 

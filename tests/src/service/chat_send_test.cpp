@@ -173,7 +173,8 @@ TEST_F(ChatSendTest, VoiceGoesToTheMediaHostOfTheNetworkAndIsCompletedTheSameWay
     wifiText_.route("POST", "/sendserver.cgi", Reply::json(R"({"code":"1"})"));
     // The last answer read has no address: none is handed back.
     EXPECT_EQ(send("", std::nullopt, oggBytes()), (Json{{"flag", 1}}));
-    const RecordedPart* sound = wifiMedia_.lastRequest()->part("sound");
+    auto upload = *wifiMedia_.lastRequest();
+    const RecordedPart* sound = upload.part("sound");
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->contentType, "audio/mpeg");
     EXPECT_TRUE(fnd::str::hasSuffix(sound->filename, ".mp3"));
