@@ -1,56 +1,20 @@
 #include "general/scan_pick_header_bar.h"
 
-#include "general/create_active_factory.h"
+#include "general/top_bar_layout.h"
 #include "ui/button.h"
-#include "ui/image_view.h"
 #include "ui/label.h"
-#include "ui/screen.h"
 
 namespace zorvan {
-
-namespace {
-using factory = create_active_factory;
-const gfx::Color kBarColor = gfx::Color::rgba(0.98f, 0.98f, 0.98f, 1);
-}  // namespace
 
 void scan_pick_header_bar::initWithFrame_with_left_l_over_with_right_r_over_with_title(
     const gfx::Rect& frame, gfx::ImagePtr left, gfx::ImagePtr l_over, gfx::ImagePtr right,
     gfx::ImagePtr r_over, const std::string& title) {
-    setFrame(frame);
-    setClipsToBounds(false);
-    auto& screen = ui::Screen::main();
-
-    background_ = fnd::make<ui::ImageView>(
-        gfx::Rect(0, 0, screen.bounds().size.width, factory::fit_height_to_bound(88)));
-    background_->setUserInteractionEnabled(true);
-    background_->setBackgroundColor(kBarColor);
-    background_->setImage(gfx::Image::named("chat_list_top_bar_bg.png"));
-    addSubview(background_);
-
-    titleLabel_ =
-        factory::create_sub_uilable_with_frame_with_text_with_color_with_text_color_font_align(
-            {0, 0, 640, 88}, title, gfx::Color::clearColor(), gfx::Color::rgba(0.2f, 0.2f, 0.2f, 1),
-            gfx::Font::systemFont(18), gfx::TextAlignment::Center);
-    addSubview(titleLabel_);
-
-    auto self = shared_from_this();
-    if (left) {
-        leftButton_ = factory::
-            create_sub_button_with_frame_with_normal_img_with_highlight_img_with_target_with_touchup_sel(
-                {0, 0, 140, 88}, left, l_over, self, "close_btn");
-        addSubview(leftButton_);
-    }
-    if (right) {
-        rightButton_ = factory::
-            create_sub_button_with_frame_with_normal_img_with_highlight_img_with_target_with_touchup_sel(
-                {540, 0, 88, 88}, right, r_over, self, "ok_btn");
-        addSubview(rightButton_);
-    }
-
-    float fill = screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
-    auto filler = fnd::make<ui::View>(gfx::Rect(0, -fill, frame.size.width, fill));
-    filler->setBackgroundColor(kBarColor);
-    addSubview(filler);
+    auto parts = layout_top_bar(*this, frame, std::move(left), std::move(l_over), std::move(right),
+                                std::move(r_over), title, 88);
+    background_ = std::move(parts.background);
+    titleLabel_ = std::move(parts.title);
+    if (parts.left) leftButton_ = std::move(parts.left);
+    if (parts.right) rightButton_ = std::move(parts.right);
 }
 
 std::shared_ptr<scan_pick_header_bar> scan_pick_header_bar::create(
