@@ -41,6 +41,9 @@ extern "C" const char* __tsan_default_suppressions() {
            "race:libharfbuzz.so\n"
            "race:libfreetype.so\n"
            "race:libcairo.so\n"
+           // The loopback test server's compiled half is not instrumented, so its own
+           // locking between worker threads is invisible; it is test support, not the program.
+           "race:libcpp-httplib.so\n"
            // The web view's script engine locks with its own parking lot (atomics and futexes),
            // and its collector stops threads with a signal whose handler leaves errno changed.
            "race:libjavascriptcoregtk-4.1.so\n"
