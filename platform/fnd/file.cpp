@@ -211,7 +211,7 @@ std::optional<std::string> read(const std::string& path) {
     return bytes;
 }
 
-bool writeAtomic(const std::string& path, std::string_view bytes, int mode) {
+bool writeAtomic(const std::string& path, std::string_view bytes, int mode, Durability durability) {
     std::string name = lastComponent(path);
     if (!isSafeName(name)) return false;
     std::string folder = parent(path);
@@ -220,14 +220,15 @@ bool writeAtomic(const std::string& path, std::string_view bytes, int mode) {
     // it is being written; the final mode is set before the rename makes it visible.
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) return false;
+    const bool durable = durability == Durability::durable;
     bool ok = writeAll(fd.get(), bytes) && ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 &&
-              ::fsync(fd.get()) == 0;
+              (!durable || ::fsync(fd.get()) == 0);
     ok = ::close(fd.release()) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
-    syncFolder(folder);
+    if (durable) syncFolder(folder);
     return true;
 }
 

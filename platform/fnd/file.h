@@ -21,8 +21,12 @@ bool removeAll(const std::string& path);
 std::uint64_t size(const std::string& path);
 std::vector<std::string> list(const std::string& folder);  // names, sorted
 std::optional<std::string> read(const std::string& path);
+// How much a write promises. User data (defaults, keychain, archives, databases) survives a power
+// cut once the call returns; a cache entry only ever appears whole, and may be lost.
+enum class Durability { durable, cache };
 // Writes to a temporary file in the same folder and renames it over the path.
-bool writeAtomic(const std::string& path, std::string_view bytes, int mode = 0644);
+bool writeAtomic(const std::string& path, std::string_view bytes, int mode = 0644,
+                 Durability durability = Durability::durable);
 // Copy (a folder tree, links as links) and move fail when `to` already exists.
 bool copy(const std::string& from, const std::string& to);
 bool move(const std::string& from, const std::string& to);
