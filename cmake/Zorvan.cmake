@@ -19,6 +19,12 @@ function(zorvan_module)
     endforeach()
 endfunction()
 
+# Test code is built for a quick compile rather than speed: optimised builds compile it with -Og
+# and line tables only, which halves its build time and keeps stack traces readable.
+function(zorvan_light_build target)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og -g1>)
+endfunction()
+
 # zorvan_test(NAME <binary> LABEL <label> SOURCES... [LIBS...])
 # A GoogleTest binary whose cases are registered with CTest under the label.
 function(zorvan_test)
@@ -29,6 +35,7 @@ function(zorvan_test)
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} zorvan_test_support GTest::gtest GTest::gmock)
     target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    zorvan_light_build(${ARG_NAME})
     gtest_discover_tests(${ARG_NAME}
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120
         DISCOVERY_MODE PRE_TEST

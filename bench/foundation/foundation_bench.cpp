@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fnd/dispatch.h"
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/log.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
 #include "fnd/str.h"
 
 namespace fnd::json {

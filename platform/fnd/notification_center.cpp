@@ -1,5 +1,7 @@
 #include "fnd/notification_center.h"
 
+#include "fnd/notification.h"
+
 #include <algorithm>
 
 #include "fnd/selector_table.h"
@@ -88,9 +90,17 @@ void NotificationCenter::post(const Notification& notification) {
     }
 }
 
+void NotificationCenter::post(const std::string& name, std::shared_ptr<Object> object) {
+    post(name, std::move(object), nullptr);
+}
+
 void NotificationCenter::post(const std::string& name, std::shared_ptr<Object> object,
                               nlohmann::json userInfo) {
     post(Notification{name, std::move(object), nullptr, std::move(userInfo)});
+}
+
+void NotificationCenter::postValue(const std::string& name, nlohmann::json value) {
+    postValue(name, std::move(value), nullptr);
 }
 
 void NotificationCenter::postValue(const std::string& name, nlohmann::json value,

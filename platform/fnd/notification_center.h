@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -13,14 +13,7 @@
 
 namespace fnd {
 
-struct Notification {
-    std::string name;
-    // The posting object (compared by identity when an observer names one).
-    std::shared_ptr<Object> object;
-    // A plain value posted as the object (a text or number), null when none.
-    nlohmann::json value;
-    nlohmann::json userInfo;
-};
+struct Notification;  // fnd/notification.h
 
 // Named notifications delivered synchronously on the posting thread. Observers are held weakly:
 // one that has died is never called and is dropped.
@@ -43,9 +36,10 @@ public:
     void removeToken(Token token);
 
     void post(const Notification& notification);
-    void post(const std::string& name, std::shared_ptr<Object> object = nullptr,
-              nlohmann::json userInfo = nullptr);
-    void postValue(const std::string& name, nlohmann::json value, nlohmann::json userInfo = nullptr);
+    void post(const std::string& name, std::shared_ptr<Object> object = nullptr);
+    void post(const std::string& name, std::shared_ptr<Object> object, nlohmann::json userInfo);
+    void postValue(const std::string& name, nlohmann::json value);
+    void postValue(const std::string& name, nlohmann::json value, nlohmann::json userInfo);
 
     std::size_t observerCount() const;
     // Removes every observer (test isolation).

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "fnd/file.h"
 #include "fnd/log.h"
 

@@ -1,5 +1,7 @@
 #include "fnd/user_defaults.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -65,7 +67,12 @@ void UserDefaults::resetStandard() {
     r.current = nullptr;
 }
 
-UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {}
+UserDefaults::UserDefaults(std::string path)
+    : path_(std::move(path)),
+      values_(std::make_unique<nlohmann::json>(nlohmann::json::object())),
+      registered_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+
+UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::loadLocked() const {
     if (loaded_) return;
@@ -74,7 +81,7 @@ void UserDefaults::loadLocked() const {
     auto stored = file::read(path_);
     auto parsed = stored ? plist::parse(*stored) : std::nullopt;
     if (parsed && parsed->is_object()) {
-        values_ = std::move(*parsed);
+        *values_ = std::move(*parsed);
     } else {
         log::warn("user defaults: %@ is unreadable; starting empty", file::lastComponent(path_));
     }
@@ -83,14 +90,14 @@ void UserDefaults::loadLocked() const {
 bool UserDefaults::has(const std::string& key) const {
     std::lock_guard lock(mutex_);
     loadLocked();
-    return values_.contains(key) || registered_.contains(key);
+    return values_->contains(key) || registered_->contains(key);
 }
 
 json UserDefaults::object(const std::string& key) const {
     std::lock_guard lock(mutex_);
     loadLocked();
-    if (auto it = values_.find(key); it != values_.end()) return *it;
-    if (auto it = registered_.find(key); it != registered_.end()) return *it;
+    if (auto it = values_->find(key); it != values_->end()) return *it;
+    if (auto it = registered_->find(key); it != registered_->end()) return *it;
     return nullptr;
 }
 
@@ -140,7 +147,7 @@ void UserDefaults::set(const std::string& key, json value) {
     }
     std::lock_guard lock(mutex_);
     loadLocked();
-    values_[key] = std::move(*stored);
+    (*values_)[key] = std::move(*stored);
     dirty_ = true;
     synchronize();
 }
@@ -148,7 +155,7 @@ void UserDefaults::set(const std::string& key, json value) {
 void UserDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
     loadLocked();
-    if (values_.erase(key) == 0) return;
+    if (values_->erase(key) == 0) return;
     dirty_ = true;
     synchronize();
 }
@@ -158,9 +165,9 @@ void UserDefaults::registerDefaults(const json& defaults) {
     std::lock_guard lock(mutex_);
     for (const auto& [key, value] : defaults.items()) {
         if (value.is_null()) {
-            registered_.erase(key);
+            registered_->erase(key);
         } else {
-            registered_[key] = value;
+            (*registered_)[key] = value;
         }
     }
 }
@@ -168,7 +175,7 @@ void UserDefaults::registerDefaults(const json& defaults) {
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     if (!dirty_) return true;
-    auto bytes = plist::toBinary(values_);
+    auto bytes = plist::toBinary(*values_);
     if (!bytes) return false;
     file::createDirectories(file::parent(path_));
     if (!file::writeAtomic(path_, *bytes, 0600)) {

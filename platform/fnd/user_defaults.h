@@ -1,7 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@ public:
     static void resetStandard();
 
     explicit UserDefaults(std::string path);
+    ~UserDefaults();
 
     bool has(const std::string& key) const;  // stored or registered
     nlohmann::json object(const std::string& key) const;  // null when absent
@@ -37,8 +39,9 @@ private:
     std::string path_;
     mutable std::recursive_mutex mutex_;
     mutable bool loaded_ = false;
-    mutable nlohmann::json values_ = nlohmann::json::object();
-    nlohmann::json registered_ = nlohmann::json::object();
+    // Objects, held apart so this header stays light.
+    std::unique_ptr<nlohmann::json> values_;
+    std::unique_ptr<nlohmann::json> registered_;
     bool dirty_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include <nlohmann/json.hpp>
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
@@ -71,6 +72,10 @@ void Application::resetShared() {
 
 void Application::post(const char* name) {
     fnd::NotificationCenter::defaultCenter().post(name, shared_from_this());
+}
+
+bool Application::launch() {
+    return launch(nullptr);
 }
 
 bool Application::launch(const nlohmann::json& options) {
@@ -150,6 +155,10 @@ bool Application::openURL(const std::string& url) {
 
 void Application::setSchemeInstalled(const std::string& scheme, bool installed) {
     installed_[fnd::str::lower(scheme)] = installed;
+}
+
+bool Application::deliverURL(const std::string& url, const std::string& sourceApplication) {
+    return deliverURL(url, sourceApplication, nullptr);
 }
 
 bool Application::deliverURL(const std::string& url, const std::string& sourceApplication,

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,7 +100,8 @@ class Application : public Responder {
     ApplicationState applicationState() const { return state_; }
     bool isLaunched() const { return launched_; }
     // Returns the delegate's answer; a second launch does nothing and returns false.
-    bool launch(const nlohmann::json& options = nullptr);
+    bool launch();
+    bool launch(const nlohmann::json& options);
     void becomeActive();
     void resignActive();
     // Resigns active first when active.
@@ -119,8 +120,9 @@ class Application : public Responder {
     const std::vector<std::string>& canOpenQueries() const { return queried_; }
     void setSchemeInstalled(const std::string& scheme, bool installed);
     // Another application opens a URL of ours: asks the delegate (see ApplicationDelegate).
-    bool deliverURL(const std::string& url, const std::string& sourceApplication = "",
-                    const nlohmann::json& annotation = nullptr);
+    bool deliverURL(const std::string& url, const std::string& sourceApplication = "");
+    bool deliverURL(const std::string& url, const std::string& sourceApplication,
+                    const nlohmann::json& annotation);
 
     int applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(int number) { badge_ = number < 0 ? 0 : number; }

@@ -1,5 +1,6 @@
 #include "ui/keyboard.h"
 
+#include <nlohmann/json.hpp>
 #include "fnd/clock.h"
 #include "fnd/notification_center.h"
 #include "ui/responder.h"

@@ -1,5 +1,6 @@
 // The picture client of the service singleton: the worker fed by picture requests and the
 // head-picture queue, both kept in picture_download.
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "service/net_word_img_down_load.h"
 #include "service/picture_download.h"

@@ -1,5 +1,6 @@
 #include "web/down_zip_cache.h"
 
+#include <nlohmann/json.hpp>
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/json.h"

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "fnd/selector_table.h"
 #include "support/app_test.h"

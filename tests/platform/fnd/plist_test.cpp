@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "fnd/file.h"
 #include "support/app_test.h"
 

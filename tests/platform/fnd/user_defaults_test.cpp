@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "fnd/file.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "fnd/bundle.h"
 #include "net/http_client.h"
 #include "net_fixture.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fnd/file.h"
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "net_fixture.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "ui/view_controller.h"
 #include "ui_test.h"

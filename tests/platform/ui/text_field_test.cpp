@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "platform/ui/ui_test.h"
 #include "ui/button.h"

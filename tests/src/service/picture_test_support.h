@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "fnd/object.h"
 #include "fnd/run_loop.h"

@@ -7,6 +7,7 @@
 
 #include "fnd/clock.h"
 #include "fnd/dispatch.h"
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
 #include "net/reachability.h"

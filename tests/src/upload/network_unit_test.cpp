@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "support/app_test.h"
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include <nlohmann/json.hpp>
 #include "fnd/user_defaults.h"
 #include "web_view_fixture.h"
 
