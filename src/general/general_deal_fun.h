@@ -68,13 +68,14 @@ class general_deal_fun {
     static gfx::ImagePtr get_img_by_key(const std::string& key);
 
     // Files. Archives go to the temporary folder as "<prefix>.zip"; the default prefix is the
-    // 14-digit UTC stamp, made unique when an archive of that name exists already. Each
+    // 14-digit UTC stamp, made unique when an archive of that name exists already, while a
+    // given prefix replaces the archive of that name once the new one is complete. Each
     // returns the archive's path, or "" on failure (a failed archive is removed).
     // Writes the picture to Documents/<prefix>.jpg (kept) and archives it as "<prefix>_0.jpg".
     static std::string zip_img_file_with_prefix(const gfx::ImagePtr& image,
                                                 const std::optional<std::string>& prefix);
     // Archives Documents/<prefix>_0.jpg ... _<count-1>.jpg, each of which must be larger than
-    // 1000 bytes, then deletes those files whatever the outcome.
+    // 1000 bytes, and deletes those files once the archive is written; on failure they stay.
     static std::string zip_img_file_with_prefix_with_count(const std::optional<std::string>& prefix,
                                                            int count);
     // Unpacks the archive into the folder (see zip_extractor); true when every entry was

@@ -107,10 +107,10 @@ std::string general_fun::zip_img_file_with_image(const std::vector<gfx::ImagePtr
                                                  std::vector<std::size_t>* skipped) {
     if (skipped) skipped->clear();
     std::string stamp = dealImagePart::getPrefixDateScript();
-    auto archive = temporary_archive::reserve(stamp);
+    auto archive = temporary_archive::unique(stamp);
     if (!archive) return "";
     zip_writer writer;
-    bool ok = writer.open(archive->path);
+    bool ok = writer.open(archive->writePath());
     // The JPEG bytes go straight into the archive: no picture file is left behind.
     for (std::size_t i = 0; ok && i < images.size(); ++i) {
         std::string jpeg = images[i] ? images[i]->encodeJPEG(0.95f) : std::string();
@@ -122,11 +122,7 @@ std::string general_fun::zip_img_file_with_image(const std::vector<gfx::ImagePtr
         ok = writer.addData(jpeg, fnd::format("%@%d.jpg", stamp, i));
     }
     ok = writer.close() && ok;
-    if (!ok) {
-        fnd::file::removeAll(archive->path);
-        return "";
-    }
-    return archive->path;
+    return archive->finish(ok);
 }
 
 }  // namespace zorvan
