@@ -1,5 +1,6 @@
 #include "general/GRTableControlBase.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "fnd/clock.h"
@@ -157,11 +158,13 @@ void GRTableControlBase::scrollViewDidScroll(ui::ScrollView& scrollView) {
     const float h = tableView_->frame().height();
     const float k = tableView_->contentSize().height;
     if (isLoading_) {
+        // A footer load keeps its bottom inset until it ends, so the footer stays in reach,
+        // and leaves the top alone, or a short list would bounce back onto an idle header.
+        if (!isHeaderScrolling_) return;
         if (y > 0) {
             tableView_->setContentInset({});
-        } else if (y >= -t && isHeaderScrolling_) {
-            // Keeps the spinning header in view. A footer load leaves the top alone, or a
-            // short list would bounce back onto an idle header and stay there.
+        } else if (y >= -t) {
+            // Keeps the spinning header in view.
             scrollView.setContentOffset({scrollView.contentOffset().x, -t});
         }
         if (k > y + h) tableView_->setContentInset({});
@@ -204,7 +207,14 @@ void GRTableControlBase::scrollViewDidEndDragging_willDecelerate(ui::ScrollView&
     // On a short list the footer sits on screen, so a pull-down past the header's threshold
     // is past the footer's too; one release starts one load.
     if (!headerStarted && y + h >= k + t) {
-        scrollView.setContentOffset({scrollView.contentOffset().x, k + t});
+        // The loading footer rests at the bottom of the view: it becomes the bottom inset and
+        // the content scrolls until the footer's bottom meets the view's.
+        const float footerHeight = footerView_->frame().height();
+        gfx::EdgeInsets inset = tableView_->contentInset();
+        inset.bottom = footerHeight;
+        tableView_->setContentInset(inset);
+        scrollView.setContentOffset(
+            {scrollView.contentOffset().x, std::max(0.0f, k + footerHeight - h)});
         isHeaderScrolling_ = false;
         startLoading();
     } else {
@@ -252,8 +262,14 @@ void GRTableControlBase::resetRefreshControl() {
         headerLabel_->setText(pullDownText_);
         headerIndicator_->stopAnimating();
         if (!headerView_->isHidden()) headerArrow_->setTransform(fullTurn());
-    } else if (footerView_) {
+    } else {
+        // The footer's inset goes even when the footer was deleted during the load, and the
+        // content comes back within its end if no new rows were added below it.
         tableView_->setContentInset({});
+        const gfx::Point offset = tableView_->contentOffset();
+        const float bottom = tableView_->maximumContentOffset().y;
+        if (offset.y > bottom) tableView_->setContentOffset_animated({offset.x, bottom}, true);
+        if (!footerView_) return;
         footerView_->setHidden(true);
         footerLabel_->setText(pullUpText_);
         footerIndicator_->stopAnimating();
