@@ -1,11 +1,9 @@
-#include <cmath>
-
 #include "general/general_deal_fun.h"
+#include "general/overlay_parts.h"
 #include "general/progress_slot.h"
 #include "gfx/font.h"
 #include "gfx/text_measurer.h"
 #include "ui/activity_indicator_view.h"
-#include "ui/animation.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/screen.h"
@@ -14,18 +12,14 @@ namespace zorvan {
 
 namespace {
 
-gfx::Rect centred(gfx::Point centre, float width, float height) {
-    return {centre.x - width / 2, centre.y - height / 2, width, height};
-}
-
 // The transparent, touch-swallowing overlay with its dark box centred.
 std::shared_ptr<ui::View> makeOverlay(gfx::Size boxSize, std::shared_ptr<ui::View>* box) {
     gfx::Size size = ui::Screen::main().applicationFrame().size;
     auto overlay = fnd::make<ui::ImageView>(gfx::Rect(0, 0, size.width, size.height));
     overlay->setBackgroundColor(gfx::Color::white(0, 0));
     overlay->setUserInteractionEnabled(true);
-    auto inner =
-        fnd::make<ui::View>(centred(overlay->bounds().center(), boxSize.width, boxSize.height));
+    auto inner = fnd::make<ui::View>(
+        overlay_parts::centred(overlay->bounds().center(), boxSize.width, boxSize.height));
     inner->setBackgroundColor(gfx::Color::white(0, 0.7f));
     inner->layer().setCornerRadius(5);
     inner->layer().setBorderColor(gfx::Color::clearColor());
@@ -56,14 +50,14 @@ std::shared_ptr<ui::View> general_deal_fun::show_count_program_view() {
     std::shared_ptr<ui::View> box;
     auto overlay = makeOverlay({287, 60}, &box);
     float w = box->bounds().size.width, h = box->bounds().size.height;
-    auto label = fnd::make<ui::Label>(centred({w * 14 / 24, h / 2}, 237, 60));
+    auto label = fnd::make<ui::Label>(overlay_parts::centred({w * 14 / 24, h / 2}, 237, 60));
     label->setNumberOfLines(2);
     label->setTextAlignment(gfx::TextAlignment::Left);
     label->setBackgroundColor(gfx::Color::clearColor());
     label->setTextColor(gfx::Color::whiteColor());
     label->setFont(gfx::Font::systemFont(14));
     box->addSubview(label);
-    box->addSubview(startedSpinner(centred({w / 12, h / 2}, 37, 37)));
+    box->addSubview(startedSpinner(overlay_parts::centred({w / 12, h / 2}, 37, 37)));
     progress_slot::store(overlay);
     return overlay;
 }
@@ -93,11 +87,7 @@ void general_deal_fun::show_progress_in_view_with_frame(const std::shared_ptr<ui
     auto line = fnd::make<ui::ImageView>(gfx::Rect(0, 0, frame.size.width, frame.size.height));
     line->setImage(gfx::Image::named("individual_line.png"));
     outer->addSubview(line);
-    auto turn = ui::Animation::basic("transform.rotation.z", std::nullopt,
-                                     ui::AnimationValue(float(-2 * M_PI)), 2);
-    turn.beginTime = 0;
-    turn.repeatCount = 100000;
-    line->layer().addAnimation(std::move(turn), kAnimationKey);
+    overlay_parts::addTurning(*line);
     outer->setTag(kSpinnerTag);
     view->addSubview(outer);
 }
