@@ -6,6 +6,7 @@
 #include "fnd/clock.h"
 #include "fnd/dispatch.h"
 #include "fnd/log.h"
+#include "fnd/thread_check.h"
 #include "general/create_active_factory.h"
 #include "gfx/image.h"
 #include "ui/activity_indicator_view.h"
@@ -64,6 +65,7 @@ float GRTableControlBase::pullThreshold() {
 // ---- Set-up ------------------------------------------------------------------------------
 
 void GRTableControlBase::viewDidLoad() {
+    FND_ASSERT_MAIN_THREAD();
     base_nav_swipe_view_controller::viewDidLoad();
     view()->setFrame(ui::Screen::main().bounds());
     initBackgroundView();
@@ -102,12 +104,14 @@ void GRTableControlBase::initRefreshControlHeader() {
 
 std::shared_ptr<ui::TableViewCell> GRTableControlBase::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath&) {
+    FND_ASSERT_MAIN_THREAD();
     return table.dequeueReusableCellWithIdentifier("");
 }
 
 // ---- Footer ------------------------------------------------------------------------------
 
 void GRTableControlBase::createScrollFooter() {
+    FND_ASSERT_MAIN_THREAD();
     deleteScrollFooter();
     if (!tableView_) return;
     const float t = pullThreshold();
@@ -126,6 +130,7 @@ void GRTableControlBase::createScrollFooter() {
 }
 
 void GRTableControlBase::deleteScrollFooter() {
+    FND_ASSERT_MAIN_THREAD();
     if (footerView_) footerView_->removeFromSuperview();
     footerView_.reset();
     footerLabel_.reset();
@@ -134,6 +139,7 @@ void GRTableControlBase::deleteScrollFooter() {
 }
 
 void GRTableControlBase::resetFooterFrame() {
+    FND_ASSERT_MAIN_THREAD();
     if (!footerView_ || !tableView_) return;
     const float t = pullThreshold();
     const float viewHeight = view()->frame().height();
@@ -147,11 +153,13 @@ void GRTableControlBase::resetFooterFrame() {
 // ---- Dragging ----------------------------------------------------------------------------
 
 void GRTableControlBase::scrollViewWillBeginDragging(ui::ScrollView&) {
+    FND_ASSERT_MAIN_THREAD();
     if (isLoading_) return;
     isDragging_ = true;
 }
 
 void GRTableControlBase::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    FND_ASSERT_MAIN_THREAD();
     if (!tableView_) return;
     const float t = pullThreshold();
     const float y = scrollView.contentOffset().y;
@@ -190,6 +198,7 @@ void GRTableControlBase::scrollViewDidScroll(ui::ScrollView& scrollView) {
 }
 
 void GRTableControlBase::scrollViewDidEndDragging_willDecelerate(ui::ScrollView& scrollView, bool) {
+    FND_ASSERT_MAIN_THREAD();
     if (isLoading_ || !tableView_) return;
     auto keep = self<GRTableControlBase>();
     isDragging_ = false;
@@ -225,6 +234,7 @@ void GRTableControlBase::scrollViewDidEndDragging_willDecelerate(ui::ScrollView&
 // ---- Load cycle --------------------------------------------------------------------------
 
 void GRTableControlBase::startLoading() {
+    FND_ASSERT_MAIN_THREAD();
     isLoading_ = true;
     showLoading();
     if (isHeaderScrolling_)
@@ -234,6 +244,7 @@ void GRTableControlBase::startLoading() {
 }
 
 void GRTableControlBase::showLoading() {
+    FND_ASSERT_MAIN_THREAD();
     if (isHeaderScrolling_) {
         if (headerLabel_) headerLabel_->setText(pullDownLoadingText_);
         if (headerIndicator_) headerIndicator_->startAnimating();
@@ -253,6 +264,7 @@ void GRTableControlBase::stopLoading() {
 }
 
 void GRTableControlBase::resetRefreshControl() {
+    FND_ASSERT_MAIN_THREAD();
     if (!tableView_) return;
     if (isHeaderScrolling_) {
         tableView_->setContentInset({});
@@ -277,12 +289,14 @@ void GRTableControlBase::resetRefreshControl() {
 }
 
 void GRTableControlBase::scrollToPageUp() {
+    FND_ASSERT_MAIN_THREAD();
     page_ = 0;
     fnd::log::debug("list refresh at %f", fnd::Clock::nowSeconds());
     stopLoading();
 }
 
 void GRTableControlBase::scrollToPageDown() {
+    FND_ASSERT_MAIN_THREAD();
     stopLoading();
     if (!isLoading_) ++page_;
 }

@@ -17,7 +17,8 @@ namespace zorvan {
 // Class helpers shared by the picture screens, the offline web package and the link router:
 // loading overlays for long tasks, pictures drawn upright and limited in size, view snapshots,
 // zip archives of pictures and the unpacking of archives, date stamps and query parameters.
-// Overlays are main thread only; the picture, file and text helpers are safe on any thread.
+// Overlays are main thread only (debug builds check it); the picture, file and text helpers
+// are safe on any thread.
 class general_deal_fun {
   public:
     // Tag by which dismiss_progress_in_view finds the spinner of show_progress_in_view.

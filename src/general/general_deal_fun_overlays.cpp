@@ -1,3 +1,4 @@
+#include "fnd/thread_check.h"
 #include "general/general_deal_fun.h"
 #include "general/overlay_parts.h"
 #include "general/progress_slot.h"
@@ -39,6 +40,7 @@ std::shared_ptr<ui::ActivityIndicatorView> startedSpinner(const gfx::Rect& frame
 }  // namespace
 
 std::shared_ptr<ui::View> general_deal_fun::showProgressView() {
+    FND_ASSERT_MAIN_THREAD();
     std::shared_ptr<ui::View> box;
     auto overlay = makeOverlay({87, 87}, &box);
     box->addSubview(startedSpinner({25, 24.5f, 37, 37}));
@@ -47,6 +49,7 @@ std::shared_ptr<ui::View> general_deal_fun::showProgressView() {
 }
 
 std::shared_ptr<ui::View> general_deal_fun::show_count_program_view() {
+    FND_ASSERT_MAIN_THREAD();
     std::shared_ptr<ui::View> box;
     auto overlay = makeOverlay({287, 60}, &box);
     float w = box->bounds().size.width, h = box->bounds().size.height;
@@ -64,6 +67,7 @@ std::shared_ptr<ui::View> general_deal_fun::show_count_program_view() {
 
 void general_deal_fun::show_label_for_program_with_word(const std::shared_ptr<ui::View>& view,
                                                         const std::string& word) {
+    FND_ASSERT_MAIN_THREAD();
     if (!view) return;
     for (const auto& child : view->subviews()) {
         for (const auto& grandchild : child->subviews()) {
@@ -73,6 +77,7 @@ void general_deal_fun::show_label_for_program_with_word(const std::shared_ptr<ui
 }
 
 void general_deal_fun::dismissProgressionAlter(std::shared_ptr<ui::View>& overlay) {
+    FND_ASSERT_MAIN_THREAD();
     if (!overlay) return;
     overlay->removeFromSuperview();
     overlay.reset();
@@ -81,6 +86,7 @@ void general_deal_fun::dismissProgressionAlter(std::shared_ptr<ui::View>& overla
 
 void general_deal_fun::show_progress_in_view_with_frame(const std::shared_ptr<ui::View>& view,
                                                         const gfx::Rect& frame) {
+    FND_ASSERT_MAIN_THREAD();
     if (!view) return;
     auto outer = fnd::make<ui::ImageView>(frame);
     outer->setImage(gfx::Image::named("individual_bg.png"));
@@ -93,6 +99,7 @@ void general_deal_fun::show_progress_in_view_with_frame(const std::shared_ptr<ui
 }
 
 void general_deal_fun::dismiss_progress_in_view(const std::shared_ptr<ui::View>& view) {
+    FND_ASSERT_MAIN_THREAD();
     if (!view) return;
     auto spinner = view->viewWithTag(kSpinnerTag);
     if (!spinner) return;
