@@ -18,7 +18,7 @@ ZORVAN_PACKAGES=(
     libcairo2-dev libpango1.0-dev             # drawing and text
     libjpeg-dev libpng-dev                    # pictures
     fonts-wqy-microhei                        # CJK glyphs
-    libjpeg-turbo-progs                       # picture benchmark anchor
+    libjpeg-turbo-progs netpbm                # picture benchmark anchor (decode, resize, encode)
     libjavascriptcoregtk-4.1-dev              # web view scripts
     libgumbo-dev                              # web view: reading pages (HTML5 parser)
     libminizip-dev                            # zip archives

@@ -1,9 +1,12 @@
 // A 4000×3000 camera-sized JPEG turned into a 640-pixel-wide JPEG at quality 0.9: through gfx
 // (in a fresh child process, and in this process), and through
-// `djpeg -scale 1/4 | cjpeg -quality 90`, the anchor. Peak memory is each child's maximum
-// resident set from wait4(). A child started from this process inherits this process's peak as
-// its floor, so the source picture is made in a child too and this process stays small (its
-// own peak is printed); the anchor's two processes run at once, so their sum is reported too.
+// `djpeg -scale 1/4 | pamscale -width 640 | cjpeg -quality 90`, the anchor. Both paths do the
+// same work: a scaled decode to 1000×750, a resize to 640×480 and an encode at quality 90 with
+// the same chroma subsampling; the sizes of the outputs are checked to agree. Peak memory is
+// each child's maximum resident set from wait4(). A child started from this process inherits
+// this process's peak as its floor, so the source picture is made in a child too and this
+// process stays small (its own peak is printed); the anchor's three processes run at once, so
+// their sum is reported too.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,11 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fnd/file.h"
@@ -121,35 +126,72 @@ void GfxChildProcess(benchmark::State& state) {
     state.counters["peak_MiB"] = gChild.peakKb / 1024.0;
 }
 
-void AnchorDjpegCjpeg(benchmark::State& state) {
+// The anchor's stages, each reading the one before through a pipe.
+const std::vector<std::vector<std::string>>& anchorStages() {
+    static const std::vector<std::vector<std::string>> stages = {
+        {"djpeg", "-scale", "1/4", gInput},
+        {"pamscale", "-width", "640"},
+        {"cjpeg", "-quality", "90"},
+    };
+    return stages;
+}
+
+void AnchorDjpegPamscaleCjpeg(benchmark::State& state) {
     std::string outPath = gFolder + "/anchor.jpg";
     long sumKb = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) {
-            state.SkipWithError("pipe failed");
-            break;
+        // Close-on-exec everywhere, so each stage holds only its own ends and sees the end of
+        // its input when the stage before it exits.
+        int in = -1;
+        bool started = true;
+        std::vector<pid_t> pids;
+        const auto& stages = anchorStages();
+        for (std::size_t i = 0; i < stages.size(); ++i) {
+            int fds[2] = {-1, -1};
+            int out = -1;
+            if (i + 1 < stages.size()) {
+                if (pipe2(fds, O_CLOEXEC) != 0) started = false;
+                out = fds[1];
+            } else {
+                out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            }
+            pid_t pid = started && out >= 0 ? spawn(stages[i], in, out) : -1;
+            if (pid < 0) started = false;
+            pids.push_back(pid);
+            if (in >= 0) close(in);
+            if (out >= 0) close(out);
+            in = fds[0];
         }
-        int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t djpeg = spawn({"djpeg", "-scale", "1/4", gInput}, -1, pipeFds[1]);
-        close(pipeFds[1]);
-        pid_t cjpeg = spawn({"cjpeg", "-quality", "90"}, pipeFds[0], outFd);
-        close(pipeFds[0]);
-        close(outFd);
-        long a = reap(djpeg), b = reap(cjpeg);
+        if (in >= 0) close(in);
+        long peak = 0, sum = 0;
+        for (pid_t pid : pids) {
+            long kb = reap(pid);
+            if (kb < 0) started = false;
+            peak = std::max(peak, kb);
+            sum += kb;
+        }
         gAnchor.seconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++gAnchor.runs;
-        if (a < 0 || b < 0) {
-            state.SkipWithError("djpeg | cjpeg failed (is libjpeg-turbo-progs installed?)");
+        if (!started) {
+            state.SkipWithError(
+                "djpeg | pamscale | cjpeg failed (are libjpeg-turbo-progs and netpbm installed?)");
             break;
         }
-        gAnchor.peakKb = std::max(gAnchor.peakKb, std::max(a, b));
-        sumKb = std::max(sumKb, a + b);
+        gAnchor.peakKb = std::max(gAnchor.peakKb, peak);
+        sumKb = std::max(sumKb, sum);
     }
     state.counters["peak_MiB"] = gAnchor.peakKb / 1024.0;
     state.counters["peak_sum_MiB"] = sumKb / 1024.0;
+}
+
+// "640x480"; "none" when the file is not a picture, "" when no run made it.
+std::string pictureSize(const std::string& path) {
+    if (!fnd::file::exists(path)) return "";
+    auto picture = gfx::Image::fromFile(path);
+    if (!picture) return "none";
+    return std::to_string(picture->pixelWidth()) + "x" + std::to_string(picture->pixelHeight());
 }
 
 }  // namespace
@@ -180,7 +222,7 @@ int main(int argc, char** argv) {
                 usage.ru_maxrss / 1024.0);
 
     // Children first, while this process is small; the in-process run grows it.
-    benchmark::RegisterBenchmark("picture/anchor_djpeg_cjpeg", AnchorDjpegCjpeg)
+    benchmark::RegisterBenchmark("picture/anchor_djpeg_pamscale_cjpeg", AnchorDjpegPamscaleCjpeg)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(2);
@@ -196,13 +238,29 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    // The comparison holds only when the paths that ran made pictures of the same size.
+    std::vector<std::pair<const char*, std::string>> outputs = {
+        {"gfx child", pictureSize(gFolder + "/child.jpg")},
+        {"gfx in process", pictureSize(gFolder + "/inproc.jpg")},
+        {"anchor", pictureSize(gFolder + "/anchor.jpg")},
+    };
+    std::string first;
+    bool same = true;
+    std::printf("\noutputs:");
+    for (const auto& [path, size] : outputs) {
+        if (size.empty()) continue;
+        std::printf(" %s %s;", path, size.c_str());
+        if (first.empty()) first = size;
+        same = same && size == first && size != "none";
+    }
+    std::printf("%s\n", same ? " the same size" : " THEY DIFFER");
     if (gChild.runs && gAnchor.runs) {
         std::printf(
-            "\ngfx child %.1f ms (peak %.1f MiB), in process %.1f ms; anchor %.1f ms "
+            "gfx child %.1f ms (peak %.1f MiB), in process %.1f ms; anchor %.1f ms "
             "(peak %.1f MiB per process); gfx/anchor time %.2fx (limit 1.5x)\n",
             gChild.mean() * 1e3, gChild.peakKb / 1024.0, gInProcess.mean() * 1e3,
             gAnchor.mean() * 1e3, gAnchor.peakKb / 1024.0, gChild.mean() / gAnchor.mean());
     }
     fnd::file::removeAll(gFolder);
-    return 0;
+    return same ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 #include "general/GRTableControlBase.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "fnd/clock.h"
 #include "fnd/dispatch.h"
 #include "fnd/log.h"
+#include "fnd/thread_check.h"
 #include "general/create_active_factory.h"
 #include "gfx/image.h"
 #include "ui/activity_indicator_view.h"
@@ -63,6 +65,7 @@ float GRTableControlBase::pullThreshold() {
 // ---- Set-up ------------------------------------------------------------------------------
 
 void GRTableControlBase::viewDidLoad() {
+    FND_ASSERT_MAIN_THREAD();
     base_nav_swipe_view_controller::viewDidLoad();
     view()->setFrame(ui::Screen::main().bounds());
     initBackgroundView();
@@ -101,12 +104,14 @@ void GRTableControlBase::initRefreshControlHeader() {
 
 std::shared_ptr<ui::TableViewCell> GRTableControlBase::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath&) {
+    FND_ASSERT_MAIN_THREAD();
     return table.dequeueReusableCellWithIdentifier("");
 }
 
 // ---- Footer ------------------------------------------------------------------------------
 
 void GRTableControlBase::createScrollFooter() {
+    FND_ASSERT_MAIN_THREAD();
     deleteScrollFooter();
     if (!tableView_) return;
     const float t = pullThreshold();
@@ -125,6 +130,7 @@ void GRTableControlBase::createScrollFooter() {
 }
 
 void GRTableControlBase::deleteScrollFooter() {
+    FND_ASSERT_MAIN_THREAD();
     if (footerView_) footerView_->removeFromSuperview();
     footerView_.reset();
     footerLabel_.reset();
@@ -133,6 +139,7 @@ void GRTableControlBase::deleteScrollFooter() {
 }
 
 void GRTableControlBase::resetFooterFrame() {
+    FND_ASSERT_MAIN_THREAD();
     if (!footerView_ || !tableView_) return;
     const float t = pullThreshold();
     const float viewHeight = view()->frame().height();
@@ -146,22 +153,26 @@ void GRTableControlBase::resetFooterFrame() {
 // ---- Dragging ----------------------------------------------------------------------------
 
 void GRTableControlBase::scrollViewWillBeginDragging(ui::ScrollView&) {
+    FND_ASSERT_MAIN_THREAD();
     if (isLoading_) return;
     isDragging_ = true;
 }
 
 void GRTableControlBase::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    FND_ASSERT_MAIN_THREAD();
     if (!tableView_) return;
     const float t = pullThreshold();
     const float y = scrollView.contentOffset().y;
     const float h = tableView_->frame().height();
     const float k = tableView_->contentSize().height;
     if (isLoading_) {
+        // A footer load keeps its bottom inset until it ends, so the footer stays in reach,
+        // and leaves the top alone, or a short list would bounce back onto an idle header.
+        if (!isHeaderScrolling_) return;
         if (y > 0) {
             tableView_->setContentInset({});
-        } else if (y >= -t && isHeaderScrolling_) {
-            // Keeps the spinning header in view. A footer load leaves the top alone, or a
-            // short list would bounce back onto an idle header and stay there.
+        } else if (y >= -t) {
+            // Keeps the spinning header in view.
             scrollView.setContentOffset({scrollView.contentOffset().x, -t});
         }
         if (k > y + h) tableView_->setContentInset({});
@@ -187,6 +198,7 @@ void GRTableControlBase::scrollViewDidScroll(ui::ScrollView& scrollView) {
 }
 
 void GRTableControlBase::scrollViewDidEndDragging_willDecelerate(ui::ScrollView& scrollView, bool) {
+    FND_ASSERT_MAIN_THREAD();
     if (isLoading_ || !tableView_) return;
     auto keep = self<GRTableControlBase>();
     isDragging_ = false;
@@ -204,7 +216,14 @@ void GRTableControlBase::scrollViewDidEndDragging_willDecelerate(ui::ScrollView&
     // On a short list the footer sits on screen, so a pull-down past the header's threshold
     // is past the footer's too; one release starts one load.
     if (!headerStarted && y + h >= k + t) {
-        scrollView.setContentOffset({scrollView.contentOffset().x, k + t});
+        // The loading footer rests at the bottom of the view: it becomes the bottom inset and
+        // the content scrolls until the footer's bottom meets the view's.
+        const float footerHeight = footerView_->frame().height();
+        gfx::EdgeInsets inset = tableView_->contentInset();
+        inset.bottom = footerHeight;
+        tableView_->setContentInset(inset);
+        scrollView.setContentOffset(
+            {scrollView.contentOffset().x, std::max(0.0f, k + footerHeight - h)});
         isHeaderScrolling_ = false;
         startLoading();
     } else {
@@ -215,6 +234,7 @@ void GRTableControlBase::scrollViewDidEndDragging_willDecelerate(ui::ScrollView&
 // ---- Load cycle --------------------------------------------------------------------------
 
 void GRTableControlBase::startLoading() {
+    FND_ASSERT_MAIN_THREAD();
     isLoading_ = true;
     showLoading();
     if (isHeaderScrolling_)
@@ -224,6 +244,7 @@ void GRTableControlBase::startLoading() {
 }
 
 void GRTableControlBase::showLoading() {
+    FND_ASSERT_MAIN_THREAD();
     if (isHeaderScrolling_) {
         if (headerLabel_) headerLabel_->setText(pullDownLoadingText_);
         if (headerIndicator_) headerIndicator_->startAnimating();
@@ -243,6 +264,7 @@ void GRTableControlBase::stopLoading() {
 }
 
 void GRTableControlBase::resetRefreshControl() {
+    FND_ASSERT_MAIN_THREAD();
     if (!tableView_) return;
     if (isHeaderScrolling_) {
         tableView_->setContentInset({});
@@ -252,8 +274,14 @@ void GRTableControlBase::resetRefreshControl() {
         headerLabel_->setText(pullDownText_);
         headerIndicator_->stopAnimating();
         if (!headerView_->isHidden()) headerArrow_->setTransform(fullTurn());
-    } else if (footerView_) {
+    } else {
+        // The footer's inset goes even when the footer was deleted during the load, and the
+        // content comes back within its end if no new rows were added below it.
         tableView_->setContentInset({});
+        const gfx::Point offset = tableView_->contentOffset();
+        const float bottom = tableView_->maximumContentOffset().y;
+        if (offset.y > bottom) tableView_->setContentOffset_animated({offset.x, bottom}, true);
+        if (!footerView_) return;
         footerView_->setHidden(true);
         footerLabel_->setText(pullUpText_);
         footerIndicator_->stopAnimating();
@@ -261,12 +289,14 @@ void GRTableControlBase::resetRefreshControl() {
 }
 
 void GRTableControlBase::scrollToPageUp() {
+    FND_ASSERT_MAIN_THREAD();
     page_ = 0;
     fnd::log::debug("list refresh at %f", fnd::Clock::nowSeconds());
     stopLoading();
 }
 
 void GRTableControlBase::scrollToPageDown() {
+    FND_ASSERT_MAIN_THREAD();
     stopLoading();
     if (!isLoading_) ++page_;
 }

@@ -21,11 +21,12 @@ namespace zorvan {
 // design units) starts a load and calls scrollToPageUp or scrollToPageDown; the subclass ends
 // it with stopLoading. A load starts only when none runs, so a subclass that never calls
 // stopLoading keeps ignoring pulls. The footer exists only between createScrollFooter and
-// deleteScrollFooter.
+// deleteScrollFooter; while it loads it rests at the bottom of the view as the table's bottom
+// inset.
 //
 // The screen is its table's data source and delegate; a subclass overrides the table methods
-// and, for the scroll callbacks, calls these ones as well. Main thread only, except
-// stopLoading.
+// and, for the scroll callbacks, calls these ones as well. Main thread only (debug builds
+// check it), except stopLoading.
 class GRTableControlBase : public base_nav_swipe_view_controller,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate {

@@ -17,7 +17,8 @@ namespace zorvan {
 // Class helpers shared by the picture screens, the offline web package and the link router:
 // loading overlays for long tasks, pictures drawn upright and limited in size, view snapshots,
 // zip archives of pictures and the unpacking of archives, date stamps and query parameters.
-// Overlays are main thread only; the picture, file and text helpers are safe on any thread.
+// Overlays are main thread only (debug builds check it); the picture, file and text helpers
+// are safe on any thread.
 class general_deal_fun {
   public:
     // Tag by which dismiss_progress_in_view finds the spinner of show_progress_in_view.
@@ -68,13 +69,14 @@ class general_deal_fun {
     static gfx::ImagePtr get_img_by_key(const std::string& key);
 
     // Files. Archives go to the temporary folder as "<prefix>.zip"; the default prefix is the
-    // 14-digit UTC stamp, made unique when an archive of that name exists already. Each
+    // 14-digit UTC stamp, made unique when an archive of that name exists already, while a
+    // given prefix replaces the archive of that name once the new one is complete. Each
     // returns the archive's path, or "" on failure (a failed archive is removed).
     // Writes the picture to Documents/<prefix>.jpg (kept) and archives it as "<prefix>_0.jpg".
     static std::string zip_img_file_with_prefix(const gfx::ImagePtr& image,
                                                 const std::optional<std::string>& prefix);
     // Archives Documents/<prefix>_0.jpg ... _<count-1>.jpg, each of which must be larger than
-    // 1000 bytes, then deletes those files whatever the outcome.
+    // 1000 bytes, and deletes those files once the archive is written; on failure they stay.
     static std::string zip_img_file_with_prefix_with_count(const std::optional<std::string>& prefix,
                                                            int count);
     // Unpacks the archive into the folder (see zip_extractor); true when every entry was

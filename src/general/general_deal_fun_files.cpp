@@ -25,42 +25,41 @@ std::string documentsFile(const std::string& name) {
     return fnd::file::isSafeName(name) ? fnd::Sandbox::documentsPath(name) : std::string();
 }
 
+// A default, date-stamped name is made unique; a name the caller gave replaces the archive of
+// that name, so repeated calls leave one archive.
+std::optional<temporary_archive> archiveFor(const std::string& name,
+                                            const std::optional<std::string>& given) {
+    return given ? temporary_archive::replacing(name) : temporary_archive::unique(name);
+}
+
 }  // namespace
 
 std::string general_deal_fun::zip_img_file_with_prefix(const gfx::ImagePtr& image,
                                                        const std::optional<std::string>& prefix) {
     if (!image) return "";
-    auto archive =
-        temporary_archive::reserve(prefix.value_or(dealImagePart::getPrefixDateScript()));
+    auto archive = archiveFor(prefix.value_or(dealImagePart::getPrefixDateScript()), prefix);
     if (!archive) return "";
     // A default name is the reserved one, so two calls within a second never share files.
-    std::string name = prefix.value_or(archive->name);
+    const std::string& name = archive->name();
     std::string jpegPath = documentsFile(name + ".jpg");
     std::string jpeg = image->encodeJPEG(0.95f);
     bool ok = !jpegPath.empty() && !jpeg.empty() && fnd::file::writeAtomic(jpegPath, jpeg);
     zip_writer writer;
-    ok = ok && writer.open(archive->path) && writer.addFile(jpegPath, name + "_0.jpg");
+    ok = ok && writer.open(archive->writePath()) && writer.addFile(jpegPath, name + "_0.jpg");
     ok = writer.close() && ok;
-    if (!ok) {
-        fnd::file::removeAll(archive->path);
-        return "";
-    }
-    return archive->path;
+    return archive->finish(ok);
 }
 
 std::string general_deal_fun::zip_img_file_with_prefix_with_count(
     const std::optional<std::string>& prefix, int count) {
     std::string name = prefix.value_or(dealImagePart::getPrefixDateScript());
+    auto archive = archiveFor(name, prefix);
+    if (!archive) return "";
     std::vector<std::string> sources;
-    for (int n = 0; n < count; ++n)
-        sources.push_back(documentsFile(fnd::format("%@_%d.jpg", name, n)));
-
-    auto archive = temporary_archive::reserve(name);
-    bool ok = archive.has_value();
     zip_writer writer;
-    ok = ok && writer.open(archive->path);
+    bool ok = writer.open(archive->writePath());
     for (int n = 0; ok && n < count; ++n) {
-        const std::string& source = sources[static_cast<std::size_t>(n)];
+        std::string source = documentsFile(fnd::format("%@_%d.jpg", name, n));
         bool usable = !source.empty() && fnd::file::exists(source) &&
                       fnd::file::size(source) > kSmallestPicture;
         if (!usable) {
@@ -69,17 +68,17 @@ std::string general_deal_fun::zip_img_file_with_prefix_with_count(
             break;
         }
         ok = writer.addFile(source, fnd::file::lastComponent(source));
+        sources.push_back(source);
     }
-    if (archive) ok = writer.close() && ok;
-    // The pictures were written for this archive only; they go whatever the outcome.
-    for (const auto& source : sources) {
-        if (!source.empty()) fnd::file::removeAll(source);
+    ok = writer.close() && ok;
+    std::string path = archive->finish(ok);
+    // The pictures were written for this archive only, so they go once it holds them; after
+    // a failure they stay for another try.
+    if (!path.empty()) {
+        for (const auto& source : sources)
+            fnd::file::removeAll(source);
     }
-    if (!ok) {
-        if (archive) fnd::file::removeAll(archive->path);
-        return "";
-    }
-    return archive->path;
+    return path;
 }
 
 bool general_deal_fun::UnzipFileTo_overWrite_with_open_file(const std::string& destination,

@@ -5,9 +5,8 @@
 
 #include "fnd/file.h"
 #include "fnd/log.h"
-#include "fnd/sandbox.h"
-#include "fnd/str.h"
 #include "general/general_deal_fun.h"
+#include "general/picture_tools.h"
 #include "gfx/context.h"
 #include "pictures/dealImagePart.h"
 #include "ui/render.h"
@@ -48,21 +47,6 @@ std::optional<UprightStep> uprightStep(ImageOrientation o, float w, float h) {
     return std::nullopt;
 }
 
-// The picture stretched over a new bitmap of the size (scale 1).
-gfx::ImagePtr drawn(const gfx::ImagePtr& image, gfx::Size size, const gfx::Rect& at) {
-    gfx::Context context(size, 1, false);
-    if (!context.isValid()) return nullptr;
-    context.drawImage(image, at);
-    return context.makeImage();
-}
-
-gfx::ImagePtr limited(const gfx::ImagePtr& image, float length) {
-    gfx::Size s = image->size();
-    float factor = length / std::max(s.width, s.height);
-    gfx::Size size(s.width * factor, s.height * factor);
-    return drawn(image, size, {0, 0, size.width, size.height});
-}
-
 // Premultiplied ARGB32 in native order, as gfx::Image stores it.
 struct Argb {
     double r, g, b;
@@ -79,11 +63,7 @@ std::uint32_t channel(double v) {
 
 gfx::ImagePtr keyLookup(const std::string& key) {
     if (!fnd::file::isSafeName(key)) return nullptr;
-    std::string path =
-        fnd::file::join(fnd::Sandbox::documentsPath(general_deal_fun::kPictureFolder), key);
-    if (fnd::file::exists(path)) {
-        if (auto image = gfx::Image::fromFile(path)) return image;
-    }
+    if (auto image = picture_tools::stored(general_deal_fun::kPictureFolder, key)) return image;
     return dealImagePart::imageNamed(key);
 }
 
@@ -120,7 +100,7 @@ gfx::ImagePtr general_deal_fun::getImageFrom_image_640(const gfx::ImagePtr& imag
     if (!image) return nullptr;
     gfx::Size s = image->size();
     if (s.width < 641 && s.height < 641) return image;
-    return limited(image, 640);
+    return picture_tools::withLongerSide(image, 640);
 }
 
 gfx::ImagePtr general_deal_fun::getImageFrom_image_640_with_big_len(const gfx::ImagePtr& image,
@@ -128,7 +108,7 @@ gfx::ImagePtr general_deal_fun::getImageFrom_image_640_with_big_len(const gfx::I
     if (!image) return nullptr;
     gfx::Size s = image->size();
     if (s.width < length && s.height < length) return image;
-    return limited(image, length);
+    return picture_tools::withLongerSide(image, length);
 }
 
 gfx::ImagePtr general_deal_fun::rotateImage_for_120(const gfx::ImagePtr& image) {
@@ -175,12 +155,7 @@ gfx::ImagePtr general_deal_fun::rotateImage_for_120(const gfx::ImagePtr& image) 
 }
 
 gfx::ImagePtr general_deal_fun::fillSize_viewsize(const gfx::ImagePtr& image, gfx::Size size) {
-    if (!image) return nullptr;
-    gfx::Size s = image->size();
-    if (s.isEmpty()) return nullptr;
-    float factor = std::max(size.width / s.width, size.height / s.height);
-    float w = s.width * factor, h = s.height * factor;
-    return drawn(image, size, {(size.width - w) / 2, (size.height - h) / 2, w, h});
+    return picture_tools::covering(image, size);
 }
 
 gfx::ImagePtr general_deal_fun::getImageFromView(const std::shared_ptr<ui::View>& view) {
@@ -208,15 +183,7 @@ gfx::ImagePtr general_deal_fun::getImageFromView_1920(const std::shared_ptr<ui::
 }
 
 gfx::ImagePtr general_deal_fun::get_img_by_key(const std::string& key) {
-    if (auto image = keyLookup(key)) return image;
-    std::string other;
-    if (fnd::str::hasSuffix(key, "jpg"))
-        other = key.substr(0, key.size() - 3) + "png";
-    else if (fnd::str::hasSuffix(key, "png"))
-        other = key.substr(0, key.size() - 3) + "jpg";
-    else
-        return nullptr;
-    return keyLookup(other);
+    return picture_tools::withEitherEnding(key, keyLookup);
 }
 
 }  // namespace zorvan

@@ -1,11 +1,10 @@
-#include <cmath>
-
+#include "fnd/thread_check.h"
 #include "general/general_deal_fun.h"
+#include "general/overlay_parts.h"
 #include "general/progress_slot.h"
 #include "gfx/font.h"
 #include "gfx/text_measurer.h"
 #include "ui/activity_indicator_view.h"
-#include "ui/animation.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/screen.h"
@@ -14,18 +13,14 @@ namespace zorvan {
 
 namespace {
 
-gfx::Rect centred(gfx::Point centre, float width, float height) {
-    return {centre.x - width / 2, centre.y - height / 2, width, height};
-}
-
 // The transparent, touch-swallowing overlay with its dark box centred.
 std::shared_ptr<ui::View> makeOverlay(gfx::Size boxSize, std::shared_ptr<ui::View>* box) {
     gfx::Size size = ui::Screen::main().applicationFrame().size;
     auto overlay = fnd::make<ui::ImageView>(gfx::Rect(0, 0, size.width, size.height));
     overlay->setBackgroundColor(gfx::Color::white(0, 0));
     overlay->setUserInteractionEnabled(true);
-    auto inner =
-        fnd::make<ui::View>(centred(overlay->bounds().center(), boxSize.width, boxSize.height));
+    auto inner = fnd::make<ui::View>(
+        overlay_parts::centred(overlay->bounds().center(), boxSize.width, boxSize.height));
     inner->setBackgroundColor(gfx::Color::white(0, 0.7f));
     inner->layer().setCornerRadius(5);
     inner->layer().setBorderColor(gfx::Color::clearColor());
@@ -45,6 +40,7 @@ std::shared_ptr<ui::ActivityIndicatorView> startedSpinner(const gfx::Rect& frame
 }  // namespace
 
 std::shared_ptr<ui::View> general_deal_fun::showProgressView() {
+    FND_ASSERT_MAIN_THREAD();
     std::shared_ptr<ui::View> box;
     auto overlay = makeOverlay({87, 87}, &box);
     box->addSubview(startedSpinner({25, 24.5f, 37, 37}));
@@ -53,23 +49,25 @@ std::shared_ptr<ui::View> general_deal_fun::showProgressView() {
 }
 
 std::shared_ptr<ui::View> general_deal_fun::show_count_program_view() {
+    FND_ASSERT_MAIN_THREAD();
     std::shared_ptr<ui::View> box;
     auto overlay = makeOverlay({287, 60}, &box);
     float w = box->bounds().size.width, h = box->bounds().size.height;
-    auto label = fnd::make<ui::Label>(centred({w * 14 / 24, h / 2}, 237, 60));
+    auto label = fnd::make<ui::Label>(overlay_parts::centred({w * 14 / 24, h / 2}, 237, 60));
     label->setNumberOfLines(2);
     label->setTextAlignment(gfx::TextAlignment::Left);
     label->setBackgroundColor(gfx::Color::clearColor());
     label->setTextColor(gfx::Color::whiteColor());
     label->setFont(gfx::Font::systemFont(14));
     box->addSubview(label);
-    box->addSubview(startedSpinner(centred({w / 12, h / 2}, 37, 37)));
+    box->addSubview(startedSpinner(overlay_parts::centred({w / 12, h / 2}, 37, 37)));
     progress_slot::store(overlay);
     return overlay;
 }
 
 void general_deal_fun::show_label_for_program_with_word(const std::shared_ptr<ui::View>& view,
                                                         const std::string& word) {
+    FND_ASSERT_MAIN_THREAD();
     if (!view) return;
     for (const auto& child : view->subviews()) {
         for (const auto& grandchild : child->subviews()) {
@@ -79,6 +77,7 @@ void general_deal_fun::show_label_for_program_with_word(const std::shared_ptr<ui
 }
 
 void general_deal_fun::dismissProgressionAlter(std::shared_ptr<ui::View>& overlay) {
+    FND_ASSERT_MAIN_THREAD();
     if (!overlay) return;
     overlay->removeFromSuperview();
     overlay.reset();
@@ -87,22 +86,20 @@ void general_deal_fun::dismissProgressionAlter(std::shared_ptr<ui::View>& overla
 
 void general_deal_fun::show_progress_in_view_with_frame(const std::shared_ptr<ui::View>& view,
                                                         const gfx::Rect& frame) {
+    FND_ASSERT_MAIN_THREAD();
     if (!view) return;
     auto outer = fnd::make<ui::ImageView>(frame);
     outer->setImage(gfx::Image::named("individual_bg.png"));
     auto line = fnd::make<ui::ImageView>(gfx::Rect(0, 0, frame.size.width, frame.size.height));
     line->setImage(gfx::Image::named("individual_line.png"));
     outer->addSubview(line);
-    auto turn = ui::Animation::basic("transform.rotation.z", std::nullopt,
-                                     ui::AnimationValue(float(-2 * M_PI)), 2);
-    turn.beginTime = 0;
-    turn.repeatCount = 100000;
-    line->layer().addAnimation(std::move(turn), kAnimationKey);
+    overlay_parts::addTurning(*line);
     outer->setTag(kSpinnerTag);
     view->addSubview(outer);
 }
 
 void general_deal_fun::dismiss_progress_in_view(const std::shared_ptr<ui::View>& view) {
+    FND_ASSERT_MAIN_THREAD();
     if (!view) return;
     auto spinner = view->viewWithTag(kSpinnerTag);
     if (!spinner) return;

@@ -1,13 +1,15 @@
 #include "general/general_fun.h"
 
-#include <cmath>
+#include <utility>
 
 #include "fnd/dispatch.h"
 #include "fnd/format.h"
 #include "general/create_active_factory.h"
+#include "general/overlay_parts.h"
 #include "general/progress_slot.h"
 #include "gfx/image.h"
 #include "ui/activity_indicator_view.h"
+#include "ui/animation.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -18,12 +20,6 @@ namespace zorvan {
 namespace {
 
 constexpr float kLoadingSide = 87;
-constexpr float kTurnSeconds = 2;
-constexpr float kRepeats = 100000;
-
-gfx::Rect centred(gfx::Point centre, float width, float height) {
-    return {centre.x - width / 2, centre.y - height / 2, width, height};
-}
 
 // A transparent view of the application frame's size with the loading picture at its centre.
 std::shared_ptr<ui::View> makeLoadingBase(std::shared_ptr<ui::ImageView>* picture) {
@@ -31,7 +27,7 @@ std::shared_ptr<ui::View> makeLoadingBase(std::shared_ptr<ui::ImageView>* pictur
     auto overlay = fnd::make<ui::View>(gfx::Rect(0, 0, size.width, size.height));
     overlay->setBackgroundColor(gfx::Color::white(0, 0));
     auto image = fnd::make<ui::ImageView>(gfx::Image::named("LOADING.png"));
-    image->setFrame(centred(overlay->bounds().center(), kLoadingSide, kLoadingSide));
+    image->setFrame(overlay_parts::centred(overlay->bounds().center(), kLoadingSide, kLoadingSide));
     overlay->addSubview(image);
     if (picture) *picture = image;
     return overlay;
@@ -41,14 +37,6 @@ std::shared_ptr<ui::ImageView> makeInlineOverlay(const gfx::Rect& frame) {
     auto overlay = fnd::make<ui::ImageView>(frame);
     overlay->setTag(general_fun::kInlineOverlayTag);
     return overlay;
-}
-
-void addTurning(ui::View& view) {
-    auto turn = ui::Animation::basic("transform.rotation.z", std::nullopt,
-                                     ui::AnimationValue(float(-2 * M_PI)), kTurnSeconds);
-    turn.beginTime = 0;
-    turn.repeatCount = kRepeats;
-    view.layer().addAnimation(std::move(turn), general_fun::kAnimationKey);
 }
 
 std::shared_ptr<ui::Button> makeResendButton(const gfx::Rect& frame,
@@ -72,11 +60,11 @@ void showTurning(const std::shared_ptr<ui::View>& view, const gfx::Rect& frame,
     auto fill = fnd::make<ui::View>(gfx::Rect(0, 0, w, h));
     fill->setBackgroundColor(color);
     overlay->addSubview(fill);
-    auto picture =
-        fnd::make<ui::ImageView>(centred({w / 2, h / 2}, pictureSize.width, pictureSize.height));
+    auto picture = fnd::make<ui::ImageView>(
+        overlay_parts::centred({w / 2, h / 2}, pictureSize.width, pictureSize.height));
     picture->setImage(gfx::Image::named(pictureName));
     overlay->addSubview(picture);
-    addTurning(*picture);
+    overlay_parts::addTurning(*picture);
     view->addSubview(overlay);
 }
 
@@ -107,8 +95,8 @@ void general_fun::dismissProgressionAlter() {
 std::shared_ptr<ui::View> general_fun::show_progress_in_view(
     const std::shared_ptr<ui::View>& view) {
     auto overlay = makeLoadingBase(nullptr);
-    auto label =
-        fnd::make<ui::Label>(centred(overlay->bounds().center(), kLoadingSide, kLoadingSide));
+    auto label = fnd::make<ui::Label>(
+        overlay_parts::centred(overlay->bounds().center(), kLoadingSide, kLoadingSide));
     label->setBackgroundColor(gfx::Color::clearColor());
     label->setTextAlignment(gfx::TextAlignment::Center);
     label->setText("0%");
@@ -146,10 +134,10 @@ void general_fun::show_progress_in_view_with_frame(const std::shared_ptr<ui::Vie
     bar->setImage(gfx::Image::named("camera_dimension_scan_bar.png"));
     overlay->addSubview(bar);
     auto run = ui::Animation::basic("transform.translation.y", std::nullopt,
-                                    ui::AnimationValue(h - barHeight), kTurnSeconds);
+                                    ui::AnimationValue(h - barHeight), overlay_parts::kPassSeconds);
     run.beginTime = 0;
     run.autoreverses = true;
-    run.repeatCount = kRepeats;
+    run.repeatCount = overlay_parts::kPasses;
     bar->layer().addAnimation(std::move(run), kAnimationKey);
     view->addSubview(overlay);
 }
@@ -162,7 +150,8 @@ void general_fun::show_fun_in_img_view_with_frame_with_target_with_select(
     auto overlay = makeInlineOverlay(frame);
     overlay->setBackgroundColor(gfx::Color::white(0, 0.6f));
     overlay->setUserInteractionEnabled(true);
-    overlay->addSubview(makeResendButton(centred({w / 2, h / 2}, 30, 30), target, sel));
+    overlay->addSubview(
+        makeResendButton(overlay_parts::centred({w / 2, h / 2}, 30, 30), target, sel));
     view->addSubview(overlay);
 }
 

@@ -6,11 +6,10 @@
 #include "fnd/format.h"
 #include "fnd/log.h"
 #include "fnd/sandbox.h"
-#include "fnd/str.h"
 #include "general/general_fun.h"
+#include "general/picture_tools.h"
 #include "general/temporary_archive.h"
 #include "general/zip_writer.h"
-#include "gfx/context.h"
 #include "pictures/dealImagePart.h"
 
 namespace zorvan {
@@ -20,75 +19,40 @@ namespace {
 constexpr const char* kPictureFolder = "near_collision_img_support_dir";
 constexpr std::size_t kSmallestPicture = 1000;
 
-std::string downloadedPath(const std::string& name) {
-    return fnd::file::join(fnd::Sandbox::documentsPath(kPictureFolder), name);
-}
-
 bool inBundle(const std::string& name) {
     return fnd::Bundle::main().pathForResource(fnd::file::join("images", name)).has_value();
 }
 
-// The other ending a picture may have been stored under, "" for neither "jpg" nor "png".
-std::string swappedEnding(const std::string& name) {
-    if (fnd::str::hasSuffix(name, "jpg")) return name.substr(0, name.size() - 3) + "png";
-    if (fnd::str::hasSuffix(name, "png")) return name.substr(0, name.size() - 3) + "jpg";
-    return "";
-}
-
 bool exists(const std::string& name) {
-    if (!fnd::file::isSafeName(name)) return false;
-    return fnd::file::exists(downloadedPath(name)) || inBundle(name);
+    std::string path = picture_tools::storedPath(kPictureFolder, name);
+    return !path.empty() && (fnd::file::exists(path) || inBundle(name));
 }
 
 gfx::ImagePtr load(const std::string& name) {
     if (!fnd::file::isSafeName(name)) return nullptr;
-    std::string path = downloadedPath(name);
-    if (fnd::file::exists(path)) {
-        if (auto image = gfx::Image::fromFile(path)) return image;
-    }
+    if (auto image = picture_tools::stored(kPictureFolder, name)) return image;
     return inBundle(name) ? dealImagePart::imageNamed(name) : nullptr;
-}
-
-gfx::ImagePtr drawnInto(const gfx::ImagePtr& image, gfx::Size size, const gfx::Rect& at) {
-    if (!image) return nullptr;
-    gfx::Context context(size, 1, false);
-    if (!context.isValid()) return nullptr;
-    context.drawImage(image, at);
-    return context.makeImage();
 }
 
 gfx::ImagePtr longestSideAtMost(const gfx::ImagePtr& image, float limit) {
     if (!image) return nullptr;
     gfx::Size s = image->size();
-    if (s.width > limit || s.height > limit) {
-        s = s.width > s.height ? gfx::Size(limit, s.height * limit / s.width)
-                               : gfx::Size(s.width * limit / s.height, limit);
-    }
-    return drawnInto(image, s, {0, 0, s.width, s.height});
+    if (s.width > limit || s.height > limit) return picture_tools::withLongerSide(image, limit);
+    return picture_tools::drawnInto(image, s, {0, 0, s.width, s.height});
 }
 
 }  // namespace
 
 bool general_fun::_is_file_exist(const std::string& name) {
-    if (exists(name)) return true;
-    std::string other = swappedEnding(name);
-    return !other.empty() && exists(other);
+    return picture_tools::withEitherEnding(name, exists);
 }
 
 gfx::ImagePtr general_fun::get_img_by_key(const std::string& name) {
-    if (auto image = load(name)) return image;
-    std::string other = swappedEnding(name);
-    return other.empty() ? nullptr : load(other);
+    return picture_tools::withEitherEnding(name, load);
 }
 
 gfx::ImagePtr general_fun::fill_img_in_center_size(const gfx::ImagePtr& image, gfx::Size size) {
-    if (!image || image->size().isEmpty()) return nullptr;
-    float w = image->size().width, h = image->size().height;
-    float W = size.width, H = size.height;
-    float fitHeight = W * h / w;
-    gfx::Size drawn = H > fitHeight ? gfx::Size(W * (H / fitHeight), H) : gfx::Size(W, fitHeight);
-    return drawnInto(image, size,
-                     {(W - drawn.width) / 2, (H - drawn.height) / 2, drawn.width, drawn.height});
+    return picture_tools::covering(image, size);
 }
 
 gfx::ImagePtr general_fun::fill_size_img_with_640(const gfx::ImagePtr& image) {
@@ -100,17 +64,17 @@ gfx::ImagePtr general_fun::fill_size_img_with_240(const gfx::ImagePtr& image) {
 }
 
 gfx::ImagePtr general_fun::get_img_from_size_with_img(gfx::Size size, const gfx::ImagePtr& image) {
-    return drawnInto(image, size, {0, 0, size.width, size.height});
+    return picture_tools::drawnInto(image, size, {0, 0, size.width, size.height});
 }
 
 std::string general_fun::zip_img_file_with_image(const std::vector<gfx::ImagePtr>& images,
                                                  std::vector<std::size_t>* skipped) {
     if (skipped) skipped->clear();
     std::string stamp = dealImagePart::getPrefixDateScript();
-    auto archive = temporary_archive::reserve(stamp);
+    auto archive = temporary_archive::unique(stamp);
     if (!archive) return "";
     zip_writer writer;
-    bool ok = writer.open(archive->path);
+    bool ok = writer.open(archive->writePath());
     // The JPEG bytes go straight into the archive: no picture file is left behind.
     for (std::size_t i = 0; ok && i < images.size(); ++i) {
         std::string jpeg = images[i] ? images[i]->encodeJPEG(0.95f) : std::string();
@@ -122,11 +86,7 @@ std::string general_fun::zip_img_file_with_image(const std::vector<gfx::ImagePtr
         ok = writer.addData(jpeg, fnd::format("%@%d.jpg", stamp, i));
     }
     ok = writer.close() && ok;
-    if (!ok) {
-        fnd::file::removeAll(archive->path);
-        return "";
-    }
-    return archive->path;
+    return archive->finish(ok);
 }
 
 }  // namespace zorvan

@@ -4,8 +4,10 @@
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -107,25 +109,42 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool extractFile(unzFile file, const std::string& target) {
+// Writes the current entry to the target. The bytes must be exactly the declared size and
+// match the declared CRC: a header that claims more than the entry holds, or less, is corrupt.
+Result extractFile(unzFile file, const std::string& target) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return Result::CorruptArchive;
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = unzOpenCurrentFile(file) == UNZ_OK;
-    if (ok) {
-        std::vector<char> buffer(64 * 1024);
-        for (;;) {
-            int n = unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));
-            if (n < 0) ok = false;
-            if (n <= 0) break;
-            if (!writeAll(fd, buffer.data(), static_cast<std::size_t>(n))) {
-                ok = false;
-                break;
-            }
-        }
-        // Also checks the CRC of an entry read to its end.
-        ok = unzCloseCurrentFile(file) == UNZ_OK && ok;
+    if (fd < 0) return Result::WriteFailed;
+    Result result = Result::Ok;
+    if (unzOpenCurrentFile(file) != UNZ_OK) {
+        ::close(fd);
+        return Result::CorruptArchive;
     }
-    return ::close(fd) == 0 && ok;
+    std::vector<char> buffer(64 * 1024);
+    std::uint64_t total = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (;;) {
+        int n = unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (n < 0) result = Result::CorruptArchive;
+        if (n <= 0) break;
+        total += static_cast<std::uint64_t>(n);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n));
+        if (!writeAll(fd, buffer.data(), static_cast<std::size_t>(n))) {
+            result = Result::WriteFailed;
+            break;
+        }
+    }
+    if (result == Result::Ok && (total != info.uncompressed_size || crc != info.crc)) {
+        fnd::log::warn("zip: entry does not match its declared size or CRC");
+        result = Result::CorruptArchive;
+    }
+    // minizip checks the CRC too, once the declared size has been read.
+    if (unzCloseCurrentFile(file) != UNZ_OK && result == Result::Ok)
+        result = Result::CorruptArchive;
+    if (::close(fd) != 0 && result == Result::Ok) result = Result::WriteFailed;
+    return result;
 }
 
 // Writes every entry under the staging folder (whose real path is `root`).
@@ -139,7 +158,10 @@ Result extractAll(unzFile file, const std::string& root) {
         std::string folder = entry->directory ? target : fnd::file::parent(target);
         if (!fnd::file::createDirectories(folder) || !staysInside(folder, root))
             return Result::WriteFailed;
-        if (!entry->directory && !extractFile(file, target)) return Result::WriteFailed;
+        if (!entry->directory) {
+            Result written = extractFile(file, target);
+            if (written != Result::Ok) return written;
+        }
     }
     return rc == UNZ_END_OF_LIST_OF_FILE ? Result::Ok : Result::CorruptArchive;
 }

@@ -9,8 +9,9 @@ namespace zorvan {
 // Unpacks a zip archive (minizip) into a folder. Archives come from outside, so every entry is
 // checked before anything is written: a name that is absolute, holds a ".." component, a
 // backslash or a NUL, and an entry that is a link or any other special file refuse the whole
-// archive. Entries are extracted into a fresh folder beside the destination, each written path
-// checked to stay inside it, and only when all of them are written are they moved into the
+// archive. An entry whose bytes differ from its declared size or CRC fails it as corrupt.
+// Entries are extracted into a fresh folder beside the destination, each written path checked
+// to stay inside it, and only when all of them are written are they moved into the
 // destination; a refused or failed archive leaves the destination as it was. Safe on any
 // thread for distinct destinations.
 class zip_extractor {

@@ -9,6 +9,7 @@
 #include "ui/activity_indicator_view.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/render.h"
 #include "ui/testing_scroll.h"
 
 namespace {
@@ -182,6 +183,71 @@ TEST_F(GRTableControlBaseTest, PullUpPastTheFooterLoadsTheNextPage) {
         EXPECT_TRUE(list->footerView()->isHidden());
         EXPECT_EQ(list->footerLabel()->text(), "上拉翻页...");
         EXPECT_FALSE(list->footerActivityIndicatiorView()->isAnimating());
+    }
+}
+
+// Whether any pixel of the picture's rows [top, bottom) is drawn.
+bool drawnBetween(const gfx::Image& picture, int top, int bottom) {
+    for (int y = std::max(top, 0); y < std::min(bottom, picture.pixelHeight()); ++y) {
+        const std::uint8_t* row = picture.data() + static_cast<std::size_t>(y) * picture.stride();
+        for (int x = 0; x < picture.pixelWidth(); ++x) {
+            if (row[x * 4] || row[x * 4 + 1] || row[x * 4 + 2] || row[x * 4 + 3]) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(GRTableControlBaseTest, TheLoadingFooterRestsAtTheBottomOfTheView) {
+    struct Case {
+        int rows;
+        float offset;  // at rest while loading: content + footer − view, at least 0
+    };
+    // 320 × 568 screen, rows of 44 points, T = 60.
+    const std::vector<Case> cases = {
+        {30, 30 * kRowHeight + 60 - 568},  // a long list
+        {12, 12 * kRowHeight + 60 - 568},  // the footer just below the content, partly hidden
+        {2, 0},                            // the footer already on screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        auto list = show(c.rows);
+        auto& table = *list->tableView();
+        list->createScrollFooter();
+        if (table.contentSize().height > table.frame().height()) toBottom(*list);
+        drag(*list, -80);
+        ASSERT_EQ(list->downs, 1);
+        settle();
+
+        EXPECT_EQ(table.contentOffset().y, c.offset);
+        EXPECT_EQ(table.contentInset().bottom, GRTableControlBase::pullThreshold());
+        const auto& footer = list->footerView();
+        EXPECT_FALSE(footer->isHidden());
+        // The footer lies wholly in the visible part of the table, at its bottom when the
+        // list had to scroll for it.
+        const gfx::Rect visible = table.bounds();
+        const gfx::Rect shown = footer->frame();
+        EXPECT_GE(shown.minY(), visible.minY());
+        EXPECT_LE(shown.maxY(), visible.maxY());
+        if (c.offset > 0) {
+            EXPECT_EQ(shown.maxY(), visible.maxY());
+        }
+        // What is drawn there is the footer.
+        auto picture = ui::render(table, 1);
+        ASSERT_TRUE(picture);
+        const int top = static_cast<int>(shown.minY() - visible.minY());
+        const int bottom = static_cast<int>(shown.maxY() - visible.minY());
+        EXPECT_TRUE(drawnBetween(*picture, top, bottom));
+        footer->setHidden(true);
+        EXPECT_FALSE(drawnBetween(*ui::render(table, 1), top, bottom));
+        footer->setHidden(false);
+
+        // The end of the load takes the inset away; with no new rows the list comes back
+        // within its content.
+        list->stopLoading();
+        settle();
+        EXPECT_EQ(table.contentInset(), gfx::EdgeInsets());
+        EXPECT_EQ(table.contentOffset().y, table.maximumContentOffset().y);
+        EXPECT_TRUE(footer->isHidden());
     }
 }
 

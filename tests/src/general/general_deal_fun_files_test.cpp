@@ -62,32 +62,44 @@ TEST_F(GeneralDealFunFilesTest, OnePictureArchiveKeepsItsJpeg) {
     EXPECT_EQ(general_deal_fun::zip_img_file_with_prefix(noise(8), "../x"), "");
 }
 
-TEST_F(GeneralDealFunFilesTest, NumberedPicturesAreArchivedAndAlwaysRemoved) {
+TEST_F(GeneralDealFunFilesTest, NumberedPicturesAreRemovedOnlyOnceArchived) {
     struct Case {
         const char* what;
         std::vector<std::size_t> sizes;  // 0: the file is missing
+        bool noTemporaryFolder;          // a file stands where the folder goes
         bool ok;
     };
     std::vector<Case> cases = {
-        {"all large", {1001, 5000}, true},
-        {"second exactly 1000 bytes", {5000, 1000}, false},
-        {"first missing", {0, 5000}, false},
-        {"none asked", {}, true},
+        {"all large", {1001, 5000}, false, true},
+        {"second exactly 1000 bytes", {5000, 1000}, false, false},
+        {"first missing", {0, 5000}, false, false},
+        {"archive cannot be made", {5000, 5000}, true, false},
+        {"none asked", {}, false, true},
+    };
+    auto picture = [](std::size_t n) {
+        return fnd::Sandbox::documentsPath("up_" + std::to_string(n) + ".jpg");
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (std::size_t n = 0; n < c.sizes.size(); ++n) {
+            fnd::file::removeAll(picture(n));
             if (c.sizes[n] == 0) continue;
-            ASSERT_TRUE(fnd::file::writeAtomic(
-                fnd::Sandbox::documentsPath("up_" + std::to_string(n) + ".jpg"),
-                std::string(c.sizes[n], 'j')));
+            ASSERT_TRUE(fnd::file::writeAtomic(picture(n), std::string(c.sizes[n], 'j')));
         }
+        const std::string tmp = fnd::Sandbox::tmp();
+        ASSERT_TRUE(fnd::file::removeAll(tmp));
+        if (c.noTemporaryFolder) {
+            ASSERT_TRUE(fnd::file::writeAtomic(tmp, "not a folder"));
+        }
+
         std::string path = general_deal_fun::zip_img_file_with_prefix_with_count(
             "up", static_cast<int>(c.sizes.size()));
         EXPECT_EQ(!path.empty(), c.ok);
-        for (std::size_t n = 0; n < c.sizes.size(); ++n)
-            EXPECT_FALSE(
-                fnd::file::exists(fnd::Sandbox::documentsPath("up_" + std::to_string(n) + ".jpg")));
+        // Archived pictures go; after a failure every picture is still there for a retry.
+        for (std::size_t n = 0; n < c.sizes.size(); ++n) {
+            if (c.sizes[n] == 0) continue;
+            EXPECT_EQ(fnd::file::exists(picture(n)), !c.ok);
+        }
         if (c.ok) {
             auto entries = readZip(path);
             ASSERT_TRUE(entries);
@@ -98,8 +110,38 @@ TEST_F(GeneralDealFunFilesTest, NumberedPicturesAreArchivedAndAlwaysRemoved) {
             fnd::file::removeAll(path);
         }
         // A failed archive is not left in the temporary folder.
-        EXPECT_TRUE(fnd::file::list(fnd::Sandbox::tmp()).empty());
+        if (!c.noTemporaryFolder) {
+            EXPECT_TRUE(fnd::file::list(fnd::Sandbox::tmp()).empty());
+        }
     }
+}
+
+TEST_F(GeneralDealFunFilesTest, AGivenPrefixReplacesItsArchive) {
+    std::string first = general_deal_fun::zip_img_file_with_prefix(noise(32), "shot");
+    std::string second = general_deal_fun::zip_img_file_with_prefix(noise(48), "shot");
+    EXPECT_EQ(first, fnd::Sandbox::tmpPath("shot.zip"));
+    EXPECT_EQ(second, first);
+    auto shot = readZip(second);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(names(*shot), std::vector<std::string>{"shot_0.jpg"});
+    auto picture = gfx::Image::decode(shot->at("shot_0.jpg"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), gfx::Size(48, 48));
+
+    const std::string source = fnd::Sandbox::documentsPath("up_0.jpg");
+    for (std::size_t size : {2000u, 3000u}) {
+        ASSERT_TRUE(fnd::file::writeAtomic(source, std::string(size, 'j')));
+        EXPECT_EQ(general_deal_fun::zip_img_file_with_prefix_with_count("up", 1),
+                  fnd::Sandbox::tmpPath("up.zip"));
+    }
+    // A failed archive under that name leaves the last good one as it was.
+    EXPECT_EQ(general_deal_fun::zip_img_file_with_prefix_with_count("up", 1), "");
+    auto up = readZip(fnd::Sandbox::tmpPath("up.zip"));
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->at("up_0.jpg").size(), 3000u);
+
+    EXPECT_EQ(fnd::file::list(fnd::Sandbox::tmp()),
+              (std::vector<std::string>{"shot.zip", "up.zip"}));
 }
 
 TEST_F(GeneralDealFunFilesTest, UnzipWritesEverythingOrNothing) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <optional>
 #include <random>
 
 #include "fnd/file.h"
@@ -109,6 +111,36 @@ TEST_F(ZipExtractorTest, HostileEntriesRefuseTheWholeArchive) {
         EXPECT_EQ(read(dest() + "/old.txt"), "old");
         EXPECT_EQ(fnd::file::list(box()), std::vector<std::string>{"dest"});
         EXPECT_EQ(fnd::file::list(dir_.path()), (std::vector<std::string>{"arch.zip", "box"}));
+    }
+}
+
+TEST_F(ZipExtractorTest, EntriesThatBelieTheirHeadersFailTheWholeArchive) {
+    struct Case {
+        const char* what;
+        std::optional<std::uint32_t> crc;
+        std::optional<std::uint32_t> size;
+    };
+    // The entry holds the 5 bytes "hello".
+    const std::vector<Case> cases = {
+        {"size too large", std::nullopt, 0xFFFFFFF0u},
+        {"size too small", std::nullopt, 3},
+        {"size one too large", std::nullopt, 6},
+        {"wrong CRC", 0xDEADBEEFu, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fnd::file::removeAll(box());
+        ASSERT_TRUE(fnd::file::createDirectories(dest()));
+        ASSERT_TRUE(fnd::file::writeAtomic(dest() + "/old.txt", "old"));
+        ASSERT_TRUE(
+            writeZip(archive(), {{"good.txt", "good"}, {"bad.txt", "hello"}, {"after.txt", "x"}}));
+        std::string bytes = *fnd::file::read(archive());
+        ASSERT_TRUE(patchEntryHeaders(bytes, "bad.txt", c.crc, c.size));
+        ASSERT_TRUE(fnd::file::writeAtomic(archive(), bytes));
+
+        EXPECT_EQ(zip_extractor::extract(archive(), dest(), true), Result::CorruptArchive);
+        EXPECT_EQ(fnd::file::list(dest()), std::vector<std::string>{"old.txt"});
+        EXPECT_EQ(fnd::file::list(box()), std::vector<std::string>{"dest"});
     }
 }
 

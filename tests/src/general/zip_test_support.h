@@ -7,6 +7,7 @@
 #include <minizip/zip.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -40,6 +41,40 @@ inline bool writeZip(const std::string& path, const std::vector<ZipEntry>& entri
         ok = ok && zipCloseFileInZip(zf) == ZIP_OK;
     }
     return zipClose(zf, nullptr) == ZIP_OK && ok;
+}
+
+// Rewrites what the local and the central header of the named entry declare, its CRC and its
+// uncompressed size, leaving the stored bytes alone, as a hostile archive would. False when
+// the entry's two headers are not both found.
+inline bool patchEntryHeaders(std::string& bytes, const std::string& name,
+                              std::optional<std::uint32_t> crc, std::optional<std::uint32_t> size) {
+    auto put = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    auto get16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    struct Header {
+        const char* signature;
+        std::size_t nameLength, name, crc, size;  // offsets from the signature
+    };
+    int patched = 0;
+    for (const Header& h :
+         {Header{"PK\x03\x04", 26, 30, 14, 22}, Header{"PK\x01\x02", 28, 46, 16, 24}}) {
+        for (std::size_t at = bytes.find(h.signature, 0, 4); at != std::string::npos;
+             at = bytes.find(h.signature, at + 4, 4)) {
+            if (at + h.name > bytes.size() || get16(at + h.nameLength) != name.size() ||
+                bytes.compare(at + h.name, name.size(), name) != 0)
+                continue;
+            if (crc) put(at + h.crc, *crc);
+            if (size) put(at + h.size, *size);
+            ++patched;
+            break;
+        }
+    }
+    return patched == 2;
 }
 
 // Entry name -> bytes; nullopt when the archive cannot be read.

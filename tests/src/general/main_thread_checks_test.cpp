@@ -1,0 +1,51 @@
+// Debug builds stop at once when a main-thread-only helper is called from another thread.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "general/GRTableControlBase.h"
+#include "general/general_deal_fun.h"
+#include "general/progress_slot.h"
+#include "platform/ui/ui_test.h"
+
+namespace zorvan::testing {
+namespace {
+
+class MainThreadChecksTest : public UiTest {
+  protected:
+    void TearDown() override {
+        progress_slot::clear();
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(MainThreadChecksTest, OverlaysAndTheListScreenRefuseOtherThreads) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the checks are compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto view = add({0, 0, 100, 100});
+    auto list = fnd::make<GRTableControlBase>();
+    window().setRootViewController(list);
+    const std::vector<std::pair<const char*, std::function<void()> > > calls = {
+        {"loading overlay", [] { general_deal_fun::showProgressView(); }},
+        {"inline spinner",
+         [view] {
+             general_deal_fun::show_progress_in_view_with_frame(view, {0, 0, 10, 10});
+         }},
+        {"footer", [list] { list->createScrollFooter(); }},
+        {"load cycle", [list] { list->resetRefreshControl(); }},
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        EXPECT_DEATH(std::thread(call).join(), "must run on the main thread");
+        call();  // the same call on the main thread is fine
+    }
+#endif
+}
+
+}  // namespace
+}  // namespace zorvan::testing
