@@ -22,6 +22,7 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
+#include "fnd/thread_check.h"
 #include "fnd/user_defaults.h"
 #include "ui/screen.h"
 #include "upload/uploadlib/drosk/CLReporting.h"
@@ -128,6 +129,7 @@ std::string CrashController::preparedPreamble() {
 }
 
 void CrashController::check_crash() {
+    FND_ASSERT_MAIN_THREAD();
     delegate_ = std::static_pointer_cast<CrashController>(shared_from_this());
     if (convertRawFile()) setCrashFlag();
 
@@ -182,6 +184,7 @@ void CrashController::showCrashAlert() {
 }
 
 void CrashController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int index) {
+    FND_ASSERT_MAIN_THREAD();
     if (alert.tag() != kAlertTag) return;
     if (index == 0)
         CrashLogger::removeFile(kRecordName);
