@@ -24,10 +24,12 @@ using Json = nlohmann::json;
 
 // Host roles other than the API host live under a path prefix of the same server; the Wi-Fi
 // API host is the same server named "localhost".
-const std::vector<std::pair<std::string, std::string>> kPrefixes = {{"", "api"},
-                                                                    {"/web-host", "web"},
-                                                                    {"/account-host", "account"},
-                                                                    {"/push-host", "device_token"}};
+const std::vector<std::pair<std::string, std::string>> kPrefixes = {
+    {"", "api"},
+    {"/web-host", "web"},
+    {"/account-host", "account"},
+    {"/push-host", "device_token"},
+    {"/usage-upload-host", "usage_upload"}};
 
 constexpr const char* kTokenPath = "/app/token.php";
 
@@ -137,6 +139,8 @@ ServiceStub::ServiceStub(bool tls)
                                     {"wifi", api + "/account-host"}};
     settings["hosts"]["device_token"] = {{"normal", api + "/push-host"},
                                          {"wifi", api + "/push-host"}};
+    settings["hosts"]["usage_upload"] = {{"normal", api + "/usage-upload-host"},
+                                         {"wifi", api + "/usage-upload-host"}};
     settings["protocol"] = {
         {"app_name", kAppName}, {"sign_prefix", kSignPrefix}, {"sign_suffix", kSignSuffix}};
     if (tls) settings["tls"]["ca_file"] = TestCA::shared().caFile();
@@ -215,6 +219,9 @@ void ServiceStub::registerDefaults() {
     };
     for (const auto& row : rows)
         endpoint(row.path, {row.postings, row.token});
+    // The crash report of the usage upload host: no envelope, a plain-text answer.
+    endpoint("/phone_err_post.php", {},
+             [](const ServiceCall&) { return StubAnswer::fixture("phone_err_post.txt"); });
 }
 
 void ServiceStub::route(const std::string& path) {

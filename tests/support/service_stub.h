@@ -16,7 +16,7 @@ enum class EnvelopeForm : unsigned { None = 0, Multipart = 1, Form = 2, Plain = 
 
 // One request as the service stand-in read it.
 struct ServiceCall {
-    std::string role;  // "api", "wifi_api", "web", "account" or "device_token"
+    std::string role;  // "api", "wifi_api", "web", "account", "device_token" or "usage_upload"
     std::string path;  // the endpoint's path, without the host's prefix
     EnvelopeForm posting = EnvelopeForm::None;
     std::string req;            // the envelope text as received ("" without one)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+namespace sdk {
+
+// Stand-in of the Alipay client library's result processing. The Alipay application returns
+// to this one with a URL whose query (or fragment) carries the result dictionary, usually as
+// percent-escaped JSON; the processing calls hand that dictionary (see callbackValues) to the
+// callback, at once on the calling thread. Every processed URL is recorded. Thread safe.
+class AlipaySDK {
+  public:
+    using CompletionBlock = std::function<void(const nlohmann::json& resultDic)>;
+
+    // A payment's result ("safepay" URLs).
+    static void processOrderWithPaymentResult(const std::string& url, CompletionBlock callback);
+    // An authorisation's result ("platformapi" URLs).
+    static void processAuthResult(const std::string& url, CompletionBlock callback);
+
+    // What tests read.
+    struct ProcessedURL {
+        enum class Kind { Payment, Authorisation };
+        Kind kind = Kind::Payment;
+        std::string url;
+    };
+    static std::vector<ProcessedURL> processedURLs();
+    static void reset();
+};
+
+}  // namespace sdk

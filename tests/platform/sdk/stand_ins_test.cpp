@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "sdk/alipay_sdk.h"
+#include "sdk/qq_api_interface.h"
+#include "sdk/stand_ins.h"
+#include "sdk/weibo_sdk.h"
+#include "sdk/wx_api.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct WeiboListener : sdk::WeiboSDKDelegate {
+    std::vector<sdk::WeiboResponse> heard;
+    void didReceiveWeiboResponse(const sdk::WeiboResponse& r) override { heard.push_back(r); }
+};
+struct QQListener : sdk::QQApiInterfaceDelegate {
+    std::vector<sdk::QQResponse> heard;
+    void onResp(const sdk::QQResponse& r) override { heard.push_back(r); }
+};
+struct WXListener : sdk::WXApiDelegate {
+    std::vector<sdk::WXResponse> heard;
+    void onResp(const sdk::WXResponse& r) override { heard.push_back(r); }
+};
+
+class StandInsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { sdk::reset(); }
+    void TearDown() override { sdk::reset(); }
+};
+
+TEST_F(StandInsTest, RegistrationsAreRecordedAndResetForgetsEverything) {
+    sdk::WeiboSDK::enableDebugMode(true);
+    EXPECT_TRUE(sdk::WeiboSDK::registerApp("2045436852"));
+    EXPECT_TRUE(sdk::WXApi::registerApp("wxd930ea5d5a258f4f"));
+    sdk::QQApiInterface::setQQInstalled(true);
+    sdk::WeiboSDK::setHandleAnswer(false);
+    sdk::WeiboSDK::handleOpenURL("wb2045436852://response", nullptr);
+    sdk::AlipaySDK::processAuthResult("zorvan://platformapi/x", {});
+
+    EXPECT_TRUE(sdk::WeiboSDK::debugMode());
+    EXPECT_EQ(sdk::WeiboSDK::registeredAppKeys(), std::vector<std::string>{"2045436852"});
+    EXPECT_EQ(sdk::WXApi::registeredAppIds(), std::vector<std::string>{"wxd930ea5d5a258f4f"});
+    EXPECT_TRUE(sdk::QQApiInterface::isQQInstalled());
+
+    sdk::reset();
+    EXPECT_FALSE(sdk::WeiboSDK::debugMode());
+    EXPECT_TRUE(sdk::WeiboSDK::registeredAppKeys().empty());
+    EXPECT_TRUE(sdk::WeiboSDK::handledURLs().empty());
+    EXPECT_TRUE(sdk::WXApi::registeredAppIds().empty());
+    EXPECT_FALSE(sdk::QQApiInterface::isQQInstalled());
+    EXPECT_TRUE(sdk::AlipaySDK::processedURLs().empty());
+    EXPECT_TRUE(sdk::WeiboSDK::handleOpenURL("wb1://response", nullptr));
+}
+
+TEST_F(StandInsTest, WeiboHandsTheDelegateTheStatusOfTheURL) {
+    struct Case {
+        std::string url;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"wb2045436852://response?statusCode=0", sdk::WeiboSDK::kStatusSuccess},
+        {"wb2045436852://response?id=9&statusCode=-1", sdk::WeiboSDK::kStatusUserCancel},
+        {"wb2045436852://response", sdk::WeiboSDK::kStatusUnknown},
+        {"wb2045436852://response?statusCode=abc", sdk::WeiboSDK::kStatusUnknown},
+    };
+    auto listener = std::make_shared<WeiboListener>();
+    for (const auto& c : cases) {
+        listener->heard.clear();
+        EXPECT_TRUE(sdk::WeiboSDK::handleOpenURL(c.url, listener)) << c.url;
+        ASSERT_EQ(listener->heard.size(), 1u) << c.url;
+        EXPECT_EQ(listener->heard[0].statusCode, c.status) << c.url;
+        EXPECT_EQ(listener->heard[0].url, c.url);
+    }
+    auto handled = sdk::WeiboSDK::handledURLs();
+    ASSERT_EQ(handled.size(), cases.size());
+    EXPECT_EQ(handled[1].url, cases[1].url);
+    EXPECT_EQ(handled[1].delegate.lock(), listener);
+
+    // The scripted answer, and no delegate at all.
+    sdk::WeiboSDK::setHandleAnswer(false);
+    EXPECT_FALSE(sdk::WeiboSDK::handleOpenURL("wb2045436852://response", nullptr));
+    EXPECT_FALSE(sdk::WeiboSDK::handledURLs().back().hadDelegate);
+}
+
+TEST_F(StandInsTest, QQRecordsEveryURLAndTellsADelegateTheResult) {
+    EXPECT_FALSE(sdk::QQApiInterface::isQQInstalled());
+    EXPECT_TRUE(sdk::QQApiInterface::handleOpenURL(
+        "tencent100371282://response?source_scheme=mqqapi&error=-4"));
+
+    auto listener = std::make_shared<QQListener>();
+    sdk::QQApiInterface::setHandleAnswer(false);
+    EXPECT_FALSE(sdk::QQApiInterface::handleOpenURL(
+        "tencent100371282://response?result=complete&error_description=%E5%A5%BD", listener));
+    EXPECT_FALSE(sdk::QQApiInterface::handleOpenURL(
+        "tencent100371282://response?source_scheme=mqqapi&error=-4", listener));
+    ASSERT_EQ(listener->heard.size(), 2u);
+    EXPECT_EQ(listener->heard[0].result, "complete");
+    EXPECT_EQ(listener->heard[0].error, 0);
+    EXPECT_EQ(listener->heard[0].errorDescription, "好");
+    EXPECT_EQ(listener->heard[1].result, "");
+    EXPECT_EQ(listener->heard[1].error, -4);
+
+    auto handled = sdk::QQApiInterface::handledURLs();
+    ASSERT_EQ(handled.size(), 3u);
+    EXPECT_FALSE(handled[0].hadDelegate);
+    EXPECT_TRUE(handled[2].hadDelegate);
+    EXPECT_EQ(handled[2].delegate.lock(), listener);
+}
+
+TEST_F(StandInsTest, WeChatReadsTheErrorCodeAndTheKindOfResult) {
+    struct Case {
+        std::string url;
+        int errCode;
+        std::string kind, errStr;
+    };
+    const std::vector<Case> cases = {
+        {"wxd930ea5d5a258f4f://pay/?returnKey=&ret=0", 0, "pay", ""},
+        {"wxd930ea5d5a258f4f://pay/?ret=-2", sdk::WXApi::kErrUserCancel, "pay", ""},
+        {"wxd930ea5d5a258f4f://platformId=wechat?errCode=-3&errStr=fail", -3, "platformid=wechat",
+         "fail"},
+        {"wxd930ea5d5a258f4f://oauth?errCode=0&ret=5", 0, "oauth", ""},
+        {"wxd930ea5d5a258f4f://pay/", sdk::WXApi::kErrCommon, "pay", ""},
+    };
+    auto listener = std::make_shared<WXListener>();
+    for (const auto& c : cases) {
+        listener->heard.clear();
+        EXPECT_TRUE(sdk::WXApi::handleOpenURL(c.url, listener)) << c.url;
+        ASSERT_EQ(listener->heard.size(), 1u) << c.url;
+        EXPECT_EQ(listener->heard[0].errCode, c.errCode) << c.url;
+        EXPECT_EQ(listener->heard[0].kind, c.kind) << c.url;
+        EXPECT_EQ(listener->heard[0].errStr, c.errStr) << c.url;
+    }
+    // A delegate that died is recorded as given but hears nothing.
+    std::weak_ptr<WXListener> gone;
+    {
+        auto shortLived = std::make_shared<WXListener>();
+        gone = shortLived;
+    }
+    EXPECT_TRUE(sdk::WXApi::handleOpenURL("wx1://pay/?ret=0", gone.lock()));
+    EXPECT_EQ(sdk::WXApi::handledURLs().size(), cases.size() + 1);
+}
+
+TEST_F(StandInsTest, AlipayHandsTheResultDictionaryToTheCallback) {
+    const std::string payment =
+        "zorvan://safepay/"
+        "?%7B%22memo%22%3A%7B%22ResultStatus%22%3A%229000%22%2C%22memo%22%3A%22%22%7D%7D";
+    const std::string auth = "zorvan://platformapi/startapp?resultStatus=6001&result=%7B%7D";
+    std::vector<json> results;
+    auto keep = [&](const json& r) { results.push_back(r); };
+    sdk::AlipaySDK::processOrderWithPaymentResult(payment, keep);
+    sdk::AlipaySDK::processAuthResult(auth, keep);
+    sdk::AlipaySDK::processOrderWithPaymentResult("zorvan://safepay/", keep);
+    sdk::AlipaySDK::processOrderWithPaymentResult(payment, {});  // nobody to tell
+
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0], json({{"memo", {{"ResultStatus", "9000"}, {"memo", ""}}}}));
+    EXPECT_EQ(results[1], json({{"resultStatus", "6001"}, {"result", json::object()}}));
+    EXPECT_EQ(results[2], json::object());
+
+    using Kind = sdk::AlipaySDK::ProcessedURL::Kind;
+    auto processed = sdk::AlipaySDK::processedURLs();
+    ASSERT_EQ(processed.size(), 4u);
+    EXPECT_EQ(processed[0].kind, Kind::Payment);
+    EXPECT_EQ(processed[0].url, payment);
+    EXPECT_EQ(processed[1].kind, Kind::Authorisation);
+    EXPECT_EQ(processed[3].kind, Kind::Payment);
+}
+
+}  // namespace
