@@ -40,7 +40,8 @@ void announce(const std::string& url) {
 
 }  // namespace
 
-picture_download::picture_download() = default;
+picture_download::picture_download()
+    : headChecks_(fnd::dispatch::serial("picture_download.head")) {}
 
 picture_download::~picture_download() {
     std::lock_guard lock(threadMutex_);
@@ -241,8 +242,9 @@ void picture_download::add_head_image(const std::string& url) {
                             return;
                         }
                         // Checking the picture decodes it: not on the main thread, where the
-                        // queue's answers arrive.
-                        fnd::dispatch::async_global(
+                        // queue's answers arrive. One at a time keeps a burst of answers from
+                        // holding many decoded pictures at once.
+                        self->headChecks_->async(
                             [self, url, body = answer.body] { self->storeHeadImage(url, body); });
                     });
 }

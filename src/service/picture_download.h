@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "fnd/dispatch.h"
 #include "fnd/object.h"
 
 namespace net {
@@ -82,6 +83,7 @@ class picture_download : public fnd::Object {
     std::thread worker_;
     std::mutex headMutex_;
     std::unique_ptr<net::RequestQueue> headQueue_;
+    std::shared_ptr<fnd::dispatch::Queue> headChecks_;  // checks and writes head pictures
     std::atomic<int> headPending_{0};
 };
 
