@@ -49,6 +49,11 @@ struct DecodeOptions {
     std::optional<Size> minimumPixelSize;
     // Takes a JPEG's EXIF orientation as the picture's orientation (pixels stay as stored).
     bool useExifOrientation = true;
+    // Refuses a picture whose bytes stop before the decoder reaches its end (a download cut
+    // short), as the decoder itself reports it: for a JPEG its end marker, for a PNG the end of
+    // its pixel data (libpng reads no further). Bytes after the end (camera trailers) are
+    // ignored. Without it a JPEG missing only its end marker decodes.
+    bool requireComplete = false;
 };
 
 class Image {

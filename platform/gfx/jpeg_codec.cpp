@@ -21,6 +21,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     bool outputStarted = false;
+    bool requireComplete = false;
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo) {
@@ -30,13 +31,15 @@ struct ErrorManager {
 
 // Warnings are tolerated except missing data: entropy-coded data that stops short, or input
 // that ends before the rows are being read (a progressive picture reads all its scans first).
-// The end of input while reading rows is only the decoder reading ahead for a missing end
-// marker, which leaves the picture whole.
+// The end of input while reading rows is tolerated (the decoder reading ahead for a missing
+// end marker, which leaves the rows whole) unless the whole picture is required: then it is a
+// file cut short, however little is missing.
 void onMessage(j_common_ptr cinfo, int level) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (level >= 0) return;
     if (err->pub.msg_code == JWRN_HIT_MARKER) onError(cinfo);
-    if (err->pub.msg_code == JWRN_JPEG_EOF && !err->outputStarted) onError(cinfo);
+    if (err->pub.msg_code == JWRN_JPEG_EOF && (!err->outputStarted || err->requireComplete))
+        onError(cinfo);
 }
 
 bool littleEndian() {
@@ -233,6 +236,7 @@ PixelsPtr decode(const Source& source, const DecodeOptions& options,
     job.cinfo.err = jpeg_std_error(&job.err.pub);
     job.err.pub.error_exit = onError;
     job.err.pub.emit_message = onMessage;
+    job.err.requireComplete = options.requireComplete;
     jpeg_create_decompress(&job.cinfo);
     bool ok = runDecode(job, source, options);
     jpeg_destroy_decompress(&job.cinfo);

@@ -1,10 +1,7 @@
 // General helpers: service addresses, device facts and the sign-in phone number.
-#include <mutex>
 
 #include "fnd/bundle.h"
 #include "fnd/json.h"
-#include "fnd/plist.h"
-#include "fnd/sandbox.h"
 #include "fnd/url.h"
 #include "fnd/user_defaults.h"
 #include "general/general_fun.h"
@@ -18,13 +15,6 @@
 namespace zorvan {
 
 namespace {
-
-constexpr const char* kPhoneNumberKey = "kitrel_phont_num_key";
-
-std::mutex& sessionArchiveMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
 
 std::string debugMode() {
     nlohmann::json debug = fnd::UserDefaults::standard().object("debug");
@@ -79,12 +69,9 @@ std::string general_fun::getIdentityWithUserId(const std::string& userId) {
 }
 
 void general_fun::archivePhoneNumber(const std::string& phone) {
-    std::lock_guard lock(sessionArchiveMutex());
-    std::string path = fnd::Sandbox::documentsPath(net_work_fun::kArchiveName);
-    nlohmann::json archive = fnd::plist::unarchive(path).value_or(nlohmann::json::object());
-    if (!archive.is_object()) archive = nlohmann::json::object();
-    archive[kPhoneNumberKey] = phone;
-    fnd::plist::archive(archive, path);
+    // The session owns the archive and its lock; a sign-in storing the user id meanwhile must
+    // not lose either key.
+    net_work_fun::net_fun_instance()->set_object_key(phone, net_work_fun::kPhoneNumberKey);
 }
 
 }  // namespace zorvan

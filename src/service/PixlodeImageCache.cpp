@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/file.h"
+#include "fnd/json.h"
 #include "fnd/notification_center.h"
 #include "service/PixlodeDecoder.h"
 #include "service/local_picture.h"
@@ -19,6 +21,21 @@ constexpr const char* kClearMemoryNotification = "notificationClearMemory";
 
 std::mutex instanceMutex;
 std::shared_ptr<PixlodeImageCache> instance;
+
+// The memory limit the settings name ("pictures"/"memory_cache_mb"), else the default.
+std::uint64_t memoryLimitFromSettings() {
+    const nlohmann::json& settings = fnd::Bundle::main().settings();
+    const nlohmann::json& megabytes =
+        fnd::json::member(fnd::json::member(settings, "pictures"), "memory_cache_mb");
+    if (!megabytes.is_number() || megabytes.get<double>() <= 0)
+        return PixlodeImageCache::kDefaultMemoryLimit;
+    return static_cast<std::uint64_t>(megabytes.get<double>() * (1 << 20));
+}
+
+std::uint64_t decodedBytes(const gfx::ImagePtr& image) {
+    return static_cast<std::uint64_t>(image->stride()) *
+           static_cast<std::uint64_t>(image->pixelHeight());
+}
 
 gfx::ImagePtr pictureFromFile(const std::string& path, const std::string& key) {
     auto bytes = fnd::file::read(path);
@@ -65,6 +82,7 @@ PixlodeImageCache::PixlodeImageCache()
       cacheInQueue_(fnd::dispatch::serial("PixlodeImageCache.in")),
       cacheOutQueue_(fnd::dispatch::serial("PixlodeImageCache.out")) {
     fnd::file::createDirectories(diskCachePath_);
+    memLimit_ = memoryLimitFromSettings();
 }
 
 PixlodeImageCache::~PixlodeImageCache() = default;
@@ -116,16 +134,18 @@ void PixlodeImageCache::storeImage_imageData_forKey_toDisk(const gfx::ImagePtr& 
     if (!image || key.empty()) return;
     {
         std::lock_guard lock(mutex_);
-        memCache_[key] = image;
+        remember(key, image);
     }
     if (!toDisk) return;
     std::optional<std::string> bytes;
     if (data) bytes = *data;
     const std::uint64_t generation = writeGeneration_.load();
-    cacheInQueue_->async(
-        [self = self<PixlodeImageCache>(), key, bytes = std::move(bytes), generation] {
-            self->writeFile(key, bytes ? &*bytes : nullptr, generation);
-        });
+    // Without bytes the picture itself goes with the write: memory may have let it go by the
+    // time the write runs.
+    cacheInQueue_->async([self = self<PixlodeImageCache>(), key, bytes = std::move(bytes),
+                          image = data ? nullptr : image, generation] {
+        self->writeFile(key, bytes ? &*bytes : nullptr, image, generation);
+    });
 }
 
 void PixlodeImageCache::storeImage_forKey(const gfx::ImagePtr& image, const std::string& key) {
@@ -138,27 +158,78 @@ void PixlodeImageCache::storeImage_forKey_toDisk(const gfx::ImagePtr& image, con
 }
 
 void PixlodeImageCache::writeFile(const std::string& key, const std::string* data,
-                                  std::uint64_t generation) {
+                                  const gfx::ImagePtr& image, std::uint64_t generation) {
     // Cleared memory or a cleared disk cancels the writes that had not started.
     if (generation != writeGeneration_.load()) return;
     std::string path = cachePathForKey(key);
     if (path.empty()) return;
+    // A cache file may be lost to a power cut, never seen half-written; it is fetched again.
+    constexpr auto kCache = fnd::file::Durability::cache;
     if (data) {
-        fnd::file::writeAtomic(path, *data);
+        fnd::file::writeAtomic(path, *data, 0644, kCache);
         return;
     }
-    gfx::ImagePtr image = imageFromKey_fromDisk(key, true);
-    if (!image) return;
-    std::string jpeg = image->encodeJPEG(1.0f);
-    if (!jpeg.empty()) fnd::file::writeAtomic(path, jpeg);
+    std::string jpeg = image ? image->encodeJPEG(1.0f) : std::string();
+    if (!jpeg.empty()) fnd::file::writeAtomic(path, jpeg, 0644, kCache);
+}
+
+void PixlodeImageCache::remember(const std::string& key, const gfx::ImagePtr& image) {
+    forget(key);
+    const std::uint64_t bytes = decodedBytes(image);
+    // Keeping it would push out everything else and then itself.
+    if (bytes > memLimit_) return;
+    recent_.push_front(key);
+    memCache_.emplace(key, Entry{image, bytes, recent_.begin()});
+    memBytes_ += bytes;
+    evictBeyondLimit();
+}
+
+gfx::ImagePtr PixlodeImageCache::recall(const std::string& key) {
+    auto found = memCache_.find(key);
+    if (found == memCache_.end()) return nullptr;
+    recent_.splice(recent_.begin(), recent_, found->second.use);
+    return found->second.image;
+}
+
+void PixlodeImageCache::forget(const std::string& key) {
+    auto found = memCache_.find(key);
+    if (found == memCache_.end()) return;
+    memBytes_ -= found->second.bytes;
+    recent_.erase(found->second.use);
+    memCache_.erase(found);
+}
+
+void PixlodeImageCache::evictBeyondLimit() {
+    while (memBytes_ > memLimit_ && !recent_.empty())
+        forget(recent_.back());
+}
+
+void PixlodeImageCache::setMemoryLimit(std::uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    memLimit_ = bytes;
+    evictBeyondLimit();
+}
+
+std::uint64_t PixlodeImageCache::memoryLimit() const {
+    std::lock_guard lock(mutex_);
+    return memLimit_;
+}
+
+std::uint64_t PixlodeImageCache::memoryBytes() const {
+    std::lock_guard lock(mutex_);
+    return memBytes_;
+}
+
+bool PixlodeImageCache::isInMemory(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return memCache_.count(key) > 0;
 }
 
 gfx::ImagePtr PixlodeImageCache::imageFromKey_fromDisk(const std::string& key, bool fromDisk) {
     if (key.empty()) return nullptr;
     {
         std::lock_guard lock(mutex_);
-        auto found = memCache_.find(key);
-        if (found != memCache_.end()) return found->second;
+        if (auto cached = recall(key)) return cached;
     }
     if (!fromDisk) return nullptr;
     std::string path = cachePathForKey(key);
@@ -166,7 +237,7 @@ gfx::ImagePtr PixlodeImageCache::imageFromKey_fromDisk(const std::string& key, b
     gfx::ImagePtr image = pictureFromFile(path, key);
     if (!image) return nullptr;
     std::lock_guard lock(mutex_);
-    memCache_[key] = image;
+    remember(key, image);
     return image;
 }
 
@@ -185,8 +256,7 @@ void PixlodeImageCache::queryDiskCacheForKey_delegate_userInfo(
     gfx::ImagePtr cached;
     {
         std::lock_guard lock(mutex_);
-        auto found = memCache_.find(key);
-        if (found != memCache_.end()) cached = found->second;
+        cached = recall(key);
     }
     if (cached) {
         delegate->imageCache_didFindImage_forKey_userInfo(*this, cached, key, userInfo);
@@ -203,7 +273,7 @@ void PixlodeImageCache::queryDiskCacheForKey_delegate_userInfo(
             if (image) {
                 {
                     std::lock_guard lock(self->mutex_);
-                    self->memCache_[key] = image;
+                    self->remember(key, image);
                 }
                 delegate->imageCache_didFindImage_forKey_userInfo(*self, image, key, userInfo);
             } else {
@@ -217,7 +287,7 @@ void PixlodeImageCache::removeImageForKey_fromDisk(const std::string& key, bool 
     if (key.empty()) return;
     {
         std::lock_guard lock(mutex_);
-        memCache_.erase(key);
+        forget(key);
     }
     if (!fromDisk) return;
     std::string path = cachePathForKey(key);
@@ -232,6 +302,8 @@ void PixlodeImageCache::clearMemory() {
     ++writeGeneration_;
     std::lock_guard lock(mutex_);
     memCache_.clear();
+    recent_.clear();
+    memBytes_ = 0;
 }
 
 void PixlodeImageCache::clearDisk() {

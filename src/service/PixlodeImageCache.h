@@ -3,6 +3,7 @@
 #include <any>
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,9 @@ class PixlodeImageCacheDelegate {
 // part is one of the two Documents picture folders, shared with the picture client: a key's
 // file carries the local picture name. Files are read and written on two serial queues, one
 // for each; answers come back on the main thread. Memory is guarded, so lookups are safe from
-// any thread.
+// any thread. The memory part holds at most a set number of decoded bytes (settings
+// "pictures"/"memory_cache_mb", 64 MB by default); beyond it the least recently used pictures
+// go first, and a single picture larger than the whole limit is not kept.
 class PixlodeImageCache : public fnd::Object {
   public:
     static std::shared_ptr<PixlodeImageCache> sharedImageCache();
@@ -78,15 +81,40 @@ class PixlodeImageCache : public fnd::Object {
     // Waits until the queued file reads and writes have run (tests, benchmarks).
     void waitForDiskQueues();
 
+    // The most decoded bytes kept in memory; lowering it evicts at once.
+    void setMemoryLimit(std::uint64_t bytes);
+    std::uint64_t memoryLimit() const;
+    // Decoded bytes now kept in memory.
+    std::uint64_t memoryBytes() const;
+    // Whether memory holds the key's picture; unlike a lookup, it does not count as a use.
+    bool isInMemory(const std::string& key) const;
+
     static constexpr double kMaxAge = 604800;
+    static constexpr std::uint64_t kDefaultMemoryLimit = 64ull << 20;
 
   private:
+    struct Entry {
+        gfx::ImagePtr image;
+        std::uint64_t bytes = 0;
+        std::list<std::string>::iterator use;  // its place in recent_
+    };
+
     void observeApplication();
     std::string folder() const;
-    void writeFile(const std::string& key, const std::string* data, std::uint64_t generation);
+    void writeFile(const std::string& key, const std::string* data, const gfx::ImagePtr& image,
+                   std::uint64_t generation);
+    // With mutex_ held: keeps the picture as the most recently used and evicts beyond the limit.
+    void remember(const std::string& key, const gfx::ImagePtr& image);
+    // With mutex_ held: the kept picture, now the most recently used; nullptr when none.
+    gfx::ImagePtr recall(const std::string& key);
+    void forget(const std::string& key);
+    void evictBeyondLimit();
 
     mutable std::mutex mutex_;
-    std::map<std::string, gfx::ImagePtr> memCache_;
+    std::map<std::string, Entry> memCache_;
+    std::list<std::string> recent_;  // keys, most recently used first
+    std::uint64_t memBytes_ = 0;
+    std::uint64_t memLimit_ = kDefaultMemoryLimit;
     int pathType_ = 0;
     std::string diskCachePath_;
     std::shared_ptr<fnd::dispatch::Queue> cacheInQueue_;

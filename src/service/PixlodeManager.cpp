@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fnd/thread_check.h"
 #include "fnd/url.h"
 
 namespace zorvan {
@@ -25,11 +26,13 @@ std::shared_ptr<void> requestOf(const std::any& userInfo) {
 }  // namespace
 
 std::shared_ptr<PixlodeManager> PixlodeManager::sharedManager() {
+    FND_ASSERT_MAIN_THREAD();
     if (!instance) instance = fnd::make<PixlodeManager>();
     return instance;
 }
 
 void PixlodeManager::releaseSharedManager() {
+    FND_ASSERT_MAIN_THREAD();
     if (!instance) return;
     for (auto& [url, downloader] : instance->downloaderForURL_)
         downloader->cancel();
@@ -37,18 +40,21 @@ void PixlodeManager::releaseSharedManager() {
 }
 
 gfx::ImagePtr PixlodeManager::imageWithURL(const std::string& url) {
+    FND_ASSERT_MAIN_THREAD();
     if (!isAddress(url)) return nullptr;
     return PixlodeImageCache::sharedImageCache()->imageFromKey(url);
 }
 
 void PixlodeManager::downloadWithURL_delegate_options(
     const std::string& url, const std::shared_ptr<PixlodeManagerDelegate>& delegate, int options) {
+    FND_ASSERT_MAIN_THREAD();
     downloadWithURL_delegate_options_success_failure(url, delegate, options, nullptr, nullptr);
 }
 
 void PixlodeManager::downloadWithURL_delegate_options_success_failure(
     const std::string& url, const std::shared_ptr<PixlodeManagerDelegate>& delegate, int options,
     Success success, Failure failure) {
+    FND_ASSERT_MAIN_THREAD();
     if (!isAddress(url) || !delegate) return;
     if (failedURLs_.count(url) && !(options & PixlodeRetryFailed)) return;
     cacheWaiting_.push_back({delegate.get(), url});
@@ -66,18 +72,21 @@ void PixlodeManager::downloadWithURL_delegate_options_success_failure(
 
 void PixlodeManager::downloadWithURL_delegate(
     const std::string& url, const std::shared_ptr<PixlodeManagerDelegate>& delegate) {
+    FND_ASSERT_MAIN_THREAD();
     downloadWithURL_delegate_options(url, delegate, 0);
 }
 
 void PixlodeManager::downloadWithURL_delegate_retryFailed(
     const std::string& url, const std::shared_ptr<PixlodeManagerDelegate>& delegate,
     bool retryFailed) {
+    FND_ASSERT_MAIN_THREAD();
     downloadWithURL_delegate_options(url, delegate, retryFailed ? PixlodeRetryFailed : 0);
 }
 
 void PixlodeManager::downloadWithURL_delegate_retryFailed_lowPriority(
     const std::string& url, const std::shared_ptr<PixlodeManagerDelegate>& delegate,
     bool retryFailed, bool lowPriority) {
+    FND_ASSERT_MAIN_THREAD();
     int options = (retryFailed ? PixlodeRetryFailed : 0) | (lowPriority ? PixlodeLowPriority : 0);
     downloadWithURL_delegate_options(url, delegate, options);
 }
@@ -86,6 +95,7 @@ void PixlodeManager::imageCache_didFindImage_forKey_userInfo(PixlodeImageCache&,
                                                              const gfx::ImagePtr& image,
                                                              const std::string&,
                                                              const std::any& userInfo) {
+    FND_ASSERT_MAIN_THREAD();
     auto request = std::static_pointer_cast<Request>(requestOf(userInfo));
     if (!request) return;
     auto waiting = std::find_if(cacheWaiting_.begin(), cacheWaiting_.end(), [&](const Waiting& w) {
@@ -105,6 +115,7 @@ void PixlodeManager::imageCache_didFindImage_forKey_userInfo(PixlodeImageCache&,
 void PixlodeManager::imageCache_didNotFindImageForKey_userInfo(PixlodeImageCache&,
                                                                const std::string&,
                                                                const std::any& userInfo) {
+    FND_ASSERT_MAIN_THREAD();
     auto request = std::static_pointer_cast<Request>(requestOf(userInfo));
     if (!request) return;
     auto waiting = std::find_if(cacheWaiting_.begin(), cacheWaiting_.end(), [&](const Waiting& w) {
@@ -131,6 +142,7 @@ void PixlodeManager::imageCache_didNotFindImageForKey_userInfo(PixlodeImageCache
 
 void PixlodeManager::imageDownloader_totalBytesWritten_expectedTotalBytes(
     PixlodeDownloader& downloader, std::int64_t written, std::int64_t expected) {
+    FND_ASSERT_MAIN_THREAD();
     auto self = this->self<PixlodeManager>();
     std::vector<Download> pairs;
     for (auto it = downloads_.rbegin(); it != downloads_.rend(); ++it)
@@ -164,6 +176,7 @@ void PixlodeManager::forgetDownloader(const PixlodeDownloader& downloader) {
 
 void PixlodeManager::imageDownloader_didFinishWithImage(PixlodeDownloader& downloader,
                                                         const gfx::ImagePtr& image) {
+    FND_ASSERT_MAIN_THREAD();
     auto self = this->self<PixlodeManager>();
     auto keep = downloader.self<PixlodeDownloader>();
     for (const auto& pair : takeDownloads(&downloader)) {
@@ -196,6 +209,7 @@ void PixlodeManager::imageDownloader_didFinishWithImage(PixlodeDownloader& downl
 
 void PixlodeManager::imageDownloader_didFailWithError(PixlodeDownloader& downloader,
                                                       const std::optional<PixlodeError>& error) {
+    FND_ASSERT_MAIN_THREAD();
     auto self = this->self<PixlodeManager>();
     auto keep = downloader.self<PixlodeDownloader>();
     for (const auto& pair : takeDownloads(&downloader)) {
@@ -209,6 +223,7 @@ void PixlodeManager::imageDownloader_didFailWithError(PixlodeDownloader& downloa
 }
 
 void PixlodeManager::cancelForDelegate(const PixlodeManagerDelegate* delegate) {
+    FND_ASSERT_MAIN_THREAD();
     if (!delegate) return;
     cacheWaiting_.erase(std::remove_if(cacheWaiting_.begin(), cacheWaiting_.end(),
                                        [&](const Waiting& w) { return w.delegate == delegate; }),
@@ -232,15 +247,22 @@ void PixlodeManager::cancelForDelegate(const PixlodeManagerDelegate* delegate) {
 }
 
 bool PixlodeManager::webImageDownloadWithUrl(const std::string& url) const {
+    FND_ASSERT_MAIN_THREAD();
     return downloaderForURL_.count(url) > 0;
 }
 
 float PixlodeManager::getImageDidDownloadProgressWithUrl(const std::string& url) const {
+    FND_ASSERT_MAIN_THREAD();
     auto running = downloaderForURL_.find(url);
     if (running == downloaderForURL_.end()) return 0;
     std::int64_t expected = running->second->getImageTotalDateLength();
     if (expected <= 0) return 0;
     return static_cast<float>(running->second->bytesReceived()) / static_cast<float>(expected);
+}
+
+bool PixlodeManager::isFailedURL(const std::string& url) const {
+    FND_ASSERT_MAIN_THREAD();
+    return failedURLs_.count(url) > 0;
 }
 
 }  // namespace zorvan

@@ -44,8 +44,9 @@ enum PixlodeOptions : int {
 };
 
 // Fetches pictures by address: from the cache's memory or files first, else by one download per
-// address that every requester of the address joins. Main thread only; delegates are held
-// weakly and every callback arrives on the main thread.
+// address that every requester of the address joins. Main thread only (debug builds stop at a
+// call from another thread); delegates are held weakly and every callback arrives on the main
+// thread.
 class PixlodeManager : public fnd::Object,
                        public PixlodeImageCacheDelegate,
                        public PixlodeDownloaderDelegate {
@@ -82,7 +83,7 @@ class PixlodeManager : public fnd::Object,
     bool webImageDownloadWithUrl(const std::string& url) const;
     // Bytes received over the announced length; 0 when the length is unknown or nothing runs.
     float getImageDidDownloadProgressWithUrl(const std::string& url) const;
-    bool isFailedURL(const std::string& url) const { return failedURLs_.count(url) > 0; }
+    bool isFailedURL(const std::string& url) const;
 
     // PixlodeImageCacheDelegate
     void imageCache_didFindImage_forKey_userInfo(PixlodeImageCache&, const gfx::ImagePtr& image,

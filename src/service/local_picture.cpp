@@ -17,17 +17,6 @@ bool isVoice(std::string_view bytes) {
     return b0 == 0xFF && (b1 & 0xE0) == 0xE0;
 }
 
-// The decoder fills a JPEG cut short with grey; a whole one ends with its end-of-image marker
-// (some writers pad after it with zeros or line ends).
-bool jpegIsWhole(std::string_view bytes) {
-    std::size_t end = bytes.size();
-    while (end > 0 && (bytes[end - 1] == '\0' || bytes[end - 1] == '\n' || bytes[end - 1] == '\r' ||
-                       bytes[end - 1] == ' '))
-        --end;
-    return end >= 2 && static_cast<unsigned char>(bytes[end - 2]) == 0xFF &&
-           static_cast<unsigned char>(bytes[end - 1]) == 0xD9;
-}
-
 }  // namespace
 
 std::string local_picture::name(const std::string& url) {
@@ -49,10 +38,10 @@ std::string local_picture::web_folder() {
 }
 
 gfx::ImagePtr local_picture::decode_whole(std::string_view bytes, float scale) {
-    auto format = gfx::Image::formatOf(bytes);
-    if (!format) return nullptr;
-    if (*format == gfx::ImageFormat::JPEG && !jpegIsWhole(bytes)) return nullptr;
-    return gfx::Image::decode(bytes, scale);
+    gfx::DecodeOptions options;
+    options.scale = scale;
+    options.requireComplete = true;
+    return gfx::Image::decode(bytes, options);
 }
 
 bool local_picture::is_picture(std::string_view bytes) {

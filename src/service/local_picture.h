@@ -24,7 +24,8 @@ class local_picture {
     static std::string chat_folder();
     static std::string web_folder();
 
-    // The picture the bytes hold, or nullptr when they are no picture or one cut short.
+    // The picture the bytes hold, or nullptr when they are no picture or one cut short. Bytes
+    // after the end of the picture (trailers some cameras add) are ignored.
     static gfx::ImagePtr decode_whole(std::string_view bytes, float scale = 1);
     // Bytes worth keeping as a downloaded file: a picture that decodes.
     static bool is_picture(std::string_view bytes);

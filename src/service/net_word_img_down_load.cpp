@@ -39,6 +39,9 @@ Renewal& renewal() {
     return r;
 }
 
+// Set while this thread posts the refusal notice.
+thread_local bool announcingRefusal = false;
+
 std::optional<std::string> storedLocation() {
     const Json& value = fnd::UserDefaults::standard().object(net_word_img_down_load::kLocationKey);
     if (value.is_null()) return std::nullopt;
@@ -169,6 +172,9 @@ std::optional<std::string> net_word_img_down_load::renew(
         auto stored = access_token_store::token();
         if (stored && *stored != *staleToken) return stored;
     }
+    // An observer of the refusal notice that asks for a token gets the refusal, not a renewal
+    // of its own: the service has just said no, and asking again would announce it again.
+    if (announcingRefusal) return std::nullopt;
     if (r.running) {
         // Wait for the running renewal and read what it stored.
         std::uint64_t generation = r.generation;
@@ -181,8 +187,9 @@ std::optional<std::string> net_word_img_down_load::renew(
     r.running = true;
     lock.unlock();
     std::optional<std::string> result;
+    bool refused = false;
     try {
-        result = renewOnce();
+        result = renewOnce(&refused);
     } catch (...) {
         result.reset();
     }
@@ -191,10 +198,20 @@ std::optional<std::string> net_word_img_down_load::renew(
     r.lastSucceeded = result.has_value();
     ++r.generation;
     r.finished.notify_all();
+    lock.unlock();
+    // Announced only now that no renewal is marked running: an observer may ask for the token
+    // on this thread, and it must not wait for this renewal.
+    if (refused) {
+        struct Announcing {
+            Announcing() { announcingRefusal = true; }
+            ~Announcing() { announcingRefusal = false; }
+        } announcing;
+        fnd::NotificationCenter::defaultCenter().post(kTokenRefusedNotification);
+    }
     return result;
 }
 
-std::optional<std::string> net_word_img_down_load::renewOnce() {
+std::optional<std::string> net_word_img_down_load::renewOnce(bool* refused) {
     auto userId = net_work_fun::net_fun_instance()->_send_client_id();
     if (!userId) return std::nullopt;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -206,7 +223,7 @@ std::optional<std::string> net_word_img_down_load::renewOnce() {
                                    *envelope, request_envelope::Posting::Multipart, 10));
         if (answer.codeIs("216")) {
             fnd::log::warn("token: the service refused the renewal");
-            fnd::NotificationCenter::defaultCenter().post(kTokenRefusedNotification);
+            *refused = true;
             return std::nullopt;
         }
         if (!answer.codeIs("200")) continue;

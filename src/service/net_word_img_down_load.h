@@ -62,6 +62,8 @@ class net_word_img_down_load : public fnd::Object {
     static std::optional<std::string> get_token();
     // Asks the account host for a new token (up to two attempts) and stores it. Renewals run
     // one at a time: a caller that arrives while one runs waits for it and gets its outcome.
+    // A refused renewal posts kTokenRefusedNotification on this thread once it has ended;
+    // asked for a token while that notice is being delivered, this thread gets nullopt.
     static std::optional<std::string> refresh_token();
     // The same for a caller whose request was refused with `staleToken`: when the stored token
     // already differs (someone renewed meanwhile) it is returned without a request.
@@ -121,7 +123,8 @@ class net_word_img_down_load : public fnd::Object {
 
   private:
     static std::optional<std::string> renew(const std::optional<std::string>& staleToken);
-    static std::optional<std::string> renewOnce();
+    // Sets *refused when the service refused the renewal ("216").
+    static std::optional<std::string> renewOnce(bool* refused);
 
     mutable std::mutex mutex_;
     nlohmann::json waitForCheck_ = nlohmann::json::object();

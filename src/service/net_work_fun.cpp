@@ -25,6 +25,13 @@ constexpr const char* kLogoutPath = "/mobile_app/user/logout.php";
 std::mutex instanceMutex;
 std::shared_ptr<net_work_fun> instance;
 
+// Every read-change-write of the session archive, whichever instance or helper asks: the file
+// holds keys of several writers, and one writer's stale copy must not drop another's key.
+std::mutex& archiveMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 std::shared_ptr<net_work_fun> net_work_fun::net_fun_instance() {
@@ -90,7 +97,7 @@ void net_work_fun::logout() {
 }
 
 std::optional<std::string> net_work_fun::get_client_key() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(archiveMutex());
     nlohmann::json archive = readArchive();
     const auto& value = fnd::json::member(archive, kClientIdKey);
     if (!value.is_string()) return std::nullopt;
@@ -98,7 +105,7 @@ std::optional<std::string> net_work_fun::get_client_key() const {
 }
 
 void net_work_fun::set_object_key(const nlohmann::json& object, const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(archiveMutex());
     nlohmann::json archive = readArchive();
     if (object.is_null())
         archive.erase(key);
@@ -108,7 +115,7 @@ void net_work_fun::set_object_key(const nlohmann::json& object, const std::strin
 }
 
 void net_work_fun::remove_client_id_info() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(archiveMutex());
     fnd::file::removeAll(archivePath());
 }
 
@@ -151,6 +158,11 @@ void net_work_fun::startRegistration(const std::string& userId) {
 
 void net_work_fun::start_post_token() {
     if (auto userId = _send_client_id()) startRegistration(*userId);
+}
+
+int net_work_fun::request_token_with_sendid_with_token(const std::string& /*sendId*/,
+                                                       const std::string& /*token*/) {
+    return 0;
 }
 
 void net_work_fun::start_post_token_thread(const std::string& userId) {

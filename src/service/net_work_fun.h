@@ -29,6 +29,7 @@ class net_work_fun : public fnd::Object {
   public:
     static constexpr const char* kArchiveName = "obj_id_key.plist";
     static constexpr const char* kClientIdKey = "kitrel_client_id_key";
+    static constexpr const char* kPhoneNumberKey = "kitrel_phont_num_key";
     static constexpr const char* kClientNameKey = "kitrel_client_name_key";
     static constexpr const char* kPushTokenKey = "kitrel_token_key";
     static constexpr const char* kMyInfoFile = "request_file_info_path";
@@ -48,7 +49,11 @@ class net_work_fun : public fnd::Object {
     // Local sign-out: forgets the nickname, deletes the session archive, clears the id.
     void logout();
 
+    // The session archive. It is read and rewritten whole, so every writer of one of its keys
+    // (the sign-in phone number of general_fun too) goes through set_object_key, which orders
+    // them under one process-wide lock.
     std::optional<std::string> get_client_key() const;
+    // Sets the key (a null object removes it) and keeps the other keys as they are.
     void set_object_key(const nlohmann::json& object, const std::string& key);
     void remove_client_id_info();
 
@@ -64,6 +69,9 @@ class net_work_fun : public fnd::Object {
     void start_post_token_thread(const std::string& userId);
     // The same for the signed-in user, in the background.
     void start_post_token();
+    // Part of the session's interface but without a use: answers 0 and sends nothing (the
+    // device token is registered by start_post_token_thread).
+    int request_token_with_sendid_with_token(const std::string& sendId, const std::string& token);
 
     // Compact JSON text of a value.
     static std::string get_friend_apply_json(const nlohmann::json& object);

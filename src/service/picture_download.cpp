@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
@@ -39,7 +40,8 @@ void announce(const std::string& url) {
 
 }  // namespace
 
-picture_download::picture_download() = default;
+picture_download::picture_download()
+    : headChecks_(fnd::dispatch::serial("picture_download.head")) {}
 
 picture_download::~picture_download() {
     std::lock_guard lock(threadMutex_);
@@ -144,7 +146,7 @@ void picture_download::work() {
             fail(url);
             continue;
         }
-        if (!fnd::file::writeAtomic(*path, answer.body)) {
+        if (!fnd::file::writeAtomic(*path, answer.body, 0644, fnd::file::Durability::cache)) {
             fail(url);
             continue;
         }
@@ -229,11 +231,21 @@ void picture_download::add_head_image(const std::string& url) {
     if (!headQueue_) headQueue_ = std::make_unique<net::RequestQueue>(client, 2);
     net::Request request = net::Request::get(url);
     request.timeoutSeconds = kHeadImageTimeout;
+    ++headPending_;
     headQueue_->add(std::move(request),
                     [weak = weakSelf<picture_download>(), url](const net::Response& answer) {
                         auto self = weak.lock();
-                        if (!self || !answer.ok()) return;
-                        self->headImageFinished(url, answer.status, answer.body);
+                        if (!self) return;
+                        if (!answer.ok() || answer.status != 200 ||
+                            answer.body.size() < kMinimumBytes) {
+                            --self->headPending_;
+                            return;
+                        }
+                        // Checking the picture decodes it: not on the main thread, where the
+                        // queue's answers arrive. One at a time keeps a burst of answers from
+                        // holding many decoded pictures at once.
+                        self->headChecks_->async(
+                            [self, url, body = answer.body] { self->storeHeadImage(url, body); });
                     });
 }
 
@@ -242,12 +254,31 @@ void picture_download::clear_head_queue() {
     if (headQueue_) headQueue_->cancelAll();
 }
 
-void picture_download::headImageFinished(const std::string& url, int status,
-                                         const std::string& body) {
-    if (status != 200 || body.size() < kMinimumBytes || !local_picture::is_picture(body)) return;
+bool picture_download::head_busy() const {
+    return headPending_.load() > 0;
+}
+
+void picture_download::storeHeadImage(const std::string& url, const std::string& body) {
+    const bool written = writeHeadImage(url, body);
+    // Screens redraw on the announcement, so it is made on the main thread.
+    fnd::dispatch::async_main([self = self<picture_download>(), url, written] {
+        if (written) announce(url);
+        --self->headPending_;
+    });
+}
+
+bool picture_download::writeHeadImage(const std::string& url, const std::string& body) {
+    if (!local_picture::is_picture(body)) return false;
     auto path = local_picture::path(local_picture::web_folder(), url);
-    if (!path || !fnd::file::writeAtomic(*path, body)) return;
-    announce(url);
+    if (!path) return false;
+    // Nothing else makes this folder before the image cache is first used, so on a fresh home
+    // the writer has to.
+    if (!fnd::file::createDirectories(local_picture::web_folder()) ||
+        !fnd::file::writeAtomic(*path, body, 0644, fnd::file::Durability::cache)) {
+        fnd::log::warn("picture client: the head picture of %@ could not be written", url);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zorvan

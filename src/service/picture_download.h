@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "fnd/dispatch.h"
 #include "fnd/object.h"
 
 namespace net {
@@ -48,10 +50,14 @@ class picture_download : public fnd::Object {
     // Whether the worker runs.
     bool downloading() const;
 
-    // A head picture through the two-at-a-time queue, into the web pictures folder.
+    // A head picture through the two-at-a-time queue, into the web pictures folder (created
+    // when missing). The picture is checked and written off the main thread; the announcement
+    // is made on the main thread. A picture that cannot be written is logged, not announced.
     void add_head_image(const std::string& url);
     // Cancels what the head-picture queue holds; it stays usable.
     void clear_head_queue();
+    // Whether head pictures are being fetched, checked or written.
+    bool head_busy() const;
 
   private:
     void work();
@@ -59,7 +65,10 @@ class picture_download : public fnd::Object {
     void rememberNeverDownload(const std::string& url);
     void forgetNeverDownload(const std::string& url);
     void saveNeverList();
-    void headImageFinished(const std::string& url, int status, const std::string& body);
+    // Off the main thread: checks and writes a downloaded head picture, then announces it on
+    // the main thread.
+    void storeHeadImage(const std::string& url, const std::string& body);
+    bool writeHeadImage(const std::string& url, const std::string& body);
 
     mutable std::mutex mutex_;
     std::vector<std::string> queue_;
@@ -74,6 +83,8 @@ class picture_download : public fnd::Object {
     std::thread worker_;
     std::mutex headMutex_;
     std::unique_ptr<net::RequestQueue> headQueue_;
+    std::shared_ptr<fnd::dispatch::Queue> headChecks_;  // checks and writes head pictures
+    std::atomic<int> headPending_{0};
 };
 
 }  // namespace zorvan

@@ -244,6 +244,50 @@ TEST(ImageTest, BadInputIsNoImage) {
     EXPECT_TRUE(Image::decode(jpeg.substr(0, jpeg.size() - 2)));
 }
 
+TEST(ImageTest, RequiringTheWholePictureRefusesCutBytesButNotTrailers) {
+    const std::string jpeg = quadrants(64, 48)->encodeJPEG(0.9f);
+    const std::string png = quadrants(40, 30)->encodePNG();
+    // What some cameras append after the end of the picture: a second header, zeros, text.
+    const std::string trailer =
+        std::string("\xff\xd8\xff\xe1\0\0\0\0", 8) + std::string(64, '\0') + "camera trailer\r\n";
+    const std::size_t iend = testing::pngChunkOffset(png, "IEND");
+    ASSERT_NE(iend, std::string::npos);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool whole;
+        bool plainDecodes;  // what a decode that does not require it makes of the bytes
+    };
+    const std::vector<Case> cases = {
+        {"good jpeg", jpeg, true, true},
+        {"jpeg and a trailer", jpeg + trailer, true, true},
+        {"jpeg cut halfway", jpeg.substr(0, jpeg.size() / 2), false, false},
+        {"jpeg cut one byte short", jpeg.substr(0, jpeg.size() - 1), false, true},
+        {"jpeg without its end marker", jpeg.substr(0, jpeg.size() - 2), false, true},
+        {"good png", png, true, true},
+        {"png and a trailer", png + trailer, true, true},
+        {"png cut halfway", png.substr(0, png.size() / 2), false, false},
+        {"png cut in its last data chunk", png.substr(0, iend - 4), false, false},
+        // Every pixel is there; libpng reads nothing after the image data.
+        {"png without its end chunk", png.substr(0, iend), true, true},
+    };
+    DecodeOptions whole;
+    whole.requireComplete = true;
+    zorvan::testing::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = Image::decode(c.bytes, whole);
+        EXPECT_EQ(image != nullptr, c.whole);
+        if (image) {
+            EXPECT_EQ(image->pixelWidth(), Image::formatOf(c.bytes) == ImageFormat::PNG ? 40 : 64);
+        }
+        EXPECT_EQ(Image::decode(c.bytes) != nullptr, c.plainDecodes);
+        // Read from a file as it decodes: the same answer.
+        ASSERT_TRUE(fnd::file::writeAtomic(dir.file("picture"), c.bytes));
+        EXPECT_EQ(Image::fromFile(dir.file("picture"), whole) != nullptr, c.whole);
+    }
+}
+
 TEST(ImageTest, MadePicturesRespectTheLimits) {
     EXPECT_FALSE(Image::filled(0, 5, Color::redColor()));
     EXPECT_FALSE(Image::filled(Image::kMaxSide + 1, 1, Color::redColor()));

@@ -4,7 +4,9 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
+#include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
@@ -220,6 +222,26 @@ TEST_F(ImageLoaderTest, BytesThatAreNoPictureAreNotAskedForAgainUnlessRetried) {
     }
 }
 
+TEST_F(ImageLoaderTest, APictureWithTrailingBytesIsWholeForTheLoaderAndThePictureClient) {
+    const std::string withTrailer = jpeg_ + std::string(16, '\0') + "camera trailer";
+    server_.route("GET", "/t.jpg", picture(withTrailer));
+    const std::string url = server_.url("/t.jpg");
+    auto recorder = fetch(url);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"finish", "finish " + url}));
+    EXPECT_FALSE(manager()->isFailedURL(url));
+
+    auto client = net_word_img_down_load::share_instance();
+    client->start_time_fun();
+    auto written = NotificationLog::observe(net_word_img_down_load::kPictureWrittenNotification);
+    fnd::NotificationCenter::defaultCenter().postValue(
+        net_word_img_down_load::kPictureRequestNotification,
+        Json{{"data_url", url}, {"never_down", true}});
+    ASSERT_TRUE(written->waitFor(1));
+    EXPECT_EQ(fnd::file::read(*local_picture::path(local_picture::chat_folder(), url)),
+              withTrailer);
+    EXPECT_TRUE(client->fail_url_array().empty());
+}
+
 TEST_F(ImageLoaderTest, HttpErrorsAndNetworkFailuresLeaveTheAddressRequestable) {
     server_.route("GET", "/missing.jpg", Reply::text("<html>Not Found</html>", 404));
     const std::string url = server_.url("/missing.jpg");
@@ -361,6 +383,92 @@ TEST_F(ImageLoaderTest, StoringRemovingAndClearingTheDisk) {
     EXPECT_TRUE(fnd::file::list(cache()->diskCachePath()).empty());
     EXPECT_TRUE(fnd::file::isDirectory(cache()->diskCachePath()));
     EXPECT_TRUE(cache()->imageFromKey_fromDisk("http://h/bytes.jpg", false));  // memory kept
+}
+
+TEST_F(ImageLoaderTest, MemoryLetsTheLeastRecentlyUsedPicturesGoBeyondItsLimit) {
+    // 16 × 16 pictures: 1 KB of decoded pixels each.
+    auto picture = [](int side = 16) {
+        return gfx::Image::filled(side, side, gfx::Color::redColor());
+    };
+    const std::uint64_t each = 16 * 16 * 4;
+    auto key = [](const std::string& name) { return "http://h/" + name + ".jpg"; };
+    auto store = [&](const std::string& name, int side = 16) {
+        cache()->storeImage_forKey_toDisk(picture(side), key(name), false);
+    };
+    auto kept = [&] {
+        std::string names;
+        for (const char* name : {"a", "b", "c", "d", "e", "big"})
+            if (cache()->isInMemory(key(name)))
+                names += std::string(names.empty() ? "" : " ") + name;
+        return names;
+    };
+    cache()->setMemoryLimit(3 * each);
+    store("a");
+    store("b");
+    store("c");
+    EXPECT_EQ(kept(), "a b c");
+    EXPECT_EQ(cache()->memoryBytes(), 3 * each);
+
+    ASSERT_TRUE(cache()->imageFromKey_fromDisk(key("a"), false));  // a use: b is now the oldest
+    store("d");
+    EXPECT_EQ(kept(), "a c d");
+    store("e");
+    EXPECT_EQ(kept(), "a d e");
+    store("big", 32);  // larger than the whole limit: not kept, and nothing else goes for it
+    EXPECT_EQ(kept(), "a d e");
+    store("a");  // stored again: counted once, and now the most recent
+    EXPECT_EQ(cache()->memoryBytes(), 3 * each);
+
+    cache()->setMemoryLimit(each);
+    EXPECT_EQ(kept(), "a");
+    fnd::NotificationCenter::defaultCenter().post(
+        ui::kApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_EQ(kept(), "");
+    EXPECT_EQ(cache()->memoryBytes(), 0u);
+
+    // A picture memory cannot keep still gets its file.
+    cache()->setMemoryLimit(0);
+    cache()->storeImage_forKey(picture(), key("f"));
+    cache()->waitForDiskQueues();
+    EXPECT_TRUE(
+        gfx::Image::isImageData(fnd::file::read(cache()->cachePathForKey(key("f"))).value_or("")));
+}
+
+TEST_F(ImageLoaderTest, TheMemoryLimitComesFromTheSettings) {
+    const Json shipped = fnd::Bundle::main().settings();
+    struct Restore {
+        const Json& settings;
+        ~Restore() { fnd::Bundle::main().overrideSettings(settings); }
+    } restore{shipped};
+    constexpr std::uint64_t kMB = 1 << 20;
+    struct Case {
+        const char* name;
+        Json megabytes;  // null: no such setting
+        std::uint64_t limit;
+    };
+    const std::vector<Case> cases = {
+        {"two", 2, 2 * kMB},   {"a half", 0.5, kMB / 2},   {"missing", nullptr, 64 * kMB},
+        {"zero", 0, 64 * kMB}, {"negative", -8, 64 * kMB}, {"text", "lots", 64 * kMB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json settings = shipped;
+        if (c.megabytes.is_null())
+            settings.erase("pictures");
+        else
+            settings["pictures"]["memory_cache_mb"] = c.megabytes;
+        fnd::Bundle::main().overrideSettings(settings);
+        PixlodeImageCache::releaseSharedImageCache();
+        EXPECT_EQ(cache()->memoryLimit(), c.limit);
+    }
+}
+
+TEST_F(ImageLoaderTest, DebugBuildsStopACallFromAnotherThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto loader = manager();
+    EXPECT_DEBUG_DEATH(
+        std::thread([&] { loader->webImageDownloadWithUrl(server_.url("/a.jpg")); }).join(),
+        "must run on the main thread");
 }
 
 TEST_F(ImageLoaderTest, PathTypeChoosesTheFolderForEveryUser) {

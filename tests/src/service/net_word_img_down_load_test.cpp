@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/keychain.h"
+#include "fnd/notification_center.h"
 #include "fnd/user_defaults.h"
 #include "service_test_fixture.h"
 
@@ -139,6 +143,46 @@ TEST_F(AccessTokenTest, RefusedRenewalPostsTheNoticeOnceAndStops) {
     EXPECT_EQ(stub_->count("/app/token.php"), 1u);
     EXPECT_EQ(refused->count, 1);
     EXPECT_EQ(access_token_store::token(), "token-0");  // kept until sign-out
+}
+
+TEST_F(AccessTokenTest, AnObserverOfTheRefusalMayAskForTheTokenOnTheRenewingThread) {
+    signIn("1001", "token-0", -90000);  // stale: asking for it renews
+    stub_->script("/app/token.php", {StubAnswer::code("216")});
+    // Shared with the renewing thread, which a regression leaves blocked for good.
+    struct State {
+        std::atomic<bool> done{false};
+        std::atomic<int> notices{0};
+        std::optional<std::string> result = "unset";
+        std::optional<std::string> askedInHandler = "unset";
+    };
+    auto state = std::make_shared<State>();
+    auto observer = std::make_shared<fnd::Object>();
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        observer, net_word_img_down_load::kTokenRefusedNotification,
+        [state](const fnd::Notification&) {
+            ++state->notices;
+            state->askedInHandler = net_word_img_down_load::get_token();
+        });
+    std::thread renewing([state] {
+        state->result = net_word_img_down_load::get_token();
+        state->done = true;
+    });
+    if (!fnd::RunLoop::main().runUntil([&] { return state->done.load(); }, 10)) {
+        ADD_FAILURE() << "the renewing thread is waiting for its own renewal";
+        // That thread can never be joined and keeps a renewal marked running for whatever
+        // else this process would run: end it here, with the failure.
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    renewing.join();
+    EXPECT_FALSE(state->result);
+    EXPECT_EQ(state->notices, 1);
+    EXPECT_FALSE(state->askedInHandler);  // the refusal, not a second request
+    EXPECT_EQ(stub_->count("/app/token.php"), 1u);
+
+    // Nothing is left marked running: the next caller renews.
+    EXPECT_EQ(net_word_img_down_load::get_token(), "token-1");
+    EXPECT_EQ(stub_->count("/app/token.php"), 2u);
 }
 
 TEST_F(AccessTokenTest, FailedRenewalsTryTwiceAndPostNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <thread>
 #include <vector>
 
 #include "fnd/file.h"
@@ -10,6 +12,7 @@
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
+#include "general/general_fun.h"
 #include "service_test_fixture.h"
 
 namespace zorvan::testing {
@@ -63,6 +66,34 @@ TEST_F(SessionTest, ArchiveKeepsOtherKeys) {
     EXPECT_EQ(stored["kitrel_client_id_key"], "1001");
 }
 
+TEST_F(SessionTest, ASignInAndThePhoneNumberWrittenTogetherBothSurvive) {
+    // The two writers start each round together; after it both keys must hold that round's
+    // values, whichever rewrote the file last.
+    constexpr int kRounds = 60;
+    auto s = session();
+    std::barrier round(2);
+    std::thread signingIn([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            round.arrive_and_wait();
+            s->login_with_id("u" + std::to_string(i));
+            round.arrive_and_wait();
+        }
+    });
+    std::vector<std::string> lost;
+    for (int i = 0; i < kRounds; ++i) {
+        round.arrive_and_wait();
+        general_fun::archivePhoneNumber("1380000" + std::to_string(i));
+        round.arrive_and_wait();
+        Json stored = fnd::plist::unarchive(archive()).value_or(Json::object());
+        if (fnd::json::text(stored, "kitrel_client_id_key") != "u" + std::to_string(i))
+            lost.push_back("user id of round " + std::to_string(i));
+        if (fnd::json::text(stored, "kitrel_phont_num_key") != "1380000" + std::to_string(i))
+            lost.push_back("phone number of round " + std::to_string(i));
+    }
+    signingIn.join();
+    EXPECT_EQ(lost, std::vector<std::string>{});
+}
+
 TEST_F(SessionTest, PushTokenIsRegisteredOncePerUser) {
     auto& defaults = fnd::UserDefaults::standard();
     // No push token: nothing is sent or stored.
@@ -96,6 +127,13 @@ TEST_F(SessionTest, PushTokenIsRegisteredOncePerUser) {
     stub_->answer(kRegistration, StubAnswer::http(500));
     session()->login_with_id("1003");
     fnd::dispatch::waitForBackgroundIdle(10);
+    EXPECT_FALSE(defaults.has("1003"));
+
+    // The other registration call of the interface registers nothing.
+    stub_->answer(kRegistration, StubAnswer::raw("anything"));
+    EXPECT_EQ(session()->request_token_with_sendid_with_token("1003", "a1b2c3"), 0);
+    fnd::dispatch::waitForBackgroundIdle(10);
+    EXPECT_EQ(stub_->count(kRegistration), 2u);
     EXPECT_FALSE(defaults.has("1003"));
 }
 

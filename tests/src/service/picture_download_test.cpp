@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fnd/file.h"
+#include "fnd/log.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
 #include "picture_test_support.h"
@@ -341,6 +342,36 @@ TEST_F(PictureDownloadTest, ClearingRequestsDropsThemFromTheQueue) {
     EXPECT_EQ(hits("/a.jpg"), 0u);
 }
 
+TEST_F(PictureDownloadTest, HeadPicturesOnAFreshHomeAreWritten) {
+    // Nothing has made the web pictures folder yet (the image cache would).
+    ASSERT_FALSE(fnd::file::exists(local_picture::web_folder()));
+    server_.route("GET", "/h.jpg", Reply::text(jpegBytes()));
+    const std::string url = server_.url("/h.jpg");
+    client_->add_run_queue_by_url(url);
+    ASSERT_TRUE(written_->waitFor(1));
+    EXPECT_EQ(written_->values(), std::vector<Json>{url});
+    EXPECT_EQ(fnd::file::read(*local_picture::path(local_picture::web_folder(), url)), jpegBytes());
+}
+
+TEST_F(PictureDownloadTest, AHeadPictureThatCannotBeWrittenIsLoggedAndNotAnnounced) {
+    // A file stands where the folder belongs.
+    ASSERT_TRUE(fnd::file::writeAtomic(local_picture::web_folder(), "in the way"));
+    server_.route("GET", "/h.jpg", Reply::text(jpegBytes()));
+    const std::string url = server_.url("/h.jpg");
+    const auto level = fnd::log::level();
+    fnd::log::setLevel(fnd::log::Level::Warn);
+    ::testing::internal::CaptureStderr();
+    client_->add_run_queue_by_url(url);
+    const bool settled = fnd::RunLoop::main().runUntil(
+        [&] { return server_.requestCount() == 1 && !client_->pictures()->head_busy(); }, 10);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    fnd::log::setLevel(level);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(written_->count(), 0u);
+    EXPECT_NE(log.find("head picture of " + url + " could not be written"), std::string::npos)
+        << log;
+}
+
 class HeadPictureQueueTest : public PictureDownloadTest {
   protected:
     void SetUp() override {
@@ -358,9 +389,17 @@ TEST_F(HeadPictureQueueTest, RunsTwoDownloadsAtATimeAndWritesEveryPicture) {
     constexpr int kCount = 6;
     for (int i = 0; i < kCount; ++i)
         server_.route("GET", "/h" + std::to_string(i) + ".jpg", slow);
+    // Pictures are checked off the main thread, but screens hear of them on it.
+    auto offMain = std::make_shared<std::atomic<int>>(0);
+    auto observer = std::make_shared<fnd::Object>();
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        observer, Client::kPictureWrittenNotification, [offMain](const fnd::Notification&) {
+            if (!fnd::RunLoop::main().isCurrent()) ++*offMain;
+        });
     for (int i = 0; i < kCount; ++i)
         client_->add_run_queue_by_url(server_.url("/h" + std::to_string(i) + ".jpg"));
     ASSERT_TRUE(written_->waitFor(kCount));
+    EXPECT_EQ(*offMain, 0);
     EXPECT_LE(server_.maxConcurrent(), 2);
     EXPECT_EQ(server_.maxConcurrent(), 2);
     for (int i = 0; i < kCount; ++i)
