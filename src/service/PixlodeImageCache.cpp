@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/file.h"
