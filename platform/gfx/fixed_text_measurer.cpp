@@ -15,7 +15,7 @@ namespace {
 constexpr char32_t kEllipsis = U'\u2026';
 
 // UTF-8 to code points; each invalid byte becomes U+FFFD.
-std::u32string decode(const std::string& s) {
+std::u32string utf32Of(const std::string& s) {
     std::u32string out;
     out.reserve(s.size());
     std::size_t i = 0, n = s.size();
@@ -188,7 +188,7 @@ Line truncatedLine(const std::u32string& rest, LineBreakMode mode, float size, f
 
 std::vector<Line> layout(const std::string& utf8, float size, Size constraint,
                          const TextOptions& options, float lineHeight) {
-    std::u32string s = decode(utf8);
+    std::u32string s = utf32Of(utf8);
     float maxWidth =
         detail::unlimited(constraint.width) ? TextMeasurer::kNoLimit : constraint.width;
     Layouter layouter(size, maxWidth, options.lineBreakMode == LineBreakMode::CharWrap);

@@ -7,6 +7,8 @@
 
 namespace gfx {
 
+float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -16,6 +16,9 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+// Straight-line distance between two points.
+float distance(Point a, Point b);
+
 struct Size {
     float width = 0;
     float height = 0;

@@ -42,11 +42,6 @@ void onMessage(j_common_ptr cinfo, int level) {
         onError(cinfo);
 }
 
-bool littleEndian() {
-    const std::uint16_t probe = 1;
-    return *reinterpret_cast<const std::uint8_t*>(&probe) == 1;
-}
-
 std::uint16_t read16(const std::uint8_t* p, bool le) {
     return le ? std::uint16_t(p[0] | p[1] << 8) : std::uint16_t(p[0] << 8 | p[1]);
 }
@@ -181,7 +176,7 @@ bool runDecode(DecodeJob& job, const Source& source, const DecodeOptions& option
     if (cmyk)
         cinfo.out_color_space = JCS_CMYK;
     else
-        cinfo.out_color_space = littleEndian() ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+        cinfo.out_color_space = kLittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     cinfo.scale_num = 1;
     cinfo.scale_denom = reductionFor(cinfo, options);
     jpeg_start_decompress(&cinfo);
@@ -215,7 +210,7 @@ bool runEncode(EncodeJob& job, const Image::Pixels& pixels, float quality) {
     cinfo.image_height = JDIMENSION(pixels.height);
     cinfo.input_components = 4;
     // Premultiplied pixels with the alpha ignored: transparent areas come out over black.
-    cinfo.in_color_space = littleEndian() ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    cinfo.in_color_space = kLittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_set_defaults(&cinfo);
     float q = std::isnan(quality) ? 0 : std::clamp(quality, 0.0f, 1.0f);
     jpeg_set_quality(&cinfo, std::max(1, int(std::lround(q * 100))), TRUE);

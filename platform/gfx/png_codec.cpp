@@ -11,14 +11,9 @@ namespace gfx::detail {
 
 namespace {
 
-bool littleEndian() {
-    const std::uint16_t probe = 1;
-    return *reinterpret_cast<const std::uint8_t*>(&probe) == 1;
-}
-
 // libpng's straight BGRA/ARGB bytes to premultiplied native ARGB32 words, in place.
 void premultiply(Image::Pixels& px) {
-    bool le = littleEndian();
+    bool le = kLittleEndian;
     for (int y = 0; y < px.height; ++y) {
         std::uint8_t* row = px.data.data() + std::size_t(y) * px.stride;
         for (int x = 0; x < px.width; ++x) {
@@ -44,7 +39,7 @@ PixelsPtr finishRead(png_image& image) {
         png_image_free(&image);
         return nullptr;
     }
-    image.format = littleEndian() ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    image.format = kLittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     auto pixels = allocatePixels(int(image.width), int(image.height));
     if (!pixels) {
         png_image_free(&image);

@@ -12,8 +12,8 @@ namespace ui {
 
 namespace {
 
-constexpr float kMargin = 8;
-constexpr float kButtonHeight = 44;
+constexpr float kSheetMargin = 8;
+constexpr float kSheetButtonHeight = 44;
 constexpr float kTitleHeight = 44;
 constexpr float kSheetLevel = 1500;
 
@@ -105,7 +105,7 @@ std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleActionSheets() {
 
 float ActionSheet::groupHeight() const {
     int inGroup = int(titles_.size()) - (cancelIndex_ >= 0 ? 1 : 0);
-    return (title_.empty() ? 0 : kTitleHeight) + kButtonHeight * float(inGroup);
+    return (title_.empty() ? 0 : kTitleHeight) + kSheetButtonHeight * float(inGroup);
 }
 
 void ActionSheet::build() {
@@ -150,7 +150,7 @@ void ActionSheet::build() {
             group_->addSubview(button);
     }
     gfx::Rect screen = Screen::main().bounds();
-    float height = groupHeight() + (cancelIndex_ >= 0 ? kMargin + kButtonHeight : 0) + kMargin;
+    float height = groupHeight() + (cancelIndex_ >= 0 ? kSheetMargin + kSheetButtonHeight : 0) + kSheetMargin;
     setFrame({0, screen.height() - height, screen.width(), height});
     setNeedsLayout();
     layoutIfNeeded();
@@ -158,21 +158,21 @@ void ActionSheet::build() {
 
 void ActionSheet::layoutSubviews() {
     if (!group_) return;
-    float width = bounds().width() - 2 * kMargin;
-    group_->setFrame({kMargin, 0, width, groupHeight()});
+    float width = bounds().width() - 2 * kSheetMargin;
+    group_->setFrame({kSheetMargin, 0, width, groupHeight()});
     float y = 0;
     if (titleLabel_) {
-        titleLabel_->setFrame({kMargin, 0, width - 2 * kMargin, kTitleHeight});
+        titleLabel_->setFrame({kSheetMargin, 0, width - 2 * kSheetMargin, kTitleHeight});
         y = kTitleHeight;
     }
     for (int i = 0; i < int(buttons_.size()); ++i) {
         if (i == cancelIndex_) continue;
-        buttons_[std::size_t(i)]->setFrame({0, y, width, kButtonHeight});
-        y += kButtonHeight;
+        buttons_[std::size_t(i)]->setFrame({0, y, width, kSheetButtonHeight});
+        y += kSheetButtonHeight;
     }
     if (cancelIndex_ >= 0 && cancelIndex_ < int(buttons_.size()))
         buttons_[std::size_t(cancelIndex_)]->setFrame(
-            {kMargin, groupHeight() + kMargin, width, kButtonHeight});
+            {kSheetMargin, groupHeight() + kSheetMargin, width, kSheetButtonHeight});
 }
 
 // ---- Showing and dismissing ----------------------------------------------------------------

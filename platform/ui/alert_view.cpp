@@ -15,7 +15,7 @@ namespace ui {
 namespace {
 
 constexpr float kPadding = 16;
-constexpr float kButtonHeight = 44;
+constexpr float kAlertButtonHeight = 44;
 constexpr float kFieldHeight = 28;
 constexpr float kAlertLevel = 2000;
 
@@ -175,7 +175,7 @@ void AlertView::build() {
         addSubview(button);
     }
     float height = bodyHeight() +
-                   (titles_.size() == 2 ? kButtonHeight : kButtonHeight * float(titles_.size()));
+                   (titles_.size() == 2 ? kAlertButtonHeight : kAlertButtonHeight * float(titles_.size()));
     gfx::Rect screen = Screen::main().bounds();
     // With text to type, the alert sits above the keyboard.
     float free = screen.height() - (fields_.empty() ? 0 : 216);
@@ -213,17 +213,17 @@ void AlertView::layoutSubviews() {
     if (buttons_.size() == 2) {
         // Side by side, the cancel button on the left.
         int left = cancelIndex_ == 1 ? 1 : 0;
-        buttons_[std::size_t(left)]->setFrame({0, y, kWidth / 2, kButtonHeight});
-        buttons_[std::size_t(1 - left)]->setFrame({kWidth / 2, y, kWidth / 2, kButtonHeight});
+        buttons_[std::size_t(left)]->setFrame({0, y, kWidth / 2, kAlertButtonHeight});
+        buttons_[std::size_t(1 - left)]->setFrame({kWidth / 2, y, kWidth / 2, kAlertButtonHeight});
         return;
     }
     for (int i = 0; i < int(buttons_.size()); ++i) {
         if (i == cancelIndex_) continue;
-        buttons_[std::size_t(i)]->setFrame({0, y, kWidth, kButtonHeight});
-        y += kButtonHeight;
+        buttons_[std::size_t(i)]->setFrame({0, y, kWidth, kAlertButtonHeight});
+        y += kAlertButtonHeight;
     }
     if (cancelIndex_ >= 0 && cancelIndex_ < int(buttons_.size()))
-        buttons_[std::size_t(cancelIndex_)]->setFrame({0, y, kWidth, kButtonHeight});
+        buttons_[std::size_t(cancelIndex_)]->setFrame({0, y, kWidth, kAlertButtonHeight});
 }
 
 void AlertView::drawRect(gfx::Context& ctx, const gfx::Rect&) {

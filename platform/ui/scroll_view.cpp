@@ -19,10 +19,6 @@ constexpr double kMaximumDeceleration = 3.0;
 // Release speed (points per millisecond) above which paging moves on to the next page.
 constexpr float kPagingFlickSpeed = 0.3f;
 
-float distance(gfx::Point a, gfx::Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
 float easeOut(float t) {
     float u = 1 - t;
     return 1 - u * u * u;
@@ -151,7 +147,7 @@ void ScrollView::setContentOffset_animated(gfx::Point offset, bool animated,
                                            std::function<void(bool)> completion) {
     auto keep = weak_from_this().lock();
     stopMotion();
-    if (!animated || distance(offset, contentOffset()) < 0.01f) {
+    if (!animated || gfx::distance(offset, contentOffset()) < 0.01f) {
         setContentOffset(offset);
         if (completion) completion(true);
         return;
@@ -345,7 +341,7 @@ void ScrollView::endDrag(gfx::Point velocity) {
     });
     bool chosen = target != proposed;
     dragging_ = false;
-    bool decelerate = distance(target, offset) > 0.01f;
+    bool decelerate = gfx::distance(target, offset) > 0.01f;
     fnd::withDelegate(delegate_, [&](ScrollViewDelegate& d) {
         d.scrollViewDidEndDragging_willDecelerate(*this, decelerate);
     });
@@ -360,7 +356,7 @@ void ScrollView::endDrag(gfx::Point velocity) {
         to = clampOffset({from.x + projection.x, from.y + projection.y});
     double duration = kBounceDuration;
     float speed = std::hypot(velocity.x, velocity.y);
-    float travel = distance(from, to);
+    float travel = gfx::distance(from, to);
     if (pagingEnabled_) {
         duration = kScrollAnimationDuration;
     } else if (speed > 0 && travel > 0.5f) {

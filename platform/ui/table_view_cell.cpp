@@ -14,7 +14,7 @@ namespace ui {
 
 namespace {
 
-constexpr float kMargin = 15;
+constexpr float kCellMargin = 15;
 constexpr float kAccessoryGap = 10;
 constexpr float kEditingInset = 38;
 constexpr float kValue2Column = 67;
@@ -239,7 +239,7 @@ float TableViewCell::accessoryWidth() const {
     auto* self = const_cast<TableViewCell*>(this);
     auto accessory = accessoryView_ && !editing_ ? accessoryView_ : self->standardAccessory();
     if (!accessory) return 0;
-    return accessory->frame().width() + kMargin + kAccessoryGap;
+    return accessory->frame().width() + kCellMargin + kAccessoryGap;
 }
 
 // ---- State -------------------------------------------------------------------------------
@@ -404,7 +404,7 @@ void TableViewCell::layoutSubviews() {
     if (accessory) {
         gfx::Size a = accessory->frame().size;
         accessory->setFrame(
-            {right - kMargin - a.width, (size.height - a.height) / 2, a.width, a.height});
+            {right - kCellMargin - a.width, (size.height - a.height) / 2, a.width, a.height});
         if (accessory->superview().get() != this) addSubview(accessory);
         right = accessory->frame().x() - kAccessoryGap;
     }
@@ -421,14 +421,14 @@ void TableViewCell::layoutSubviews() {
 
     // The standard parts inside the content view.
     gfx::Size content = contentView_->bounds().size;
-    float x = kMargin + float(indentationLevel_) * indentationWidth_;
+    float x = kCellMargin + float(indentationLevel_) * indentationWidth_;
     if (imageView_) {
         gfx::Size image = imageView_->image() ? imageView_->image()->size() : gfx::Size{};
         image.height = std::min(image.height, content.height);
         imageView_->setFrame({x, (content.height - image.height) / 2, image.width, image.height});
-        if (image.width > 0) x += image.width + kMargin;
+        if (image.width > 0) x += image.width + kCellMargin;
     }
-    float textRight = content.width - kMargin;
+    float textRight = content.width - kCellMargin;
     auto height = [](const std::shared_ptr<Label>& l) {
         return l ? l->sizeThatFits({0, 0}).height : 0.0f;
     };

@@ -7,15 +7,9 @@
 
 namespace ui {
 
-namespace {
-float distance(gfx::Point a, gfx::Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-}  // namespace
-
 void TapGestureRecognizer::touchesBegan_withEvent(const TouchSet& touches, const Event*) {
     cancelTimer();
-    if (taps_ > 0 && distance(centroid(), firstTap_) > kMaximumTapDistance) {
+    if (taps_ > 0 && gfx::distance(centroid(), firstTap_) > kMaximumTapDistance) {
         setState(State::Failed);
         return;
     }
@@ -29,7 +23,7 @@ void TapGestureRecognizer::touchesBegan_withEvent(const TouchSet& touches, const
 void TapGestureRecognizer::touchesMoved_withEvent(const TouchSet& touches, const Event*) {
     for (const auto& t : touches) {
         for (const auto& [touch, start] : starts_) {
-            if (touch == t.get() && distance(t->locationInWindow(), start) > kAllowableMovement) {
+            if (touch == t.get() && gfx::distance(t->locationInWindow(), start) > kAllowableMovement) {
                 setState(State::Failed);
                 return;
             }

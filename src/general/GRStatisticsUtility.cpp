@@ -13,22 +13,22 @@ namespace zorvan {
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<GRStatisticsUtility> instance;
+std::mutex sharedStatisticsUtilityMutex;
+std::shared_ptr<GRStatisticsUtility> sharedStatisticsUtility;
 
 constexpr double kReplyTimeout = 10;
 
 }  // namespace
 
 std::shared_ptr<GRStatisticsUtility> GRStatisticsUtility::shareInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = fnd::make<GRStatisticsUtility>();
-    return instance;
+    std::lock_guard lock(sharedStatisticsUtilityMutex);
+    if (!sharedStatisticsUtility) sharedStatisticsUtility = fnd::make<GRStatisticsUtility>();
+    return sharedStatisticsUtility;
 }
 
 void GRStatisticsUtility::release_instance() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(sharedStatisticsUtilityMutex);
+    sharedStatisticsUtility.reset();
 }
 
 std::string GRStatisticsUtility::dmid() const {

@@ -9,8 +9,8 @@ namespace zorvan {
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<QVStatisticsDataCenter> instance;
+std::mutex sharedDataCenterMutex;
+std::shared_ptr<QVStatisticsDataCenter> sharedDataCenter;
 
 using Table = std::map<std::string, std::string>;
 
@@ -90,14 +90,14 @@ std::optional<std::string> lookup(const Table& table, const std::string& key) {
 }  // namespace
 
 std::shared_ptr<QVStatisticsDataCenter> QVStatisticsDataCenter::shareInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = fnd::make<QVStatisticsDataCenter>();
-    return instance;
+    std::lock_guard lock(sharedDataCenterMutex);
+    if (!sharedDataCenter) sharedDataCenter = fnd::make<QVStatisticsDataCenter>();
+    return sharedDataCenter;
 }
 
 void QVStatisticsDataCenter::release_instance() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(sharedDataCenterMutex);
+    sharedDataCenter.reset();
 }
 
 std::string QVStatisticsDataCenter::pageId() const {

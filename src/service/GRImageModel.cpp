@@ -3,16 +3,16 @@
 namespace zorvan {
 
 namespace {
-std::shared_ptr<GRImageModel> instance;
+std::shared_ptr<GRImageModel> sharedImageModel;
 }
 
 std::shared_ptr<GRImageModel> GRImageModel::shareImageModel() {
-    if (!instance) instance = fnd::make<GRImageModel>();
-    return instance;
+    if (!sharedImageModel) sharedImageModel = fnd::make<GRImageModel>();
+    return sharedImageModel;
 }
 
 void GRImageModel::releaseShareImageModel() {
-    instance.reset();
+    sharedImageModel.reset();
 }
 
 void GRImageModel::updateUIWithImageUrl_delegate(

@@ -21,8 +21,8 @@ namespace {
 
 constexpr const char* kClearMemoryNotification = "notificationClearMemory";
 
-std::mutex instanceMutex;
-std::shared_ptr<PixlodeImageCache> instance;
+std::mutex sharedImageCacheMutex;
+std::shared_ptr<PixlodeImageCache> theImageCache;
 
 // The memory limit the settings name ("pictures"/"memory_cache_mb"), else the default.
 std::uint64_t memoryLimitFromSettings() {
@@ -60,19 +60,19 @@ float pixlodeScaleForKey(const std::string& key) {
 }
 
 std::shared_ptr<PixlodeImageCache> PixlodeImageCache::sharedImageCache() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) {
-        instance = fnd::make<PixlodeImageCache>();
-        instance->observeApplication();
+    std::lock_guard lock(sharedImageCacheMutex);
+    if (!theImageCache) {
+        theImageCache = fnd::make<PixlodeImageCache>();
+        theImageCache->observeApplication();
     }
-    return instance;
+    return theImageCache;
 }
 
 void PixlodeImageCache::releaseSharedImageCache() {
     std::shared_ptr<PixlodeImageCache> old;
     {
-        std::lock_guard lock(instanceMutex);
-        old = std::move(instance);
+        std::lock_guard lock(sharedImageCacheMutex);
+        old = std::move(theImageCache);
     }
     if (!old) return;
     old->waitForDiskQueues();

@@ -9,7 +9,7 @@ namespace zorvan {
 
 namespace {
 
-std::shared_ptr<PixlodeManager> instance;
+std::shared_ptr<PixlodeManager> sharedImageManager;
 
 // An address that would make no URL counts as none.
 bool isAddress(const std::string& url) {
@@ -27,16 +27,16 @@ std::shared_ptr<void> requestOf(const std::any& userInfo) {
 
 std::shared_ptr<PixlodeManager> PixlodeManager::sharedManager() {
     FND_ASSERT_MAIN_THREAD();
-    if (!instance) instance = fnd::make<PixlodeManager>();
-    return instance;
+    if (!sharedImageManager) sharedImageManager = fnd::make<PixlodeManager>();
+    return sharedImageManager;
 }
 
 void PixlodeManager::releaseSharedManager() {
     FND_ASSERT_MAIN_THREAD();
-    if (!instance) return;
-    for (auto& [url, downloader] : instance->downloaderForURL_)
+    if (!sharedImageManager) return;
+    for (auto& [url, downloader] : sharedImageManager->downloaderForURL_)
         downloader->cancel();
-    instance.reset();
+    sharedImageManager.reset();
 }
 
 gfx::ImagePtr PixlodeManager::imageWithURL(const std::string& url) {

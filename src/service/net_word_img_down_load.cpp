@@ -21,8 +21,8 @@ using Json = nlohmann::json;
 constexpr const char* kRenewalPath = "/app/token.php";
 constexpr std::int64_t kGraceSeconds = 86400;
 
-std::mutex instanceMutex;
-std::shared_ptr<net_word_img_down_load> instance;
+std::mutex sharedPictureClientMutex;
+std::shared_ptr<net_word_img_down_load> sharedPictureClient;
 
 // One renewal at a time; the others wait for its outcome.
 struct Renewal {
@@ -51,15 +51,15 @@ std::optional<std::string> storedLocation() {
 }  // namespace
 
 std::shared_ptr<net_word_img_down_load> net_word_img_down_load::share_instance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = fnd::make<net_word_img_down_load>();
-    return instance;
+    std::lock_guard lock(sharedPictureClientMutex);
+    if (!sharedPictureClient) sharedPictureClient = fnd::make<net_word_img_down_load>();
+    return sharedPictureClient;
 }
 
 void net_word_img_down_load::release_instance() {
-    std::lock_guard lock(instanceMutex);
-    if (instance) fnd::NotificationCenter::defaultCenter().removeObserver(instance.get());
-    instance.reset();
+    std::lock_guard lock(sharedPictureClientMutex);
+    if (sharedPictureClient) fnd::NotificationCenter::defaultCenter().removeObserver(sharedPictureClient.get());
+    sharedPictureClient.reset();
 }
 
 // --- Envelope builders -------------------------------------------------------------------

@@ -22,8 +22,8 @@ namespace {
 constexpr const char* kRegistrationPath = "/mydrosk/mtmpfile/API/nfc/nfc_v2.php";
 constexpr const char* kLogoutPath = "/mobile_app/user/logout.php";
 
-std::mutex instanceMutex;
-std::shared_ptr<net_work_fun> instance;
+std::mutex sharedSessionMutex;
+std::shared_ptr<net_work_fun> sharedSession;
 
 // Every read-change-write of the session archive, whichever instance or helper asks: the file
 // holds keys of several writers, and one writer's stale copy must not drop another's key.
@@ -37,9 +37,9 @@ std::mutex& archiveMutex() {
 std::shared_ptr<net_work_fun> net_work_fun::net_fun_instance() {
     std::shared_ptr<net_work_fun> created;
     {
-        std::lock_guard lock(instanceMutex);
-        if (instance) return instance;
-        instance = created = fnd::make<net_work_fun>();
+        std::lock_guard lock(sharedSessionMutex);
+        if (sharedSession) return sharedSession;
+        sharedSession = created = fnd::make<net_work_fun>();
     }
     // A user found in the archive is registered for push now, outside the creation lock.
     if (auto userId = created->_send_client_id()) created->startRegistration(*userId);
@@ -47,8 +47,8 @@ std::shared_ptr<net_work_fun> net_work_fun::net_fun_instance() {
 }
 
 void net_work_fun::release_instance() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(sharedSessionMutex);
+    sharedSession.reset();
 }
 
 net_work_fun::net_work_fun() {

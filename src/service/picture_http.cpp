@@ -9,7 +9,7 @@ namespace {
 
 std::atomic<std::size_t> maxBytes{picture_http::kDefaultMaxBytes};
 
-net::HttpClient& instance() {
+net::HttpClient& pictureHttpClient() {
     static net::HttpClient client;
     return client;
 }
@@ -17,7 +17,7 @@ net::HttpClient& instance() {
 }  // namespace
 
 net::HttpClient& picture_http::client() {
-    net::HttpClient& client = instance();
+    net::HttpClient& client = pictureHttpClient();
     // The shared client's CA may be changed at run time (the settings, or a test's own CA).
     client.setCAFile(net::HttpClient::shared().caFile());
     client.setMaxBodySize(maxBytes.load());

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -24,6 +25,9 @@ struct Image::Pixels {
 };
 
 namespace detail {
+
+// Cairo's ARGB32 words lie in memory as B, G, R, A on little-endian machines.
+inline constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 using PixelsPtr = std::shared_ptr<const Image::Pixels>;
 

@@ -109,8 +109,8 @@ class Md5 {
     std::uint64_t length_ = 0;
 };
 
-std::mutex instanceMutex;
-std::shared_ptr<iphone_code> instance;
+std::mutex sharedMd5CodeMutex;
+std::shared_ptr<iphone_code> sharedMd5Code;
 
 }  // namespace
 
@@ -139,14 +139,14 @@ bool iphone_code::isTheSameMD5_name(const std::optional<std::string>& content,
 }
 
 std::shared_ptr<iphone_code> iphone_code::shareInstance() {
-    std::lock_guard lock(instanceMutex);
-    if (!instance) instance = fnd::make<iphone_code>();
-    return instance;
+    std::lock_guard lock(sharedMd5CodeMutex);
+    if (!sharedMd5Code) sharedMd5Code = fnd::make<iphone_code>();
+    return sharedMd5Code;
 }
 
 void iphone_code::releaseInstance() {
-    std::lock_guard lock(instanceMutex);
-    instance.reset();
+    std::lock_guard lock(sharedMd5CodeMutex);
+    sharedMd5Code.reset();
 }
 
 }  // namespace zorvan
