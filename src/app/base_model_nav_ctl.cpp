@@ -30,6 +30,8 @@ base_model_nav_ctl::~base_model_nav_ctl() {
 void base_model_nav_ctl::initWithRootViewController(std::shared_ptr<ui::ViewController> root) {
     ui::NavigationController::initWithRootViewController(std::move(root));
     setDelegate(std::dynamic_pointer_cast<ui::NavigationControllerDelegate>(shared_from_this()));
+    // The screens draw their own top bars.
+    setNavigationBarHidden(true);
     loginCheckOver_ = false;
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto weak = weakSelf<base_model_nav_ctl>();
