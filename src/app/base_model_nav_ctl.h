@@ -52,7 +52,7 @@ class base_model_nav_ctl : public ui::NavigationController,
     }
 
     // The base address of the in-application web screen: the API host (its Wi-Fi twin on
-    // Wi-Fi) with the scheme the settings give it, and the path "/mobile/app".
+    // Wi-Fi) with the scheme and port the settings give it, and the path "/mobile/app".
     static std::string web_base_url();
 
     // Link router.

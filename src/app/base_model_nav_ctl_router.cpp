@@ -9,6 +9,7 @@
 #include "UtilityTableControl/qiv_list_3p_ctl.h"
 #include "fnd/bundle.h"
 #include "fnd/str.h"
+#include "fnd/url.h"
 #include "general/create_active_factory.h"
 #include "general/general_deal_fun.h"
 #include "general/general_fun.h"
@@ -40,9 +41,10 @@ std::string base_model_nav_ctl::web_base_url() {
     bool wifi = NetworkUnit::sharedInstance()->isWifiEnable();
     std::string api =
         service_host::base(wifi ? service_host::Role::WifiApi : service_host::Role::Api);
-    auto colon = api.find("://");
-    std::string scheme = colon == std::string::npos ? "https" : api.substr(0, colon);
-    return scheme + "://" + general_fun::get_qiv_us_url() + "/mobile/app";
+    // The settings' scheme (https) and host; a bare host name would need a fixed scheme.
+    if (auto parsed = fnd::URL::parse(api); parsed && parsed->isAbsolute())
+        return parsed->origin() + "/mobile/app";
+    return "https://" + general_fun::get_qiv_us_url() + "/mobile/app";
 }
 
 void base_model_nav_ctl::open_web_from_set_with_url(const std::string& url) {
