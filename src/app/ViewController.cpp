@@ -109,6 +109,8 @@ void ViewController::viewDidLoad() {
     web_->init();
     addChildViewController(web_);
     web_->view()->setFrame({{0, 0}, size});
+    web_->view()->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
+                                      ui::AutoresizingMask::FlexibleHeight);
     web_->switch_view_by_tag_info(kSectionHome, nullptr);
     root->addSubview(web_->view());
     web_->didMoveToParentViewController(this);
@@ -125,6 +127,8 @@ void ViewController::viewDidLoad() {
     bool short_ =
         std::fabs(ratio - 2.0f / 3.0f) < 0.01 || std::fabs(ratio - 0.6956521739130435) < 0.01;
     loadImg_ = std::make_shared<ui::ImageView>(gfx::Rect{{0, 0}, size});
+    loadImg_->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
+                                  ui::AutoresizingMask::FlexibleHeight);
     loadImg_->setImage(gfx::Image::named(short_ ? "Default@2x.png" : "Default-568h@2x.png"));
     root->addSubview(loadImg_);
     fnd::dispatch::after(short_ ? 6.0 : 3.0, [weak = weakSelf<ViewController>()] {

@@ -27,6 +27,7 @@
 #include "ui/alert_view.h"
 #include "ui/application.h"
 #include "ui/screen.h"
+#include "ui/testing.h"
 #include "ui/view.h"
 #include "ui/window.h"
 #include "upload/uploadlib/drosk/CLReporting.h"
@@ -77,6 +78,8 @@ class ShellTest : public AppTest {
     static void closeAlerts() {
         for (auto& alert : ui::AlertView::visibleAlertViews())
             alert->dismissWithClickedButtonIndex_animated(0, false);
+        // Alerts pressed by the test fade out on the clock.
+        ui::testing::advance(1);
     }
 
     // Signs `userId` in with a token the service knows.
