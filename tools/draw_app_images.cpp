@@ -69,10 +69,12 @@ void launch(const std::string& name, gfx::Size size) {
 
 void introPage(int index, const gfx::Color& tint, const std::string& title,
                const std::string& line) {
-    gfx::Size size{320, 480};
+    // Tall pages: on a 2:3 screen the pages are cut at top and bottom, never banded.
+    gfx::Size size{320, 568};
     draw("qiv_setup_app_img_" + std::to_string(index) + "@2x", size, 2, [&](gfx::Context& c) {
         c.setFillColor(gfx::Color::rgb255(252, 246, 248));
         c.fillRect({0, 0, size.width, size.height});
+        c.translate(0, 44);
         c.setFillColor(tint);
         c.fillEllipse({60, 90, 200, 200});
         c.setFillColor(gfx::Color::white(1, 0.25f));

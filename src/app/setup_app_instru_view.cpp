@@ -30,6 +30,7 @@ void setup_app_instru_view::init_with_setup_app_img_array_frame_key_dir(
     const std::vector<std::string>& pictures, const gfx::Rect& frame, const std::string& key,
     const std::string& dir) {
     setFrame(frame);
+    setBackgroundColor(gfx::Color::whiteColor());
     fnd::file::removeAll(fnd::Sandbox::documentsPath("app_cache_support_dir"));
     overFlag_ = false;
     pictures_ = pictures;
