@@ -26,6 +26,9 @@ class ChetDbConnection {
         }
         // Writers on other threads hold the file briefly; wait for them rather than fail.
         sqlite3_busy_timeout(db_, 5000);
+        // With the write-ahead log a commit need not reach the disk at once: a power cut may
+        // lose the last messages, never the file. Every message would otherwise wait for a sync.
+        exec("pragma synchronous=NORMAL");
     }
     ~ChetDbConnection() { sqlite3_close(db_); }
     ChetDbConnection(const ChetDbConnection&) = delete;
