@@ -6,17 +6,15 @@
 #include <string>
 #include <thread>
 
+#include "app/AppDelegate.h"
 #include "fnd/clock.h"
 #include "fnd/log.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"
-#include "gfx/font.h"
 #include "ui/application.h"
-#include "ui/label.h"
 #include "ui/render.h"
-#include "ui/view_controller.h"
 #include "ui/window.h"
 
 namespace {
@@ -25,30 +23,6 @@ struct Options {
     std::string home;
     double runFor = -1;
     std::string screenshot;
-};
-
-// Until the application delegate exists: a window whose root controller shows the name.
-class PlaceholderDelegate : public ui::ApplicationDelegate {
-public:
-    bool application_didFinishLaunchingWithOptions(ui::Application&,
-                                                   const nlohmann::json&) override {
-        window_ = fnd::make<ui::Window>();
-        window_->setBackgroundColor(gfx::Color::whiteColor());
-        auto root = fnd::make<ui::ViewController>();
-        auto title = fnd::make<ui::Label>(root->view()->bounds());
-        title->setText("Zorvan");
-        title->setFont(gfx::Font::boldSystemFont(28));
-        title->setTextAlignment(gfx::TextAlignment::Center);
-        title->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
-                                   ui::AutoresizingMask::FlexibleHeight);
-        root->view()->addSubview(title);
-        window_->setRootViewController(root);
-        window_->makeKeyAndVisible();
-        return true;
-    }
-
-private:
-    std::shared_ptr<ui::Window> window_;
 };
 
 // Draws the key window into a PNG file.
@@ -69,7 +43,8 @@ bool saveScreenshot(const std::string& path) {
 
 void usage(std::ostream& out) {
     out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE]\n"
-           "  --home DIR          the application's home (default $ZORVAN_HOME or ~/.local/share/zorvan)\n"
+           "  --home DIR          the application's home (default $ZORVAN_HOME or "
+           "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
            "  --screenshot FILE   save the key window as a PNG once launched\n";
 }
@@ -132,7 +107,8 @@ int main(int argc, char** argv) {
 
     fnd::log::info("zorvan started in %@", fnd::Sandbox::home());
     ui::Application& app = ui::Application::shared();
-    if (!app.delegate()) app.setDelegate(std::make_shared<PlaceholderDelegate>());
+    auto delegate = std::make_shared<zorvan::AppDelegate>();
+    app.setDelegate(delegate);
     app.launch();
     app.becomeActive();
     bool screenshotFailed = false;
@@ -140,6 +116,7 @@ int main(int argc, char** argv) {
         loop.post([&] { screenshotFailed = !saveScreenshot(options.screenshot); });
     loop.run();
     app.terminate();
+    delegate->join_start_thread();
     fnd::UserDefaults::standard().synchronize();
     fnd::log::info("zorvan stopped");
     return screenshotFailed ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
+#include "fnd/notification_center.h"
 #include "fnd/sandbox.h"
 
 namespace zorvan {
@@ -26,6 +27,23 @@ std::optional<std::string> down_zip_cache::get_current_version() {
         fnd::file::join(fnd::Sandbox::documentsPath("app_cache_support_dir"), "cacheConfig.json");
     if (auto version = versionIn(local)) return version;
     return versionIn(fnd::Bundle::main().pathForResource("cacheConfig.json"));
+}
+
+down_zip_cache::~down_zip_cache() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void down_zip_cache::init() {
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        self(), "application_enter_fore_notify",
+        [weak = weakSelf<down_zip_cache>()](const fnd::Notification&) {
+            if (auto cache = weak.lock()) cache->check_package();
+        });
+    check_package();
+}
+
+void down_zip_cache::check_package() {
+    ++checks_;
 }
 
 }  // namespace zorvan

@@ -216,6 +216,10 @@ void ServiceStub::registerDefaults() {
         {"/app/reg.php", multipart, false},
         {"/app/reset.php", multipart, false},
         {"/mobile_app/user/mobile_ac.php", multipart, true},
+        // The shell: the version check (plain form fields) and the device information (a query).
+        {"/mobile_app/version/ios_v2.php", 0, false},
+        {"/mobile_app/version/ios_v2_test.php", 0, false},
+        {"/a_img.php", 0, false},
     };
     for (const auto& row : rows)
         endpoint(row.path, {row.postings, row.token});

@@ -1,0 +1,244 @@
+// (1) Milliseconds from launch to the key window's first rendered frame at 320 × 568 @2x: a
+// fresh install (intro pages shown, folders and database made) and a second launch of the same
+// version, with the peak resident memory. (2) Incoming chat messages per second through the
+// root controller (the connection stores the message, rec_message marks it and recounts the
+// unread total for the badge) with 200 conversations in the chat database, against the same
+// SQL statements on the bare SQLite C API in the same run.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/ViewController.h"
+#include "chat/chet_info_db.h"
+#include "fnd/bundle.h"
+#include "fnd/dispatch.h"
+#include "fnd/file.h"
+#include "fnd/notification_center.h"
+#include "fnd/run_loop.h"
+#include "fnd/sandbox.h"
+#include "fnd/user_defaults.h"
+#include "gfx/image.h"
+#include "net/reachability.h"
+#include "service/net_word_img_down_load.h"
+#include "service/net_work_fun.h"
+#include "ui/application.h"
+#include "ui/render.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+#include "upload/uploadlib/drosk/CLReporting.h"
+
+namespace {
+
+using namespace zorvan;
+constexpr int kConversations = 200;
+const std::string kOwnId = "1001";
+
+std::string newHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvan-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return "";
+    return pattern;
+}
+
+double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// A process state as at start: fresh singletons, defaults and application, nothing queued.
+void freshProcess(const std::string& home) {
+    fnd::dispatch::waitForBackgroundIdle(10);
+    fnd::RunLoop::main().reset();
+    fnd::NotificationCenter::defaultCenter().reset();
+    fnd::Sandbox::setHome(home);
+    fnd::UserDefaults::resetStandard();
+    net_work_fun::release_instance();
+    net_word_img_down_load::release_instance();
+    CLReporting::release_instance();
+    ui::Application::resetShared();
+}
+
+// One launch; the milliseconds until the key window has been drawn once.
+double launchToFirstFrame() {
+    auto start = std::chrono::steady_clock::now();
+    auto delegate = std::make_shared<AppDelegate>();
+    ui::Application::shared().setDelegate(delegate);
+    ui::Application::shared().launch();
+    auto frame = ui::render(*ui::Application::shared().keyWindow());
+    benchmark::DoNotOptimize(frame);
+    auto end = std::chrono::steady_clock::now();
+    ui::Application::resetShared();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+void launchBench(benchmark::State& state, bool secondLaunch) {
+    fnd::RunLoop::main().bindToCurrentThread();
+    ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
+    net::Reachability::setOverride(net::NetworkState::Mobile);
+    double totalMs = 0;
+    for (auto _ : state) {
+        std::string home = newHome();
+        if (home.empty()) {
+            state.SkipWithError("no temporary home");
+            return;
+        }
+        if (secondLaunch) {
+            freshProcess(home);
+            launchToFirstFrame();
+        }
+        freshProcess(home);
+        double ms = launchToFirstFrame();
+        state.SetIterationTime(ms / 1000);
+        totalMs += ms;
+        freshProcess(home);
+        fnd::file::removeAll(home);
+    }
+    state.counters["ms"] = totalMs / double(state.iterations());
+    state.counters["peak_MiB"] = peakMiB();
+    net::Reachability::clearOverride();
+}
+
+void BM_LaunchToFirstFrame_Fresh(benchmark::State& state) {
+    launchBench(state, false);
+}
+void BM_LaunchToFirstFrame_Second(benchmark::State& state) {
+    launchBench(state, true);
+}
+
+// The messages arrive from these partners in turn.
+std::string partner(int i) {
+    return std::to_string(20000 + i % kConversations);
+}
+
+struct MessageSetUp {
+    std::string home;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ViewController> root;
+
+    bool start() {
+        home = newHome();
+        if (home.empty()) return false;
+        fnd::RunLoop::main().bindToCurrentThread();
+        ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
+        freshProcess(home);
+        // Silent: the sound player is not what is measured.
+        fnd::UserDefaults::standard().set("shake_setting", 0);
+        fnd::UserDefaults::standard().set("sound_setting", 0);
+        chet_info_db::create_chet_db();
+        for (int i = 0; i < kConversations; ++i)
+            chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(partner(i),
+                                                                                  kOwnId, 1);
+        net_work_fun::net_fun_instance()->login_with_id(kOwnId);
+        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+        root = std::make_shared<ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        return true;
+    }
+    ~MessageSetUp() {
+        root.reset();
+        window.reset();
+        freshProcess(home);
+        if (!home.empty()) fnd::file::removeAll(home);
+    }
+};
+
+void BM_IncomingMessages_RootController(benchmark::State& state) {
+    MessageSetUp setUp;
+    if (!setUp.start()) {
+        state.SkipWithError("no temporary home");
+        return;
+    }
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    int i = 0;
+    for (auto _ : state) {
+        std::string from = partner(i++);
+        chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(from, kOwnId, 1);
+        center.postValue(ViewController::kMessageNotification,
+                         {{"send_id", from}, {"rec_id", kOwnId}});
+    }
+    state.counters["messages/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["total"] = ViewController::get_number();
+}
+
+// The same statements, each on a connection of its own as the chat database opens them.
+sqlite3* openBare(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "pragma synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void bareRun(sqlite3* db, const char* sql, const std::string& a, const std::string& b) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, a.data(), int(a.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
+    sqlite3_step(s);
+    sqlite3_finalize(s);
+}
+
+void BM_IncomingMessages_BareSqlite(benchmark::State& state) {
+    MessageSetUp setUp;
+    if (!setUp.start()) {
+        state.SkipWithError("no temporary home");
+        return;
+    }
+    const std::string path = chet_info_db::dataFilePath();
+    int i = 0;
+    long long total = 0;
+    for (auto _ : state) {
+        std::string from = partner(i++);
+        if (sqlite3* db = openBare(path)) {
+            bareRun(db, "insert into chet_num_db(send_id, rec_id, unread_num) values(?, ?, 0)",
+                    from, kOwnId);
+            bareRun(db,
+                    "update chet_num_db set unread_num = unread_num + 1 where rec_id = ? and "
+                    "send_id = ?",
+                    kOwnId, from);
+            sqlite3_close(db);
+        }
+        if (sqlite3* db = openBare(path)) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "select send_id, unread_num from chet_num_db where rec_id = ?",
+                               -1, &s, nullptr);
+            sqlite3_bind_text(s, 1, kOwnId.data(), int(kOwnId.size()), SQLITE_TRANSIENT);
+            total = 0;
+            while (sqlite3_step(s) == SQLITE_ROW)
+                total += sqlite3_column_int(s, 1);
+            sqlite3_finalize(s);
+            sqlite3_close(db);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["messages/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["total"] = double(total);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LaunchToFirstFrame_Fresh)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_LaunchToFirstFrame_Second)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_IncomingMessages_RootController)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_IncomingMessages_BareSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "UtilityTableControl/GRHotFoundController.h"
+#include "general/nav_request_delegate.h"
+
+namespace zorvan {
+
+// The discover screen.
+class GRFoundController : public GRHotFoundController {
+  public:
+};
+
+}  // namespace zorvan

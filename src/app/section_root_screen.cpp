@@ -1,0 +1,51 @@
+#include "app/section_root_screen.h"
+
+#include "app/ViewController.h"
+#include "service/net_work_fun.h"
+#include "ui/view.h"
+
+namespace zorvan {
+
+void section_root_screen::viewDidLoad() {
+    placeholder_screen::viewDidLoad();
+    setIsFirstLevel(true);
+    auto root = view();
+    bar_ = qiv_bottom_bar::create(qiv_bottom_bar::frameAtBottomOf(root->bounds().size),
+                                  zorvan::ViewController::get_number());
+    bar_->setAutoresizingMask(ui::AutoresizingMask::FlexibleTopMargin |
+                              ui::AutoresizingMask::FlexibleWidth);
+    bar_->set_highlighted(sectionIndex());
+    bar_->setQiv_bar_delegate(
+        std::dynamic_pointer_cast<qiv_bottom_bar_delegate>(shared_from_this()));
+    root->addSubview(bar_);
+}
+
+void section_root_screen::qiv_bottom_bar_select_idx(int index) {
+    if (index == sectionIndex()) return;
+    if ((index == qiv_bottom_bar::Messages || index == qiv_bottom_bar::Mine) &&
+        !net_work_fun::net_fun_instance()->_send_client_id()) {
+        fnd::withDelegate(signInDelegate(), [](nav_request_delegate& d) { d.login_view(); });
+        if (bar_) bar_->set_highlighted(sectionIndex());
+        return;
+    }
+    fnd::withDelegate(sectionDelegate(), [index](nav_request_delegate& d) {
+        switch (index) {
+            case qiv_bottom_bar::Home:
+                d.show_qiv_web_view();
+                break;
+            case qiv_bottom_bar::Messages:
+                d.show_list_view();
+                break;
+            case qiv_bottom_bar::Mine:
+                d.show_mine_web_view();
+                break;
+            case qiv_bottom_bar::List:
+                d.show_wai_web_view();
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+}  // namespace zorvan
