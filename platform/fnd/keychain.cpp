@@ -14,7 +14,6 @@ namespace fnd {
 
 namespace {
 
-using nlohmann::json;
 
 // One lock for the file: every call reads it, and a change writes it back whole.
 std::mutex& keychainMutex() {
@@ -24,18 +23,18 @@ std::mutex& keychainMutex() {
 
 // The items as {service: {account: data}}. A missing file is empty; an unreadable one is
 // reported (without its content) and treated as empty so new secrets can still be kept.
-json loadItems(const std::string& path) {
-    if (!file::exists(path)) return json::object();
+nlohmann::json loadItems(const std::string& path) {
+    if (!file::exists(path)) return nlohmann::json::object();
     auto bytes = file::read(path);
     auto items = bytes ? plist::parse(*bytes) : std::nullopt;
     if (!items || !items->is_object()) {
         log::warn("keychain: the keychain file is unreadable");
-        return json::object();
+        return nlohmann::json::object();
     }
     return std::move(*items);
 }
 
-bool storeItems(const std::string& path, const json& items) {
+bool storeItems(const std::string& path, const nlohmann::json& items) {
     auto bytes = plist::toBinary(items);
     if (!bytes) return false;
     // The file is created 0600 by writeAtomic from its first byte; the folder is the owner's.
@@ -46,11 +45,11 @@ bool storeItems(const std::string& path, const json& items) {
     return file::writeAtomic(path, *bytes, 0600);
 }
 
-json secret(const std::string& value) {
-    return json::binary(std::vector<std::uint8_t>(value.begin(), value.end()));
+nlohmann::json secret(const std::string& value) {
+    return nlohmann::json::binary(std::vector<std::uint8_t>(value.begin(), value.end()));
 }
 
-std::optional<std::string> secretValue(const json& item) {
+std::optional<std::string> secretValue(const nlohmann::json& item) {
     if (item.is_binary()) return std::string(item.get_binary().begin(), item.get_binary().end());
     if (item.is_string()) return item.get<std::string>();
     return std::nullopt;
@@ -66,16 +65,16 @@ bool Keychain::set(const std::string& service, const std::string& account,
                    const std::string& value) {
     std::lock_guard lock(keychainMutex());
     const std::string file = path();
-    json items = loadItems(file);
-    json& accounts = items[service];
-    if (!accounts.is_object()) accounts = json::object();
+    nlohmann::json items = loadItems(file);
+    nlohmann::json& accounts = items[service];
+    if (!accounts.is_object()) accounts = nlohmann::json::object();
     accounts[account] = secret(value);
     return storeItems(file, items);
 }
 
 std::optional<std::string> Keychain::get(const std::string& service, const std::string& account) {
     std::lock_guard lock(keychainMutex());
-    json items = loadItems(path());
+    nlohmann::json items = loadItems(path());
     auto accounts = items.find(service);
     if (accounts == items.end() || !accounts->is_object()) return std::nullopt;
     auto item = accounts->find(account);
@@ -86,7 +85,7 @@ std::optional<std::string> Keychain::get(const std::string& service, const std::
 bool Keychain::remove(const std::string& service, const std::string& account) {
     std::lock_guard lock(keychainMutex());
     const std::string file = path();
-    json items = loadItems(file);
+    nlohmann::json items = loadItems(file);
     auto accounts = items.find(service);
     if (accounts == items.end() || !accounts->is_object() || !accounts->contains(account))
         return true;

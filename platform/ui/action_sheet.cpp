@@ -17,7 +17,7 @@ constexpr float kSheetButtonHeight = 44;
 constexpr float kTitleHeight = 44;
 constexpr float kSheetLevel = 1500;
 
-std::vector<std::weak_ptr<ActionSheet>>& registry() {
+std::vector<std::weak_ptr<ActionSheet>>& sheetRegistry() {
     static std::vector<std::weak_ptr<ActionSheet>> sheets;
     return sheets;
 }
@@ -96,7 +96,7 @@ int ActionSheet::firstOtherButtonIndex() const {
 
 std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleActionSheets() {
     std::vector<std::shared_ptr<ActionSheet>> out;
-    for (const auto& weak : registry())
+    for (const auto& weak : sheetRegistry())
         if (auto sheet = weak.lock(); sheet && sheet->visible_) out.push_back(sheet);
     return out;
 }
@@ -190,7 +190,7 @@ void ActionSheet::show(bool animated) {
     self_ = std::static_pointer_cast<ActionSheet>(shared_from_this());
     visible_ = true;
     dismissing_ = false;
-    registry().push_back(self_);
+    sheetRegistry().push_back(self_);
     build();
     window_ = std::make_shared<Window>(Screen::main().bounds());
     window_->setWindowLevel(kSheetLevel);
@@ -251,7 +251,7 @@ void ActionSheet::finishDismiss(int index) {
     if (!visible_) return;
     auto keep = self_;
     visible_ = false;
-    std::erase_if(registry(), [this](const std::weak_ptr<ActionSheet>& w) {
+    std::erase_if(sheetRegistry(), [this](const std::weak_ptr<ActionSheet>& w) {
         auto s = w.lock();
         return !s || s.get() == this;
     });

@@ -19,7 +19,7 @@ constexpr float kAlertButtonHeight = 44;
 constexpr float kFieldHeight = 28;
 constexpr float kAlertLevel = 2000;
 
-std::vector<std::weak_ptr<AlertView>>& registry() {
+std::vector<std::weak_ptr<AlertView>>& alertRegistry() {
     static std::vector<std::weak_ptr<AlertView>> alerts;
     return alerts;
 }
@@ -124,7 +124,7 @@ std::shared_ptr<TextField> AlertView::textFieldAtIndex(int index) const {
 
 std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlertViews() {
     std::vector<std::shared_ptr<AlertView>> out;
-    for (const auto& weak : registry())
+    for (const auto& weak : alertRegistry())
         if (auto alert = weak.lock(); alert && alert->visible_) out.push_back(alert);
     return out;
 }
@@ -244,7 +244,7 @@ void AlertView::show() {
     self_ = std::static_pointer_cast<AlertView>(shared_from_this());
     visible_ = true;
     dismissing_ = false;
-    registry().push_back(self_);
+    alertRegistry().push_back(self_);
     build();
     window_ = std::make_shared<Window>(Screen::main().bounds());
     window_->setWindowLevel(kAlertLevel);
@@ -300,7 +300,7 @@ void AlertView::finishDismiss(int index) {
     if (!visible_) return;
     auto keep = self_;
     visible_ = false;
-    std::erase_if(registry(), [this](const std::weak_ptr<AlertView>& w) {
+    std::erase_if(alertRegistry(), [this](const std::weak_ptr<AlertView>& w) {
         auto a = w.lock();
         return !a || a.get() == this;
     });

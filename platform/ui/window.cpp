@@ -11,7 +11,7 @@
 namespace ui {
 
 namespace {
-std::vector<Window*>& registry() {
+std::vector<Window*>& windowRegistry() {
     static std::vector<Window*> windows;
     return windows;
 }
@@ -25,16 +25,16 @@ Window::Window() : Window(Screen::main().bounds()) {}
 
 Window::Window(const gfx::Rect& frame) : View(frame) {
     setHidden(true);
-    registry().push_back(this);
+    windowRegistry().push_back(this);
 }
 
 Window::~Window() {
-    std::erase(registry(), this);
+    std::erase(windowRegistry(), this);
 }
 
 std::vector<std::shared_ptr<Window>> Window::allWindows() {
     std::vector<std::shared_ptr<Window>> out;
-    for (Window* w : registry())
+    for (Window* w : windowRegistry())
         if (auto strong = std::static_pointer_cast<Window>(w->weak_from_this().lock()))
             out.push_back(std::move(strong));
     return out;

@@ -13,10 +13,6 @@ namespace {
 
 using factory = create_active_factory;
 
-float units(float value) {
-    return factory::fit_width_to_bound(value);
-}
-
 gfx::Color grey(float level) {
     return gfx::Color::rgba(level, level, level, 1);
 }
@@ -29,14 +25,14 @@ std::shared_ptr<ui::Label> makeTipLabel(const gfx::Rect& frame, int tag, const s
     label->setBackgroundColor(gfx::Color::clearColor());
     label->setTextAlignment(gfx::TextAlignment::Center);
     label->setTextColor(color);
-    label->setFont(gfx::Font::systemFont(units(designFontSize)));
+    label->setFont(gfx::Font::systemFont(design_units(designFontSize)));
     return label;
 }
 
 // Height of one centred line of the text in the design box of 640 × 80 units.
 float lineHeight(const std::string& text, float designFontSize) {
     return GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
-               {units(640), units(80)}, text, gfx::Font::systemFont(units(designFontSize)), 1,
+               {design_units(640), design_units(80)}, text, gfx::Font::systemFont(design_units(designFontSize)), 1,
                gfx::TextAlignment::Center)
         .height;
 }
@@ -79,7 +75,7 @@ void GRMsgStatusTipView::buildBanner() {
     banner->addSubview(
         factory::create_sub_uilable_with_frame_with_text_with_color_with_text_color_font_align(
             {80, 0, 512, 80}, "当前网络不可用,请检查网络设置。", gfx::Color::clearColor(),
-            grey(0.4f), gfx::Font::systemFont(units(24)), gfx::TextAlignment::Left));
+            grey(0.4f), gfx::Font::systemFont(design_units(24)), gfx::TextAlignment::Left));
     addSubview(banner);
     banner_ = banner;
 }
@@ -88,7 +84,7 @@ std::shared_ptr<ui::View> GRMsgStatusTipView::buildTipView(const std::string& pi
     float w = bounds().size.width, h = bounds().size.height;
     auto view = fnd::make<ui::View>(gfx::Rect(0, 0, w, h));
     auto picture = fnd::make<ui::ImageView>(
-        gfx::Rect((w - units(160)) / 2, units(300), units(160), units(160)));
+        gfx::Rect((w - design_units(160)) / 2, design_units(300), design_units(160), design_units(160)));
     picture->setImage(gfx::Image::named(pictureName));
     view->addSubview(picture);
     return view;
@@ -96,21 +92,21 @@ std::shared_ptr<ui::View> GRMsgStatusTipView::buildTipView(const std::string& pi
 
 void GRMsgStatusTipView::buildTips() {
     float w = bounds().size.width;
-    float pictureBottom = units(300) + units(160);
+    float pictureBottom = design_units(300) + design_units(160);
 
     noContentView_ = buildTipView("noContentTip.png");
     const std::string noContent = "暂时无内容";
     noContentView_->addSubview(
-        makeTipLabel({0, pictureBottom + units(40), w, lineHeight(noContent, 28)},
+        makeTipLabel({0, pictureBottom + design_units(40), w, lineHeight(noContent, 28)},
                      kNoContentTextTag, noContent, grey(0.6667f), 28));
     addSubview(noContentView_);
 
     noNetworkView_ = buildTipView("noNetworkTip.png");
     const std::string noNetwork = "当前网络不可用";
-    auto title = makeTipLabel({0, pictureBottom + units(40), w, lineHeight(noNetwork, 32)},
+    auto title = makeTipLabel({0, pictureBottom + design_units(40), w, lineHeight(noNetwork, 32)},
                               kNoNetworkTitleTag, noNetwork, grey(0.4f), 32);
     noNetworkView_->addSubview(title);
-    noNetworkView_->addSubview(makeTipLabel({0, title->frame().maxY() + units(20), w, units(80)},
+    noNetworkView_->addSubview(makeTipLabel({0, title->frame().maxY() + design_units(20), w, design_units(80)},
                                             kNoNetworkHintTag, "请检查网络后，轻触屏幕重新加载",
                                             grey(0.4f), 28));
     addSubview(noNetworkView_);

@@ -7,21 +7,15 @@
 
 namespace zorvan {
 
-namespace {
-float units(float value) {
-    return create_active_factory::fit_width_to_bound(value);
-}
-}  // namespace
-
 void GRPageControl::initWithFrame(const gfx::Rect& frame) {
     setFrame(frame);
     setBackgroundColor(gfx::Color::clearColor());
     setUserInteractionEnabled(false);
     numberOfPages_ = 0;
     currentPage_ = 0;
-    radius_ = units(7);
-    selectedRadius_ = units(13);
-    dotInterval_ = 2 * radius_ + units(18);
+    radius_ = design_units(7);
+    selectedRadius_ = design_units(13);
+    dotInterval_ = 2 * radius_ + design_units(18);
 }
 
 std::shared_ptr<GRPageControl> GRPageControl::create(const gfx::Rect& frame) {
@@ -62,7 +56,7 @@ void GRPageControl::setControlPosition(int position) {
 
 void GRPageControl::drawRect(gfx::Context& context, const gfx::Rect&) {
     float y = bounds().size.height / 2;
-    context.setLineWidth(units(1));
+    context.setLineWidth(design_units(1));
     for (int i = 0; i < numberOfPages_; ++i) {
         bool selected = i == currentPage_;
         float r = selected ? selectedRadius_ : radius_;

@@ -6,19 +6,13 @@
 
 namespace zorvan {
 
-namespace {
-float units(float value) {
-    return create_active_factory::fit_width_to_bound(value);
-}
-}  // namespace
-
 void GRStretchableBgLable::initWithFistPic_StretchPic_color_font(gfx::ImagePtr first,
                                                                  gfx::ImagePtr stretch,
                                                                  const gfx::Color& color,
                                                                  const gfx::Font& font) {
     setFrame({0, 0, 0, 0});
     gfx::Size picture = first ? first->size() : gfx::Size();
-    float width = units(picture.width), height = units(picture.height);
+    float width = design_units(picture.width), height = design_units(picture.height);
 
     first_ = fnd::make<ui::ImageView>(gfx::Rect(0, 0, width, height));
     first_->setImage(first);
@@ -30,7 +24,7 @@ void GRStretchableBgLable::initWithFistPic_StretchPic_color_font(gfx::ImagePtr f
     stretch_->setHidden(true);
     addSubview(stretch_);
 
-    label_ = fnd::make<ui::Label>(gfx::Rect(0, 0, units(100), height));
+    label_ = fnd::make<ui::Label>(gfx::Rect(0, 0, design_units(100), height));
     label_->setBackgroundColor(gfx::Color::clearColor());
     label_->setTextAlignment(gfx::TextAlignment::Center);
     label_->setTextColor(color);
@@ -57,7 +51,7 @@ void GRStretchableBgLable::setLableStr(const std::string& text) {
     stretch_->setHidden(false);
     label_->setText(text);
     gfx::Size size = GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
-        {bounds().size.width, units(first_->frame().size.height)}, text, label_->font(), 0,
+        {bounds().size.width, design_units(first_->frame().size.height)}, text, label_->font(), 0,
         gfx::TextAlignment::Left);
     label_->setFrame({label_->frame().origin.x, 0, size.width, size.height});
     gfx::Rect frame = stretch_->frame();

@@ -12,17 +12,13 @@ namespace {
 
 using factory = create_active_factory;
 
-float units(float value) {
-    return factory::fit_width_to_bound(value);
-}
-
 // Placed inside the title view, so y scales by the width like the rest of the row.
 std::shared_ptr<ui::Label> makeLabel(const gfx::Rect& designFrame, const gfx::Color& color,
                                      float designFontSize) {
     auto label = fnd::make<ui::Label>(factory::set_sub_frame(designFrame));
     label->setBackgroundColor(gfx::Color::clearColor());
     label->setTextColor(color);
-    label->setFont(gfx::Font::systemFont(units(designFontSize)));
+    label->setFont(gfx::Font::systemFont(design_units(designFontSize)));
     label->setTextAlignment(gfx::TextAlignment::Left);
     return label;
 }
@@ -32,7 +28,7 @@ std::shared_ptr<ui::Label> makeLabel(const gfx::Rect& designFrame, const gfx::Co
 void GRUserInfoCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
                                                    std::string reuseIdentifier) {
     ui::TableViewCell::initWithStyle_reuseIdentifier(style, std::move(reuseIdentifier));
-    const float r = units(50);
+    const float r = design_units(50);
 
     background_ = factory::create_sub_imgview_with_frame({0, 0, 640, 160});
     background_->setUserInteractionEnabled(true);
@@ -45,7 +41,7 @@ void GRUserInfoCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
     headImageView_->setBackgroundColor(gfx::Color::grayColor());
     background_->addSubview(headImageView_);
 
-    titleView_ = fnd::make<ui::View>(gfx::Rect(2 * r + units(50), 0, units(400), units(160)));
+    titleView_ = fnd::make<ui::View>(gfx::Rect(2 * r + design_units(50), 0, design_units(400), design_units(160)));
     background_->addSubview(titleView_);
     titleLabel_ = makeLabel({0, 0, 200, 40}, gfx::Color::blackColor(), 32);
     titleView_->addSubview(titleLabel_);
@@ -53,7 +49,7 @@ void GRUserInfoCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
     titleView_->addSubview(subTitleLabel_);
 
     auto arrow = fnd::make<ui::ImageView>(
-        gfx::Rect(background_->frame().size.width - units(42), units(70), units(12), units(20)));
+        gfx::Rect(background_->frame().size.width - design_units(42), design_units(70), design_units(12), design_units(20)));
     arrow->setImage(gfx::Image::named("cardArrow.png"));
     background_->addSubview(arrow);
 
@@ -83,14 +79,14 @@ void GRUserInfoCell::setHeadImage(gfx::ImagePtr image) {
 
 gfx::Size GRUserInfoCell::measure(const ui::Label& label) const {
     return GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
-        {units(600), units(200)}, label.text(), label.font(), 0, gfx::TextAlignment::Left);
+        {design_units(600), design_units(200)}, label.text(), label.font(), 0, gfx::TextAlignment::Left);
 }
 
 void GRUserInfoCell::centreTitleView() {
     gfx::Rect frame = titleView_->frame();
     frame.size.height =
-        titleLabel_->frame().size.height + subTitleLabel_->frame().size.height + units(20);
-    frame.origin.y = (units(160) - frame.size.height) / 2;
+        titleLabel_->frame().size.height + subTitleLabel_->frame().size.height + design_units(20);
+    frame.origin.y = (design_units(160) - frame.size.height) / 2;
     titleView_->setFrame(frame);
 }
 
@@ -106,7 +102,7 @@ void GRUserInfoCell::setSubTitle(const std::string& subTitle) {
     subTitleLabel_->setText(subTitle);
     gfx::Rect frame = subTitleLabel_->frame();
     frame.size = measure(*subTitleLabel_);
-    frame.origin.y = titleLabel_->frame().size.height + units(20);
+    frame.origin.y = titleLabel_->frame().size.height + design_units(20);
     subTitleLabel_->setFrame(frame);
     centreTitleView();
 }

@@ -289,4 +289,7 @@ class create_active_factory : public fnd::Object {
                            const std::string& other, int tag);
 };
 
+// A design-space length (640 wide) in points of this screen.
+inline float design_units(float value) { return create_active_factory::fit_width_to_bound(value); }
+
 }  // namespace zorvan

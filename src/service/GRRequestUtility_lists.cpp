@@ -20,9 +20,7 @@ namespace {
 using Json = nlohmann::json;
 
 // Every answer value is read as text: missing, null and containers give "".
-std::string text(const Json& object, const char* key) {
-    return fnd::json::text(object, key);
-}
+using fnd::json::text;
 const Json& member(const Json& object, const char* key) {
     return fnd::json::member(object, key);
 }

@@ -30,9 +30,7 @@ bool isDigitsOnly(const std::string& text) {
 
 using Json = nlohmann::json;
 
-std::string text(const Json& object, const char* key) {
-    return fnd::json::text(object, key);
-}
+using fnd::json::text;
 
 // The user and the token the call was given (both present: the road checked them).
 Json userAndToken(const service_call::Context& context) {

@@ -16,7 +16,7 @@ namespace {
 using fnd::Keychain;
 namespace file = fnd::file;
 
-int modeOf(const std::string& path) {
+int keychainModeOf(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
@@ -55,16 +55,16 @@ TEST_F(KeychainTest, TheFileIsTheOwnersOnlyAndNeverLeavesTemporaryCopies) {
     EXPECT_EQ(file::parent(path).rfind(home() + "/Library/", 0), 0u);
     EXPECT_FALSE(file::exists(path));
     ASSERT_TRUE(Keychain::set("s", "a", "secret"));
-    EXPECT_EQ(modeOf(path), 0600);
-    EXPECT_EQ(modeOf(file::parent(path)), 0700);
+    EXPECT_EQ(keychainModeOf(path), 0600);
+    EXPECT_EQ(keychainModeOf(file::parent(path)), 0700);
     ASSERT_TRUE(Keychain::set("s", "b", "secret"));
-    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(keychainModeOf(path), 0600);
     EXPECT_EQ(file::list(file::parent(path)), std::vector<std::string>{file::lastComponent(path)});
 
     // A file left readable by others is replaced by an owner-only one on the next change.
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     ASSERT_TRUE(Keychain::remove("s", "b"));
-    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(keychainModeOf(path), 0600);
     EXPECT_EQ(Keychain::get("s", "a"), "secret");
 }
 

@@ -89,15 +89,15 @@ TEST_F(ControlTest, QuickSecondTapIsATouchDownRepeat) {
               (std::vector<std::string>{"down", "up-inside", "down", "repeat", "up-inside"}));
 }
 
-struct Screen : fnd::Object {
+struct TapScreen : fnd::Object {
     std::vector<std::string> calls;
     void button_clicked(ui::Button& b) { calls.push_back("button:" + b.currentTitle()); }
     void refresh() { calls.push_back("refresh"); }
     void on_tap(ui::Control&) { calls.push_back("member"); }
     static const fnd::SelectorTable& table() {
         static const fnd::SelectorTable t = fnd::SelectorTable()
-                                                .add("button_clicked:", &Screen::button_clicked)
-                                                .add("refresh", &Screen::refresh);
+                                                .add("button_clicked:", &TapScreen::button_clicked)
+                                                .add("refresh", &TapScreen::refresh);
         return t;
     }
     const fnd::SelectorTable* selectors() const override { return &table(); }
@@ -106,21 +106,21 @@ struct Screen : fnd::Object {
 TEST_F(ControlTest, TargetsAnswerByCallbackMemberOrSelectorAndDieSilently) {
     auto button = add<ui::Button>({0, 0, 100, 40});
     button->setTitle_forState("OK", ui::ControlState::Normal);
-    auto screen = fnd::make<Screen>();
+    auto screen = fnd::make<TapScreen>();
     button->addTarget(screen, "button_clicked:", ControlEvent::TouchUpInside);
     button->addTarget(screen, "refresh", ControlEvent::TouchUpInside);
     button->addTarget(screen, "no_such_selector:", ControlEvent::TouchUpInside);
-    button->addTarget(screen, &Screen::on_tap, ControlEvent::TouchUpInside);
+    button->addTarget(screen, &TapScreen::on_tap, ControlEvent::TouchUpInside);
     ui::testing::tap(*button);
     EXPECT_EQ(screen->calls, (std::vector<std::string>{"button:OK", "refresh", "member"}));
 
-    std::weak_ptr<Screen> weak = screen;
+    std::weak_ptr<TapScreen> weak = screen;
     screen.reset();
     EXPECT_TRUE(weak.expired());  // the button does not keep its target
     clock().advance(1);
     ui::testing::tap(*button);  // nothing to call, nothing breaks
 
-    auto other = fnd::make<Screen>();
+    auto other = fnd::make<TapScreen>();
     button->addTarget(other, "refresh", ControlEvent::TouchUpInside | ControlEvent::TouchDown);
     button->removeTarget(other.get(), ControlEvent::TouchDown);
     clock().advance(1);

@@ -18,9 +18,9 @@ namespace {
 using zorvan::testing::UiTest;
 
 // A screen that writes its lifecycle into a shared log.
-class Screen : public ui::ViewController {
+class StackScreen : public ui::ViewController {
   public:
-    Screen(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {
+    StackScreen(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {
         setTitle(name_);
     }
     void viewDidLoad() override { log_->push_back(name_ + " didLoad"); }
@@ -70,9 +70,9 @@ class NavigationControllerTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        a = std::make_shared<Screen>("A", &log);
-        b = std::make_shared<Screen>("B", &log);
-        c = std::make_shared<Screen>("C", &log);
+        a = std::make_shared<StackScreen>("A", &log);
+        b = std::make_shared<StackScreen>("B", &log);
+        c = std::make_shared<StackScreen>("C", &log);
         shows = std::make_shared<Shows>(&log);
         nav = ui::NavigationController::create(a);
         nav->setDelegate(shows);
@@ -81,13 +81,13 @@ class NavigationControllerTest : public UiTest {
     }
 
     std::vector<std::string> log;
-    std::shared_ptr<Screen> a, b, c;
+    std::shared_ptr<StackScreen> a, b, c;
     std::shared_ptr<Shows> shows;
     std::shared_ptr<ui::NavigationController> nav;
 };
 
 TEST_F(NavigationControllerTest, FirstAppearanceTellsTheRootAndTheDelegate) {
-    auto other = std::make_shared<Screen>("R", &log);
+    auto other = std::make_shared<StackScreen>("R", &log);
     auto second = ui::NavigationController::create(other);
     second->setDelegate(shows);
     auto window2 = fnd::make<ui::Window>();
@@ -123,7 +123,7 @@ TEST_F(NavigationControllerTest, PushAndPopCallTheDisappearingScreenFirst) {
 TEST_F(NavigationControllerTest, PopToControllerAndRoot) {
     nav->pushViewController_animated(b, false);
     nav->pushViewController_animated(c, false);
-    auto d = std::make_shared<Screen>("D", &log);
+    auto d = std::make_shared<StackScreen>("D", &log);
     nav->pushViewController_animated(d, false);
     log.clear();
     auto popped = nav->popToViewController_animated(b.get(), false);

@@ -18,9 +18,9 @@ namespace {
 
 using zorvan::testing::UiTest;
 
-class Screen : public ui::ViewController {
+class PresentedScreen : public ui::ViewController {
   public:
-    Screen(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+    PresentedScreen(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
     void viewWillAppear(bool a) override {
         ui::ViewController::viewWillAppear(a);
         log_->push_back(name_ + " willAppear");
@@ -51,16 +51,16 @@ class PresentationTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        root = std::make_shared<Screen>("A", &log);
+        root = std::make_shared<PresentedScreen>("A", &log);
         window().setRootViewController(root);
         log.clear();
     }
     std::vector<std::string> log;
-    std::shared_ptr<Screen> root;
+    std::shared_ptr<PresentedScreen> root;
 };
 
 TEST_F(PresentationTest, PresentAndDismissCallTheDisappearingScreenFirst) {
-    auto modal = std::make_shared<Screen>("B", &log);
+    auto modal = std::make_shared<PresentedScreen>("B", &log);
     root->presentViewController_animated_completion(modal, true,
                                                     [&] { log.push_back("presented"); });
     EXPECT_EQ(log, (std::vector<std::string>{"A willDisappear", "B willAppear"}));
@@ -88,10 +88,10 @@ TEST_F(PresentationTest, PresentAndDismissCallTheDisappearingScreenFirst) {
 }
 
 TEST_F(PresentationTest, ThePresenterIsTheOutermostParentAndPresentsOneAtATime) {
-    auto nav = ui::NavigationController::create(std::make_shared<Screen>("N1", &log));
+    auto nav = ui::NavigationController::create(std::make_shared<PresentedScreen>("N1", &log));
     window().setRootViewController(nav);
     auto child = nav->topViewController();
-    auto modal = std::make_shared<Screen>("M", &log);
+    auto modal = std::make_shared<PresentedScreen>("M", &log);
     log.clear();
     child->presentViewController_animated_completion(modal, false);
     EXPECT_EQ(nav->presentedViewController(), modal);
@@ -99,13 +99,13 @@ TEST_F(PresentationTest, ThePresenterIsTheOutermostParentAndPresentsOneAtATime) 
     // The navigation controller passes the appearance calls to its top screen.
     EXPECT_EQ(log, (std::vector<std::string>{"N1 willDisappear", "M willAppear", "N1 didDisappear",
                                              "M didAppear"}));
-    auto second = std::make_shared<Screen>("X", &log);
+    auto second = std::make_shared<PresentedScreen>("X", &log);
     nav->presentViewController_animated_completion(second, false);
     EXPECT_EQ(nav->presentedViewController(), modal);
     EXPECT_EQ(second->presentingViewController(), nullptr);
 
     // A child of the presented controller dismisses it too.
-    auto inner = ui::NavigationController::create(std::make_shared<Screen>("I", &log));
+    auto inner = ui::NavigationController::create(std::make_shared<PresentedScreen>("I", &log));
     modal->presentViewController_animated_completion(inner, false);
     inner->topViewController()->dismissViewControllerAnimated_completion(false);
     EXPECT_EQ(modal->presentedViewController(), nullptr);
@@ -113,8 +113,8 @@ TEST_F(PresentationTest, ThePresenterIsTheOutermostParentAndPresentsOneAtATime) 
 }
 
 TEST_F(PresentationTest, DismissingTheLowerOneClosesThoseAbove) {
-    auto b = std::make_shared<Screen>("B", &log);
-    auto c = std::make_shared<Screen>("C", &log);
+    auto b = std::make_shared<PresentedScreen>("B", &log);
+    auto c = std::make_shared<PresentedScreen>("C", &log);
     root->presentViewController_animated_completion(b, false);
     b->presentViewController_animated_completion(c, false);
     root->dismissViewControllerAnimated_completion(false);
@@ -127,7 +127,7 @@ TEST_F(PresentationTest, DismissingTheLowerOneClosesThoseAbove) {
 }
 
 TEST_F(PresentationTest, MemoryWarningReachesThePresentedScreen) {
-    auto b = std::make_shared<Screen>("B", &log);
+    auto b = std::make_shared<PresentedScreen>("B", &log);
     root->presentViewController_animated_completion(b, false);
     log.clear();
     ui::Application::shared().receiveMemoryWarning();
@@ -141,7 +141,7 @@ TEST_F(PresentationTest, PresentingHidesTheKeyboardOfTheCoveredScreen) {
     root->view()->addSubview(field);
     ui::testing::typeText(*field, "x");
     ASSERT_TRUE(ui::Keyboard::shared().isVisible());
-    root->presentViewController_animated_completion(std::make_shared<Screen>("B", &log), false);
+    root->presentViewController_animated_completion(std::make_shared<PresentedScreen>("B", &log), false);
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     ui::Keyboard::shared().reset();
 }

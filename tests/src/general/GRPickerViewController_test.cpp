@@ -19,7 +19,7 @@ using Strings = std::vector<std::string>;
 
 // The screen that opens the sheet: records the answer, then removes the sheet and lets go of
 // the controller, as callers do.
-class Owner : public zorvan::GRPickerViewDelegate {
+class PickerOwner : public zorvan::GRPickerViewDelegate {
   public:
     void pickerControllerDidCancel(GRPickerViewController& picker) override {
         answers.push_back("cancel " + std::to_string(picker.pickerTag()));
@@ -89,7 +89,7 @@ class GRPickerViewControllerTest : public zorvan::testing::UiTest {
                 picker.pickerView_titleForRow_forComponent(wheel, row, component).value());
         return out;
     }
-    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<PickerOwner> owner = std::make_shared<PickerOwner>();
 };
 
 TEST_F(GRPickerViewControllerTest, ColumnsDefaultsAndConfirmedValue) {

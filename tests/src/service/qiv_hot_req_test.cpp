@@ -15,7 +15,7 @@ using Json = nlohmann::json;
 
 constexpr const char* kTop = "/mobile_app/event/get_hot_top.php";
 
-struct Recorder : qiv_hot_req_delegate {
+struct HotRequestRecorder : qiv_hot_req_delegate {
     std::vector<std::pair<std::string, int>> events;  // ("ok" or "fail", tag)
     Json lastAnswer;
     void qiv_hot_req_success_with_data_with_tag(const Json& answer, int tag) override {
@@ -29,7 +29,7 @@ class AsyncRequestTest : public ServiceTest {
   protected:
     void SetUp() override {
         ServiceTest::SetUp();
-        recorder_ = std::make_shared<Recorder>();
+        recorder_ = std::make_shared<HotRequestRecorder>();
         req_ = fnd::make<qiv_hot_req>();
         req_->init_with_req_url_data_with_delegate_tag(
             service_host::url(service_host::Role::Api, kTop),
@@ -50,7 +50,7 @@ class AsyncRequestTest : public ServiceTest {
         fnd::RunLoop::main().drainTasks();
     }
 
-    std::shared_ptr<Recorder> recorder_;
+    std::shared_ptr<HotRequestRecorder> recorder_;
     std::shared_ptr<qiv_hot_req> req_;
 };
 
