@@ -91,6 +91,7 @@ void NotificationCenter::post(const Notification& notification) {
     }
     // Observers are mostly views and controllers. One whose last owner let go during a post from
     // another thread would die here on that thread; its reference goes to the main queue instead.
+    // That also wakes the main loop for whoever waits there for the delivery.
     if (calls.empty() || RunLoop::main().isCurrent()) return;
     std::vector<std::shared_ptr<Object>> observers;
     observers.reserve(calls.size());
