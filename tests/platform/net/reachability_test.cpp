@@ -192,8 +192,9 @@ TEST_F(ReachabilityTest, KnownStatusIsTheWatchersStateUntilItSeesAChange) {
 // The change check holds each monitor while it compares statuses. When another thread drops the
 // last outside reference meanwhile, the check's reference is the last one, and the monitor's
 // destructor stops its notifier. That must happen after the registry's lock is released. A
-// regression deadlocks, so the churn runs in a child process that gives up after a bounded wait.
-TEST_F(ReachabilityTest, MonitorReleasedDuringAChangeCheckDoesNotDeadlock) {
+// regression deadlocks, so the churn runs in a child process that gives up after a bounded wait
+// (and without a fixture, since the child ends without tearing one down).
+TEST(ReachabilityDeathTest, MonitorReleasedDuringAChangeCheckDoesNotDeadlock) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto churn = [] {
         Reachability::setOverride(NetworkState::Mobile);

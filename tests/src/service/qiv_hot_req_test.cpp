@@ -128,7 +128,8 @@ TEST_F(AsyncRequestTest, WifiUsesTheTwinAddress) {
 
 #ifndef NDEBUG
 // Debug builds stop a call from another thread at once rather than let it race the completion.
-TEST_F(AsyncRequestTest, CallsFromAnotherThreadStopDebugBuilds) {
+// No fixture: the child process that dies would leave its files behind.
+TEST(AsyncRequestDeathTest, CallsFromAnotherThreadStopDebugBuilds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* name;
@@ -136,9 +137,9 @@ TEST_F(AsyncRequestTest, CallsFromAnotherThreadStopDebugBuilds) {
     };
     const std::vector<Case> cases = {{"refresh", &qiv_hot_req::refresh_data},
                                      {"free", &qiv_hot_req::free_asi_req}};
+    auto req = fnd::make<qiv_hot_req>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto req = req_;
         EXPECT_DEATH(std::thread([req, call = c.call] { ((*req).*call)(); }).join(),
                      "must run on the main thread");
     }
