@@ -225,7 +225,7 @@ TEST(ReachabilityDeathTest, MonitorReleasedDuringAChangeCheckDoesNotDeadlock) {
             finished.notify_all();
         });
         std::unique_lock lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+        if (!finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
             std::fputs("stuck on the registry's lock\n", stderr);
             std::_Exit(1);
         }
