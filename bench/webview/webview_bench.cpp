@@ -1,13 +1,16 @@
 // Time to load a page whose 50 KB of script comes from the shared URL cache (no network), and
 // to answer 1,000 evaluate calls of the kind a page bridge makes, in one web view.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "fnd/file.h"
 #include "fnd/object.h"
 #include "fnd/run_loop.h"
+#include "fnd/sandbox.h"
 #include "net/url_cache.h"
 #include "ui/web/web_view.h"
 
@@ -52,11 +55,18 @@ struct Loaded : ui::WebViewDelegate {
 std::shared_ptr<ui::WebView> web;
 std::shared_ptr<Loaded> delegate;
 
-void setUp() {
+// A fresh application home for this run, so no earlier run's files (or another user's) count.
+std::string makeHome() {
+    std::string path =
+        (std::filesystem::temp_directory_path() / "zorvan-webview-bench-XXXXXX").string();
+    return mkdtemp(path.data()) ? path : std::string();
+}
+
+void setUp(const std::string& home) {
     fnd::RunLoop::main().bindToCurrentThread();
+    fnd::Sandbox::setHome(home);
     ui::WebView::setDefaultUserAgent("Bench/1.0");
-    auto dir = std::filesystem::temp_directory_path() / "zorvan-webview-bench";
-    auto cache = std::make_shared<net::URLCache>(8 << 20, 0, dir.string());
+    auto cache = std::make_shared<net::URLCache>(8 << 20, 0, fnd::Sandbox::cachesPath("URLCache"));
     net::CachedResponse page;
     page.url = kPageURL;
     page.mimeType = "text/html";
@@ -124,11 +134,18 @@ BENCHMARK(BM_loadFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_thousandEvaluates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    setUp();
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&argc, argv);  // first: it may end the program (--help)
+    const std::string home = makeHome();
+    if (home.empty()) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    setUp(home);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     web.reset();
+    delegate.reset();
     net::URLCache::setShared(nullptr);
+    fnd::file::removeAll(home);
     return 0;
 }

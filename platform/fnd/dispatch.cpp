@@ -43,6 +43,12 @@ Outstanding& outstanding() {
     return *o;
 }
 
+// After a background task: the main loop may be waiting for what it did (RunLoop::runUntil).
+void taskFinished() {
+    outstanding().end();
+    RunLoop::main().wake();
+}
+
 // An exception must not end a worker thread (and with it the process).
 void runGuarded(const std::function<void()>& task) {
     try {
@@ -55,7 +61,7 @@ void runGuarded(const std::function<void()>& task) {
 }
 
 class MainQueue final : public Queue {
-public:
+  public:
     const std::string& label() const override { return label_; }
     void async(std::function<void()> task) override { RunLoop::main().post(std::move(task)); }
     void sync(std::function<void()> task) override {
@@ -73,14 +79,14 @@ public:
     }
     bool isCurrent() const override { return RunLoop::main().isCurrent(); }
 
-private:
+  private:
     std::string label_ = "main";
 };
 
 // A concurrent pool that grows while its threads are busy (requests block on the network), up
 // to a bound; threads are kept for the life of the process.
 class GlobalQueue final : public Queue {
-public:
+  public:
     const std::string& label() const override { return label_; }
     void async(std::function<void()> task) override {
         outstanding().begin();
@@ -100,7 +106,7 @@ public:
     }
     bool isCurrent() const override { return currentQueue == this; }
 
-private:
+  private:
     static constexpr int kMaxThreads = 64;
     void work() {
         CurrentQueueScope scope(this);
@@ -114,7 +120,7 @@ private:
             lock.unlock();
             runGuarded(task);
             task = nullptr;
-            outstanding().end();
+            taskFinished();
             lock.lock();
         }
     }
@@ -128,7 +134,7 @@ private:
 
 // One task at a time, in order, on a thread that lives while there is work.
 class SerialQueue final : public Queue {
-public:
+  public:
     explicit SerialQueue(std::string label) : label_(std::move(label)) {}
     const std::string& label() const override { return label_; }
     void async(std::function<void()> task) override {
@@ -158,7 +164,7 @@ public:
     }
     bool isCurrent() const override { return currentQueue == this; }
 
-private:
+  private:
     void work() {
         CurrentQueueScope scope(this);
         std::unique_lock lock(mutex_);
@@ -168,7 +174,7 @@ private:
             lock.unlock();
             runGuarded(task);
             task = nullptr;
-            outstanding().end();
+            taskFinished();
             lock.lock();
         }
         running_ = false;
@@ -204,12 +210,15 @@ std::shared_ptr<Queue> global() {
     return *q;
 }
 
-std::shared_ptr<Queue> serial(const std::string& name) { return std::make_shared<SerialQueue>(name); }
+std::shared_ptr<Queue> serial(const std::string& name) {
+    return std::make_shared<SerialQueue>(name);
+}
 
 bool waitForBackgroundIdle(double timeoutSeconds) {
     auto& o = outstanding();
     std::unique_lock lock(o.mutex);
-    return o.idle.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return o.count == 0; });
+    return o.idle.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                           [&] { return o.count == 0; });
 }
 
 }  // namespace fnd::dispatch

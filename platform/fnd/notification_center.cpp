@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "fnd/dispatch.h"
+#include "fnd/run_loop.h"
 #include "fnd/selector_table.h"
 
 namespace fnd {
@@ -80,7 +82,8 @@ void NotificationCenter::post(const Notification& notification) {
             if (!e.name.empty() && e.name != notification.name) continue;
             if (e.object && e.object != notification.object.get()) continue;
             // Holding the observer for the call keeps it alive while it runs.
-            if (auto strong = e.observer.lock()) calls.push_back({std::move(strong), e.handler, e.removed});
+            if (auto strong = e.observer.lock())
+                calls.push_back({std::move(strong), e.handler, e.removed});
         }
     }
     for (const Call& call : calls) {
@@ -88,6 +91,15 @@ void NotificationCenter::post(const Notification& notification) {
         if (*call.removed) continue;
         call.handler(notification);
     }
+    // Observers are mostly views and controllers. One whose last owner let go during a post from
+    // another thread would die here on that thread; its reference goes to the main queue instead.
+    // That also wakes the main loop for whoever waits there for the delivery.
+    if (calls.empty() || RunLoop::main().isCurrent()) return;
+    std::vector<std::shared_ptr<Object>> observers;
+    observers.reserve(calls.size());
+    for (Call& call : calls)
+        observers.push_back(std::move(call.observer));
+    dispatch::async_main([observers = std::move(observers)] {});
 }
 
 void NotificationCenter::post(const std::string& name, std::shared_ptr<Object> object) {
@@ -118,7 +130,8 @@ void NotificationCenter::reset() {
     std::vector<Entry> old;
     {
         std::lock_guard lock(mutex_);
-        for (Entry& e : entries_) *e.removed = true;
+        for (Entry& e : entries_)
+            *e.removed = true;
         old.swap(entries_);
     }
 }

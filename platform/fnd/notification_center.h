@@ -16,17 +16,19 @@ namespace fnd {
 struct Notification;  // fnd/notification.h
 
 // Named notifications delivered synchronously on the posting thread. Observers are held weakly:
-// one that has died is never called and is dropped.
+// one that has died is never called and is dropped. While a post delivers, the centre holds its
+// observers; after a post from another thread it lets go of them on the main queue, so an
+// observer whose owner released it meanwhile is destroyed on the main thread.
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(const Notification&)>;
     using Token = std::uint64_t;
 
     static NotificationCenter& defaultCenter();
 
     // An empty name observes every notification; a non-null object filters by sender.
-    Token addObserver(const std::shared_ptr<Object>& observer, const std::string& name, Handler handler,
-                      const Object* object = nullptr);
+    Token addObserver(const std::shared_ptr<Object>& observer, const std::string& name,
+                      Handler handler, const Object* object = nullptr);
     // Calls the observer's selector (taking a const Notification&, or nothing) by name.
     Token addObserver(const std::shared_ptr<Object>& observer, const std::string& name,
                       const std::string& selector, const Object* object = nullptr);
@@ -45,7 +47,7 @@ public:
     // Removes every observer (test isolation).
     void reset();
 
-private:
+  private:
     struct Entry {
         Token token;
         std::weak_ptr<Object> observer;

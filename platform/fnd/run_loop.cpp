@@ -157,7 +157,8 @@ void RunLoop::run() {
         std::lock_guard lock(mutex_);
         stop_ = false;
     }
-    while (!stopRequested()) runOnce(0.25);
+    while (!stopRequested())
+        runOnce(0.25);
 }
 
 void RunLoop::stop() {
@@ -178,11 +179,31 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSec
     using clock = std::chrono::steady_clock;
     auto deadline = clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {
+        // Read before the check, so a wake that comes after it ends the wait below at once.
+        std::uint64_t seen = wakeCounter();
         if (condition()) return true;
         auto left = std::chrono::duration<double>(deadline - clock::now()).count();
         if (left <= 0) return condition();
-        runOnce(std::min(left, 0.05));
+        bool ran = drainTasks() > 0;
+        ran = fireDueTimers() || ran;
+        if (!ran) waitForWake(seen, left);
     }
+}
+
+std::uint64_t RunLoop::wakeCounter() const {
+    std::lock_guard lock(mutex_);
+    return wakeCount_;
+}
+
+void RunLoop::waitForWake(std::uint64_t seen, double maxWaitSeconds) {
+    std::unique_lock lock(mutex_);
+    double wait = maxWaitSeconds;
+    if (!timers_.empty() && !Clock::current().isVirtual()) {
+        double untilTimer = timers_.begin()->first.time - Clock::nowSeconds();
+        wait = std::max(0.0, std::min(wait, untilTimer));
+    }
+    wake_.wait_for(lock, std::chrono::duration<double>(wait),
+                   [&] { return wakeCount_ != seen || !tasks_.empty(); });
 }
 
 void RunLoop::releaseLater(std::shared_ptr<void> object) {

@@ -17,7 +17,7 @@ namespace fnd {
 // that first asks for it, or the one bound with bindToCurrentThread). post() may be called from
 // any thread; everything else belongs to the loop's thread.
 class RunLoop {
-public:
+  public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
 
@@ -43,7 +43,10 @@ public:
     bool stopRequested() const;
 
     // Runs the loop until the condition holds or the wall-clock time-out passes; returns the
-    // condition's last value. Tests use it to wait for work on background queues.
+    // condition's last value. Tests use it to wait for work on background queues. The condition
+    // is checked again each time the loop is woken (a post, a timer, wake()), never by polling,
+    // so whatever makes it true from another thread must wake the loop: background queues do
+    // when a task finishes.
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds = 5.0);
 
     // Keeps an object alive until the current event has finished, then drops the reference.
@@ -58,15 +61,21 @@ public:
     bool fireDueTimers();
     // Runs the queued tasks (not those queued while running them); returns how many ran.
     std::size_t drainTasks();
-    // Wakes the loop's thread (the clock moved).
+    // Wakes the loop's thread (the clock moved, or background work finished). Thread safe.
     void wake();
 
-private:
+  private:
     RunLoop() = default;
+    std::uint64_t wakeCounter() const;
+    // Blocks until the loop is woken after `seen`, a task is queued, a timer is due, or the
+    // time is up.
+    void waitForWake(std::uint64_t seen, double maxWaitSeconds);
     struct TimerKey {
         double time;
         TimerId id;
-        bool operator<(const TimerKey& o) const { return time < o.time || (time == o.time && id < o.id); }
+        bool operator<(const TimerKey& o) const {
+            return time < o.time || (time == o.time && id < o.id);
+        }
     };
 
     mutable std::mutex mutex_;

@@ -33,6 +33,12 @@ struct Watched {
     Reachability::Status last;
 };
 
+struct MachineFiles {
+    std::string ipv4Routes = "/proc/net/route";
+    std::string ipv6Routes = "/proc/net/ipv6_route";
+    std::string netClass = "/sys/class/net";
+};
+
 // Process-wide: the test override, the monitors whose notifiers run, and the netlink watcher.
 struct Registry {
     std::mutex mutex;
@@ -40,11 +46,35 @@ struct Registry {
     std::vector<Watched> watched;
     std::thread watcher;
     int stopFd = -1;
+    MachineFiles files;
+    // The machine's state as last read, kept only while the watcher listens to netlink (every
+    // change then leads to a new reading); otherwise each question reads the files afresh.
+    std::optional<Reachability::Probe> machine;
+    // Counts watcher starts and stops, so a reading begun under an earlier watcher is not kept.
+    std::uint64_t generation = 0;
 };
 
 Registry& registry() {
     static Registry* r = new Registry;  // outlives every monitor, even at exit
     return *r;
+}
+
+Reachability::Probe readMachine(const MachineFiles& files) {
+    return Reachability::probe(files.ipv4Routes, files.ipv6Routes, files.netClass);
+}
+
+Reachability::Probe overridden(NetworkState state) {
+    Reachability::Probe p;
+    p.internet = state;
+    p.wifiLinkUp = state == NetworkState::WiFi;
+    return p;
+}
+
+// The state every monitor reports now; the caller holds the registry's lock.
+Reachability::Probe knownStateLocked(const Registry& r) {
+    if (r.override) return overridden(*r.override);
+    if (r.machine) return *r.machine;
+    return readMachine(r.files);
 }
 
 bool isWireless(const std::string& netClass, const std::string& interface) {
@@ -101,18 +131,22 @@ std::optional<std::string> ipv6DefaultInterface(const std::string& path) {
     return best;
 }
 
-void watchNetlink(int stopFd) {
+// A socket subscribed to route, link and address changes, or -1.
+int openNetlink() {
     int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (fd >= 0) {
-        sockaddr_nl addr{};
-        addr.nl_family = AF_NETLINK;
-        addr.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | RTMGRP_IPV4_IFADDR |
-                         RTMGRP_IPV6_IFADDR;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            close(fd);
-            fd = -1;
-        }
+    if (fd < 0) return -1;
+    sockaddr_nl addr{};
+    addr.nl_family = AF_NETLINK;
+    addr.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | RTMGRP_IPV4_IFADDR |
+                     RTMGRP_IPV6_IFADDR;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
     }
+    return fd;
+}
+
+void watchNetlink(int stopFd, int fd) {
     for (;;) {
         pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd, POLLIN, 0}};
         int n = poll(fds, fd >= 0 ? 2 : 1, -1);
@@ -127,6 +161,20 @@ void watchNetlink(int stopFd) {
         }
     }
     if (fd >= 0) close(fd);
+}
+
+// The caller holds the registry's lock.
+void startWatcherLocked(Registry& r) {
+    // Subscribed before the first reading, so no change between the two goes unseen.
+    int fd = openNetlink();
+    r.stopFd = eventfd(0, EFD_CLOEXEC);
+    if (r.stopFd < 0) {
+        if (fd >= 0) close(fd);
+        return;
+    }
+    ++r.generation;
+    if (fd >= 0) r.machine = readMachine(r.files);
+    r.watcher = std::thread(watchNetlink, r.stopFd, fd);
 }
 
 }  // namespace
@@ -162,17 +210,19 @@ Reachability::Probe Reachability::probe(const std::string& ipv4Routes,
 }
 
 NetworkState Reachability::currentState() {
+    MachineFiles files;
     {
         std::lock_guard lock(registry().mutex);
         if (registry().override) return *registry().override;
+        files = registry().files;
     }
-    return probe().internet;
+    return readMachine(files).internet;
 }
 
-Reachability::Status Reachability::statusFor(NetworkState internet, bool wifiLinkUp) const {
+Reachability::Status Reachability::statusFor(const Probe& state) const {
     if (kind_ == Kind::LocalWiFi)
-        return wifiLinkUp ? Status::ReachableViaWiFi : Status::NotReachable;
-    switch (internet) {
+        return state.wifiLinkUp ? Status::ReachableViaWiFi : Status::NotReachable;
+    switch (state.internet) {
         case NetworkState::None:
             return Status::NotReachable;
         case NetworkState::Mobile:
@@ -185,29 +235,40 @@ Reachability::Status Reachability::statusFor(NetworkState internet, bool wifiLin
 
 Reachability::Status Reachability::currentStatus() const {
     std::optional<NetworkState> state;
+    MachineFiles files;
     {
         std::lock_guard lock(registry().mutex);
         state = registry().override;
+        files = registry().files;
     }
-    if (state) return statusFor(*state, *state == NetworkState::WiFi);
-    Probe p = probe();
-    return statusFor(p.internet, p.wifiLinkUp);
+    return statusFor(state ? overridden(*state) : readMachine(files));
+}
+
+Reachability::Status Reachability::knownStatus() const {
+    std::optional<Probe> known;
+    MachineFiles files;
+    {
+        std::lock_guard lock(registry().mutex);
+        const Registry& r = registry();
+        if (r.override)
+            known = overridden(*r.override);
+        else
+            known = r.machine;
+        if (!known) files = r.files;
+    }
+    return statusFor(known ? *known : readMachine(files));
 }
 
 bool Reachability::startNotifier() {
     auto self = std::static_pointer_cast<Reachability>(weak_from_this().lock());
     if (!self) return false;
-    Status now = currentStatus();
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     for (const auto& w : r.watched) {
         if (w.key == this) return true;
     }
-    r.watched.push_back({this, self, now});
-    if (!r.watcher.joinable()) {
-        r.stopFd = eventfd(0, EFD_CLOEXEC);
-        if (r.stopFd >= 0) r.watcher = std::thread(watchNetlink, r.stopFd);
-    }
+    if (!r.watcher.joinable()) startWatcherLocked(r);
+    r.watched.push_back({this, self, statusFor(knownStateLocked(r))});
     return true;
 }
 
@@ -224,6 +285,9 @@ void Reachability::stopNotifier() {
         watcher = std::move(r.watcher);
         stopFd = r.stopFd;
         r.stopFd = -1;
+        // Nobody follows the machine any more.
+        r.machine.reset();
+        ++r.generation;
     }
     std::uint64_t one = 1;
     [[maybe_unused]] auto written = write(stopFd, &one, sizeof one);
@@ -253,31 +317,44 @@ void Reachability::clearOverride() {
     checkForChanges();
 }
 
+void Reachability::setMachineFiles(std::string ipv4Routes, std::string ipv6Routes,
+                                   std::string netClass) {
+    {
+        std::lock_guard lock(registry().mutex);
+        registry().files = {std::move(ipv4Routes), std::move(ipv6Routes), std::move(netClass)};
+    }
+    checkForChanges();
+}
+
 void Reachability::checkForChanges() {
     Registry& r = registry();
     std::optional<NetworkState> state;
+    MachineFiles files;
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(r.mutex);
         if (r.watched.empty()) return;
         state = r.override;
+        files = r.files;
+        generation = r.generation;
     }
-    Probe p;
-    if (state) {
-        p.internet = *state;
-        p.wifiLinkUp = *state == NetworkState::WiFi;
-    } else {
-        p = probe();
-    }
+    Probe p = state ? overridden(*state) : readMachine(files);
+    // Every monitor is held until the lock is released: one whose last outside owner lets go
+    // meanwhile dies when these go, and its destructor takes the lock to stop its notifier.
+    std::vector<std::shared_ptr<Reachability>> alive;
     std::vector<std::shared_ptr<Reachability>> changed;
     {
         std::lock_guard lock(r.mutex);
+        if (!state && r.machine && r.generation == generation) r.machine = p;
         for (auto& w : r.watched) {
             auto monitor = w.monitor.lock();
             if (!monitor) continue;
-            Status now = monitor->statusFor(p.internet, p.wifiLinkUp);
-            if (now == w.last) continue;
-            w.last = now;
-            changed.push_back(std::move(monitor));
+            Status now = monitor->statusFor(p);
+            if (now != w.last) {
+                w.last = now;
+                changed.push_back(monitor);
+            }
+            alive.push_back(std::move(monitor));
         }
     }
     for (auto& monitor : changed) {

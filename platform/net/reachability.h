@@ -12,9 +12,10 @@ namespace net {
 enum class NetworkState { None, Mobile, WiFi };
 
 // A monitor of how the internet (the default route) or the local Wi-Fi link can be reached.
-// Status is read from the machine at the moment it is asked, unless tests set the state.
-// While its notifier runs, a monitor whose status changes posts
-// "NetworkReachabilityChangedNotification" with itself as the object.
+// While any notifier runs, one watcher thread listens for route and link changes (netlink) and
+// the machine's state is read again on the main run loop after each; a monitor whose status
+// changes then posts "NetworkReachabilityChangedNotification" with itself as the object. Tests
+// set the state with an override instead.
 class Reachability : public fnd::Object {
   public:
     enum class Status { NotReachable, ReachableViaWWAN, ReachableViaWiFi };
@@ -28,7 +29,11 @@ class Reachability : public fnd::Object {
     static std::shared_ptr<Reachability> forLocalWiFi();
 
     Kind kind() const { return kind_; }
+    // Read from the machine files at the moment of the call (or the override).
     Status currentStatus() const;
+    // From the state the watcher keeps while any notifier runs, so asking reads no file; a
+    // fresh reading when none runs. The override wins. Thread safe.
+    Status knownStatus() const;
     // Whether a link must first be brought up (on-demand links); never on this platform.
     bool connectionRequired() const { return false; }
 
@@ -53,11 +58,17 @@ class Reachability : public fnd::Object {
                        const std::string& ipv6Routes = "/proc/net/ipv6_route",
                        const std::string& netClass = "/sys/class/net");
 
-    // Re-reads every running monitor and posts for those whose status changed.
+    // The files the machine is read from (tests point them at a fake machine); re-reads them.
+    static void setMachineFiles(std::string ipv4Routes = "/proc/net/route",
+                                std::string ipv6Routes = "/proc/net/ipv6_route",
+                                std::string netClass = "/sys/class/net");
+
+    // Re-reads the machine (or the override), keeps it for knownStatus() and posts for every
+    // running monitor whose status changed. The watcher calls it on the main run loop.
     static void checkForChanges();
 
   private:
-    Status statusFor(NetworkState internet, bool wifiLinkUp) const;
+    Status statusFor(const Probe& state) const;
 
     Kind kind_;
 };

@@ -146,6 +146,12 @@ bool Transfer::prepare(void* handle) {
     if (r.url.empty()) return reject(TransportErrorCode::BadURL, "empty address");
     if (hasControlCharacters(r.url)) return reject(TransportErrorCode::BadURL, "bad address");
     if (!isToken(r.method)) return reject(TransportErrorCode::InvalidRequest, "bad method");
+    // Both become header lines, so they get the same check as the request's own headers.
+    const std::string& agent = r.userAgent.empty() ? options_.userAgent : r.userAgent;
+    if (hasControlCharacters(agent))
+        return reject(TransportErrorCode::InvalidRequest, "bad user agent");
+    if (r.bodyKind == BodyKind::Plain && hasControlCharacters(r.contentType))
+        return reject(TransportErrorCode::InvalidRequest, "bad content type");
 
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
@@ -164,7 +170,6 @@ bool Transfer::prepare(void* handle) {
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(options_.maxBodySize));
-    const std::string& agent = r.userAgent.empty() ? options_.userAgent : r.userAgent;
     if (!agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);

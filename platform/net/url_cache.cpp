@@ -175,7 +175,8 @@ void URLCache::storeCachedResponse(const std::string& url, CachedResponse respon
         disk_.erase(oldest);
         diskOrder_.pop_back();
     }
-    if (!fnd::file::writeAtomic(fileFor(key), bytes, 0600)) return;
+    // A cache entry may be lost in a power cut but never read half written: no fsync.
+    if (!fnd::file::writeAtomic(fileFor(key), bytes, 0600, fnd::file::Durability::cache)) return;
     diskOrder_.push_front(key);
     disk_[key] = DiskEntry{bytes.size(), diskOrder_.begin()};
     diskUsage_ += bytes.size();

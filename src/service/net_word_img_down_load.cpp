@@ -5,6 +5,7 @@
 #include "fnd/clock.h"
 #include "fnd/json.h"
 #include "fnd/log.h"
+#include "fnd/run_loop.h"
 #include "fnd/user_defaults.h"
 #include "service/access_token_store.h"
 #include "service/net_work_fun.h"
@@ -179,6 +180,7 @@ std::optional<std::string> net_word_img_down_load::renew(
         // Wait for the running renewal and read what it stored.
         std::uint64_t generation = r.generation;
         ++r.waiters;
+        fnd::RunLoop::main().wake();  // renewal_waiters() is watched from the main loop
         r.finished.wait(lock, [&] { return r.generation != generation; });
         --r.waiters;
         if (!r.lastSucceeded) return std::nullopt;

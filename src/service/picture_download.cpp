@@ -7,6 +7,7 @@
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "fnd/plist.h"
+#include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "net/request_queue.h"
 #include "service/local_picture.h"
@@ -126,6 +127,8 @@ void picture_download::work() {
             std::lock_guard lock(mutex_);
             if (queue_.empty()) {
                 running_ = false;
+                // The main loop may be waiting for the worker to be done (the flag).
+                fnd::RunLoop::main().wake();
                 return;
             }
             url = queue_.front();
@@ -162,8 +165,11 @@ void picture_download::work() {
 }
 
 void picture_download::fail(const std::string& url) {
-    std::lock_guard lock(mutex_);
-    failed_.push_back(url);
+    {
+        std::lock_guard lock(mutex_);
+        failed_.push_back(url);
+    }
+    fnd::RunLoop::main().wake();  // for whoever waits on the main loop for the failure
 }
 
 void picture_download::rememberNeverDownload(const std::string& url) {

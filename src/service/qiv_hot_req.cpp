@@ -1,5 +1,6 @@
 #include "service/qiv_hot_req.h"
 
+#include "fnd/thread_check.h"
 #include "net/http_client.h"
 #include "service/request_envelope.h"
 #include "service/service_answer.h"
@@ -22,6 +23,7 @@ void qiv_hot_req::init_with_req_url_data_with_delegate_tag(
 }
 
 void qiv_hot_req::refresh_data() {
+    FND_ASSERT_MAIN_THREAD();
     if (NetworkUnit::sharedInstance()->isNetworkDisable()) {
         fail();
         return;
@@ -43,6 +45,7 @@ void qiv_hot_req::refresh_data() {
 }
 
 void qiv_hot_req::free_asi_req() {
+    FND_ASSERT_MAIN_THREAD();
     if (requestId_ == 0) return;
     auto id = requestId_;
     requestId_ = 0;
@@ -50,6 +53,7 @@ void qiv_hot_req::free_asi_req() {
 }
 
 void qiv_hot_req::finished(const net::Response& response) {
+    FND_ASSERT_MAIN_THREAD();
     requestId_ = 0;
     auto self = this->self<qiv_hot_req>();  // alive while the delegate runs
     auto answer = service_answer::read(response);

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "fnd/run_loop.h"
 #include "support/app_test.h"
 
 namespace zorvan::testing {
@@ -232,6 +233,8 @@ struct HttpServer::Impl {
             if (it != routes.end()) handler = it->second;
             maxActive = std::max(maxActive, ++active);
         }
+        // Tests wait on the main run loop for what the server has seen.
+        fnd::RunLoop::main().wake();
         Reply reply = handler ? handler(request) : Reply::text("not found", 404);
         if (reply.delaySeconds > 0) {
             std::unique_lock lock(mutex);

@@ -13,6 +13,7 @@
 #include "fnd/clock.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
+#include "fnd/run_loop.h"
 #include "fnd/str.h"
 #include "support/app_test.h"
 
@@ -438,6 +439,8 @@ StubAnswer ServiceStub::handle(const std::string& prefix, const std::string& pat
         std::lock_guard lock(state_->mutex);
         state_->calls.push_back(call);
     }
+    // Tests wait on the main run loop for the calls the stand-in has seen and holds.
+    fnd::RunLoop::main().wake();
     if (!call.envelopeError.empty()) return StubAnswer::json({{"error", call.envelopeError}}, 400);
 
     std::optional<StubAnswer> scripted;
@@ -447,6 +450,7 @@ StubAnswer ServiceStub::handle(const std::string& prefix, const std::string& pat
         std::unique_lock lock(state_->mutex);
         if (state_->held[path]) {
             ++state_->waiting[path];
+            fnd::RunLoop::main().wake();
             state_->released.wait(lock, [&] { return state_->stopping || !state_->held[path]; });
             --state_->waiting[path];
         }

@@ -41,7 +41,8 @@ TEST_F(DispatchTest, SerialQueueRunsInOrderOneAtATime) {
     }
     queue->sync([] {});
     ASSERT_EQ(order.size(), 200u);
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(order[i], i);
     EXPECT_EQ(maxRunning, 1);
 }
 
@@ -71,6 +72,7 @@ TEST_F(DispatchTest, BackgroundSyncToMainWaitsForTheLoop) {
     std::thread worker([&] {
         dispatch::main()->sync([&] { value = 42; });
         finished = true;
+        fnd::RunLoop::main().wake();
     });
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished.load(); }, 5));
     worker.join();
@@ -101,7 +103,9 @@ TEST_F(DispatchTest, GlobalQueueRunsBlockingWorkConcurrently) {
     for (int i = 0; i < 8; ++i)
         dispatch::async_global([&] {
             ++arrived;
-            while (!release) std::this_thread::yield();
+            fnd::RunLoop::main().wake();  // the test waits for every task to have started
+            while (!release)
+                std::this_thread::yield();
         });
     bool allStarted = fnd::RunLoop::main().runUntil([&] { return arrived == 8; }, 5);
     release = true;

@@ -2,14 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "fnd/str.h"
 
 namespace {
+
+// A time stamp of the form "2024-01-31 09:05:07.123 " followed by exactly the given text.
+bool isStampedLine(std::string_view line, std::string_view text) {
+    constexpr std::string_view stamp = "####-##-## ##:##:##.### ";
+    if (line.size() != stamp.size() + text.size()) return false;
+    for (std::size_t i = 0; i < stamp.size(); ++i) {
+        bool digit = std::isdigit(static_cast<unsigned char>(line[i])) != 0;
+        if (stamp[i] == '#' ? !digit : line[i] != stamp[i]) return false;
+    }
+    return line.substr(stamp.size()) == text;
+}
 
 class LogTest : public ::testing::Test {
   protected:
@@ -28,10 +40,8 @@ TEST_F(LogTest, LevelsFilterAndEachCallIsOneStampedLine) {
 
     auto lines = fnd::str::components(out, "\n");
     ASSERT_EQ(lines.size(), 3u) << out;  // two lines and the empty tail
-    const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(INFO|ERROR)\] .*)");
-    EXPECT_TRUE(std::regex_match(lines[0], stamped)) << lines[0];
-    EXPECT_TRUE(fnd::str::hasSuffix(lines[0], "[INFO] shown a 2"));
-    EXPECT_TRUE(fnd::str::hasSuffix(lines[1], "[ERROR] two lines"));
+    EXPECT_TRUE(isStampedLine(lines[0], "[INFO] shown a 2")) << lines[0];
+    EXPECT_TRUE(isStampedLine(lines[1], "[ERROR] two lines")) << lines[1];
 
     fnd::log::setLevel(fnd::log::Level::Off);
     EXPECT_FALSE(fnd::log::enabled(fnd::log::Level::Error));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
+#include "fnd/run_loop.h"
 #include "fnd/selector_table.h"
 #include "support/app_test.h"
 
@@ -12,9 +14,11 @@ namespace {
 using NotificationTest = zorvan::testing::AppTest;
 
 class Listener : public fnd::Object {
-public:
+  public:
     std::vector<std::string> seen;
-    void city_changed(const fnd::Notification& n) { seen.push_back(n.name + ":" + n.userInfo.value("city", "")); }
+    void city_changed(const fnd::Notification& n) {
+        seen.push_back(n.name + ":" + n.userInfo.value("city", ""));
+    }
     void logout() { seen.push_back("logout"); }
     static const fnd::SelectorTable& table() {
         static const fnd::SelectorTable t = fnd::SelectorTable()
@@ -57,7 +61,8 @@ TEST_F(NotificationTest, ObjectFilterAndRemoval) {
     auto sender = fnd::make<Listener>();
     auto other = fnd::make<Listener>();
     int fromSender = 0, any = 0;
-    center.addObserver(listener, "n", [&](const fnd::Notification&) { ++fromSender; }, sender.get());
+    center.addObserver(
+        listener, "n", [&](const fnd::Notification&) { ++fromSender; }, sender.get());
     center.addObserver(listener, "", [&](const fnd::Notification&) { ++any; });
     center.post("n", sender);
     center.post("n", other);
@@ -74,7 +79,8 @@ TEST_F(NotificationTest, ObserverRemovedDuringPostIsNotCalledLater) {
     auto first = fnd::make<Listener>();
     auto second = fnd::make<Listener>();
     int secondCalls = 0;
-    center.addObserver(first, "n", [&](const fnd::Notification&) { center.removeObserver(second.get()); });
+    center.addObserver(first, "n",
+                       [&](const fnd::Notification&) { center.removeObserver(second.get()); });
     center.addObserver(second, "n", [&](const fnd::Notification&) { ++secondCalls; });
     center.post("n");
     EXPECT_EQ(secondCalls, 0);
@@ -94,8 +100,33 @@ TEST_F(NotificationTest, PostsFromManyThreadsWhileObserversComeAndGo) {
                 center.postValue("n", i);
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(calls, 2000);
+}
+
+// Records the thread its destructor runs on, as a view whose teardown must be on the main thread.
+class DiesOnRecordedThread : public fnd::Object {
+  public:
+    explicit DiesOnRecordedThread(std::optional<std::thread::id>* diedOn) : diedOn_(diedOn) {}
+    ~DiesOnRecordedThread() override { *diedOn_ = std::this_thread::get_id(); }
+
+  private:
+    std::optional<std::thread::id>* diedOn_;
+};
+
+TEST_F(NotificationTest, ObserverReleasedDuringABackgroundPostDiesOnTheMainThread) {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    std::optional<std::thread::id> diedOn;
+    auto owner = fnd::make<DiesOnRecordedThread>(&diedOn);
+    // The observer's owner lets go while the notification is being delivered, so the centre's
+    // reference for the delivery is the last one.
+    center.addObserver(owner, "n", [&](const fnd::Notification&) { owner.reset(); });
+    std::thread poster([&] { center.post("n"); });
+    poster.join();
+    EXPECT_FALSE(diedOn.has_value()) << "destroyed on the posting thread";
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return diedOn.has_value(); }, 5));
+    EXPECT_EQ(diedOn, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -16,19 +19,21 @@ TEST_F(RunLoopTest, TimersAndDelayedWorkFireInClockOrder) {
     auto& clock = useVirtualClock();
     std::vector<std::string> fired;
     fnd::dispatch::after(2.0, [&] { fired.push_back("after 2"); });
-    auto repeating = fnd::Timer::scheduled(0.75, true, [&](fnd::Timer&) { fired.push_back("tick"); });
+    auto repeating =
+        fnd::Timer::scheduled(0.75, true, [&](fnd::Timer&) { fired.push_back("tick"); });
     fnd::dispatch::after(0.5, [&] {
         fired.push_back("after 0.5");
         // Scheduled while firing: lands at 1.0, between the ticks at 0.75 and 1.5.
         fnd::dispatch::after(0.5, [&] { fired.push_back("nested 1.0"); });
     });
-    auto once = fnd::Timer::scheduled(1.0, false, [&](fnd::Timer&) { fired.push_back("once 1.0"); });
+    auto once =
+        fnd::Timer::scheduled(1.0, false, [&](fnd::Timer&) { fired.push_back("once 1.0"); });
 
     clock.advance(0.4);
     EXPECT_TRUE(fired.empty());
     clock.advance(1.7);  // to 2.1
-    EXPECT_EQ(fired, (std::vector<std::string>{"after 0.5", "tick", "once 1.0", "nested 1.0", "tick",
-                                               "after 2"}));
+    EXPECT_EQ(fired, (std::vector<std::string>{"after 0.5", "tick", "once 1.0", "nested 1.0",
+                                               "tick", "after 2"}));
     EXPECT_FALSE(once->isValid());
     EXPECT_TRUE(repeating->isValid());
     repeating->invalidate();
@@ -60,6 +65,36 @@ TEST_F(RunLoopTest, ReleaseLaterKeepsObjectUntilEventEnds) {
     fnd::RunLoop::main().runOnce();
     EXPECT_TRUE(aliveAtEndOfEvent);
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(RunLoopTest, RunUntilIsWokenWhenBackgroundWorkFinishes) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<fnd::dispatch::Queue> queue;
+    };
+    const std::vector<Case> cases = {{"global", fnd::dispatch::global()},
+                                     {"serial", fnd::dispatch::serial("wake")}};
+    constexpr int kRounds = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRounds; ++i) {
+            // The work is queued by the first check, so it finishes while the loop waits and
+            // tells the loop nothing but that it has finished.
+            std::atomic<bool> done{false};
+            bool queued = false;
+            ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+                [&] {
+                    if (!queued) c.queue->async([&] { done = true; });
+                    queued = true;
+                    return done.load();
+                },
+                5));
+        }
+        // Checking in slices of a few hundredths of a second would take far longer.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    }
+    EXPECT_TRUE(fnd::dispatch::waitForBackgroundIdle());
 }
 
 TEST_F(RunLoopTest, RunUntilWaitsForBackgroundWorkWithinItsBound) {

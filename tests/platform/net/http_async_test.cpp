@@ -101,6 +101,7 @@ TEST_F(HttpAsyncTest, SynchronousSendOnAWorkerThreadReportsProgressOnMain) {
     std::thread sender([&] {
         client.send(request);
         finished = true;
+        fnd::RunLoop::main().wake();
     });
     ASSERT_TRUE(waitFor([&] { return finished && best == 1.0; }));
     sender.join();

@@ -240,6 +240,40 @@ TEST_F(HttpClientTest, RequestsThatCannotBeSentAreRefusedBeforeSending) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
+TEST_F(HttpClientTest, UserAgentAndContentTypeCannotAddHeaders) {
+    server.route("*", "/x", Reply::text("ok"));
+    struct Case {
+        std::string name;
+        Request request;
+        std::string defaultAgent;
+    };
+    auto agent = Request::get(server.url("/x"));
+    agent.userAgent = "ua\r\nX-Injected: 1";
+    std::vector<Case> cases = {
+        {"user agent", agent, ""},
+        {"client's default user agent", Request::get(server.url("/x")), "ua\r\nX-Injected: 1"},
+        {"plain body's content type",
+         Request::postBody(server.url("/x"), "{}", "text/plain\r\nX-Injected: 1"), ""},
+        {"content type ending in a line feed",
+         Request::postBody(server.url("/x"), "{}", "text/plain\nX-Injected: 1"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient own;
+        if (!c.defaultAgent.empty()) own.setDefaultUserAgent(c.defaultAgent);
+        auto response = own.send(c.request);
+        EXPECT_EQ(response.error.code, TransportErrorCode::InvalidRequest)
+            << response.error.message;
+        bool answered = false;
+        own.sendAsync(c.request, [&](const net::Response& r) {
+            answered = true;
+            EXPECT_EQ(r.error.code, TransportErrorCode::InvalidRequest) << r.error.message;
+        });
+        EXPECT_TRUE(waitFor([&] { return answered; }));
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
 TEST_F(HttpClientTest, AnswersPastTheSizeCapFail) {
     server.route("GET", "/big", Reply::text(std::string(5000, 'b')));
     client.setMaxBodySize(1000);

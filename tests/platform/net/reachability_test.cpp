@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fnd/file.h"
@@ -36,6 +43,7 @@ class ReachabilityTest : public AppTest {
   protected:
     void TearDown() override {
         Reachability::clearOverride();
+        Reachability::setMachineFiles();
         AppTest::TearDown();
     }
 
@@ -152,6 +160,81 @@ TEST_F(ReachabilityTest, RunningNotifiersPostWhenTheirStatusChanges) {
     senders.clear();
     Reachability::setOverride(NetworkState::WiFi);
     EXPECT_TRUE(senders.empty());
+}
+
+TEST_F(ReachabilityTest, KnownStatusIsTheWatchersStateUntilItSeesAChange) {
+    addInterface("wlan0", true, "up");
+    const std::string any = "00000000";
+    const std::string viaWifi = std::string(kRouteTitles) + route("wlan0", any, "0003", 600, any);
+    probe(viaWifi);  // writes the fake machine's files
+    Reachability::setMachineFiles(dir_.file("route"), dir_.file("ipv6_route"), dir_.file("net"));
+    auto internet = Reachability::forInternetConnection();
+    ASSERT_TRUE(internet->startNotifier());
+    EXPECT_EQ(internet->knownStatus(), Status::ReachableViaWiFi);
+
+    // The default route goes; asking reads no file until the watcher has seen a change.
+    ASSERT_TRUE(fnd::file::writeAtomic(dir_.file("route"), kRouteTitles));
+    EXPECT_EQ(internet->currentStatus(), Status::NotReachable);
+    EXPECT_EQ(internet->knownStatus(), Status::ReachableViaWiFi);
+    Reachability::checkForChanges();  // what a netlink message leads to
+    EXPECT_EQ(internet->knownStatus(), Status::NotReachable);
+
+    Reachability::setOverride(NetworkState::Mobile);
+    EXPECT_EQ(internet->knownStatus(), Status::ReachableViaWWAN);
+    Reachability::clearOverride();
+    EXPECT_EQ(internet->knownStatus(), Status::NotReachable);
+
+    // With no notifier running nothing follows the machine, so every question reads it.
+    internet->stopNotifier();
+    ASSERT_TRUE(fnd::file::writeAtomic(dir_.file("route"), viaWifi));
+    EXPECT_EQ(internet->knownStatus(), Status::ReachableViaWiFi);
+}
+
+// The change check holds each monitor while it compares statuses. When another thread drops the
+// last outside reference meanwhile, the check's reference is the last one, and the monitor's
+// destructor stops its notifier. That must happen after the registry's lock is released. A
+// regression deadlocks, so the churn runs in a child process that gives up after a bounded wait
+// (and without a fixture, since the child ends without tearing one down).
+TEST(ReachabilityDeathTest, MonitorReleasedDuringAChangeCheckDoesNotDeadlock) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto churn = [] {
+        Reachability::setOverride(NetworkState::Mobile);
+        auto keeper = Reachability::forInternetConnection();  // keeps the watcher running
+        keeper->startNotifier();
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::atomic<bool> churning{true};
+        std::thread checker([&] {
+            while (churning)
+                Reachability::checkForChanges();
+        });
+        std::thread supervisor([&] {
+            // Several owners make it likely that the check catches one in the act.
+            std::vector<std::thread> owners;
+            for (int t = 0; t < 3; ++t)
+                owners.emplace_back([] {
+                    for (int i = 0; i < 100000; ++i)
+                        Reachability::forLocalWiFi()->startNotifier();
+                });
+            for (auto& owner : owners)
+                owner.join();
+            churning = false;
+            checker.join();
+            std::lock_guard lock(mutex);
+            done = true;
+            finished.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+            std::fputs("stuck on the registry's lock\n", stderr);
+            std::_Exit(1);
+        }
+        lock.unlock();
+        supervisor.join();
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(churn(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

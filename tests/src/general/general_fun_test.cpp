@@ -135,6 +135,7 @@ TEST_F(GeneralFunTest, PercentOverlayShowsTheValueSetFromAnyThread) {
     std::thread worker([&] {
         general_fun::change_progress_val_in_view_val(overlay, 42);
         done = true;
+        fnd::RunLoop::main().wake();
     });
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return done.load(); }, 5));
     worker.join();

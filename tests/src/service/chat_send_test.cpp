@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <future>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
@@ -82,14 +83,16 @@ class ChatSendTest : public AppTest {
     Json send(const std::string& content, std::optional<std::string> image = std::nullopt,
               std::optional<std::string> voice = std::nullopt,
               const std::string& key = "2024-01-01 10:00:00") {
-        auto result = std::async(std::launch::async, [&] {
-            return session_->request_send_with_sendid_rec_id_content_with_img_with_mp3_with_key(
+        Json answer;
+        std::atomic<bool> done{false};
+        std::thread sender([&] {
+            answer = session_->request_send_with_sendid_rec_id_content_with_img_with_mp3_with_key(
                 "11", "22", content, image, voice, key);
+            done = true;
+            fnd::RunLoop::main().wake();
         });
-        fnd::RunLoop::main().runUntil(
-            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-            30);
-        Json answer = result.get();
+        fnd::RunLoop::main().runUntil([&] { return done.load(); }, 30);
+        sender.join();
         fnd::RunLoop::main().runUntil([] { return false; }, 0);
         return answer;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "net/http_client.h"
@@ -124,6 +125,26 @@ TEST_F(AsyncRequestTest, WifiUsesTheTwinAddress) {
     ASSERT_TRUE(settled(1));
     EXPECT_EQ(stub_->calls(kTop).at(0).role, "wifi_api");
 }
+
+#ifndef NDEBUG
+// Debug builds stop a call from another thread at once rather than let it race the completion.
+// No fixture: the child process that dies would leave its files behind.
+TEST(AsyncRequestDeathTest, CallsFromAnotherThreadStopDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        void (qiv_hot_req::*call)();
+    };
+    const std::vector<Case> cases = {{"refresh", &qiv_hot_req::refresh_data},
+                                     {"free", &qiv_hot_req::free_asi_req}};
+    auto req = fnd::make<qiv_hot_req>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(std::thread([req, call = c.call] { ((*req).*call)(); }).join(),
+                     "must run on the main thread");
+    }
+}
+#endif
 
 TEST_F(AsyncRequestTest, DeadDelegateIsANoOp) {
     req_->refresh_data();

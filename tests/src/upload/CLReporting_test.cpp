@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,37 @@ namespace {
 
 constexpr double kStart = 1.7e9;
 constexpr const char* kAppKey = "122_k";
+
+bool isDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Whether the text is the pattern, where '#' stands for one digit and '+' for one or more.
+bool matches(std::string_view text, std::string_view pattern) {
+    std::size_t t = 0;
+    for (char p : pattern) {
+        if (p == '#' || p == '+') {
+            if (t >= text.size() || !isDigit(text[t])) return false;
+            ++t;
+            while (p == '+' && t < text.size() && isDigit(text[t]))
+                ++t;
+        } else if (t >= text.size() || text[t++] != p) {
+            return false;
+        }
+    }
+    return t == text.size();
+}
+
+// A random UUID in upper-case text form: "6F9619FF-8B86-4011-B42D-00C04FC964FF".
+bool isUpperCaseRandomUuid(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        bool hex = isDigit(text[i]) || (text[i] >= 'A' && text[i] <= 'F');
+        if (dash ? text[i] != '-' : !hex) return false;
+    }
+    return text[14] == '4' && std::string_view("89AB").find(text[19]) != std::string_view::npos;
+}
 
 // The reporter against a loopback HTTPS stand-in of the usage hosts, on a virtual clock.
 class ReportingTest : public AppTest {
@@ -234,6 +266,7 @@ TEST_F(ReportingTest, FilesAreKeptWhenTheUploadFails) {
     struct Case {
         std::string name;
         Reply reply;
+        double uploadTimeout = CLReporting::kUploadTimeout;
     };
     std::vector<Case> cases = {
         {"server error", Reply::text("busy", 500)},
@@ -242,9 +275,10 @@ TEST_F(ReportingTest, FilesAreKeptWhenTheUploadFails) {
         {"answer too late",
          [] {
              Reply r = Reply::text("ok");
-             r.delaySeconds = 5;  // beyond the 3-second upload time-out
+             r.delaySeconds = 5;  // cut short when the server stops
              return r;
-         }()},
+         }(),
+         0.2},
     };
     pushPage("1220003");
     pushPage("1220005");
@@ -252,10 +286,12 @@ TEST_F(ReportingTest, FilesAreKeptWhenTheUploadFails) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server_.route("POST", "/up/phone_tj_post.php", c.reply);
+        reporter_->setUploadTimeout(c.uploadTimeout);
         reporter_->reportEvents();
         EXPECT_EQ(fileText(0), file0);
     }
     EXPECT_GE(uploads().size(), cases.size());  // a dropped connection may be tried twice
+    reporter_->setUploadTimeout(CLReporting::kUploadTimeout);
     server_.route("POST", "/up/phone_tj_post.php", Reply::text("ok"));
     reporter_->reportEvents();
     EXPECT_TRUE(fnd::file::list(CLReporting::reportingFolder()).empty());
@@ -288,11 +324,11 @@ TEST_F(ReportingTest, LinesFromManyThreadsAreNeitherLostNorMixed) {
         thread.join();
     auto written = lines(0);
     ASSERT_EQ(written.size(), static_cast<std::size_t>(kThreads * kEach * 2));
-    const std::regex event(R"(event_id=\d&event_time=1700000000&n=\d+)");
-    const std::regex page(
-        R"(mid=122LT03001&rmid=122OT01001&did=d1&pid=\d&uid=M42&vid=&jid=&add_time=1700000000&rm=)");
+    const std::string event = "event_id=#&event_time=1700000000&n=+";
+    const std::string page =
+        "mid=122LT03001&rmid=122OT01001&did=d1&pid=#&uid=M42&vid=&jid=&add_time=1700000000&rm=";
     for (const auto& line : written)
-        ASSERT_TRUE(std::regex_match(line, event) || std::regex_match(line, page)) << line;
+        ASSERT_TRUE(matches(line, event) || matches(line, page)) << line;
 }
 
 TEST_F(ReportingTest, IdValidity) {
@@ -317,12 +353,12 @@ TEST_F(ReportingTest, IdValidity) {
 
 TEST_F(ReportingTest, DeviceIdIsKeptInTheKeychainAndReplacedWhenInvalid) {
     const std::string first = reporter_->uniqueIdentifier();
-    EXPECT_TRUE(std::regex_match(
-        first, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
-        << first;
+    EXPECT_TRUE(isUpperCaseRandomUuid(first)) << first;
     EXPECT_EQ(fnd::Keychain::get("DROSK_SERVICE", "DROSK_UUID"), first);
     const std::string tesmar = reporter_->uniqueIdentifierTesmar();
-    EXPECT_TRUE(std::regex_match(tesmar, std::regex(R"(\d{14}\d{1,6}-)" + first))) << tesmar;
+    // The local time in 14 digits and a number of at most six, then the device id.
+    EXPECT_TRUE(matches(tesmar, "##############+-" + first)) << tesmar;
+    EXPECT_LE(tesmar.size(), 14 + 6 + 1 + first.size()) << tesmar;
     EXPECT_EQ(fnd::UserDefaults::standard().string("individual_tesmar_key_info"), tesmar);
 
     // The next start keeps both.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "fnd/file.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "support/app_test.h"
@@ -18,8 +20,21 @@ class NetworkUnitTest : public AppTest {
   protected:
     void TearDown() override {
         Reachability::clearOverride();
+        Reachability::setMachineFiles();
         AppTest::TearDown();
     }
+
+    // A fake machine with one wireless interface, wlan0.
+    void setMachine(bool defaultRoute, const std::string& wifiOperstate) {
+        std::string route = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n";
+        if (defaultRoute) route += "wlan0\t00000000\t0100A8C0\t0003\t0\t0\t600\t00000000\n";
+        ASSERT_TRUE(fnd::file::createDirectories(machine_.file("net/wlan0/wireless")));
+        ASSERT_TRUE(fnd::file::writeAtomic(machine_.file("net/wlan0/operstate"), wifiOperstate));
+        ASSERT_TRUE(fnd::file::writeAtomic(machine_.file("route"), route));
+        ASSERT_TRUE(fnd::file::writeAtomic(machine_.file("ipv6_route"), ""));
+    }
+
+    TempDir machine_;
 };
 
 TEST_F(NetworkUnitTest, AnswersForEachNetworkState) {
@@ -72,6 +87,23 @@ TEST_F(NetworkUnitTest, RestartedNotifiersStillReportChanges) {
     EXPECT_EQ(senders, (std::vector<const fnd::Object*>{unit->internetReach().get(),
                                                         unit->wifiReach().get()}));
     EXPECT_TRUE(unit->isWifiEnable());
+}
+
+TEST_F(NetworkUnitTest, AnswersFromTheWatchedStateNotFromEveryCall) {
+    auto unit = NetworkUnit::sharedInstance();
+    setMachine(true, "up");
+    Reachability::setMachineFiles(machine_.file("route"), machine_.file("ipv6_route"),
+                                  machine_.file("net"));
+    EXPECT_FALSE(unit->isNetworkDisable());
+    EXPECT_TRUE(unit->isWifiEnable());
+
+    // Flight mode: the answers stay until the watcher has seen the change.
+    setMachine(false, "down");
+    EXPECT_FALSE(unit->isNetworkDisable());
+    EXPECT_TRUE(unit->isWifiEnable());
+    Reachability::checkForChanges();
+    EXPECT_TRUE(unit->isNetworkDisable());
+    EXPECT_FALSE(unit->isWifiEnable());
 }
 
 }  // namespace

@@ -214,6 +214,14 @@ std::string CLReporting::appKey() const {
     std::lock_guard lock(stateMutex_);
     return appKey_;
 }
+double CLReporting::uploadTimeout() const {
+    std::lock_guard lock(stateMutex_);
+    return uploadTimeout_;
+}
+void CLReporting::setUploadTimeout(double seconds) {
+    std::lock_guard lock(stateMutex_);
+    uploadTimeout_ = seconds;
+}
 std::string CLReporting::uniqueIdentifier() const {
     std::lock_guard lock(stateMutex_);
     return uniqueIdentifier_;

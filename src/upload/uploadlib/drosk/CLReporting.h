@@ -69,9 +69,12 @@ class CLReporting : public fnd::Object {
     void reportException(const CLReportingException& exception);
 
     // Uploads every reporting file, in index order, each as a multipart POST waiting up to
-    // kUploadTimeout seconds; a file is removed once the service answered 200 and kept otherwise.
-    // Blocks the caller.
+    // uploadTimeout() seconds; a file is removed once the service answered 200 and kept
+    // otherwise. Blocks the caller.
     void reportEvents();
+    // kUploadTimeout unless set (tests shorten it).
+    double uploadTimeout() const;
+    void setUploadTimeout(double seconds);
 
     // An event line; the text holds "key=value" pairs joined by "&" (its other characters are
     // escaped). Buffered: every kFlushLines-th line writes the buffer to the current file.
@@ -162,6 +165,7 @@ class CLReporting : public fnd::Object {
     int currentOrientation_ = 1;
     std::optional<std::string> rmid_;
     std::string did_;
+    double uploadTimeout_ = kUploadTimeout;
 
     mutable std::mutex fileMutex_;  // the buffer, its count and the files
     int writefilenum_ = 0;

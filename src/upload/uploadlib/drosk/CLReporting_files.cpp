@@ -201,7 +201,7 @@ bool CLReporting::uploadFile(int index) {
     auto request = net::Request::postMultipart(
         usageUploadURL(),
         {net::MultipartPart::file("tongji", uploadHeaderLine() + *sent, filename, "text/plain")});
-    request.timeoutSeconds = kUploadTimeout;
+    request.timeoutSeconds = uploadTimeout();
     auto response = net::HttpClient::shared().send(request);
     if (!response.ok() || response.status != 200) return false;
 

@@ -27,11 +27,11 @@ void NetworkUnit::setUp() {
 }
 
 bool NetworkUnit::isNetworkDisable() const {
-    return internetReach_->currentStatus() == net::Reachability::Status::NotReachable;
+    return internetReach_->knownStatus() == net::Reachability::Status::NotReachable;
 }
 
 bool NetworkUnit::isWifiEnable() const {
-    return wifiReach_->currentStatus() == net::Reachability::Status::ReachableViaWiFi;
+    return wifiReach_->knownStatus() == net::Reachability::Status::ReachableViaWiFi;
 }
 
 bool NetworkUnit::isHostReach() const {

@@ -9,8 +9,9 @@
 namespace zorvan {
 
 // Answers the two questions every request path asks before it goes to the network: is there
-// any network, and is the device on Wi-Fi. Both read the monitors at the moment of the call and
-// may be asked from any thread. One instance per process.
+// any network, and is the device on Wi-Fi. Both answer from the state the monitors' watcher
+// keeps up to date (no file is read per call, as every request asks) and may be asked from any
+// thread. One instance per process.
 class NetworkUnit : public fnd::Object {
   public:
     static std::shared_ptr<NetworkUnit> sharedInstance();

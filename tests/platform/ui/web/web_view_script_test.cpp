@@ -96,6 +96,7 @@ TEST_F(WebViewTest, EvaluateFromAnotherThreadRunsOnTheMainThread) {
     std::thread other([&] {
         answer = web->stringByEvaluatingJavaScriptFromString("mainOnly + 1");
         done = true;
+        fnd::RunLoop::main().wake();
     });
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return done.load(); }));
     other.join();
