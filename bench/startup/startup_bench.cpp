@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/CrashController.h"
 #include "app/ViewController.h"
 #include "chat/chet_info_db.h"
 #include "fnd/bundle.h"
@@ -58,6 +59,8 @@ void freshProcess(const std::string& home) {
     fnd::NotificationCenter::defaultCenter().reset();
     fnd::Sandbox::setHome(home);
     fnd::UserDefaults::resetStandard();
+    // A new process installs its crash handlers for its own home.
+    CrashController::release_instance();
     net_work_fun::release_instance();
     net_word_img_down_load::release_instance();
     CLReporting::release_instance();

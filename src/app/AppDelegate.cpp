@@ -3,8 +3,8 @@
 #include <csignal>
 #include <nlohmann/json.hpp>
 
+#include "app/CrashController.h"
 #include "app/ViewController.h"
-#include "app/app_hooks.h"
 #include "app/partner_url_router.h"
 #include "app/web_view_controller.h"
 #include "chat/chet_info_db.h"
@@ -17,6 +17,8 @@
 #include "fnd/user_defaults.h"
 #include "general/general_fun.h"
 #include "net/url_cache.h"
+#include "sdk/weibo_sdk.h"
+#include "sdk/wx_api.h"
 #include "service/GRRequestUtility.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
@@ -119,8 +121,8 @@ void AppDelegate::init_setup_app_info() {
     }
     step("folders");
 
-    partner_url_router::sdk().weiboEnableDebugMode(true);
-    partner_url_router::sdk().weiboRegisterApp(partner_url_router::weiboKey());
+    sdk::WeiboSDK::enableDebugMode(true);
+    sdk::WeiboSDK::registerApp(partner_url_router::weiboKey());
     step("weibo");
 
     net_work_fun::net_fun_instance()->syn_remove_stand_obj_for_key("kitrel_token_key_static");
@@ -135,7 +137,8 @@ void AppDelegate::init_setup_app_info() {
     CLReporting::sharedInstance()->registerApp(CLReporting::appKeySetting());
     step("reporting");
 
-    app_crash_check();
+    // Its handlers take over SIGABRT and SIGSEGV from here on.
+    CrashController::sharedInstance()->check_crash();
     step("crash_check");
 }
 
@@ -176,7 +179,7 @@ void AppDelegate::init_app() {
         webPackageHolder = std::make_shared<down_zip_cache>();
         webPackageHolder->init();
     }
-    partner_url_router::sdk().wechatRegisterApp(partner_url_router::wechatId());
+    sdk::WXApi::registerApp(partner_url_router::wechatId());
     net_word_img_down_load::refresh_token();
 }
 

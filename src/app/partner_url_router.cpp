@@ -1,21 +1,35 @@
 #include "app/partner_url_router.h"
 
-#include <mutex>
+#include <memory>
+#include <nlohmann/json.hpp>
 
-#include "app/app_hooks.h"
+#include "app/MainCache.h"
 #include "fnd/bundle.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "fnd/str.h"
 #include "fnd/url.h"
 #include "general/general_deal_fun.h"
+#include "sdk/alipay_sdk.h"
+#include "sdk/qq_api_interface.h"
+#include "sdk/weibo_sdk.h"
+#include "sdk/wx_api.h"
 
 namespace zorvan {
 
 namespace {
 
-std::mutex partnerSdkMutex;
-std::shared_ptr<partner_sdk> partnerSdk;
+// The live share or payment object kept under the key, as the library's delegate type (none
+// when nothing is kept or the object does not take that library's results).
+template <class Delegate>
+std::shared_ptr<Delegate> cachedDelegate(const char* key) {
+    return std::dynamic_pointer_cast<Delegate>(MainCache::sharedMainCache()->objectForKey(key));
+}
+
+bool handWeChatResult(const std::string& url) {
+    return sdk::WXApi::handleOpenURL(
+        url, cachedDelegate<sdk::WXApiDelegate>(MainCache::kShareDelegateWeChat));
+}
 
 // Posts the QQ share result the share channels observe.
 void postQQShareResult(const std::string& url) {
@@ -44,22 +58,11 @@ std::string partnerUrlHost(const std::string& url) {
 
 // The Alipay result goes to the live payment command's alipay_result:.
 void deliverAlipayResult(const nlohmann::json& result) {
-    if (auto command = app_main_cache_object("kShareDelegateAlipay"))
+    if (auto command = MainCache::sharedMainCache()->objectForKey(MainCache::kShareDelegateAlipay))
         command->performSelector("alipay_result:", result);
 }
 
 }  // namespace
-
-void partner_url_router::setSdk(std::shared_ptr<partner_sdk> sdk) {
-    std::lock_guard lock(partnerSdkMutex);
-    partnerSdk = std::move(sdk);
-}
-
-partner_sdk& partner_url_router::sdk() {
-    std::lock_guard lock(partnerSdkMutex);
-    if (!partnerSdk) partnerSdk = std::make_shared<partner_sdk>();
-    return *partnerSdk;
-}
 
 std::string partner_url_router::weiboKey() {
     return fnd::Bundle::main().setting("partners/weibo_key");
@@ -74,10 +77,11 @@ std::string partner_url_router::wechatId() {
 std::optional<bool> partner_url_router::shareResult(const std::string& url) {
     std::string weibo = weiboKey(), qq = qqId();
     if (!weibo.empty() && fnd::str::hasPrefix(url, "wb" + weibo))
-        return sdk().weiboHandleOpenURL(url, app_main_cache_object("kShareDelegateSinaWeibo"));
+        return sdk::WeiboSDK::handleOpenURL(
+            url, cachedDelegate<sdk::WeiboSDKDelegate>(MainCache::kShareDelegateSinaWeibo));
     if (!qq.empty() && fnd::str::hasPrefix(url, "tencent" + qq)) {
-        if (sdk().qqIsInstalled()) postQQShareResult(url);
-        return sdk().qqHandleOpenURL(url);
+        if (sdk::QQApiInterface::isQQInstalled()) postQQShareResult(url);
+        return sdk::QQApiInterface::handleOpenURL(url);
     }
     return std::nullopt;
 }
@@ -88,7 +92,7 @@ bool partner_url_router::handleOpenURL(const std::string& url, const OwnLinkHand
         if (openOwnLink) openOwnLink(url);
         return true;
     }
-    return sdk().wechatHandleOpenURL(url, app_main_cache_object("kShareDelegateWeChat"));
+    return handWeChatResult(url);
 }
 
 bool partner_url_router::openURL(const std::string& url, const std::string& sourceApplication,
@@ -96,11 +100,11 @@ bool partner_url_router::openURL(const std::string& url, const std::string& sour
     if (auto answer = shareResult(url)) return *answer;
     std::string host = partnerUrlHost(url);
     if (host == "safepay") {
-        sdk().alipayProcessOrderWithPaymentResult(url, deliverAlipayResult);
+        sdk::AlipaySDK::processOrderWithPaymentResult(url, deliverAlipayResult);
     } else if (host == "platformapi") {
-        sdk().alipayProcessAuthResult(url, deliverAlipayResult);
+        sdk::AlipaySDK::processAuthResult(url, deliverAlipayResult);
     } else if (sourceApplication.find("com.tencent.xin") != std::string::npos) {
-        sdk().wechatHandleOpenURL(url, app_main_cache_object("kShareDelegateWeChat"));
+        handWeChatResult(url);
         return true;
     } else if (fnd::str::hasPrefix(url, "zorvan")) {
         if (openOwnLink) openOwnLink(url);

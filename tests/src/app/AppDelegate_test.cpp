@@ -4,17 +4,26 @@
 
 #include "UtilityTableControl/GRHotController.h"
 #include "app/AppDelegate.h"
+#include "app/CrashCapture.h"
+#include "app/CrashController.h"
+#include "app/MainCache.h"
 #include "app/ViewController.h"
 #include "app/base_model_nav_ctl.h"
-#include "app/partner_url_router.h"
 #include "app/setup_app_instru_view.h"
 #include "app/web_view_controller.h"
 #include "chat/chet_info_db.h"
 #include "fnd/file.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
+#include "fnd/selector_table.h"
+#include "fnd/str.h"
 #include "fnd/user_defaults.h"
 #include "net/url_cache.h"
+#include "sdk/alipay_sdk.h"
+#include "sdk/qq_api_interface.h"
+#include "sdk/stand_ins.h"
+#include "sdk/weibo_sdk.h"
+#include "sdk/wx_api.h"
 #include "shell_test_fixture.h"
 #include "ui/testing.h"
 #include "web/down_zip_cache.h"
@@ -24,47 +33,33 @@
 namespace zorvan::testing {
 namespace {
 
-// The partners' libraries, recording what they are handed and answering as scripted.
-struct RecordingPartners : partner_sdk {
-    std::vector<std::string> calls;
-    bool qqInstalled = true;
-    bool answer = true;
-    void weiboEnableDebugMode(bool on) override {
-        calls.push_back(on ? "weibo debug" : "weibo quiet");
+// A pending share channel as the Weibo and WeChat libraries see it.
+struct ShareChannel : fnd::Object, sdk::WeiboSDKDelegate, sdk::WXApiDelegate {
+    std::vector<int> weiboStatus;
+    std::vector<int> wechatErrors;
+    void didReceiveWeiboResponse(const sdk::WeiboResponse& r) override {
+        weiboStatus.push_back(r.statusCode);
     }
-    void weiboRegisterApp(const std::string& key) override {
-        calls.push_back("weibo register " + key);
+    void onResp(const sdk::WXResponse& r) override { wechatErrors.push_back(r.errCode); }
+};
+
+// A pending payment command: the Alipay results reach its alipay_result:.
+struct PayCommand : fnd::Object {
+    std::vector<nlohmann::json> results;
+    void alipay_result(const nlohmann::json& result) { results.push_back(result); }
+    static const fnd::SelectorTable& table() {
+        static const fnd::SelectorTable t =
+            fnd::SelectorTable().add("alipay_result:", &PayCommand::alipay_result);
+        return t;
     }
-    bool weiboHandleOpenURL(const std::string& url, const std::shared_ptr<fnd::Object>&) override {
-        calls.push_back("weibo " + url);
-        return answer;
-    }
-    bool qqIsInstalled() override { return qqInstalled; }
-    bool qqHandleOpenURL(const std::string& url) override {
-        calls.push_back("qq " + url);
-        return answer;
-    }
-    void wechatRegisterApp(const std::string& id) override {
-        calls.push_back("wechat register " + id);
-    }
-    bool wechatHandleOpenURL(const std::string& url, const std::shared_ptr<fnd::Object>&) override {
-        calls.push_back("wechat " + url);
-        return answer;
-    }
-    void alipayProcessOrderWithPaymentResult(const std::string& url, AlipayCallback) override {
-        calls.push_back("alipay order " + url);
-    }
-    void alipayProcessAuthResult(const std::string& url, AlipayCallback) override {
-        calls.push_back("alipay auth " + url);
-    }
+    const fnd::SelectorTable* selectors() const override { return &table(); }
 };
 
 class AppDelegateTest : public ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        partners_ = std::make_shared<RecordingPartners>();
-        partner_url_router::setSdk(partners_);
+        sdk::reset();
         nlohmann::json settings = fnd::Bundle::main().settings();
         settings["partners"] = {{"weibo_key", "123"}, {"qq_id", "456"}, {"wechat_id", "wx789"}};
         fnd::Bundle::main().overrideSettings(settings);
@@ -73,7 +68,10 @@ class AppDelegateTest : public ShellTest {
         if (delegate_) delegate_->join_start_thread();
         delegate_.reset();
         fnd::RunLoop::main().drainTasks();
-        partner_url_router::setSdk(nullptr);
+        // The launch installed the crash handlers for this home.
+        CrashController::release_instance();
+        MainCache::sharedMainCache()->removeAllObjects();
+        sdk::reset();
         net::URLCache::setShared(nullptr);
         ShellTest::TearDown();
     }
@@ -90,14 +88,30 @@ class AppDelegateTest : public ShellTest {
         ui::Application::shared().setDelegate(delegate_);
         ASSERT_TRUE(ui::Application::shared().launch());
     }
-    std::vector<std::string> partnerCalls(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const auto& c : partners_->calls)
-            if (c.rfind(prefix, 0) == 0) out.push_back(c);
-        return out;
+    // Start-information reports the usage host received.
+    std::size_t startReports() const {
+        fnd::dispatch::waitForBackgroundIdle(10);
+        std::size_t n = 0;
+        for (const auto& request : stub_->server().requests())
+            if (request.method == "GET" && request.query.find("sub_type=env") != std::string::npos)
+                ++n;
+        return n;
+    }
+    // Uploads of the buffered usage events the usage host received.
+    std::size_t eventUploads() const {
+        std::size_t n = 0;
+        for (const auto& request : stub_->server().requests())
+            if (request.method == "POST" && fnd::str::hasSuffix(request.path, "/phone_tj_post.php"))
+                ++n;
+        return n;
+    }
+    static std::size_t crashAlerts() {
+        std::size_t n = 0;
+        for (const auto& alert : ui::AlertView::visibleAlertViews())
+            if (alert->tag() == CrashController::kAlertTag) ++n;
+        return n;
     }
 
-    std::shared_ptr<RecordingPartners> partners_;
     std::shared_ptr<AppDelegate> delegate_;
 };
 
@@ -127,7 +141,13 @@ TEST_F(AppDelegateTest, FreshInstallLaunchesInOrderAndPreparesTheFirstRun) {
     EXPECT_EQ(defaults.integer("sound_setting"), 1);
     EXPECT_FALSE(defaults.has("kitrel_token_key_static"));
     EXPECT_TRUE(fnd::file::exists(chet_info_db::dataFilePath()));
-    EXPECT_EQ(partners_->calls, (std::vector<std::string>{"weibo debug", "weibo register 123"}));
+    // Weibo is registered by the preparation, WeChat only by the start thread.
+    EXPECT_TRUE(sdk::WeiboSDK::debugMode());
+    EXPECT_EQ(sdk::WeiboSDK::registeredAppKeys(), std::vector<std::string>{"123"});
+    EXPECT_TRUE(sdk::WXApi::registeredAppIds().empty());
+    // The crash handlers are in place, with nothing left to offer.
+    EXPECT_TRUE(CrashCapture::installed());
+    EXPECT_EQ(crashAlerts(), 0u);
     // System 7: the old registration with badge, sound and alert.
     EXPECT_EQ(static_cast<int>(ui::Application::shared().enabledRemoteNotificationTypes()), 7);
 }
@@ -182,6 +202,7 @@ TEST_F(AppDelegateTest, DeviceTokenIsStoredWithoutBracketsAndSpaces) {
 TEST_F(AppDelegateTest, ActivationStartsTheServicesOnceAndClearsTheBadgeEveryTime) {
     launch();
     auto& app = ui::Application::shared();
+    const std::size_t reportsBefore = startReports();
     for (int i = 0; i < 2; ++i) {
         app.setApplicationIconBadgeNumber(5);
         app.setStatusBarHidden(true);
@@ -191,12 +212,14 @@ TEST_F(AppDelegateTest, ActivationStartsTheServicesOnceAndClearsTheBadgeEveryTim
         EXPECT_FALSE(app.isStatusBarHidden());
         app.resignActive();
     }
+    EXPECT_EQ(startReports() - reportsBefore, 2u);
     delegate_->join_start_thread();
     EXPECT_TRUE(delegate_->is_over());
     ASSERT_TRUE(AppDelegate::web_package());
     EXPECT_EQ(AppDelegate::web_package()->checks(), 1);
     EXPECT_TRUE(mtqq_fun::share_instance()->isRunning());
-    EXPECT_EQ(partnerCalls("wechat register"), std::vector<std::string>{"wechat register wx789"});
+    EXPECT_EQ(sdk::WXApi::registeredAppIds(), std::vector<std::string>{"wx789"});
+    EXPECT_EQ(sdk::WeiboSDK::registeredAppKeys().size(), 1u);
 }
 
 TEST_F(AppDelegateTest, BackgroundAndForegroundBecomeNotifications) {
@@ -206,8 +229,17 @@ TEST_F(AppDelegateTest, BackgroundAndForegroundBecomeNotifications) {
     delegate_->join_start_thread();
     auto background = record("application_enter_background_notify");
     auto foreground = record("application_enter_fore_notify");
+    // A usage line waits for the upload; the notice comes after it went.
+    CLReporting::sharedInstance()->pushEvent_paraDictionary(7, {{"k", "v"}});
+    auto observer = std::make_shared<fnd::Object>();
+    std::vector<std::size_t> uploadsAtNotice;
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        observer, "application_enter_background_notify",
+        [&](const fnd::Notification&) { uploadsAtNotice.push_back(eventUploads()); });
     app.enterBackground();
+    fnd::NotificationCenter::defaultCenter().removeObserver(observer.get());
     EXPECT_EQ(background->size(), 1u);
+    EXPECT_EQ(uploadsAtNotice, std::vector<std::size_t>{1});
     EXPECT_FALSE(mtqq_fun::share_instance()->isRunning());
     app.enterForeground();
     EXPECT_EQ(foreground->size(), 1u);
@@ -215,52 +247,86 @@ TEST_F(AppDelegateTest, BackgroundAndForegroundBecomeNotifications) {
     EXPECT_EQ(AppDelegate::web_package()->checks(), 2);
 }
 
-TEST_F(AppDelegateTest, PartnerUrlsGoToTheirLibraries) {
+TEST_F(AppDelegateTest, PartnerUrlsGoToTheirLibrariesWithTheLiveObjects) {
     introSeen();
     launch();
+    auto weibo = std::make_shared<ShareChannel>();
+    auto wechat = std::make_shared<ShareChannel>();
+    auto pay = std::make_shared<PayCommand>();
+    auto cache = MainCache::sharedMainCache();
+    cache->setObject_forKey(weibo, MainCache::kShareDelegateSinaWeibo);
+    cache->setObject_forKey(wechat, MainCache::kShareDelegateWeChat);
+    cache->setObject_forKey(pay, MainCache::kShareDelegateAlipay);
     auto success = record("notificationShareTencentSuccess");
     auto fail = record("NotificationShareTencentFail");
+
+    enum class Library { None, Weibo, QQ, WeChat, AlipayPayment, AlipayAuth };
     struct Case {
         std::string url;
         std::string source;
         bool qqInstalled;
-        std::string call;    // the library call the URL makes, "" for none
+        Library library;     // the stand-in that must have the URL
         std::string notice;  // the QQ result posted, "" for none
         std::string text;
     };
+    const std::string payment =
+        "zorvanpay://safepay/"
+        "?%7B%22memo%22%3A%7B%22resultStatus%22%3A%229000%22%7D%7D";
     const std::vector<Case> cases = {
-        {"wb123://response?id=1", "", true, "weibo wb123://response?id=1", "", ""},
-        {"tencent456://qzapp/mqq/api?source_scheme=mqqapi&error=-4", "", true,
-         "qq tencent456://qzapp/mqq/api?source_scheme=mqqapi&error=-4",
+        {"wb123://response?statusCode=-1", "", true, Library::Weibo, "", ""},
+        {"tencent456://qzapp/mqq/api?source_scheme=mqqapi&error=-4", "", true, Library::QQ,
          "NotificationShareTencentFail", "取消分享"},
-        {"tencent456://qzapp/mqq/api?source_scheme=mqqapi&error=0", "", true,
-         "qq tencent456://qzapp/mqq/api?source_scheme=mqqapi&error=0",
+        {"tencent456://qzapp/mqq/api?source_scheme=mqqapi&error=0", "", true, Library::QQ,
          "notificationShareTencentSuccess", "分享成功"},
-        {"tencent456://response?source_scheme=web&result=complete", "", true,
-         "qq tencent456://response?source_scheme=web&result=complete",
+        {"tencent456://response?source_scheme=web&result=complete", "", true, Library::QQ,
          "notificationShareTencentSuccess", "分享成功"},
-        {"tencent456://response?source_scheme=web&result=cancel", "", true,
-         "qq tencent456://response?source_scheme=web&result=cancel", "NotificationShareTencentFail",
-         "分享失败"},
-        {"tencent456://qzapp/mqq/api?source_scheme=mqqapi&error=-4", "", false,
-         "qq tencent456://qzapp/mqq/api?source_scheme=mqqapi&error=-4", "", ""},
-        {"zorvanpay://safepay/?resultStatus=9000", "", true,
-         "alipay order zorvanpay://safepay/?resultStatus=9000", "", ""},
-        {"zorvanpay://platformapi/startapp?x=1", "", true,
-         "alipay auth zorvanpay://platformapi/startapp?x=1", "", ""},
-        {"wx789://pay/?ret=0", "com.tencent.xin", true, "wechat wx789://pay/?ret=0", "", ""},
-        {"other://x", "com.example", true, "", "", ""},
+        {"tencent456://response?source_scheme=web&result=cancel", "", true, Library::QQ,
+         "NotificationShareTencentFail", "分享失败"},
+        {"tencent456://qzapp/mqq/api?source_scheme=mqqapi&error=-4", "", false, Library::QQ, "",
+         ""},
+        {payment, "", true, Library::AlipayPayment, "", ""},
+        {"zorvanpay://platformapi/startapp?result_code=200&auth_code=A1", "", true,
+         Library::AlipayAuth, "", ""},
+        {"wx789://pay/?ret=0", "com.tencent.xin", true, Library::WeChat, "", ""},
+        {"other://x", "com.example", true, Library::None, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        partners_->calls.clear();
-        partners_->qqInstalled = c.qqInstalled;
+        sdk::reset();
+        sdk::QQApiInterface::setQQInstalled(c.qqInstalled);
         std::size_t before = success->size() + fail->size();
         EXPECT_TRUE(ui::Application::shared().deliverURL(c.url, c.source));
-        if (c.call.empty())
-            EXPECT_TRUE(partners_->calls.empty());
-        else
-            EXPECT_EQ(partners_->calls, std::vector<std::string>{c.call});
+
+        auto weiboSeen = sdk::WeiboSDK::handledURLs();
+        auto qqSeen = sdk::QQApiInterface::handledURLs();
+        auto wechatSeen = sdk::WXApi::handledURLs();
+        auto alipaySeen = sdk::AlipaySDK::processedURLs();
+        EXPECT_EQ(weiboSeen.size(), c.library == Library::Weibo ? 1u : 0u);
+        EXPECT_EQ(qqSeen.size(), c.library == Library::QQ ? 1u : 0u);
+        EXPECT_EQ(wechatSeen.size(), c.library == Library::WeChat ? 1u : 0u);
+        bool alipay = c.library == Library::AlipayPayment || c.library == Library::AlipayAuth;
+        EXPECT_EQ(alipaySeen.size(), alipay ? 1u : 0u);
+        if (!weiboSeen.empty()) {
+            EXPECT_EQ(weiboSeen[0].url, c.url);
+            EXPECT_EQ(weiboSeen[0].delegate.lock().get(),
+                      static_cast<sdk::WeiboSDKDelegate*>(weibo.get()));
+        }
+        if (!qqSeen.empty()) {
+            EXPECT_EQ(qqSeen[0].url, c.url);
+            EXPECT_FALSE(qqSeen[0].hadDelegate);
+        }
+        if (!wechatSeen.empty()) {
+            EXPECT_EQ(wechatSeen[0].url, c.url);
+            EXPECT_EQ(wechatSeen[0].delegate.lock().get(),
+                      static_cast<sdk::WXApiDelegate*>(wechat.get()));
+        }
+        if (!alipaySeen.empty()) {
+            EXPECT_EQ(alipaySeen[0].url, c.url);
+            EXPECT_EQ(alipaySeen[0].kind, c.library == Library::AlipayAuth
+                                              ? sdk::AlipaySDK::ProcessedURL::Kind::Authorisation
+                                              : sdk::AlipaySDK::ProcessedURL::Kind::Payment);
+        }
+
         if (c.notice.empty()) {
             EXPECT_EQ(success->size() + fail->size(), before);
             continue;
@@ -269,15 +335,57 @@ TEST_F(AppDelegateTest, PartnerUrlsGoToTheirLibraries) {
         ASSERT_FALSE(recorder.values.empty());
         EXPECT_EQ(recorder.values.back(), c.text);
     }
+    // The libraries told the live objects what the URLs carried.
+    EXPECT_EQ(weibo->weiboStatus, std::vector<int>{sdk::WeiboSDK::kStatusUserCancel});
+    EXPECT_EQ(wechat->wechatErrors, std::vector<int>{sdk::WXApi::kErrSuccess});
+    ASSERT_EQ(pay->results.size(), 2u);
+    EXPECT_EQ(pay->results[0], (nlohmann::json{{"memo", {{"resultStatus", "9000"}}}}));
+    EXPECT_EQ(pay->results[1], (nlohmann::json{{"result_code", "200"}, {"auth_code", "A1"}}));
 
-    // The first form hands anything unknown to WeChat and returns its answer.
-    partners_->calls.clear();
-    partners_->answer = false;
+    // The first form hands anything unknown to WeChat and returns the libraries' answers.
+    sdk::reset();
+    sdk::WXApi::setHandleAnswer(false);
+    sdk::WeiboSDK::setHandleAnswer(false);
     auto& app = ui::Application::shared();
     EXPECT_EQ(delegate_->application_handleOpenURL(app, "wx789://oauth?code=1"),
               std::optional<bool>(false));
-    EXPECT_EQ(partners_->calls, std::vector<std::string>{"wechat wx789://oauth?code=1"});
+    ASSERT_EQ(sdk::WXApi::handledURLs().size(), 1u);
+    EXPECT_EQ(sdk::WXApi::handledURLs()[0].url, "wx789://oauth?code=1");
     EXPECT_EQ(delegate_->application_handleOpenURL(app, "wb123://x"), std::optional<bool>(false));
+
+    // Without a live object (or with one of the wrong kind) the library gets no delegate, and
+    // a payment result goes nowhere.
+    cache->removeAllObjects();
+    cache->setObject_forKey(pay, MainCache::kShareDelegateSinaWeibo);
+    sdk::reset();
+    EXPECT_TRUE(app.deliverURL("wb123://response?statusCode=0", ""));
+    EXPECT_TRUE(app.deliverURL(payment, ""));
+    ASSERT_EQ(sdk::WeiboSDK::handledURLs().size(), 1u);
+    EXPECT_FALSE(sdk::WeiboSDK::handledURLs()[0].hadDelegate);
+    EXPECT_EQ(sdk::AlipaySDK::processedURLs().size(), 1u);
+    EXPECT_EQ(pay->results.size(), 2u);
+}
+
+TEST_F(AppDelegateTest, ACrashOfThePreviousRunIsOfferedOnceAtLaunch) {
+    // The raw file the crash handlers leave behind.
+    std::string raw =
+        "Equipment\tPhone\nSystem\t7.1\nversion\t3.1.0\nPlatform String\tx86_64\n"
+        "cpuFrequency\t800,000,000\nbusFrequency\t0\ntotalMemory\t2,048\nuserMemory\t1,024\n"
+        "freedisk\t5000\nSignal\t11\nSignal Name\tSIGSEGV\nCallstack\nframe 0\nframe 1\n";
+    ASSERT_TRUE(fnd::file::createDirectories(fnd::file::parent(CrashController::rawPath())));
+    ASSERT_TRUE(fnd::file::writeAtomic(CrashController::rawPath(), raw));
+    introSeen();
+    launch();
+    EXPECT_EQ(crashAlerts(), 1u);
+    EXPECT_FALSE(fnd::file::exists(CrashController::rawPath()));
+    auto record = fnd::plist::unarchive(CrashController::recordPath());
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ((*record)["Signal Name"], "SIGSEGV");
+    EXPECT_FALSE(fnd::UserDefaults::standard().boolean(CrashController::kCrashFlagKey));
+
+    // Preparing again asks nothing more.
+    delegate_->init_setup_app_info();
+    EXPECT_EQ(crashAlerts(), 1u);
 }
 
 TEST_F(AppDelegateTest, OwnLinksReachTheCurrentSectionsRouter) {
@@ -292,7 +400,10 @@ TEST_F(AppDelegateTest, OwnLinksReachTheCurrentSectionsRouter) {
               std::optional<bool>(true));
     ui::testing::advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 3u);
-    EXPECT_TRUE(partners_->calls.size() == 2u) << "only the launch's registrations";
+    EXPECT_TRUE(sdk::WeiboSDK::handledURLs().empty());
+    EXPECT_TRUE(sdk::QQApiInterface::handledURLs().empty());
+    EXPECT_TRUE(sdk::WXApi::handledURLs().empty());
+    EXPECT_TRUE(sdk::AlipaySDK::processedURLs().empty());
 }
 
 }  // namespace
