@@ -182,10 +182,11 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSec
         // Read before the check, so a wake that comes after it ends the wait below at once.
         std::uint64_t seen = wakeCounter();
         if (condition()) return true;
-        auto left = std::chrono::duration<double>(deadline - clock::now()).count();
-        if (left <= 0) return condition();
+        // Work already queued runs at least once, even with no time to wait.
         bool ran = drainTasks() > 0;
         ran = fireDueTimers() || ran;
+        auto left = std::chrono::duration<double>(deadline - clock::now()).count();
+        if (left <= 0) return condition();
         if (!ran) waitForWake(seen, left);
     }
 }

@@ -11,7 +11,7 @@ namespace {
 
 using factory = create_active_factory;
 
-std::shared_ptr<ui::Label> makeLabel(const gfx::Rect& designFrame, const gfx::Color& color,
+std::shared_ptr<ui::Label> makeCellLabel(const gfx::Rect& designFrame, const gfx::Color& color,
                                      float designFontSize, gfx::TextAlignment align) {
     return factory::create_sub_uilable_with_frame_with_text_with_color_with_text_color_font_align(
         designFrame, "", gfx::Color::clearColor(), color,
@@ -36,12 +36,12 @@ void GRTableCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
     container_->addSubview(headImageView_);
 
     titleLabel_ =
-        makeLabel({140, 0, 320, 140}, gfx::Color::blackColor(), 32, gfx::TextAlignment::Left);
+        makeCellLabel({140, 0, 320, 140}, gfx::Color::blackColor(), 32, gfx::TextAlignment::Left);
     container_->addSubview(titleLabel_);
     subTitleLabel_ =
-        makeLabel({140, 0, 200, 140}, gfx::Color::grayColor(), 24, gfx::TextAlignment::Left);
+        makeCellLabel({140, 0, 200, 140}, gfx::Color::grayColor(), 24, gfx::TextAlignment::Left);
     container_->addSubview(subTitleLabel_);
-    rightTitleLabel_ = makeLabel({340, 0, 200, 140}, NSColor::HexadecimalColor("999999"), 24,
+    rightTitleLabel_ = makeCellLabel({340, 0, 200, 140}, NSColor::HexadecimalColor("999999"), 24,
                                  gfx::TextAlignment::Right);
     container_->addSubview(rightTitleLabel_);
 

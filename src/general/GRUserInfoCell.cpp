@@ -13,7 +13,7 @@ namespace {
 using factory = create_active_factory;
 
 // Placed inside the title view, so y scales by the width like the rest of the row.
-std::shared_ptr<ui::Label> makeLabel(const gfx::Rect& designFrame, const gfx::Color& color,
+std::shared_ptr<ui::Label> makeInfoLabel(const gfx::Rect& designFrame, const gfx::Color& color,
                                      float designFontSize) {
     auto label = fnd::make<ui::Label>(factory::set_sub_frame(designFrame));
     label->setBackgroundColor(gfx::Color::clearColor());
@@ -43,9 +43,9 @@ void GRUserInfoCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
 
     titleView_ = fnd::make<ui::View>(gfx::Rect(2 * r + design_units(50), 0, design_units(400), design_units(160)));
     background_->addSubview(titleView_);
-    titleLabel_ = makeLabel({0, 0, 200, 40}, gfx::Color::blackColor(), 32);
+    titleLabel_ = makeInfoLabel({0, 0, 200, 40}, gfx::Color::blackColor(), 32);
     titleView_->addSubview(titleLabel_);
-    subTitleLabel_ = makeLabel({0, 50, 200, 40}, gfx::Color::grayColor(), 24);
+    subTitleLabel_ = makeInfoLabel({0, 50, 200, 40}, gfx::Color::grayColor(), 24);
     titleView_->addSubview(subTitleLabel_);
 
     auto arrow = fnd::make<ui::ImageView>(

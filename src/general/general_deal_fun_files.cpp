@@ -19,7 +19,7 @@ namespace zorvan {
 
 namespace {
 
-constexpr std::uint64_t kSmallestPicture = 1000;
+constexpr std::uint64_t kSmallestZippedPicture = 1000;
 
 std::string documentsFile(const std::string& name) {
     return fnd::file::isSafeName(name) ? fnd::Sandbox::documentsPath(name) : std::string();
@@ -61,7 +61,7 @@ std::string general_deal_fun::zip_img_file_with_prefix_with_count(
     for (int n = 0; ok && n < count; ++n) {
         std::string source = documentsFile(fnd::format("%@_%d.jpg", name, n));
         bool usable = !source.empty() && fnd::file::exists(source) &&
-                      fnd::file::size(source) > kSmallestPicture;
+                      fnd::file::size(source) > kSmallestZippedPicture;
         if (!usable) {
             fnd::log::warn("zip: picture %d is missing or too small", n);
             ok = false;

@@ -17,7 +17,7 @@ namespace zorvan {
 namespace {
 
 constexpr const char* kPictureFolder = "near_collision_img_support_dir";
-constexpr std::size_t kSmallestPicture = 1000;
+constexpr std::size_t kSmallestStoredPicture = 1000;
 
 bool inBundle(const std::string& name) {
     return fnd::Bundle::main().pathForResource(fnd::file::join("images", name)).has_value();
@@ -78,7 +78,7 @@ std::string general_fun::zip_img_file_with_image(const std::vector<gfx::ImagePtr
     // The JPEG bytes go straight into the archive: no picture file is left behind.
     for (std::size_t i = 0; ok && i < images.size(); ++i) {
         std::string jpeg = images[i] ? images[i]->encodeJPEG(0.95f) : std::string();
-        if (jpeg.size() <= kSmallestPicture) {
+        if (jpeg.size() <= kSmallestStoredPicture) {
             fnd::log::warn("zip: picture %d left out (%d bytes)", i, jpeg.size());
             if (skipped) skipped->push_back(i);
             continue;

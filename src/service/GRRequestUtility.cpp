@@ -33,7 +33,7 @@ Endpoint row(const char* path, Role role, Host host, Token token, bool needsUser
     return e;
 }
 
-const std::map<std::string, Endpoint>& table() {
+const std::map<std::string, Endpoint>& endpointTable() {
     static const std::map<std::string, Endpoint> rows = {
         {"requestCheckPageShowObject", row("/mobile_app/event/check_page_show.php", Role::Api,
                                            Host::Fixed, Token::None, false, 1, On205::Fail, 15)},
@@ -99,8 +99,8 @@ const std::map<std::string, Endpoint>& table() {
 
 const Endpoint& GRRequestUtility::endpoint_for(const std::string& selector) {
     static const Endpoint unknown;
-    auto it = table().find(selector);
-    return it == table().end() ? unknown : it->second;
+    auto it = endpointTable().find(selector);
+    return it == endpointTable().end() ? unknown : it->second;
 }
 
 std::string GRRequestUtility::location_id() {

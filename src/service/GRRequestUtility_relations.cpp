@@ -58,7 +58,7 @@ GRRequestUtility::Users users(const Json& data, Fill fill) {
 }
 
 constexpr double kPictureTimeout = 30;
-constexpr std::size_t kSmallestPicture = 100;
+constexpr std::size_t kSmallestFriendPicture = 100;
 
 }  // namespace
 
@@ -199,7 +199,7 @@ bool GRRequestUtility::downloadHeadImageWithNewFriendsArr(
         auto response = net::HttpClient::shared().send(request);
         // Only a picture that really came back is kept; an error page is not one.
         if (!response.ok() || response.status != 200) continue;
-        if (response.body.size() > kSmallestPicture) fnd::file::writeAtomic(path, response.body);
+        if (response.body.size() > kSmallestFriendPicture) fnd::file::writeAtomic(path, response.body);
     }
     return true;
 }

@@ -13,7 +13,7 @@ namespace zorvan {
 
 namespace {
 
-constexpr double kTimeout = 15;
+constexpr double kDownloadTimeout = 15;
 // Downloads beyond this wait their turn, so a screenful of pictures does not open a connection
 // each at once.
 constexpr std::size_t kMaxConcurrent = 6;
@@ -23,7 +23,7 @@ net::RequestQueue& downloads() {
     return queue;
 }
 
-void post(const char* name) {
+void postActivity(const char* name) {
     fnd::NotificationCenter::defaultCenter().post(name);
 }
 
@@ -62,7 +62,7 @@ std::shared_ptr<PixlodeDownloader> PixlodeDownloader::downloaderWithURL_delegate
 void PixlodeDownloader::start() {
     if (connection_) return;
     net::Request request = net::Request::get(url_);
-    request.timeoutSeconds = kTimeout;
+    request.timeoutSeconds = kDownloadTimeout;
     auto weak = weakSelf<PixlodeDownloader>();
     request.onProgress = [weak](const net::Progress& progress) {
         if (auto self = weak.lock()) self->progressed(progress);
@@ -76,7 +76,7 @@ void PixlodeDownloader::start() {
                                                        generation](const net::Response& response) {
         if (generation == self->generation_) self->finished(response);
     });
-    post(kStartNotification);
+    postActivity(kStartNotification);
 }
 
 void PixlodeDownloader::cancel() {
@@ -85,7 +85,7 @@ void PixlodeDownloader::cancel() {
     connection_.reset();
     expected_ = 0;
     downloads().cancel(id);
-    post(kStopNotification);
+    postActivity(kStopNotification);
 }
 
 void PixlodeDownloader::progressed(const net::Progress& progress) {
@@ -105,19 +105,19 @@ void PixlodeDownloader::finished(const net::Response& response) {
     if (!connection_) return;
     connection_.reset();
     if (!response.ok()) {
-        post(kStopNotification);
+        postActivity(kStopNotification);
         fail(PixlodeError{PixlodeError::kURLErrorDomain, -1, response.error.message});
         return;
     }
     if (response.status != 200) {
-        post(kStopNotification);
+        postActivity(kStopNotification);
         fail(PixlodeError{PixlodeError::kURLErrorDomain, response.status, "HTTP status"});
         return;
     }
     data_ = response.body;
     received_ = static_cast<std::int64_t>(data_.size());
     expected_ = 0;
-    post(kStopNotification);
+    postActivity(kStopNotification);
     auto self = this->self<PixlodeDownloader>();
     auto delegate = delegate_.lock();
     if (!delegate) return;

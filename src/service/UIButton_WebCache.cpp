@@ -9,7 +9,7 @@ namespace zorvan {
 namespace {
 
 // Placeholders go on as given; loaded pictures are clipped for the round kind.
-struct Picture {
+struct ButtonPicture {
     static void put(ui::Button& view, const gfx::ImagePtr& image) {
         view.setBackgroundImage_forState(image, ui::ControlState::Normal);
     }
@@ -20,18 +20,18 @@ struct Picture {
     }
 };
 
-using Loading = web_cache_loading<UIButton_WebCache, ui::Button, Picture>;
+using ButtonLoading = web_cache_loading<UIButton_WebCache, ui::Button, ButtonPicture>;
 
 }  // namespace
 
 void UIButton_WebCache::show(ui::Button& view, const gfx::ImagePtr& image) {
-    Picture::show(view, image);
+    ButtonPicture::show(view, image);
 }
 
 void UIButton_WebCache::setImageWithURL_placeholderImage_options_autonDownloadImage(
     const ButtonPtr& view, const std::string& url, const gfx::ImagePtr& placeholder, int options,
     bool autoDownload) {
-    Loading::load(view, url, placeholder, options, autoDownload);
+    ButtonLoading::load(view, url, placeholder, options, autoDownload);
 }
 
 void UIButton_WebCache::setImageWithURL(const ButtonPtr& view, const std::string& url) {
@@ -70,7 +70,7 @@ void UIButton_WebCache::setImageWithURL_placeholderImage_autonDownloadImage(
 bool UIButton_WebCache::setImageWithClubURL_placeholderImage_options_autonDownloadImage(
     const ButtonPtr& view, const std::string& url, const std::shared_ptr<ui::View>& placeholderView,
     int options, bool autoDownload) {
-    return Loading::loadClub(view, url, placeholderView, options, autoDownload);
+    return ButtonLoading::loadClub(view, url, placeholderView, options, autoDownload);
 }
 
 bool UIButton_WebCache::setImageWithClubURL_placeholderImage_autonDownloadImage(
@@ -82,13 +82,13 @@ bool UIButton_WebCache::setImageWithClubURL_placeholderImage_autonDownloadImage(
 }
 
 void UIButton_WebCache::deletePlaceholderView(const ButtonPtr& view) {
-    Loading::deletePlaceholderView(view);
+    ButtonLoading::deletePlaceholderView(view);
 }
 
 void UIButton_WebCache::setImageWithURL_placeholderImage_options_success_failure(
     const ButtonPtr& view, const std::string& url, const gfx::ImagePtr& placeholder, int options,
     PixlodeManager::Success success, PixlodeManager::Failure failure) {
-    Loading::loadWithBlocks(view, url, placeholder, options, std::move(success),
+    ButtonLoading::loadWithBlocks(view, url, placeholder, options, std::move(success),
                             std::move(failure));
 }
 
@@ -108,12 +108,12 @@ void UIButton_WebCache::setImageWithURL_placeholderImage_success_failure(
 }
 
 void UIButton_WebCache::cancelCurrentImageLoad(const ButtonPtr& view) {
-    Loading::cancel(view);
+    ButtonLoading::cancel(view);
 }
 
 void UIButton_WebCache::webImageManager_didFinishWithImage(PixlodeManager&,
                                                            const gfx::ImagePtr& image) {
-    Loading::finish(button_, image);
+    ButtonLoading::finish(button_, image);
 }
 
 }  // namespace zorvan

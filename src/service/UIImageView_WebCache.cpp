@@ -9,7 +9,7 @@ namespace zorvan {
 namespace {
 
 // Placeholders go on as given; loaded pictures are clipped for the round kind.
-struct Picture {
+struct ImageViewPicture {
     static void put(ui::ImageView& view, const gfx::ImagePtr& image) { view.setImage(image); }
     static void show(ui::ImageView& view, const gfx::ImagePtr& image) {
         if (dynamic_cast<RoundImageView*>(&view)) {
@@ -20,18 +20,18 @@ struct Picture {
     }
 };
 
-using Loading = web_cache_loading<UIImageView_WebCache, ui::ImageView, Picture>;
+using ImageViewLoading = web_cache_loading<UIImageView_WebCache, ui::ImageView, ImageViewPicture>;
 
 }  // namespace
 
 void UIImageView_WebCache::show(ui::ImageView& view, const gfx::ImagePtr& image) {
-    Picture::show(view, image);
+    ImageViewPicture::show(view, image);
 }
 
 void UIImageView_WebCache::setImageWithURL_placeholderImage_options_autonDownloadImage(
     const ViewPtr& view, const std::string& url, const gfx::ImagePtr& placeholder, int options,
     bool autoDownload) {
-    Loading::load(view, url, placeholder, options, autoDownload);
+    ImageViewLoading::load(view, url, placeholder, options, autoDownload);
 }
 
 void UIImageView_WebCache::setImageWithURL(const ViewPtr& view, const std::string& url) {
@@ -67,7 +67,7 @@ void UIImageView_WebCache::setImageWithURL_placeholderImage_autonDownloadImage(
 bool UIImageView_WebCache::setImageWithClubURL_placeholderImage_options_autonDownloadImage(
     const ViewPtr& view, const std::string& url, const std::shared_ptr<ui::View>& placeholderView,
     int options, bool autoDownload) {
-    return Loading::loadClub(view, url, placeholderView, options, autoDownload);
+    return ImageViewLoading::loadClub(view, url, placeholderView, options, autoDownload);
 }
 
 bool UIImageView_WebCache::setImageWithClubURL_placeholderImage_autonDownloadImage(
@@ -79,13 +79,13 @@ bool UIImageView_WebCache::setImageWithClubURL_placeholderImage_autonDownloadIma
 }
 
 void UIImageView_WebCache::deletePlaceholderView(const ViewPtr& view) {
-    Loading::deletePlaceholderView(view);
+    ImageViewLoading::deletePlaceholderView(view);
 }
 
 void UIImageView_WebCache::setImageWithURL_placeholderImage_options_success_failure(
     const ViewPtr& view, const std::string& url, const gfx::ImagePtr& placeholder, int options,
     PixlodeManager::Success success, PixlodeManager::Failure failure) {
-    Loading::loadWithBlocks(view, url, placeholder, options, std::move(success),
+    ImageViewLoading::loadWithBlocks(view, url, placeholder, options, std::move(success),
                             std::move(failure));
 }
 
@@ -109,12 +109,12 @@ void UIImageView_WebCache::setRoundImage(const ViewPtr& view, const gfx::ImagePt
 }
 
 void UIImageView_WebCache::cancelCurrentImageLoad(const ViewPtr& view) {
-    Loading::cancel(view);
+    ImageViewLoading::cancel(view);
 }
 
 void UIImageView_WebCache::webImageManager_didFinishWithImage(PixlodeManager&,
                                                               const gfx::ImagePtr& image) {
-    Loading::finish(view_, image);
+    ImageViewLoading::finish(view_, image);
 }
 
 }  // namespace zorvan

@@ -35,7 +35,7 @@ std::string tableUrl(Role role, const char* path) {
     return service_host::get_wifi_url_str_by_key(service_host::url(role, path));
 }
 
-service_answer post(const std::string& url, const std::string& envelope, Posting posting) {
+service_answer postEnvelope(const std::string& url, const std::string& envelope, Posting posting) {
     return service_answer::read(request_envelope::post(url, envelope, posting, 10));
 }
 
@@ -65,7 +65,7 @@ std::string net_word_img_down_load::get_my_money() {
         auto envelope = get_post_data_by_id(signedInUser());
         if (!envelope) break;
         auto used = tokenInUse();
-        auto answer = post(tableUrl(Role::Web, kBalancePath), *envelope, Posting::Multipart);
+        auto answer = postEnvelope(tableUrl(Role::Web, kBalancePath), *envelope, Posting::Multipart);
         if (answer.codeIs("200")) return fnd::json::text(answer.data(), "balance");
         renewAfter205(answer, used);
     }
@@ -75,7 +75,7 @@ std::string net_word_img_down_load::get_my_money() {
 std::optional<Json> net_word_img_down_load::get_my_city_info() {
     auto envelope = request_envelope::build(Json::array({1}));
     if (!envelope) return std::nullopt;
-    auto answer = post(tableUrl(Role::Api, kCitiesPath), *envelope, Posting::Form);
+    auto answer = postEnvelope(tableUrl(Role::Api, kCitiesPath), *envelope, Posting::Form);
     if (!answer.codeIs("200")) return std::nullopt;
     const Json& data = answer.data();
     return data.is_array() ? data : Json::array();
@@ -95,7 +95,7 @@ void net_word_img_down_load::down_my_info() {
             auto envelope = get_post_data_by_id(userId);
             if (!envelope) return;  // no token: nothing to announce
             auto used = tokenInUse();
-            auto answer = post(tableUrl(Role::Web, kMyInfoPath), *envelope, Posting::Multipart);
+            auto answer = postEnvelope(tableUrl(Role::Web, kMyInfoPath), *envelope, Posting::Multipart);
             if (answer.codeIs("200")) {
                 std::string path = fnd::Sandbox::documentsPath(net_work_fun::kMyInfoFile);
                 auto cache = fnd::plist::unarchive(path).value_or(Json::object());
@@ -118,7 +118,7 @@ bool net_word_img_down_load::set_black_list_by_user_id_with_on_off(const std::st
         auto envelope = get_black_post_data_by_id_other_id_is_on(signedInUser(), otherId, onOff);
         if (!envelope) return false;
         auto used = tokenInUse();
-        auto answer = post(service_host::url(Role::Api, kSetBlackPath), *envelope, Posting::Plain);
+        auto answer = postEnvelope(service_host::url(Role::Api, kSetBlackPath), *envelope, Posting::Plain);
         if (answer.codeIs("200")) return true;
         renewAfter205(answer, used);
     }
@@ -133,7 +133,7 @@ void net_word_img_down_load::get_black_list() {
             if (!envelope) return;
             auto used = tokenInUse();
             auto answer =
-                post(service_host::url(Role::Api, kBlackListPath), *envelope, Posting::Plain);
+                postEnvelope(service_host::url(Role::Api, kBlackListPath), *envelope, Posting::Plain);
             if (answer.codeIs("200")) {
                 const Json& data = answer.data();
                 const Json& list = data.is_object() ? fnd::json::member(data, "list") : Json();
@@ -158,7 +158,7 @@ void net_word_img_down_load::get_card_check() {
             if (!envelope) return;
             auto used = tokenInUse();
             auto answer =
-                post(service_host::url(Role::Api, kCardCheckPath), *envelope, Posting::Plain);
+                postEnvelope(service_host::url(Role::Api, kCardCheckPath), *envelope, Posting::Plain);
             // Only "200" is a result; any other answer keeps what was loaded before.
             if (answer.codeIs("200")) {
                 Json dic = Json::object();

@@ -15,7 +15,7 @@ using Json = nlohmann::json;
 
 constexpr const char* kTextPath = "/sendserver.cgi";
 constexpr const char* kMediaPath = "/sendserverpic.cgi";
-constexpr double kTimeout = 15;
+constexpr double kChatSendTimeout = 15;
 
 // The chat hosts of the settings: the text host and the media host (port included), each with
 // its Wi-Fi variant.
@@ -23,9 +23,9 @@ std::string chatHost(const std::string& role, bool wifi) {
     return fnd::Bundle::main().setting("hosts/" + role + (wifi ? "/wifi" : "/normal"));
 }
 
-net::Request post(const std::string& url, std::vector<net::MultipartPart> parts) {
+net::Request chatPost(const std::string& url, std::vector<net::MultipartPart> parts) {
     net::Request request = net::Request::postMultipart(url, std::move(parts));
-    request.timeoutSeconds = request_envelope::effective_timeout(kTimeout);
+    request.timeoutSeconds = request_envelope::effective_timeout(kChatSendTimeout);
     return request;
 }
 
@@ -68,7 +68,7 @@ Json net_work_fun::request_send_with_sendid_rec_id_content_with_img_with_mp3_wit
     } else {
         url = chatHost("chat_text", wifi) + kTextPath;
     }
-    net::Request first = post(url, std::move(parts));
+    net::Request first = chatPost(url, std::move(parts));
     first.uploadKey = messageKey;
     // Reports come on the main loop and name their message, so a late one still finds it.
     first.onProgress = [weak = weakSelf<net_work_fun>()](const net::Progress& progress) {
@@ -100,7 +100,7 @@ Json net_work_fun::request_send_with_sendid_rec_id_content_with_img_with_mp3_wit
                 again["file_small_url"] = fnd::json::text(*last, "file_small_url");
         }
         net::Request second =
-            post(chatHost("chat_text", wifi) + kTextPath,
+            chatPost(chatHost("chat_text", wifi) + kTextPath,
                  {net::MultipartPart::text("data", get_friend_apply_json(again))});
         second.uploadKey = messageKey;
         {

@@ -13,14 +13,14 @@ namespace ui {
 
 namespace {
 
-std::string lower(std::string_view text) {
+std::string decoderLower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
-std::string trimmed(std::string_view text) {
+std::string decoderTrimmed(std::string_view text) {
     auto isSpace = [](char c) {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
     };
@@ -33,7 +33,7 @@ std::string trimmed(std::string_view text) {
 
 // The value after "charset=" in a header or a meta content, unquoted; "" when none.
 std::string charsetParameter(std::string_view text) {
-    std::string low = lower(text);
+    std::string low = decoderLower(text);
     auto at = low.find("charset");
     if (at == std::string::npos) return "";
     at += 7;
@@ -51,7 +51,7 @@ std::string charsetParameter(std::string_view text) {
     };
     while (end < low.size() && !stops(low[end]))
         ++end;
-    return trimmed(std::string_view(low).substr(at, end - at));
+    return decoderTrimmed(std::string_view(low).substr(at, end - at));
 }
 
 // Web names of character sets to the names iconv knows, where they differ.
@@ -78,7 +78,7 @@ std::string bomCharset(const std::string& bytes, std::size_t* length) {
 
 // <meta charset="x"> or <meta http-equiv="Content-Type" content="...; charset=x"> near the top.
 std::string metaCharset(const std::string& bytes) {
-    std::string head = lower(std::string_view(bytes).substr(0, 1024));
+    std::string head = decoderLower(std::string_view(bytes).substr(0, 1024));
     std::size_t at = 0;
     while ((at = head.find("<meta", at)) != std::string::npos) {
         auto end = head.find('>', at);
@@ -109,7 +109,7 @@ DecodedText decodeWith(const std::string& bytes, const std::string& headerCharse
 }  // namespace
 
 std::string DocumentDecoder::mimeType(const std::string& contentType) {
-    return trimmed(lower(std::string_view(contentType).substr(0, contentType.find(';'))));
+    return decoderTrimmed(decoderLower(std::string_view(contentType).substr(0, contentType.find(';'))));
 }
 
 std::string DocumentDecoder::charset(const std::string& contentType) {
@@ -129,7 +129,7 @@ DecodedText DocumentDecoder::decodeText(const std::string& bytes, const std::str
 
 DecodedText DocumentDecoder::convert(const std::string& bytes, const std::string& charsetName) {
     DecodedText result;
-    result.charset = lower(charsetName);
+    result.charset = decoderLower(charsetName);
     if (isUtf8Name(result.charset)) {
         result.charset = "utf-8";
         result.ok = fnd::str::isValidUtf8(bytes);

@@ -97,6 +97,14 @@ TEST_F(RunLoopTest, RunUntilIsWokenWhenBackgroundWorkFinishes) {
     EXPECT_TRUE(fnd::dispatch::waitForBackgroundIdle());
 }
 
+TEST_F(RunLoopTest, RunUntilWithNoTimeLeftStillRunsQueuedWork) {
+    // Tests end a wait with runUntil(never, 0) to deliver what background work posted last.
+    int ran = 0;
+    fnd::RunLoop::main().post([&] { ++ran; });
+    EXPECT_FALSE(fnd::RunLoop::main().runUntil([] { return false; }, 0));
+    EXPECT_EQ(ran, 1);
+}
+
 TEST_F(RunLoopTest, RunUntilWaitsForBackgroundWorkWithinItsBound) {
     std::atomic<bool> done{false};
     std::thread([&] { fnd::RunLoop::main().post([&] { done = true; }); }).join();

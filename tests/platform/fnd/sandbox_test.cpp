@@ -18,9 +18,9 @@ namespace file = fnd::file;
 using fnd::Sandbox;
 
 // Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedEnv {
+class SandboxScopedEnv {
   public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
+    SandboxScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
             ::setenv(name, value, 1);
@@ -28,7 +28,7 @@ class ScopedEnv {
             ::unsetenv(name);
         }
     }
-    ~ScopedEnv() {
+    ~SandboxScopedEnv() {
         if (old_) {
             ::setenv(name_, old_->c_str(), 1);
         } else {
@@ -86,13 +86,13 @@ TEST_F(SandboxTest, AFolderRemovedWhileRunningComesBack) {
 
 TEST_F(SandboxTest, DefaultHomeComesFromTheEnvironment) {
     {
-        ScopedEnv env("ZORVAN_HOME", (home() + "/from-env").c_str());
+        SandboxScopedEnv env("ZORVAN_HOME", (home() + "/from-env").c_str());
         Sandbox::setHome("");
         EXPECT_EQ(Sandbox::home(), home() + "/from-env");
     }
     {
-        ScopedEnv env("ZORVAN_HOME", nullptr);
-        ScopedEnv user("HOME", (home() + "/user").c_str());
+        SandboxScopedEnv env("ZORVAN_HOME", nullptr);
+        SandboxScopedEnv user("HOME", (home() + "/user").c_str());
         Sandbox::setHome("");
         EXPECT_EQ(Sandbox::home(), home() + "/user/.local/share/zorvan");
         EXPECT_TRUE(file::isDirectory(home() + "/user/.local/share/zorvan"));

@@ -18,7 +18,7 @@ namespace zorvan::testing {
 namespace {
 
 // Noise compresses badly, so its JPEG is well over 1000 bytes.
-gfx::ImagePtr noise(int side) {
+gfx::ImagePtr zipNoise(int side) {
     std::mt19937 random(7);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4);
     for (std::size_t i = 0; i < rgba.size(); ++i)
@@ -42,7 +42,7 @@ class GeneralDealFunFilesTest : public UiTest {
 };
 
 TEST_F(GeneralDealFunFilesTest, OnePictureArchiveKeepsItsJpeg) {
-    std::string path = general_deal_fun::zip_img_file_with_prefix(noise(32), "shot");
+    std::string path = general_deal_fun::zip_img_file_with_prefix(zipNoise(32), "shot");
     EXPECT_EQ(path, fnd::Sandbox::tmpPath("shot.zip"));
     auto entries = readZip(path);
     ASSERT_TRUE(entries);
@@ -50,8 +50,8 @@ TEST_F(GeneralDealFunFilesTest, OnePictureArchiveKeepsItsJpeg) {
     EXPECT_EQ(entries->at("shot_0.jpg"), fnd::file::read(fnd::Sandbox::documentsPath("shot.jpg")));
 
     // Default names within one second of the clock still differ.
-    std::string first = general_deal_fun::zip_img_file_with_prefix(noise(32), std::nullopt);
-    std::string second = general_deal_fun::zip_img_file_with_prefix(noise(32), std::nullopt);
+    std::string first = general_deal_fun::zip_img_file_with_prefix(zipNoise(32), std::nullopt);
+    std::string second = general_deal_fun::zip_img_file_with_prefix(zipNoise(32), std::nullopt);
     EXPECT_EQ(first, fnd::Sandbox::tmpPath("20231114221320.zip"));
     EXPECT_EQ(second, fnd::Sandbox::tmpPath("20231114221320-1.zip"));
     EXPECT_EQ(names(*readZip(second)), std::vector<std::string>{"20231114221320-1_0.jpg"});
@@ -59,7 +59,7 @@ TEST_F(GeneralDealFunFilesTest, OnePictureArchiveKeepsItsJpeg) {
     EXPECT_TRUE(fnd::file::exists(fnd::Sandbox::documentsPath("20231114221320-1.jpg")));
 
     EXPECT_EQ(general_deal_fun::zip_img_file_with_prefix(nullptr, "x"), "");
-    EXPECT_EQ(general_deal_fun::zip_img_file_with_prefix(noise(8), "../x"), "");
+    EXPECT_EQ(general_deal_fun::zip_img_file_with_prefix(zipNoise(8), "../x"), "");
 }
 
 TEST_F(GeneralDealFunFilesTest, NumberedPicturesAreRemovedOnlyOnceArchived) {
@@ -117,8 +117,8 @@ TEST_F(GeneralDealFunFilesTest, NumberedPicturesAreRemovedOnlyOnceArchived) {
 }
 
 TEST_F(GeneralDealFunFilesTest, AGivenPrefixReplacesItsArchive) {
-    std::string first = general_deal_fun::zip_img_file_with_prefix(noise(32), "shot");
-    std::string second = general_deal_fun::zip_img_file_with_prefix(noise(48), "shot");
+    std::string first = general_deal_fun::zip_img_file_with_prefix(zipNoise(32), "shot");
+    std::string second = general_deal_fun::zip_img_file_with_prefix(zipNoise(48), "shot");
     EXPECT_EQ(first, fnd::Sandbox::tmpPath("shot.zip"));
     EXPECT_EQ(second, first);
     auto shot = readZip(second);
@@ -195,8 +195,8 @@ TEST_F(GeneralDealFunFilesTest, DateStampsInUtc) {
 }
 
 TEST_F(GeneralDealFunFilesTest, SaveToFileMakesItsFolderAndReportsFailure) {
-    std::string first = UIImage_Category::saveToFile(noise(8));
-    std::string second = UIImage_Category::saveToFile(noise(8));
+    std::string first = UIImage_Category::saveToFile(zipNoise(8));
+    std::string second = UIImage_Category::saveToFile(zipNoise(8));
     std::string folder = fnd::Sandbox::documentsPath("Caches");
     ASSERT_EQ(fnd::file::parent(first), folder);
     EXPECT_EQ(fnd::file::lastComponent(first).size(), 32u + 4u);
@@ -207,7 +207,7 @@ TEST_F(GeneralDealFunFilesTest, SaveToFileMakesItsFolderAndReportsFailure) {
 
     ASSERT_TRUE(fnd::file::removeAll(folder));
     ASSERT_TRUE(fnd::file::writeAtomic(folder, "a file where the folder goes"));
-    EXPECT_EQ(UIImage_Category::saveToFile(noise(8)), "");
+    EXPECT_EQ(UIImage_Category::saveToFile(zipNoise(8)), "");
     EXPECT_EQ(UIImage_Category::saveToFile(nullptr), "");
 }
 

@@ -300,7 +300,7 @@ TEST_F(GeneralFunTest, DismissRemovesOneInlineOverlayPerCall) {
     EXPECT_EQ(view->subviews().size(), 1u);
 }
 
-class Answers : public ui::AlertViewDelegate {
+class HelperAlertAnswers : public ui::AlertViewDelegate {
   public:
     void alertView_clickedButtonAtIndex(ui::AlertView& alert, int index) override {
         heard.push_back({alert.tag(), index});
@@ -309,7 +309,7 @@ class Answers : public ui::AlertViewDelegate {
 };
 
 TEST_F(GeneralFunTest, AlertsCarryTheirButtonsAndAnswerByIndex) {
-    auto answers = std::make_shared<Answers>();
+    auto answers = std::make_shared<HelperAlertAnswers>();
     struct Case {
         const char* what;
         std::function<void()> show;
