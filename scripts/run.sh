@@ -58,6 +58,8 @@ check_settings() {
     [[ -z "$bad" ]] || fail "$what $file: host ${bad%% *} is \"${bad#* }\", not an https address"
     local ca
     ca="$(jq -r '.tls.ca_file // "" | strings' "$file")"
+    # The program takes a relative CA file inside the bundle.
+    [[ -z "$ca" || "$ca" == /* ]] || ca="$root/resources/$ca"
     [[ -z "$ca" || -f "$ca" ]] || fail "$what $file: the CA file $ca does not exist"
 }
 

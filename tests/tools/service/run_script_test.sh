@@ -33,6 +33,7 @@ echo '{"hosts": {"api": {"normal": "https://a.example", "wifi": "http://b.exampl
 echo '{"hosts": {"web": "ftp://c.example"}}' >"$work/ftp.json"
 echo '{"protocol": {}}' >"$work/nohosts.json"
 echo '{"hosts": {"api": {"normal": "https://a.example"}}, "tls": {"ca_file": "/nonexistent/ca.pem"}}' >"$work/noca.json"
+echo '{"hosts": {"api": {"normal": "https://a.example"}}, "tls": {"ca_file": "no-such-ca.pem"}}' >"$work/norelca.json"
 
 expect_refusal missing "$work/none.json does not exist" --service-settings "$work/none.json"
 expect_refusal truncated "is not a JSON object" --service-settings "$work/truncated.json"
@@ -43,6 +44,8 @@ expect_refusal ftp 'host web is "ftp://c.example"' --service-settings="$work/ftp
 expect_refusal nohosts "names no hosts" --service-settings "$work/nohosts.json"
 expect_refusal noca "the CA file /nonexistent/ca.pem does not exist" \
     --service-settings "$work/noca.json"
+expect_refusal norelca "the CA file $root/resources/no-such-ca.pem does not exist" \
+    --service-settings "$work/norelca.json"
 expect_refusal noargument "--service-settings needs a file" --service-settings
 
 # Good settings reach the program through its home; the bundle's other settings stay.
