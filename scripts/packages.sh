@@ -15,6 +15,7 @@ ZORVAN_PACKAGES=(
     libcurl4-openssl-dev                      # HTTP client
     libcpp-httplib-dev                        # loopback HTTP(S) server for tests
     openssl                                   # test CA and certificates
+    jq                                        # run.sh: service settings checks
     libcairo2-dev libpango1.0-dev             # drawing and text
     libjpeg-dev libpng-dev                    # pictures
     fonts-wqy-microhei                        # CJK glyphs

@@ -1,6 +1,120 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the application. Arguments go to the program (see `zorvan --help`).
+# Sets up, builds and runs the application against the demo service: zorvan-service is started on
+# a free loopback port, a settings override in the application's home points every host at it
+# and trusts its CA only, and the service stops when the application ends.
+#
+#   --service-settings FILE   use another service instead: FILE is a settings override (JSON,
+#                             every host https) laid over the bundle's settings
+#
+# Other arguments go to the program (see `zorvan --help`). ZORVAN_BUILD_DIR names a build tree of
+# your own to run from instead of building the default preset.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/build.sh" default zorvan
-exec "$root/build/default/src/zorvan" "$@"
+
+fail() {
+    echo "run.sh: $*" >&2
+    exit 2
+}
+
+service_settings=""
+home="${ZORVAN_HOME:-${HOME:-/tmp}/.local/share/zorvan}"
+program_args=()
+while (($#)); do
+    case "$1" in
+    --service-settings)
+        (($# >= 2)) || fail "--service-settings needs a file"
+        service_settings="$2"
+        shift 2
+        ;;
+    --service-settings=*)
+        service_settings="${1#*=}"
+        shift
+        ;;
+    --home)
+        (($# >= 2)) || fail "--home needs a folder"
+        home="$2"
+        program_args+=("$1" "$2")
+        shift 2
+        ;;
+    *)
+        program_args+=("$1")
+        shift
+        ;;
+    esac
+done
+
+# Refuses a settings override that is missing, not a JSON object, names no hosts, names a host
+# that is not https, or names a CA file that does not exist.
+check_settings() {
+    local file="$1" what="$2"
+    [[ -f "$file" ]] || fail "$what $file does not exist"
+    jq -e 'type == "object"' "$file" >/dev/null 2>&1 || fail "$what $file is not a JSON object"
+    jq -e '.hosts | type == "object" and length > 0' "$file" >/dev/null 2>&1 ||
+        fail "$what $file names no hosts (a \"hosts\" object)"
+    local bad
+    bad="$(jq -r '.hosts | to_entries[] | .key as $role |
+        if (.value | type) == "object" then (.value | to_entries[] | "\($role)/\(.key) \(.value)")
+        else "\($role) \(.value)" end' "$file" | grep -v -E '^[^ ]+ https://[^ ]+$' | head -n 1 || true)"
+    [[ -z "$bad" ]] || fail "$what $file: host ${bad%% *} is \"${bad#* }\", not an https address"
+    local ca
+    ca="$(jq -r '.tls.ca_file // "" | strings' "$file")"
+    # The program takes a relative CA file inside the bundle.
+    [[ -z "$ca" || "$ca" == /* ]] || ca="$root/resources/$ca"
+    [[ -z "$ca" || -f "$ca" ]] || fail "$what $file: the CA file $ca does not exist"
+}
+
+# Lays the override over the bundle's settings into the home and points the program at the result.
+install_settings() {
+    local file="$1" base="${ZORVAN_SETTINGS:-$root/resources/settings.json}"
+    mkdir -p "$home"
+    jq -s '.[0] * .[1]' "$base" "$file" >"$home/settings.json.partial"
+    mv "$home/settings.json.partial" "$home/settings.json"
+    export ZORVAN_SETTINGS="$home/settings.json"
+}
+
+command -v jq >/dev/null || bash "$root/scripts/setup.sh"
+[[ -z "$service_settings" ]] || check_settings "$service_settings" "the service settings file"
+
+if [[ -n "${ZORVAN_BUILD_DIR:-}" ]]; then
+    build="$ZORVAN_BUILD_DIR"
+else
+    bash "$root/scripts/build.sh" default zorvan zorvan-service
+    build="$root/build/default"
+fi
+program="$build/src/zorvan"
+[[ -x "$program" ]] || fail "no program at $program"
+
+# --headless reaches the program only when it knows the option (it is headless without it).
+args=()
+for arg in ${program_args[@]+"${program_args[@]}"}; do
+    if [[ "$arg" == "--headless" ]] && ! "$program" --help 2>/dev/null | grep -q -- --headless; then
+        continue
+    fi
+    args+=("$arg")
+done
+
+if [[ -n "$service_settings" ]]; then
+    install_settings "$service_settings"
+    exec "$program" ${args[@]+"${args[@]}"}
+fi
+
+service_dir="$(mktemp -d "${TMPDIR:-/tmp}/zorvan-service-run-XXXXXX")"
+"$build/tools/service/zorvan-service" --port 0 --port-file "$service_dir/port" \
+    --settings-out "$service_dir/settings.json" &
+service_pid=$!
+stop_service() {
+    kill "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+    rm -rf "$service_dir"
+}
+trap stop_service EXIT
+trap 'exit 130' INT TERM
+for _ in $(seq 100); do
+    [[ -s "$service_dir/port" ]] && break
+    kill -0 "$service_pid" 2>/dev/null || fail "the demo service did not start"
+    sleep 0.1
+done
+[[ -s "$service_dir/port" ]] || fail "the demo service did not start within 10 seconds"
+check_settings "$service_dir/settings.json" "the demo service's settings"
+install_settings "$service_dir/settings.json"
+"$program" ${args[@]+"${args[@]}"}

@@ -30,9 +30,6 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string fixturesDir() { return ZORVAN_FIXTURES_DIR; }
-std::string fixturePath(const std::string& name) { return fixturesDir() + "/" + name; }
-
 void AppTest::SetUp() {
     home_ = makeTempDir("zorvan-home-");
     fnd::RunLoop::main().bindToCurrentThread();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fnd/clock.h"
+#include "support/fixtures.h"
 
 namespace zorvan::testing {
 
@@ -39,9 +40,5 @@ public:
 private:
     std::string path_;
 };
-
-// The source tree's tests/fixtures/ folder.
-std::string fixturesDir();
-std::string fixturePath(const std::string& name);
 
 }  // namespace zorvan::testing

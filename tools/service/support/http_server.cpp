@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "fnd/run_loop.h"
-#include "support/app_test.h"
+#include "support/fixtures.h"
 
 namespace zorvan::testing {
 namespace {
@@ -275,7 +275,7 @@ struct HttpServer::Impl {
     }
 };
 
-HttpServer::HttpServer(Mode mode, const TestCA* ca) : impl_(std::make_unique<Impl>()) {
+HttpServer::HttpServer(Mode mode, const TestCA* ca, int port) : impl_(std::make_unique<Impl>()) {
     impl_->tls = mode == Mode::TLS;
     if (impl_->tls) {
         const TestCA& certs = ca ? *ca : TestCA::shared();
@@ -305,7 +305,10 @@ HttpServer::HttpServer(Mode mode, const TestCA* ca) : impl_(std::make_unique<Imp
     s.Patch(".*", withBody);
     s.Delete(".*", withBody);
     if (!s.is_valid()) return;
-    impl_->port = s.bind_to_any_port("127.0.0.1");
+    if (port > 0)
+        impl_->port = s.bind_to_port("127.0.0.1", port) ? port : -1;
+    else
+        impl_->port = s.bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0) return;
     // A peer that goes away mid-answer must not kill the test with SIGPIPE: the server's
     // threads (the listener and the pool it creates) start with the signal blocked.

@@ -15,7 +15,7 @@
 #include "fnd/json.h"
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
-#include "support/app_test.h"
+#include "support/fixtures.h"
 
 namespace zorvan::testing {
 
@@ -41,10 +41,10 @@ std::string md5Hex(const std::string& bytes) {
     return fnd::str::hex(digest, size);
 }
 
-std::string fixtureName(const std::string& path) {
+std::string answerName(const std::string& path) {
     std::string name = fnd::file::lastComponent(path);
     if (fnd::str::hasSuffix(name, ".php")) name.resize(name.size() - 4);
-    return "service/" + name + ".json";
+    return name + ".json";
 }
 
 }  // namespace
@@ -104,6 +104,8 @@ struct ServiceStub::State {
     std::condition_variable released;
     bool stopping = false;
     Json previousSettings;
+    Json override;
+    std::string answers;
 
     std::map<std::string, Endpoint> endpoints;
     std::map<std::string, Handler> handlers;
@@ -121,30 +123,36 @@ struct ServiceStub::State {
 
 // --- Construction --------------------------------------------------------------------------
 
-ServiceStub::ServiceStub(bool tls)
+ServiceStub::ServiceStub(bool tls) : ServiceStub(Options{tls, nullptr, 0, ""}) {}
+
+ServiceStub::ServiceStub(const Options& options)
     : state_(std::make_unique<State>()),
-      server_(std::make_unique<HttpServer>(tls ? HttpServer::Mode::TLS : HttpServer::Mode::Plain)) {
+      server_(std::make_unique<HttpServer>(
+          options.tls ? HttpServer::Mode::TLS : HttpServer::Mode::Plain, options.ca,
+          options.port)) {
     auto& bundle = fnd::Bundle::main();
     state_->previousSettings = bundle.settings();
     state_->version = bundle.infoString("CFBundleShortVersionString");
+    state_->answers = options.answers.empty() ? fixturePath("service") : options.answers;
 
-    std::string scheme = tls ? "https" : "http";
+    std::string scheme = options.tls ? "https" : "http";
     std::string port = std::to_string(server_->port());
     std::string api = scheme + "://127.0.0.1:" + port;
     std::string wifi = scheme + "://localhost:" + port;
+    Json& o = state_->override;
+    o["hosts"]["api"] = {{"normal", api}, {"wifi", wifi}};
+    o["hosts"]["web"] = {{"normal", api + "/web-host"}, {"wifi", wifi}};
+    o["hosts"]["account"] = {{"normal", api + "/account-host"}, {"wifi", api + "/account-host"}};
+    o["hosts"]["device_token"] = {{"normal", api + "/push-host"}, {"wifi", api + "/push-host"}};
+    o["hosts"]["usage_upload"] = {{"normal", api + "/usage-upload-host"},
+                                  {"wifi", api + "/usage-upload-host"}};
+    o["protocol"] = {
+        {"app_name", kAppName}, {"sign_prefix", kSignPrefix}, {"sign_suffix", kSignSuffix}};
+    if (options.tls) o["tls"]["ca_file"] = (options.ca ? *options.ca : TestCA::shared()).caFile();
+
     Json settings =
         state_->previousSettings.is_object() ? state_->previousSettings : Json::object();
-    settings["hosts"]["api"] = {{"normal", api}, {"wifi", wifi}};
-    settings["hosts"]["web"] = {{"normal", api + "/web-host"}, {"wifi", wifi}};
-    settings["hosts"]["account"] = {{"normal", api + "/account-host"},
-                                    {"wifi", api + "/account-host"}};
-    settings["hosts"]["device_token"] = {{"normal", api + "/push-host"},
-                                         {"wifi", api + "/push-host"}};
-    settings["hosts"]["usage_upload"] = {{"normal", api + "/usage-upload-host"},
-                                         {"wifi", api + "/usage-upload-host"}};
-    settings["protocol"] = {
-        {"app_name", kAppName}, {"sign_prefix", kSignPrefix}, {"sign_suffix", kSignSuffix}};
-    if (tls) settings["tls"]["ca_file"] = TestCA::shared().caFile();
+    settings.merge_patch(o);
     bundle.overrideSettings(settings);
     registerDefaults();
 }
@@ -157,6 +165,10 @@ ServiceStub::~ServiceStub() {
     state_->released.notify_all();
     server_->stop();
     fnd::Bundle::main().overrideSettings(state_->previousSettings);
+}
+
+Json ServiceStub::settingsOverride() const {
+    return state_->override;
 }
 
 std::string ServiceStub::base(const std::string& role) const {
@@ -468,8 +480,9 @@ StubAnswer ServiceStub::handle(const std::string& prefix, const std::string& pat
     if (rules.needsToken && (currentToken.empty() || call.text("access_token") != currentToken))
         return StubAnswer::code("205");
     if (handler) return handler(call);
-    if (fnd::file::exists(fixturePath(fixtureName(path))))
-        return StubAnswer::fixture(fixtureName(path).substr(8));
+    std::string file = fnd::file::join(state_->answers, answerName(path));
+    if (auto bytes = fnd::file::read(file))
+        return StubAnswer::raw(fnd::str::replace(*bytes, "${base}", server_->baseUrl()));
     return StubAnswer::code("200", Json::object());
 }
 

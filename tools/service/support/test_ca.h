@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace zorvan::testing {
@@ -8,6 +9,11 @@ namespace zorvan::testing {
 // time (EC P-256) into a temporary folder removed when the process ends. No key is committed.
 class TestCA {
   public:
+    // A CA kept in `folder`: made on first use (the folder 0700, keys 0600) and reused after,
+    // unless it has expired. A fresh server certificate is issued from it on every call. The
+    // folder stays. Throws std::runtime_error when the folder cannot be used.
+    static std::unique_ptr<TestCA> inFolder(const std::string& folder);
+
     // The CA the tests trust; generated once per process.
     static const TestCA& shared();
     // A second, unrelated CA with a server certificate of its own: a peer nobody trusts.
@@ -23,8 +29,10 @@ class TestCA {
 
   private:
     explicit TestCA(const std::string& name);
+    TestCA() = default;
 
     std::string dir_, caFile_, certFile_, keyFile_;
+    bool temporary_ = true;
 };
 
 }  // namespace zorvan::testing

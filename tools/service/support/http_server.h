@@ -61,16 +61,17 @@ struct Reply {
     static Reply fixture(const std::string& name, std::string contentType);
 };
 
-// A loopback HTTP or HTTPS server for tests, started by the constructor on 127.0.0.1 at a free
-// port and stopped by the destructor. Every request is recorded before its route runs; routes
-// run on the server's threads. Unrouted requests get 404. Thread safe.
+// A loopback HTTP or HTTPS server, started by the constructor on 127.0.0.1 (only) at a free port
+// or the one asked for, and stopped by the destructor; running() is false when it could not bind.
+// Every request is recorded before its route runs; routes run on the server's threads. Unrouted
+// requests get 404. Thread safe.
 class HttpServer {
   public:
     enum class Mode { Plain, TLS };
     using Handler = std::function<Reply(const RecordedRequest&)>;
 
     // TLS uses the server certificate of `ca` (TestCA::shared() when none is given).
-    explicit HttpServer(Mode mode = Mode::Plain, const TestCA* ca = nullptr);
+    explicit HttpServer(Mode mode = Mode::Plain, const TestCA* ca = nullptr, int port = 0);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -59,8 +59,9 @@ struct StubAnswer {
 // the text byte for byte against the compact form of what it holds. A bad envelope is answered
 // with HTTP 400. Endpoints that need the access token answer "205" to anything but the current
 // token. Answers come from scripts (consumed first), then from the endpoint's handler, then
-// from the fixture named after the path ("get_balance.php" -> "service/get_balance.json"),
-// else {"code":"200","data":{}}. Thread safe; handlers run on the server's threads.
+// from the answer file named after the path ("get_balance.php" -> "service/get_balance.json" of
+// the fixtures, or the folder of Options::answers), else {"code":"200","data":{}}. Thread safe;
+// handlers run on the server's threads.
 class ServiceStub {
   public:
     using Handler = std::function<StubAnswer(const ServiceCall&)>;
@@ -73,11 +74,24 @@ class ServiceStub {
     static constexpr const char* kSignSuffix = "sUfx";
     static constexpr const char* kAppName = "drosk_kitrel_iphone";
 
+    struct Options {
+        bool tls = true;
+        const TestCA* ca = nullptr;  // TestCA::shared() when none
+        int port = 0;                // a free port when 0
+        // The folder of answers named after their endpoint ("get_balance.json"); the fixtures'
+        // service/ when empty. "${base}" in such an answer becomes the server's own address.
+        std::string answers;
+    };
+
     explicit ServiceStub(bool tls = true);
+    explicit ServiceStub(const Options& options);
     ~ServiceStub();
     ServiceStub(const ServiceStub&) = delete;
     ServiceStub& operator=(const ServiceStub&) = delete;
 
+    // What the constructor laid over the bundle's settings: the hosts, the protocol keys and,
+    // with TLS, the CA file.
+    nlohmann::json settingsOverride() const;
     // Base address of a host role as the settings now name it.
     std::string base(const std::string& role) const;
     // Recomputes a signature the way the service does.

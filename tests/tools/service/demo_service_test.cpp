@@ -1,0 +1,186 @@
+#include "demo/demo_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "fnd/bundle.h"
+#include "fnd/file.h"
+#include "fnd/json.h"
+#include "fnd/str.h"
+#include "net/http_client.h"
+#include "service/request_envelope.h"
+#include "support/app_test.h"
+
+namespace zorvan::testing {
+namespace {
+
+using Json = nlohmann::json;
+using Posting = request_envelope::Posting;
+using demo::DemoService;
+
+class DemoServiceTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        bundleSettings_ = fnd::Bundle::main().settings();
+    }
+    void TearDown() override {
+        service_.reset();
+        fnd::Bundle::main().overrideSettings(bundleSettings_);
+        AppTest::TearDown();
+    }
+
+    DemoService::Options options(const std::string& listen = "127.0.0.1") {
+        DemoService::Options o;
+        o.listen = listen;
+        o.folder = folder_.file("service");
+        o.data = fnd::Bundle::main().path() + "/demo";
+        return o;
+    }
+
+    void start() {
+        std::string error;
+        service_ = DemoService::start(options(), error);
+        ASSERT_TRUE(service_) << error;
+        base_ = service_->stub().server().baseUrl();
+    }
+
+    // Posts an envelope the way the application does; `edit` may spoil it after signing.
+    net::Response post(const std::string& path, const Json& param,
+                       const std::function<void(Json&)>& edit = {}) {
+        std::string envelope = *request_envelope::build(param);
+        if (edit) {
+            Json parsed = *fnd::json::parse(envelope);
+            edit(parsed);
+            envelope = fnd::json::dump(parsed);
+        }
+        return request_envelope::post(base_ + path, envelope, Posting::Multipart, 10);
+    }
+
+    TempDir folder_;
+    Json bundleSettings_;
+    std::unique_ptr<DemoService> service_;
+    std::string base_;
+};
+
+TEST_F(DemoServiceTest, AnswersASignedEnvelopeFromTheDemoDataAndRefusesAWrongSignCode) {
+    start();
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> edit;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"signed", {}, 200},
+        {"sign_code of other parameters",
+         [](Json& e) { e["sign_code"] = ServiceStub::signCode("{\"location_id\":\"1\"}"); }, 400},
+        {"sign_code with one character changed",
+         [](Json& e) {
+             std::string sign = e["sign_code"];
+             sign[0] = sign[0] == 'a' ? 'b' : 'a';
+             e["sign_code"] = sign;
+         },
+         400},
+        {"parameters changed after signing",
+         [](Json& e) { e["param"]["location_id"] = "101010100"; }, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto response =
+            post("/mobile_app/event/get_hot_data.php", {{"location_id", "101029001"}}, c.edit);
+        ASSERT_TRUE(response.ok()) << response.error.message;
+        EXPECT_EQ(response.status, c.status) << response.body;
+        if (c.status != 200) continue;
+        auto answer = fnd::json::parse(response.body);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(fnd::json::text(*answer, "code"), "200");
+        // Pictures the answer names are served by the same service.
+        std::string icon = (*answer)["data"][0]["user_list"][0]["user_icon"];
+        EXPECT_TRUE(fnd::str::hasPrefix(icon, base_ + "/demo/pictures/")) << icon;
+        auto picture = net::HttpClient::shared().send(net::Request::get(icon));
+        EXPECT_EQ(picture.status, 200);
+        EXPECT_EQ(picture.body.substr(0, 2), "\xFF\xD8");
+    }
+}
+
+TEST_F(DemoServiceTest, RefusesToListenAnywhereButLoopback) {
+    for (const char* address : {"0.0.0.0", "::", "192.168.1.20", "localhost", ""}) {
+        SCOPED_TRACE(address);
+        std::string error;
+        EXPECT_FALSE(DemoService::start(options(address), error));
+        EXPECT_NE(error.find("127.0.0.1 only"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fnd::file::exists(folder_.file("service/ca.key")));
+}
+
+TEST_F(DemoServiceTest, KeepsItsCAInItsOwnFolderAndPointsEveryHostAtItself) {
+    start();
+    std::string ca = *fnd::file::read(service_->caFile());
+    EXPECT_EQ(fnd::file::parent(service_->caFile()), folder_.file("service"));
+    struct stat key {};
+    ASSERT_EQ(stat(folder_.file("service/ca.key").c_str(), &key), 0);
+    EXPECT_EQ(key.st_mode & 0777, 0600u);
+    struct stat dir {};
+    ASSERT_EQ(stat(folder_.file("service").c_str(), &dir), 0);
+    EXPECT_EQ(dir.st_mode & 0777, 0700u);
+
+    Json settings = service_->settingsOverride();
+    EXPECT_EQ(settings["tls"]["ca_file"], service_->caFile());
+    std::string port = ":" + std::to_string(service_->port());
+    for (const auto& [role, variants] : bundleSettings_["hosts"].items()) {
+        for (const char* variant : {"normal", "wifi"}) {
+            std::string host = fnd::json::text(settings["hosts"][role], variant);
+            SCOPED_TRACE(role + "/" + variant + " " + host);
+            EXPECT_TRUE(fnd::str::hasPrefix(host, "https://127.0.0.1" + port) ||
+                        fnd::str::hasPrefix(host, "https://localhost" + port));
+        }
+    }
+
+    // A restart keeps the CA the application was told to trust.
+    service_.reset();
+    start();
+    EXPECT_EQ(*fnd::file::read(service_->caFile()), ca);
+}
+
+TEST_F(DemoServiceTest, SignsInAnyPhoneNumberWithTheCodeItPrints) {
+    start();
+    const std::string code = service_->signInCode();
+    ASSERT_EQ(code.size(), 6u);
+    std::string wrong = code;
+    wrong[0] = code[0] == '9' ? '0' : static_cast<char>(code[0] + 1);
+    struct Case {
+        const char* name;
+        std::string phone, password, expected;
+    };
+    const std::vector<Case> cases = {
+        {"the printed code", "13800000001", code, "1"},
+        {"another phone number", "15900000002", code, "1"},
+        {"a wrong code", "13800000001", wrong, "0"},
+        {"no phone number", "", code, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto response =
+            post("/account-host/app/login.php", {{"phone", c.phone}, {"pwd", c.password}});
+        ASSERT_EQ(response.status, 200) << response.body;
+        Json data = (*fnd::json::parse(response.body))["data"];
+        EXPECT_EQ(fnd::json::text(data, "code"), c.expected);
+        EXPECT_EQ(fnd::json::text(data, "app_access_token").empty(), c.expected != "1");
+    }
+
+    // The token of the last sign-in opens the endpoints that need one; any other does not.
+    auto signIn = post("/account-host/app/login.php", {{"phone", "13800000001"}, {"pwd", code}});
+    std::string token = (*fnd::json::parse(signIn.body))["data"]["app_access_token"];
+    for (const auto& [name, used, expected] :
+         std::vector<std::tuple<const char*, std::string, const char*>>{
+             {"current token", token, "200"}, {"another token", "demo-token-0", "205"}}) {
+        SCOPED_TRACE(name);
+        auto response = post("/mobile_app/user/get_balance.php", {{"access_token", used}});
+        EXPECT_EQ(fnd::json::text(*fnd::json::parse(response.body), "code"), expected);
+    }
+}
+
+}  // namespace
+}  // namespace zorvan::testing
