@@ -213,6 +213,9 @@ TEST_F(AppDelegateTest, ActivationStartsTheServicesOnceAndClearsTheBadgeEveryTim
         app.resignActive();
     }
     EXPECT_EQ(startReports() - reportsBefore, 2u);
+    // The stand-in answers the usage report host as the service would.
+    for (const auto& call : stub_->calls("/phone_tj.php")) EXPECT_EQ(call.role, "usage_report");
+    EXPECT_EQ(stub_->calls("/phone_tj.php").size(), startReports());
     delegate_->join_start_thread();
     EXPECT_TRUE(delegate_->is_over());
     ASSERT_TRUE(AppDelegate::web_package());

@@ -50,11 +50,6 @@ class ShellTest : public AppTest {
         request_envelope::set_timeout_limit(2.0);
         media::SystemSound::reset();
         stub_ = std::make_unique<ServiceStub>();
-        nlohmann::json settings = fnd::Bundle::main().settings();
-        std::string api = stub_->base("api");
-        settings["hosts"]["usage_report"] = {{"normal", api + "/usage"}, {"wifi", api + "/usage"}};
-        settings["hosts"]["usage_upload"] = {{"normal", api + "/usage"}, {"wifi", api + "/usage"}};
-        fnd::Bundle::main().overrideSettings(settings);
     }
 
     void TearDown() override {

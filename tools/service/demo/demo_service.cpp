@@ -20,7 +20,6 @@ using testing::StubAnswer;
 // Hosts the stand-in does not serve still point here, under a prefix of their own, so that
 // nothing the application sends leaves the machine (they answer 404).
 const std::vector<std::pair<std::string, std::string>> kUnservedHosts = {
-    {"usage_report", "/usage-report-host"},
     {"reply_statistics", "/statistics-host"},
     {"chat_text", "/chat-host"},
     {"chat_media", "/chat-media-host"}};
@@ -159,12 +158,9 @@ void DemoService::addPictures() {
     }
 }
 
-// The usage reports and reply statistics the application sends on its own: taken and dropped.
+// The reply statistics the application sends on its own: taken and dropped.
 void DemoService::addReporting() {
     auto& server = stub_->server();
-    testing::Reply ok = testing::Reply::text("ok");
-    server.route("*", "/usage-report-host/phone_tj.php", ok);
-    server.route("POST", "/usage-upload-host/phone_tj_post.php", ok);
     server.route("POST", "/statistics-host/sendserver.css",
                  testing::Reply::json("{\"code\":\"0\"}"));
 }

@@ -30,7 +30,8 @@ const std::vector<std::pair<std::string, std::string>> kPrefixes = {
     {"/web-host", "web"},
     {"/account-host", "account"},
     {"/push-host", "device_token"},
-    {"/usage-upload-host", "usage_upload"}};
+    {"/usage-upload-host", "usage_upload"},
+    {"/usage-report-host", "usage_report"}};
 
 constexpr const char* kTokenPath = "/app/token.php";
 
@@ -146,6 +147,8 @@ ServiceStub::ServiceStub(const Options& options)
     o["hosts"]["device_token"] = {{"normal", api + "/push-host"}, {"wifi", api + "/push-host"}};
     o["hosts"]["usage_upload"] = {{"normal", api + "/usage-upload-host"},
                                   {"wifi", api + "/usage-upload-host"}};
+    o["hosts"]["usage_report"] = {{"normal", api + "/usage-report-host"},
+                                  {"wifi", api + "/usage-report-host"}};
     o["protocol"] = {
         {"app_name", kAppName}, {"sign_prefix", kSignPrefix}, {"sign_suffix", kSignSuffix}};
     if (options.tls) o["tls"]["ca_file"] = (options.ca ? *options.ca : TestCA::shared()).caFile();
@@ -239,6 +242,9 @@ void ServiceStub::registerDefaults() {
     // The crash report of the usage upload host: no envelope, a plain-text answer.
     endpoint("/phone_err_post.php", {},
              [](const ServiceCall&) { return StubAnswer::fixture("phone_err_post.txt"); });
+    // Usage reporting: start information by query, buffered events as an upload; no envelope.
+    for (const char* path : {"/phone_tj.php", "/phone_tj_post.php"})
+        endpoint(path, {}, [](const ServiceCall&) { return StubAnswer::fixture("phone_tj.txt"); });
 }
 
 void ServiceStub::route(const std::string& path) {
