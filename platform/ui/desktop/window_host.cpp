@@ -180,10 +180,12 @@ struct WindowHost::Impl {
         }
         SDL_UpdateWindowSurface(window);
         ++frames;
-        lastFrame = steadySeconds();
-        frameCost += lastFrame - start;
+        double end = steadySeconds();
+        // Frames are paced from their starts, so drawing time is not added to the interval.
+        lastFrame = start;
+        frameCost += end - start;
         if (inputPendingSince >= 0) {
-            lastLatency = lastFrame - inputPendingSince;
+            lastLatency = end - inputPendingSince;
             inputPendingSince = -1;
         }
         return true;
