@@ -146,19 +146,35 @@ void BM_DragTable(benchmark::State& state) {
             argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = -1;
-        auto frames = d.host->framesPresented();
-        auto start = std::chrono::steady_clock::now();
         if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
             return state.SkipWithError("xdotool did not start");
+        // From the first frame the drag brings to the last: xdotool's own start-up is not the
+        // window's to answer for.
+        using SteadyClock = std::chrono::steady_clock;
+        auto frames = d.host->framesPresented();
+        std::uint64_t firstCount = 0, lastCount = 0;
+        SteadyClock::time_point first, last;
         int status = 0;
-        bool exited = loop.runUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30);
+        bool exited = loop.runUntil(
+            [&] {
+                auto now = d.host->framesPresented();
+                if (now > frames && !firstCount) {
+                    firstCount = now;
+                    first = SteadyClock::now();
+                }
+                if (now > lastCount && firstCount) {
+                    lastCount = now;
+                    last = SteadyClock::now();
+                }
+                return ::waitpid(pid, &status, WNOHANG) == pid;
+            },
+            30);
         if (!exited) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
         }
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        fps = double(d.host->framesPresented() - frames) / seconds;
+        double seconds = std::chrono::duration<double>(last - first).count();
+        fps = seconds > 0 ? double(lastCount - firstCount) / seconds : 0;
         cost = d.host->meanFrameCostSeconds();
     }
     state.counters["fps"] = fps;

@@ -23,6 +23,7 @@ namespace ui::desktop {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kFrameSlackSeconds = 0.0015;
 
 double steadySeconds() {
     using namespace std::chrono;
@@ -195,7 +196,9 @@ struct WindowHost::Impl {
     bool presentWhenDue() {
         if (!needsFrame()) return false;
         double now = steadySeconds();
-        double due = lastFrame + kFrameSeconds;
+        // The loop's timers wake on whole milliseconds, late rather than early: a frame a little
+        // early keeps the pace at the display's rate instead of just under it.
+        double due = lastFrame + kFrameSeconds - kFrameSlackSeconds;
         if (lastFrame >= 0 && now < due) {
             wakeAt(due - now);
             return false;
