@@ -84,8 +84,8 @@ struct Desk {
             },
             ui::ControlEvent::TouchUpInside);
         window->addSubview(button);
-        table = std::make_shared<ui::TableView>(gfx::Rect{0, 60, 320, 508},
-                                                ui::TableViewStyle::Plain);
+        table =
+            std::make_shared<ui::TableView>(gfx::Rect{0, 60, 320, 508}, ui::TableViewStyle::Plain);
         table->setDataSource(rows);
         window->addSubview(table);
         host = ui::desktop::WindowHost::open({});
@@ -126,8 +126,8 @@ void BM_DragTable(benchmark::State& state) {
         d.table->setContentOffset({0, 0});
         loop.runUntil([] { return false; }, 0.05);
         // Down near the bottom, then up and down the screen in small steps, as a hand would.
-        std::vector<std::string> args = {"xdotool", "mousemove", "--window", d.id(), d.px(160),
-                                         d.px(540), "mousedown", "1"};
+        std::vector<std::string> args = {"xdotool", "mousemove", "--window",  d.id(),
+                                         d.px(160), d.px(540),   "mousedown", "1"};
         for (int i = 0; i < 240; ++i) {
             float y = 540 - float(i % 120) * 3.5f;
             if ((i / 120) % 2) y = 120 + float(i % 120) * 3.5f;

@@ -29,8 +29,8 @@ void animationBegan() {
 void animationEnded() {
     // Never below zero, whatever order layers die in.
     std::size_t n = displayRunningAnimations.load(std::memory_order_relaxed);
-    while (n > 0 && !displayRunningAnimations.compare_exchange_weak(n, n - 1,
-                                                                     std::memory_order_relaxed)) {
+    while (n > 0 &&
+           !displayRunningAnimations.compare_exchange_weak(n, n - 1, std::memory_order_relaxed)) {
     }
     markChanged();
 }

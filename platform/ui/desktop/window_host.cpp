@@ -81,9 +81,7 @@ struct WindowHost::Impl {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    gfx::Point toPoints(int x, int y) const {
-        return {float(x) / scale, float(y) / scale};
-    }
+    gfx::Point toPoints(int x, int y) const { return {float(x) / scale, float(y) / scale}; }
 
     void noteInput() {
         if (inputPendingSince < 0) inputPendingSince = steadySeconds();
@@ -130,7 +128,7 @@ struct WindowHost::Impl {
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
                 float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(e.wheel.y)
-                                                                             : float(e.wheel.y);
+                                                                            : float(e.wheel.y);
                 noteInput();
                 // Wheel up shows what is above: the offset goes down.
                 input.wheel(toPoints(x, y), -notches * kWheelPoints);
@@ -168,8 +166,8 @@ struct WindowHost::Impl {
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         if (image) {
             SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<std::uint8_t*>(image->data()), image->pixelWidth(),
-                image->pixelHeight(), 32, image->stride(), SDL_PIXELFORMAT_ARGB8888);
+                const_cast<std::uint8_t*>(image->data()), image->pixelWidth(), image->pixelHeight(),
+                32, image->stride(), SDL_PIXELFORMAT_ARGB8888);
             if (source) {
                 SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
                 gfx::Point origin = key->frame().origin;
@@ -247,9 +245,9 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
     gfx::Size points = screen.bounds().size;
     impl->pixelWidth = int(std::lround(points.width * impl->scale));
     impl->pixelHeight = int(std::lround(points.height * impl->scale));
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, impl->pixelWidth, impl->pixelHeight,
-                                    SDL_WINDOW_SHOWN);
+    impl->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         impl->pixelWidth, impl->pixelHeight, SDL_WINDOW_SHOWN);
     if (!impl->window) {
         fnd::log::info("could not open a window (%@)", std::string(SDL_GetError()));
         return nullptr;

@@ -27,13 +27,15 @@ TEST_F(DisplayStateTest, EveryVisibleChangeMovesTheGeneration) {
         std::function<void()> change;
     };
     std::vector<Case> cases = {
-        {"frame", [&] { label->setFrame({12, 10, 100, 20}); }},
+        {"frame",
+         [&] {
+             label->setFrame({12, 10, 100, 20});
+         }},
         {"background", [&] { label->setBackgroundColor(gfx::Color::rgba(1, 0, 0)); }},
         {"hidden", [&] { label->setHidden(true); }},
         {"corner radius", [&] { button->layer().setCornerRadius(4); }},
         {"label text", [&] { label->setText("changed"); }},
-        {"button title",
-         [&] { button->setTitle_forState("Go", ui::ControlState::Normal); }},
+        {"button title", [&] { button->setTitle_forState("Go", ui::ControlState::Normal); }},
         {"highlight", [&] { button->setHighlighted(true); }},
         {"field text", [&] { field->setText("typed"); }},
         {"subview added", [&] { window().addSubview(spare); }},

@@ -88,8 +88,8 @@ class WindowHostTest : public zorvan::testing::AppTest {
         field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
         window->addSubview(field);
         rows = std::make_shared<HundredRows>();
-        table = std::make_shared<ui::TableView>(gfx::Rect{0, 140, 320, 428},
-                                                ui::TableViewStyle::Plain);
+        table =
+            std::make_shared<ui::TableView>(gfx::Rect{0, 140, 320, 428}, ui::TableViewStyle::Plain);
         table->setDataSource(rows);
         window->addSubview(table);
     }
@@ -106,9 +106,7 @@ class WindowHostTest : public zorvan::testing::AppTest {
 
     std::string windowId() const { return std::to_string(host->nativeWindowId()); }
     // Window points to the pixels xdotool addresses.
-    std::string px(float points) const {
-        return std::to_string(int(points * host->drawScale()));
-    }
+    std::string px(float points) const { return std::to_string(int(points * host->drawScale())); }
     int xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         return runProgram(args);
@@ -161,10 +159,9 @@ TEST_F(WindowHostTest, ClickOpensTheScreenAndTheCaptureMatchesTheRenderingPixelF
             auto a = shot->pixel(x, y), b = expected->pixel(x, y);
             if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
             if (mismatches++ == 0)
-                first = std::to_string(x) + "," + std::to_string(y) + ": " +
-                        std::to_string(a.r) + " " + std::to_string(a.g) + " " +
-                        std::to_string(a.b) + " vs " + std::to_string(b.r) + " " +
-                        std::to_string(b.g) + " " + std::to_string(b.b);
+                first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.r) +
+                        " " + std::to_string(a.g) + " " + std::to_string(a.b) + " vs " +
+                        std::to_string(b.r) + " " + std::to_string(b.g) + " " + std::to_string(b.b);
         }
     }
     EXPECT_EQ(mismatches, 0) << "first at " << first;

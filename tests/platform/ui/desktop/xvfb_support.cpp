@@ -84,8 +84,8 @@ XvfbServer::XvfbServer(const std::string& screen, double timeoutSeconds) {
                                              std::chrono::duration<double>(timeoutSeconds));
     while (number.find('\n') == std::string::npos && SteadyClock::now() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                          SteadyClock::now());
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         if (::poll(&p, 1, int(std::max<long long>(1, left.count()))) <= 0) continue;
         char buffer[32];
         ssize_t got = ::read(fds[0], buffer, sizeof buffer);
