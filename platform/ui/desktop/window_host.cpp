@@ -77,8 +77,9 @@ struct WindowHost::Impl {
         if (source) loop.removeSource(source);
         if (observer) loop.removeBeforeWaitObserver(observer);
         if (frameTimer) loop.cancel(frameTimer);
+        // The video subsystem stays up until exit: closing it unloads the X libraries it
+        // opened, and the next window would only load them again.
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     gfx::Point toPoints(int x, int y) const { return {float(x) / scale, float(y) / scale}; }
