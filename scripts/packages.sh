@@ -23,5 +23,7 @@ ZORVAN_PACKAGES=(
     libjavascriptcoregtk-4.1-dev              # web view scripts
     libgumbo-dev                              # web view: reading pages (HTML5 parser)
     libminizip-dev                            # zip archives
+    libsdl2-dev                               # the desktop window
+    xvfb xdotool imagemagick                  # desktop window tests: private display, clicks, captures
 )
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then printf '%s\n' "${ZORVAN_PACKAGES[@]}"; fi

@@ -1,6 +1,14 @@
 #include "fnd/run_loop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 #include "fnd/clock.h"
@@ -12,6 +20,10 @@ namespace {
 // Objects released at the end of the current event.
 thread_local std::vector<std::shared_ptr<void>>* pendingReleases = nullptr;
 }  // namespace
+
+RunLoop::RunLoop() : wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (wakeFd_ < 0) log::error("the run loop has no wake-up descriptor (errno %d)", errno);
+}
 
 RunLoop& RunLoop::main() {
     static RunLoop* loop = [] {
@@ -37,8 +49,8 @@ void RunLoop::post(Task task) {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
         ++wakeCount_;
+        signalLocked();
     }
-    wake_.notify_all();
 }
 
 RunLoop::TimerId RunLoop::schedule(double fireTime, Task task) {
@@ -49,8 +61,8 @@ RunLoop::TimerId RunLoop::schedule(double fireTime, Task task) {
         timers_.emplace(TimerKey{fireTime, id}, std::move(task));
         timerTimes_.emplace(id, fireTime);
         ++wakeCount_;
+        signalLocked();
     }
-    wake_.notify_all();
     return id;
 }
 
@@ -136,20 +148,16 @@ bool RunLoop::runOnce(double maxWaitSeconds) {
     ran = fireDueTimers() || ran;
     if (ran || maxWaitSeconds <= 0) return ran;
 
-    std::unique_lock lock(mutex_);
-    if (!tasks_.empty() || stop_) return false;
-    double wait = maxWaitSeconds;
-    if (!timers_.empty() && !Clock::current().isVirtual()) {
-        double untilTimer = timers_.begin()->first.time - Clock::nowSeconds();
-        wait = std::max(0.0, std::min(wait, untilTimer));
+    std::uint64_t seen;
+    {
+        std::lock_guard lock(mutex_);
+        if (!tasks_.empty() || stop_) return false;
+        seen = wakeCount_;
     }
-    std::uint64_t seen = wakeCount_;
-    wake_.wait_for(lock, std::chrono::duration<double>(wait),
-                   [&] { return wakeCount_ != seen || stop_; });
-    lock.unlock();
+    bool sourcesRan = waitForWake(seen, maxWaitSeconds);
     ran = drainTasks() > 0;
     ran = fireDueTimers() || ran;
-    return ran;
+    return ran || sourcesRan;
 }
 
 void RunLoop::run() {
@@ -157,8 +165,9 @@ void RunLoop::run() {
         std::lock_guard lock(mutex_);
         stop_ = false;
     }
+    // The wait has no real bound: stop(), posts, timers and sources all wake the loop.
     while (!stopRequested())
-        runOnce(0.25);
+        runOnce(3600);
 }
 
 void RunLoop::stop() {
@@ -166,8 +175,8 @@ void RunLoop::stop() {
         std::lock_guard lock(mutex_);
         stop_ = true;
         ++wakeCount_;
+        signalLocked();
     }
-    wake_.notify_all();
 }
 
 bool RunLoop::stopRequested() const {
@@ -196,15 +205,48 @@ std::uint64_t RunLoop::wakeCounter() const {
     return wakeCount_;
 }
 
-void RunLoop::waitForWake(std::uint64_t seen, double maxWaitSeconds) {
-    std::unique_lock lock(mutex_);
+bool RunLoop::waitForWake(std::uint64_t seen, double maxWaitSeconds) {
+    runBeforeWaitObservers();
+
+    std::vector<pollfd> fds;
+    std::vector<std::pair<SourceId, std::shared_ptr<Task>>> callbacks;
     double wait = maxWaitSeconds;
-    if (!timers_.empty() && !Clock::current().isVirtual()) {
-        double untilTimer = timers_.begin()->first.time - Clock::nowSeconds();
-        wait = std::max(0.0, std::min(wait, untilTimer));
+    {
+        std::lock_guard lock(mutex_);
+        if (wakeCount_ != seen || !tasks_.empty() || stop_) return false;
+        if (!timers_.empty() && !Clock::current().isVirtual()) {
+            double untilTimer = timers_.begin()->first.time - Clock::nowSeconds();
+            wait = std::max(0.0, std::min(wait, untilTimer));
+        }
+        fds.push_back(pollfd{wakeFd_, POLLIN, 0});
+        for (const auto& [id, source] : sources_) {
+            fds.push_back(pollfd{source.fd, POLLIN, 0});
+            callbacks.emplace_back(id, source.callback);
+        }
+        sleeping_ = true;
     }
-    wake_.wait_for(lock, std::chrono::duration<double>(wait),
-                   [&] { return wakeCount_ != seen || !tasks_.empty(); });
+    // Round up, so a timer a fraction of a millisecond away does not spin with a zero time-out.
+    double ms = std::ceil(wait * 1000.0);
+    int timeout = ms >= double(INT_MAX) ? INT_MAX : int(ms);
+    int ready = ::poll(fds.data(), fds.size(), timeout);
+    {
+        std::lock_guard lock(mutex_);
+        sleeping_ = false;
+    }
+    if (ready <= 0) return false;
+    if (fds[0].revents) drainWakeFd();
+    bool ran = false;
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        auto& [id, callback] = callbacks[i - 1];
+        {
+            std::lock_guard lock(mutex_);
+            if (!sources_.count(id)) continue;  // removed by an earlier callback
+        }
+        runEvent(*callback);
+        ran = true;
+    }
+    return ran;
 }
 
 void RunLoop::releaseLater(std::shared_ptr<void> object) {
@@ -240,11 +282,75 @@ std::size_t RunLoop::pendingTimers() const {
 }
 
 void RunLoop::wake() {
+    std::lock_guard lock(mutex_);
+    ++wakeCount_;
+    signalLocked();
+}
+
+void RunLoop::signalLocked() {
+    // Only a sleeping loop needs the write: an awake one reads wakeCount_ before it sleeps.
+    if (!sleeping_ || wakeFd_ < 0) return;
+    std::uint64_t one = 1;
+    ssize_t written = ::write(wakeFd_, &one, sizeof one);
+    (void)written;  // EAGAIN: the counter is already non-zero, so the loop wakes anyway
+}
+
+void RunLoop::drainWakeFd() {
+    std::uint64_t value = 0;
+    ssize_t got = ::read(wakeFd_, &value, sizeof value);
+    (void)got;
+}
+
+RunLoop::SourceId RunLoop::addSource(int fd, Task onReadable) {
+    std::lock_guard lock(mutex_);
+    SourceId id = nextSourceId_++;
+    sources_.emplace(id, Source{fd, std::make_shared<Task>(std::move(onReadable))});
+    ++wakeCount_;  // a sleeping loop must start watching the new descriptor
+    signalLocked();
+    return id;
+}
+
+void RunLoop::removeSource(SourceId id) {
+    std::shared_ptr<Task> dropped;
+    std::lock_guard lock(mutex_);
+    auto it = sources_.find(id);
+    if (it == sources_.end()) return;
+    dropped = std::move(it->second.callback);
+    sources_.erase(it);
+}
+
+RunLoop::SourceId RunLoop::addBeforeWaitObserver(Task observer) {
+    std::lock_guard lock(mutex_);
+    SourceId id = nextSourceId_++;
+    observers_.emplace(id, std::make_shared<Task>(std::move(observer)));
+    ++wakeCount_;
+    signalLocked();
+    return id;
+}
+
+void RunLoop::removeBeforeWaitObserver(SourceId id) {
+    std::shared_ptr<Task> dropped;
+    std::lock_guard lock(mutex_);
+    auto it = observers_.find(id);
+    if (it == observers_.end()) return;
+    dropped = std::move(it->second);
+    observers_.erase(it);
+}
+
+void RunLoop::runBeforeWaitObservers() {
+    std::vector<std::pair<SourceId, std::shared_ptr<Task>>> observers;
     {
         std::lock_guard lock(mutex_);
-        ++wakeCount_;
+        if (observers_.empty()) return;
+        observers.assign(observers_.begin(), observers_.end());
     }
-    wake_.notify_all();
+    for (auto& [id, observer] : observers) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!observers_.count(id)) continue;  // removed by an earlier one
+        }
+        runEvent(*observer);
+    }
 }
 
 }  // namespace fnd

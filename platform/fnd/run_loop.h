@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,11 +13,14 @@ namespace fnd {
 
 // The main run loop: the main queue, timers and delayed performs, run on one thread (the thread
 // that first asks for it, or the one bound with bindToCurrentThread). post() may be called from
-// any thread; everything else belongs to the loop's thread.
+// any thread; everything else belongs to the loop's thread. The loop sleeps in one poll(2) on its
+// own wake-up descriptor and the descriptors of its event sources, with the next real-time timer
+// as the time-out, so an idle program uses no CPU.
 class RunLoop {
   public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
+    using SourceId = std::uint64_t;
 
     static RunLoop& main();
 
@@ -33,6 +34,17 @@ class RunLoop {
     void cancel(TimerId id);
     // Fire time of the earliest pending timer, if any.
     bool nextFireTime(double* when) const;
+
+    // Event sources: the callback runs on the loop's thread, as one event, each time the loop
+    // finds the descriptor readable (level-triggered: it must read what is there or it runs
+    // again at once). The descriptor stays the caller's. Thread safe.
+    SourceId addSource(int fd, Task onReadable);
+    void removeSource(SourceId id);
+    // Runs on the loop's thread each time the loop is about to sleep (after the tasks and
+    // timers of the turn): the place to flush what a batch of events changed, such as drawing
+    // a window once. Work it posts keeps the loop awake. Thread safe.
+    SourceId addBeforeWaitObserver(Task observer);
+    void removeBeforeWaitObserver(SourceId id);
 
     // Runs queued tasks and due timers once; with a wait, blocks up to that many wall seconds
     // for work when there is none. Returns whether anything ran.
@@ -65,11 +77,15 @@ class RunLoop {
     void wake();
 
   private:
-    RunLoop() = default;
+    RunLoop();
     std::uint64_t wakeCounter() const;
-    // Blocks until the loop is woken after `seen`, a task is queued, a timer is due, or the
-    // time is up.
-    void waitForWake(std::uint64_t seen, double maxWaitSeconds);
+    // Blocks until the loop is woken after `seen`, a task is queued, a timer is due, a source
+    // is readable (its callback then runs), or the time is up. Returns whether a source ran.
+    bool waitForWake(std::uint64_t seen, double maxWaitSeconds);
+    // Writes the wake-up descriptor when the loop sleeps; called with the mutex held.
+    void signalLocked();
+    void runBeforeWaitObservers();
+    void drainWakeFd();
     struct TimerKey {
         double time;
         TimerId id;
@@ -78,8 +94,17 @@ class RunLoop {
         }
     };
 
+    struct Source {
+        int fd;
+        std::shared_ptr<Task> callback;
+    };
+
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    int wakeFd_ = -1;
+    bool sleeping_ = false;
+    std::map<SourceId, Source> sources_;
+    std::map<SourceId, std::shared_ptr<Task>> observers_;
+    SourceId nextSourceId_ = 1;
     std::thread::id thread_{};
     std::deque<Task> tasks_;
     std::map<TimerKey, Task> timers_;

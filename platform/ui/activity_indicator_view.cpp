@@ -13,6 +13,7 @@ ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorViewStyle style) :
 }
 
 void ActivityIndicatorView::setActivityIndicatorViewStyle(ActivityIndicatorViewStyle style) {
+    setNeedsDisplay();
     style_ = style;
     gfx::Point c = center();
     setBounds({{0, 0}, sizeThatFits({})});
@@ -26,11 +27,13 @@ gfx::Color ActivityIndicatorView::color() const {
 }
 
 void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
+    setNeedsDisplay();
     hidesWhenStopped_ = hides;
     if (!animating_) setHidden(hides);
 }
 
 void ActivityIndicatorView::startAnimating() {
+    setNeedsDisplay();
     if (animating_) return;
     animating_ = true;
     started_ = fnd::Clock::nowSeconds();
@@ -38,6 +41,7 @@ void ActivityIndicatorView::startAnimating() {
 }
 
 void ActivityIndicatorView::stopAnimating() {
+    setNeedsDisplay();
     animating_ = false;
     if (hidesWhenStopped_) setHidden(true);
 }

@@ -19,7 +19,10 @@ class ActivityIndicatorView : public View {
     // Resizes to the style's size about the centre.
     void setActivityIndicatorViewStyle(ActivityIndicatorViewStyle style);
     gfx::Color color() const;
-    void setColor(std::optional<gfx::Color> color) { color_ = color; }
+    void setColor(std::optional<gfx::Color> color) {
+        color_ = color;
+        setNeedsDisplay();
+    }
     bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool hides);
     void startAnimating();

@@ -46,6 +46,7 @@ std::optional<T> Button::lookup(const std::map<ControlState, T>& values, Control
 }
 
 void Button::setTitle_forState(std::optional<std::string> title, ControlState state) {
+    setNeedsDisplay();
     if (title)
         titles_[state] = std::move(*title);
     else
@@ -55,6 +56,7 @@ void Button::setTitle_forState(std::optional<std::string> title, ControlState st
 }
 
 void Button::setTitleColor_forState(std::optional<gfx::Color> color, ControlState state) {
+    setNeedsDisplay();
     if (color)
         titleColors_[state] = *color;
     else
@@ -63,6 +65,7 @@ void Button::setTitleColor_forState(std::optional<gfx::Color> color, ControlStat
 }
 
 void Button::setTitleShadowColor_forState(std::optional<gfx::Color> color, ControlState state) {
+    setNeedsDisplay();
     if (color)
         shadowColors_[state] = *color;
     else
@@ -71,6 +74,7 @@ void Button::setTitleShadowColor_forState(std::optional<gfx::Color> color, Contr
 }
 
 void Button::setImage_forState(gfx::ImagePtr image, ControlState state) {
+    setNeedsDisplay();
     if (image)
         images_[state] = std::move(image);
     else
@@ -80,6 +84,7 @@ void Button::setImage_forState(gfx::ImagePtr image, ControlState state) {
 }
 
 void Button::setBackgroundImage_forState(gfx::ImagePtr image, ControlState state) {
+    setNeedsDisplay();
     if (image)
         backgrounds_[state] = std::move(image);
     else
@@ -121,16 +126,19 @@ gfx::Color Button::currentTitleColor() const {
 }
 
 void Button::setContentEdgeInsets(gfx::EdgeInsets insets) {
+    setNeedsDisplay();
     contentInsets_ = insets;
     setNeedsLayout();
 }
 
 void Button::setTitleEdgeInsets(gfx::EdgeInsets insets) {
+    setNeedsDisplay();
     titleInsets_ = insets;
     setNeedsLayout();
 }
 
 void Button::setImageEdgeInsets(gfx::EdgeInsets insets) {
+    setNeedsDisplay();
     imageInsets_ = insets;
     setNeedsLayout();
 }

@@ -57,11 +57,20 @@ class Button : public Control {
     gfx::EdgeInsets imageEdgeInsets() const { return imageInsets_; }
     void setImageEdgeInsets(gfx::EdgeInsets insets);
     bool adjustsImageWhenHighlighted() const { return adjustsHighlighted_; }
-    void setAdjustsImageWhenHighlighted(bool adjusts) { adjustsHighlighted_ = adjusts; }
+    void setAdjustsImageWhenHighlighted(bool adjusts) {
+        adjustsHighlighted_ = adjusts;
+        setNeedsDisplay();
+    }
     bool adjustsImageWhenDisabled() const { return adjustsDisabled_; }
-    void setAdjustsImageWhenDisabled(bool adjusts) { adjustsDisabled_ = adjusts; }
+    void setAdjustsImageWhenDisabled(bool adjusts) {
+        adjustsDisabled_ = adjusts;
+        setNeedsDisplay();
+    }
     bool showsTouchWhenHighlighted() const { return showsTouch_; }
-    void setShowsTouchWhenHighlighted(bool shows) { showsTouch_ = shows; }
+    void setShowsTouchWhenHighlighted(bool shows) {
+        showsTouch_ = shows;
+        setNeedsDisplay();
+    }
 
     // The parts, made on first use (the label carries the font).
     std::shared_ptr<Label> titleLabel();

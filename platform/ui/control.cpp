@@ -9,18 +9,21 @@
 namespace ui {
 
 void Control::setEnabled(bool enabled) {
+    setNeedsDisplay();
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     stateDidChange();
 }
 
 void Control::setSelected(bool selected) {
+    setNeedsDisplay();
     if (selected_ == selected) return;
     selected_ = selected;
     stateDidChange();
 }
 
 void Control::setHighlighted(bool highlighted) {
+    setNeedsDisplay();
     if (highlighted_ == highlighted) return;
     highlighted_ = highlighted;
     stateDidChange();
@@ -35,11 +38,13 @@ ControlState Control::state() const {
 }
 
 void Control::setContentHorizontalAlignment(ContentHorizontalAlignment a) {
+    setNeedsDisplay();
     horizontal_ = a;
     setNeedsLayout();
 }
 
 void Control::setContentVerticalAlignment(ContentVerticalAlignment a) {
+    setNeedsDisplay();
     vertical_ = a;
     setNeedsLayout();
 }

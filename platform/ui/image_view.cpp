@@ -69,11 +69,13 @@ ImageView::~ImageView() {
 }
 
 void ImageView::setAnimationImages(std::vector<gfx::ImagePtr> images) {
+    setNeedsDisplay();
     frames_ = std::move(images);
     if (frames_.empty()) stopAnimating();
 }
 
 void ImageView::setHighlightedAnimationImages(std::vector<gfx::ImagePtr> images) {
+    setNeedsDisplay();
     highlightedFrames_ = std::move(images);
 }
 
@@ -87,6 +89,7 @@ const std::vector<gfx::ImagePtr>& ImageView::currentFrames() const {
 }
 
 void ImageView::startAnimating() {
+    setNeedsDisplay();
     if (currentFrames().empty()) return;
     stopAnimating();
     animating_ = true;
@@ -103,6 +106,7 @@ void ImageView::startAnimating() {
 }
 
 void ImageView::stopAnimating() {
+    setNeedsDisplay();
     if (endTimer_) fnd::RunLoop::main().cancel(endTimer_);
     endTimer_ = 0;
     animating_ = false;

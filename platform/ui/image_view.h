@@ -27,11 +27,20 @@ class ImageView : public View {
     ~ImageView() override;
 
     const gfx::ImagePtr& image() const { return image_; }
-    void setImage(gfx::ImagePtr image) { image_ = std::move(image); }
+    void setImage(gfx::ImagePtr image) {
+        image_ = std::move(image);
+        setNeedsDisplay();
+    }
     const gfx::ImagePtr& highlightedImage() const { return highlightedImage_; }
-    void setHighlightedImage(gfx::ImagePtr image) { highlightedImage_ = std::move(image); }
+    void setHighlightedImage(gfx::ImagePtr image) {
+        highlightedImage_ = std::move(image);
+        setNeedsDisplay();
+    }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    void setHighlighted(bool highlighted) {
+        highlighted_ = highlighted;
+        setNeedsDisplay();
+    }
 
     // Frames shown in turn over the duration (0: a thirtieth of a second per frame), the
     // given number of times (0: for ever); then the still picture shows again.

@@ -23,19 +23,23 @@ Label::Label(const gfx::Rect& frame) : Label() {
 }
 
 void Label::setText(std::string text) {
+    setNeedsDisplay();
     text_ = std::move(text);
     setNeedsLayout();
 }
 
 void Label::setFont(const gfx::Font& font) {
+    setNeedsDisplay();
     font_ = font;
 }
 
 void Label::setNumberOfLines(int lines) {
+    setNeedsDisplay();
     lines_ = lines < 0 ? 0 : lines;
 }
 
 void Label::setLineBreakMode(gfx::LineBreakMode mode) {
+    setNeedsDisplay();
     lineBreak_ = mode;
 }
 

@@ -22,15 +22,30 @@ class Label : public View {
     const gfx::Font& font() const { return font_; }
     void setFont(const gfx::Font& font);
     const gfx::Color& textColor() const { return textColor_; }
-    void setTextColor(const gfx::Color& color) { textColor_ = color; }
+    void setTextColor(const gfx::Color& color) {
+        textColor_ = color;
+        setNeedsDisplay();
+    }
     const std::optional<gfx::Color>& highlightedTextColor() const { return highlightedColor_; }
-    void setHighlightedTextColor(std::optional<gfx::Color> color) { highlightedColor_ = color; }
+    void setHighlightedTextColor(std::optional<gfx::Color> color) {
+        highlightedColor_ = color;
+        setNeedsDisplay();
+    }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    void setHighlighted(bool highlighted) {
+        highlighted_ = highlighted;
+        setNeedsDisplay();
+    }
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled) {
+        enabled_ = enabled;
+        setNeedsDisplay();
+    }
     gfx::TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(gfx::TextAlignment alignment) { alignment_ = alignment; }
+    void setTextAlignment(gfx::TextAlignment alignment) {
+        alignment_ = alignment;
+        setNeedsDisplay();
+    }
     // 0: as many lines as fit.
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines);
@@ -38,18 +53,36 @@ class Label : public View {
     void setLineBreakMode(gfx::LineBreakMode mode);
     // One-line labels shrink their font (not below the minimum size) to fit the width.
     bool adjustsFontSizeToFitWidth() const { return shrink_; }
-    void setAdjustsFontSizeToFitWidth(bool adjusts) { shrink_ = adjusts; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts) {
+        shrink_ = adjusts;
+        setNeedsDisplay();
+    }
     float minimumFontSize() const { return minimumFontSize_; }
-    void setMinimumFontSize(float size) { minimumFontSize_ = size; }
+    void setMinimumFontSize(float size) {
+        minimumFontSize_ = size;
+        setNeedsDisplay();
+    }
     float minimumScaleFactor() const { return minimumScale_; }
-    void setMinimumScaleFactor(float factor) { minimumScale_ = factor; }
+    void setMinimumScaleFactor(float factor) {
+        minimumScale_ = factor;
+        setNeedsDisplay();
+    }
     const std::optional<gfx::Color>& shadowColor() const { return shadowColor_; }
-    void setShadowColor(std::optional<gfx::Color> color) { shadowColor_ = color; }
+    void setShadowColor(std::optional<gfx::Color> color) {
+        shadowColor_ = color;
+        setNeedsDisplay();
+    }
     gfx::Size shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(gfx::Size offset) { shadowOffset_ = offset; }
+    void setShadowOffset(gfx::Size offset) {
+        shadowOffset_ = offset;
+        setNeedsDisplay();
+    }
     // Extra points between lines (the paragraph spacing of an attributed text).
     float lineSpacing() const { return lineSpacing_; }
-    void setLineSpacing(float spacing) { lineSpacing_ = spacing; }
+    void setLineSpacing(float spacing) {
+        lineSpacing_ = spacing;
+        setNeedsDisplay();
+    }
 
     // The text's size: one line ignores the width; more lines wrap at the width given.
     gfx::Size sizeThatFits(gfx::Size size) const override;

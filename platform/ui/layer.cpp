@@ -100,6 +100,7 @@ Layer::~Layer() {
     for (auto& r : running) {
         if (r.timer) fnd::RunLoop::main().cancel(r.timer);
         if (r.ended) continue;
+        display::animationEnded();
         if (r.animation.didStop) r.animation.didStop(r.animation, false);
     }
 }
@@ -158,6 +159,7 @@ void Layer::updateFrameOrigin() {
 }
 
 void Layer::willChange(const char* keyPath, const AnimationValue& from, const AnimationValue& to) {
+    display::markChanged();
     if (!view_) return;  // free layers change at once
     auto* block = ViewAnimationBlock::current();
     if (block && block->animates()) {
@@ -184,12 +186,14 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) {
     layer->superlayer_ = this;
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
+    display::markChanged();
 }
 
 void Layer::removeFromSuperlayer() {
     Layer* parent = superlayer_;
     if (!parent) return;
     superlayer_ = nullptr;
+    display::markChanged();
     auto& list = parent->sublayers_;
     auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& l) { return l.get() == this; });
@@ -245,6 +249,7 @@ void Layer::addRunning(Running running) {
         });
     }
     running_.push_back(std::move(running));
+    display::animationBegan();
 }
 
 void Layer::animationEnded(std::uint64_t serial) {
@@ -267,6 +272,7 @@ void Layer::stopRunning(std::size_t index, bool finished, bool remove) {
         running_[index].timer = 0;
     }
     if (stopped.ended) return;
+    display::animationEnded();
     if (stopped.animation.didStop) stopped.animation.didStop(stopped.animation, finished);
     if (auto delegate = stopped.animation.delegate.lock())
         delegate->animationDidStop_finished(stopped.animation, finished);

@@ -14,6 +14,7 @@
 #include "gfx/image.h"
 #include "gfx/path.h"
 #include "ui/animation.h"
+#include "ui/display_state.h"
 
 namespace gfx {
 class Context;
@@ -48,38 +49,74 @@ class Layer : public fnd::Object {
     float opacity() const { return opacity_; }
     void setOpacity(float opacity);
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) {
+        hidden_ = hidden;
+        display::markChanged();
+    }
     const gfx::Color& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(const gfx::Color& color);
 
     // Corners rounded in the background and border (and in the clip with masksToBounds).
     float cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(float radius) { cornerRadius_ = radius; }
+    void setCornerRadius(float radius) {
+        cornerRadius_ = radius;
+        display::markChanged();
+    }
     float borderWidth() const { return borderWidth_; }
-    void setBorderWidth(float width) { borderWidth_ = width; }
+    void setBorderWidth(float width) {
+        borderWidth_ = width;
+        display::markChanged();
+    }
     const gfx::Color& borderColor() const { return borderColor_; }
-    void setBorderColor(const gfx::Color& color) { borderColor_ = color; }
+    void setBorderColor(const gfx::Color& color) {
+        borderColor_ = color;
+        display::markChanged();
+    }
     bool masksToBounds() const { return masksToBounds_; }
-    void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+    void setMasksToBounds(bool masks) {
+        masksToBounds_ = masks;
+        display::markChanged();
+    }
 
     const gfx::Color& shadowColor() const { return shadowColor_; }
-    void setShadowColor(const gfx::Color& color) { shadowColor_ = color; }
+    void setShadowColor(const gfx::Color& color) {
+        shadowColor_ = color;
+        display::markChanged();
+    }
     float shadowOpacity() const { return shadowOpacity_; }
-    void setShadowOpacity(float opacity) { shadowOpacity_ = opacity; }
+    void setShadowOpacity(float opacity) {
+        shadowOpacity_ = opacity;
+        display::markChanged();
+    }
     gfx::Size shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(gfx::Size offset) { shadowOffset_ = offset; }
+    void setShadowOffset(gfx::Size offset) {
+        shadowOffset_ = offset;
+        display::markChanged();
+    }
     float shadowRadius() const { return shadowRadius_; }
-    void setShadowRadius(float radius) { shadowRadius_ = radius; }
+    void setShadowRadius(float radius) {
+        shadowRadius_ = radius;
+        display::markChanged();
+    }
     const std::optional<gfx::Path>& shadowPath() const { return shadowPath_; }
-    void setShadowPath(std::optional<gfx::Path> path) { shadowPath_ = std::move(path); }
+    void setShadowPath(std::optional<gfx::Path> path) {
+        shadowPath_ = std::move(path);
+        display::markChanged();
+    }
 
     // Only what the mask layer covers (its drawn shape, in this layer's bounds) stays visible.
     const std::shared_ptr<Layer>& mask() const { return mask_; }
-    void setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
+    void setMask(std::shared_ptr<Layer> mask) {
+        mask_ = std::move(mask);
+        display::markChanged();
+    }
 
     // A picture drawn to fill the bounds, under the view's own drawing.
     const gfx::ImagePtr& contents() const { return contents_; }
-    void setContents(gfx::ImagePtr image) { contents_ = std::move(image); }
+    void setContents(gfx::ImagePtr image) {
+        contents_ = std::move(image);
+        display::markChanged();
+    }
 
     // Free sublayers, drawn above the layer's own content and below its view's subviews.
     const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }

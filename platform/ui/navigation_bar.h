@@ -43,7 +43,10 @@ class NavigationBar : public View {
     const std::optional<gfx::Color>& barTintColor() const { return barTint_; }
     void setBarTintColor(std::optional<gfx::Color> color);
     bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool translucent) { translucent_ = translucent; }
+    void setTranslucent(bool translucent) {
+        translucent_ = translucent;
+        setNeedsDisplay();
+    }
     gfx::ImagePtr backgroundImageForBarMetrics(BarMetrics metrics) const;
     void setBackgroundImage_forBarMetrics(gfx::ImagePtr image, BarMetrics metrics);
     const std::optional<gfx::Font>& titleFont() const { return titleFont_; }

@@ -7,12 +7,14 @@
 namespace ui {
 
 void PageControl::setNumberOfPages(int pages) {
+    setNeedsDisplay();
     pages_ = std::max(0, pages);
     setCurrentPage(current_);
     displayed_ = std::clamp(displayed_, 0, std::max(0, pages_ - 1));
 }
 
 void PageControl::setCurrentPage(int page) {
+    setNeedsDisplay();
     current_ = std::clamp(page, 0, std::max(0, pages_ - 1));
     if (!defers_) displayed_ = current_;
 }

@@ -23,15 +23,27 @@ class PageControl : public Control {
     // Clamped to the pages.
     void setCurrentPage(int page);
     bool hidesForSinglePage() const { return hidesForSinglePage_; }
-    void setHidesForSinglePage(bool hides) { hidesForSinglePage_ = hides; }
+    void setHidesForSinglePage(bool hides) {
+        hidesForSinglePage_ = hides;
+        setNeedsDisplay();
+    }
     bool defersCurrentPageDisplay() const { return defers_; }
-    void setDefersCurrentPageDisplay(bool defers) { defers_ = defers; }
+    void setDefersCurrentPageDisplay(bool defers) {
+        defers_ = defers;
+        setNeedsDisplay();
+    }
     void updateCurrentPageDisplay() { displayed_ = current_; }
     int displayedPage() const { return defers_ ? displayed_ : current_; }
     gfx::Color pageIndicatorTintColor() const;
-    void setPageIndicatorTintColor(std::optional<gfx::Color> c) { dotTint_ = c; }
+    void setPageIndicatorTintColor(std::optional<gfx::Color> c) {
+        dotTint_ = c;
+        setNeedsDisplay();
+    }
     gfx::Color currentPageIndicatorTintColor() const;
-    void setCurrentPageIndicatorTintColor(std::optional<gfx::Color> c) { currentTint_ = c; }
+    void setCurrentPageIndicatorTintColor(std::optional<gfx::Color> c) {
+        currentTint_ = c;
+        setNeedsDisplay();
+    }
 
     gfx::Size sizeForNumberOfPages(int pages) const;
     gfx::Size sizeThatFits(gfx::Size size) const override;

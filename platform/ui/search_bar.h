@@ -57,13 +57,19 @@ class SearchBar : public View {
     void setShowsCancelButton(bool shows) { setShowsCancelButton_animated(shows, false); }
     void setShowsCancelButton_animated(bool shows, bool animated);
     bool showsBookmarkButton() const { return showsBookmark_; }
-    void setShowsBookmarkButton(bool shows) { showsBookmark_ = shows; }
+    void setShowsBookmarkButton(bool shows) {
+        showsBookmark_ = shows;
+        setNeedsDisplay();
+    }
     BarStyle barStyle() const { return barStyle_; }
     void setBarStyle(BarStyle style);
     const std::optional<gfx::Color>& barTintColor() const { return barTint_; }
     void setBarTintColor(std::optional<gfx::Color> color);
     const gfx::ImagePtr& backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(gfx::ImagePtr image) { backgroundImage_ = std::move(image); }
+    void setBackgroundImage(gfx::ImagePtr image) {
+        backgroundImage_ = std::move(image);
+        setNeedsDisplay();
+    }
     KeyboardType keyboardType() const;
     void setKeyboardType(KeyboardType type);
     ReturnKeyType returnKeyType() const;

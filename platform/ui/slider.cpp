@@ -13,16 +13,19 @@ Slider::Slider() = default;
 Slider::Slider(const gfx::Rect& frame) : Control(frame) {}
 
 void Slider::setValue(float value, bool) {
+    setNeedsDisplay();
     value_ = std::clamp(value, minimum_, maximum_);
 }
 
 void Slider::setMinimumValue(float value) {
+    setNeedsDisplay();
     minimum_ = value;
     if (maximum_ < minimum_) maximum_ = minimum_;
     setValue(value_);
 }
 
 void Slider::setMaximumValue(float value) {
+    setNeedsDisplay();
     maximum_ = value;
     if (minimum_ > maximum_) minimum_ = maximum_;
     setValue(value_);
@@ -43,6 +46,7 @@ gfx::ImagePtr Slider::lookup(const std::map<ControlState, gfx::ImagePtr>& m, Con
 }
 
 void Slider::setThumbImage_forState(gfx::ImagePtr image, ControlState state) {
+    setNeedsDisplay();
     thumbs_[state] = std::move(image);
 }
 
@@ -51,10 +55,12 @@ gfx::ImagePtr Slider::thumbImageForState(ControlState state) const {
 }
 
 void Slider::setMinimumTrackImage_forState(gfx::ImagePtr image, ControlState state) {
+    setNeedsDisplay();
     minimumTracks_[state] = std::move(image);
 }
 
 void Slider::setMaximumTrackImage_forState(gfx::ImagePtr image, ControlState state) {
+    setNeedsDisplay();
     maximumTracks_[state] = std::move(image);
 }
 

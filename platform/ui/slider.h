@@ -27,12 +27,21 @@ class Slider : public Control {
     float maximumValue() const { return maximum_; }
     void setMaximumValue(float value);
     bool isContinuous() const { return continuous_; }
-    void setContinuous(bool continuous) { continuous_ = continuous; }
+    void setContinuous(bool continuous) {
+        continuous_ = continuous;
+        setNeedsDisplay();
+    }
 
     gfx::Color minimumTrackTintColor() const;
-    void setMinimumTrackTintColor(std::optional<gfx::Color> c) { minimumTint_ = c; }
+    void setMinimumTrackTintColor(std::optional<gfx::Color> c) {
+        minimumTint_ = c;
+        setNeedsDisplay();
+    }
     gfx::Color maximumTrackTintColor() const;
-    void setMaximumTrackTintColor(std::optional<gfx::Color> c) { maximumTint_ = c; }
+    void setMaximumTrackTintColor(std::optional<gfx::Color> c) {
+        maximumTint_ = c;
+        setNeedsDisplay();
+    }
     void setThumbImage_forState(gfx::ImagePtr image, ControlState state);
     gfx::ImagePtr thumbImageForState(ControlState state) const;
     void setMinimumTrackImage_forState(gfx::ImagePtr image, ControlState state);

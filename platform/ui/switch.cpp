@@ -15,6 +15,7 @@ Switch::Switch(const gfx::Rect& frame) : Switch() {
 }
 
 void Switch::setOn(bool on, bool) {
+    setNeedsDisplay();
     on_ = on;
 }
 
@@ -23,6 +24,7 @@ gfx::Color Switch::onTintColor() const {
 }
 
 void Switch::setFrame(const gfx::Rect& frame) {
+    setNeedsDisplay();
     Control::setFrame({frame.origin, kSize});
 }
 

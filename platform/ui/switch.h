@@ -18,9 +18,15 @@ class Switch : public Control {
     // Changing it in code sends no event.
     void setOn(bool on, bool animated = false);
     gfx::Color onTintColor() const;
-    void setOnTintColor(std::optional<gfx::Color> color) { onTint_ = color; }
+    void setOnTintColor(std::optional<gfx::Color> color) {
+        onTint_ = color;
+        setNeedsDisplay();
+    }
     const std::optional<gfx::Color>& thumbTintColor() const { return thumbTint_; }
-    void setThumbTintColor(std::optional<gfx::Color> color) { thumbTint_ = color; }
+    void setThumbTintColor(std::optional<gfx::Color> color) {
+        thumbTint_ = color;
+        setNeedsDisplay();
+    }
 
     void setFrame(const gfx::Rect& frame) override;
     gfx::Size sizeThatFits(gfx::Size size) const override;

@@ -71,7 +71,10 @@ class TableViewCell : public View {
     const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<View> view);
     TableViewCellAccessoryType editingAccessoryType() const { return editingAccessoryType_; }
-    void setEditingAccessoryType(TableViewCellAccessoryType type) { editingAccessoryType_ = type; }
+    void setEditingAccessoryType(TableViewCellAccessoryType type) {
+        editingAccessoryType_ = type;
+        setNeedsDisplay();
+    }
 
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle style);
@@ -87,7 +90,10 @@ class TableViewCell : public View {
     virtual void setEditing_animated(bool editing, bool animated);
     TableViewCellEditingStyle editingStyle() const { return editingStyle_; }
     bool showsReorderControl() const { return showsReorderControl_; }
-    void setShowsReorderControl(bool shows) { showsReorderControl_ = shows; }
+    void setShowsReorderControl(bool shows) {
+        showsReorderControl_ = shows;
+        setNeedsDisplay();
+    }
     // The delete button shown after the editing control or a swipe was used.
     bool showingDeleteConfirmation() const { return confirmButton_ != nullptr; }
 
@@ -96,7 +102,10 @@ class TableViewCell : public View {
     float indentationWidth() const { return indentationWidth_; }
     void setIndentationWidth(float width);
     bool shouldIndentWhileEditing() const { return indentWhileEditing_; }
-    void setShouldIndentWhileEditing(bool indent) { indentWhileEditing_ = indent; }
+    void setShouldIndentWhileEditing(bool indent) {
+        indentWhileEditing_ = indent;
+        setNeedsDisplay();
+    }
 
     // The separator line along the bottom edge, set up by the table.
     const gfx::EdgeInsets& separatorInset() const { return separatorInset_; }
@@ -115,7 +124,10 @@ class TableViewCell : public View {
 
     void updateHighlightState();
     void configureSeparator(TableViewCellSeparatorStyle style, const gfx::Color& color);
-    void setEditingStyle(TableViewCellEditingStyle style) { editingStyle_ = style; }
+    void setEditingStyle(TableViewCellEditingStyle style) {
+        editingStyle_ = style;
+        setNeedsDisplay();
+    }
     void setIndexTitleInset(float inset);
     void showDeleteConfirmation(const std::string& title);
     void hideDeleteConfirmation();

@@ -53,11 +53,13 @@ TextField::~TextField() {
 }
 
 void TextField::setText(std::string text) {
+    setNeedsDisplay();
     buffer_.setText(std::move(text));
     updateClearButton();
 }
 
 void TextField::setBorderStyle(TextBorderStyle style) {
+    setNeedsDisplay();
     borderStyle_ = style;
     if (style == TextBorderStyle::RoundedRect) setBackgroundColor(gfx::Color::whiteColor());
     setNeedsLayout();
@@ -80,11 +82,13 @@ bool TextField::shows(TextFieldViewMode mode) const {
 }
 
 void TextField::setClearButtonMode(TextFieldViewMode mode) {
+    setNeedsDisplay();
     clearButtonMode_ = mode;
     updateClearButton();
 }
 
 void TextField::updateClearButton() {
+    setNeedsDisplay();
     bool show = shows(clearButtonMode_) && hasText();
     if (show && !clearButton_) {
         clearButton_ = std::make_shared<ClearButton>();
@@ -104,23 +108,27 @@ void TextField::updateClearButton() {
 }
 
 void TextField::setLeftView(std::shared_ptr<View> view) {
+    setNeedsDisplay();
     if (leftView_) leftView_->removeFromSuperview();
     leftView_ = std::move(view);
     setNeedsLayout();
 }
 
 void TextField::setLeftViewMode(TextFieldViewMode mode) {
+    setNeedsDisplay();
     leftViewMode_ = mode;
     setNeedsLayout();
 }
 
 void TextField::setRightView(std::shared_ptr<View> view) {
+    setNeedsDisplay();
     if (rightView_) rightView_->removeFromSuperview();
     rightView_ = std::move(view);
     setNeedsLayout();
 }
 
 void TextField::setRightViewMode(TextFieldViewMode mode) {
+    setNeedsDisplay();
     rightViewMode_ = mode;
     setNeedsLayout();
 }
@@ -324,6 +332,7 @@ bool TextField::shouldChange(TextRange range, const std::string& replacement) {
 }
 
 void TextField::didChange() {
+    setNeedsDisplay();
     updateClearButton();
     sendActions(ControlEvent::EditingChanged, nullptr);
     fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification,

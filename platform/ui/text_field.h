@@ -58,23 +58,47 @@ class TextField : public Control, public TextInput {
     const std::string& text() const { return buffer_.text(); }
     void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+    void setPlaceholder(std::string placeholder) {
+        placeholder_ = std::move(placeholder);
+        setNeedsDisplay();
+    }
     const gfx::Font& font() const { return font_; }
-    void setFont(const gfx::Font& font) { font_ = font; }
+    void setFont(const gfx::Font& font) {
+        font_ = font;
+        setNeedsDisplay();
+    }
     const gfx::Color& textColor() const { return textColor_; }
-    void setTextColor(const gfx::Color& color) { textColor_ = color; }
+    void setTextColor(const gfx::Color& color) {
+        textColor_ = color;
+        setNeedsDisplay();
+    }
     gfx::TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(gfx::TextAlignment alignment) { alignment_ = alignment; }
+    void setTextAlignment(gfx::TextAlignment alignment) {
+        alignment_ = alignment;
+        setNeedsDisplay();
+    }
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style);
     const gfx::ImagePtr& background() const { return background_; }
-    void setBackground(gfx::ImagePtr image) { background_ = std::move(image); }
+    void setBackground(gfx::ImagePtr image) {
+        background_ = std::move(image);
+        setNeedsDisplay();
+    }
     bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
-    void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
+    void setClearsOnBeginEditing(bool clears) {
+        clearsOnBeginEditing_ = clears;
+        setNeedsDisplay();
+    }
     bool adjustsFontSizeToFitWidth() const { return adjustsFont_; }
-    void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFont_ = adjusts; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts) {
+        adjustsFont_ = adjusts;
+        setNeedsDisplay();
+    }
     float minimumFontSize() const { return minimumFontSize_; }
-    void setMinimumFontSize(float size) { minimumFontSize_ = size; }
+    void setMinimumFontSize(float size) {
+        minimumFontSize_ = size;
+        setNeedsDisplay();
+    }
 
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
     void setClearButtonMode(TextFieldViewMode mode);
@@ -88,25 +112,52 @@ class TextField : public Control, public TextInput {
     void setRightViewMode(TextFieldViewMode mode);
     // Replacements for the keyboard and a bar above it (kept, not shown).
     const std::shared_ptr<View>& inputView() const { return inputView_; }
-    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
+    void setInputView(std::shared_ptr<View> view) {
+        inputView_ = std::move(view);
+        setNeedsDisplay();
+    }
     const std::shared_ptr<View>& inputAccessoryView() const { return accessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view) { accessoryView_ = std::move(view); }
+    void setInputAccessoryView(std::shared_ptr<View> view) {
+        accessoryView_ = std::move(view);
+        setNeedsDisplay();
+    }
 
     // Keyboard traits.
     bool isSecureTextEntry() const { return secure_; }
-    void setSecureTextEntry(bool secure) { secure_ = secure; }
+    void setSecureTextEntry(bool secure) {
+        secure_ = secure;
+        setNeedsDisplay();
+    }
     KeyboardType keyboardType() const override { return keyboardType_; }
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    void setKeyboardType(KeyboardType type) {
+        keyboardType_ = type;
+        setNeedsDisplay();
+    }
     ReturnKeyType returnKeyType() const override { return returnKeyType_; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    void setReturnKeyType(ReturnKeyType type) {
+        returnKeyType_ = type;
+        setNeedsDisplay();
+    }
     KeyboardAppearance keyboardAppearance() const { return appearance_; }
-    void setKeyboardAppearance(KeyboardAppearance appearance) { appearance_ = appearance; }
+    void setKeyboardAppearance(KeyboardAppearance appearance) {
+        appearance_ = appearance;
+        setNeedsDisplay();
+    }
     TextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
-    void setAutocapitalizationType(TextAutocapitalizationType type) { autocapitalization_ = type; }
+    void setAutocapitalizationType(TextAutocapitalizationType type) {
+        autocapitalization_ = type;
+        setNeedsDisplay();
+    }
     TextAutocorrectionType autocorrectionType() const { return autocorrection_; }
-    void setAutocorrectionType(TextAutocorrectionType type) { autocorrection_ = type; }
+    void setAutocorrectionType(TextAutocorrectionType type) {
+        autocorrection_ = type;
+        setNeedsDisplay();
+    }
     bool enablesReturnKeyAutomatically() const { return enablesReturn_; }
-    void setEnablesReturnKeyAutomatically(bool enables) { enablesReturn_ = enables; }
+    void setEnablesReturnKeyAutomatically(bool enables) {
+        enablesReturn_ = enables;
+        setNeedsDisplay();
+    }
 
     bool isEditing() const { return editing_; }
     TextRange selectedRange() const { return buffer_.selectedRange(); }

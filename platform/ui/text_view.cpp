@@ -29,26 +29,31 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 }
 
 void TextView::setText(std::string text) {
+    setNeedsDisplay();
     buffer_.setText(std::move(text));
     updateContentSize();
 }
 
 void TextView::setFont(const gfx::Font& font) {
+    setNeedsDisplay();
     font_ = font;
     updateContentSize();
 }
 
 void TextView::setTextContainerInset(const gfx::EdgeInsets& inset) {
+    setNeedsDisplay();
     containerInset_ = inset;
     updateContentSize();
 }
 
 void TextView::setEditable(bool editable) {
+    setNeedsDisplay();
     editable_ = editable;
     if (!editable && isFirstResponder()) resignFirstResponder();
 }
 
 void TextView::setSelectedRange(TextRange range) {
+    setNeedsDisplay();
     buffer_.setSelectedRange(range);
     if (auto d = textDelegate_.lock()) d->textViewDidChangeSelection(*this);
 }
@@ -169,6 +174,7 @@ bool TextView::shouldChange(TextRange range, const std::string& replacement) {
 }
 
 void TextView::didChange() {
+    setNeedsDisplay();
     updateContentSize();
     scrollRangeToVisible(buffer_.selectedRange());
     if (auto d = textDelegate_.lock()) d->textViewDidChange(*this);

@@ -58,34 +58,64 @@ class TextView : public ScrollView, public TextInput {
     const gfx::Font& font() const { return font_; }
     void setFont(const gfx::Font& font);
     const gfx::Color& textColor() const { return textColor_; }
-    void setTextColor(const gfx::Color& color) { textColor_ = color; }
+    void setTextColor(const gfx::Color& color) {
+        textColor_ = color;
+        setNeedsDisplay();
+    }
     gfx::TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(gfx::TextAlignment alignment) { alignment_ = alignment; }
+    void setTextAlignment(gfx::TextAlignment alignment) {
+        alignment_ = alignment;
+        setNeedsDisplay();
+    }
     const gfx::EdgeInsets& textContainerInset() const { return containerInset_; }
     void setTextContainerInset(const gfx::EdgeInsets& inset);
     bool isEditable() const { return editable_; }
     void setEditable(bool editable);
     bool isSelectable() const { return selectable_; }
-    void setSelectable(bool selectable) { selectable_ = selectable; }
+    void setSelectable(bool selectable) {
+        selectable_ = selectable;
+        setNeedsDisplay();
+    }
     // Links, phone numbers and so on that would be detected (kept, not acted on).
     unsigned dataDetectorTypes() const { return dataDetectors_; }
-    void setDataDetectorTypes(unsigned types) { dataDetectors_ = types; }
+    void setDataDetectorTypes(unsigned types) {
+        dataDetectors_ = types;
+        setNeedsDisplay();
+    }
     TextRange selectedRange() const { return buffer_.selectedRange(); }
     void setSelectedRange(TextRange range);
     void scrollRangeToVisible(TextRange range);
 
     KeyboardType keyboardType() const override { return keyboardType_; }
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    void setKeyboardType(KeyboardType type) {
+        keyboardType_ = type;
+        setNeedsDisplay();
+    }
     ReturnKeyType returnKeyType() const override { return returnKeyType_; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    void setReturnKeyType(ReturnKeyType type) {
+        returnKeyType_ = type;
+        setNeedsDisplay();
+    }
     KeyboardAppearance keyboardAppearance() const { return appearance_; }
-    void setKeyboardAppearance(KeyboardAppearance appearance) { appearance_ = appearance; }
+    void setKeyboardAppearance(KeyboardAppearance appearance) {
+        appearance_ = appearance;
+        setNeedsDisplay();
+    }
     TextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
-    void setAutocapitalizationType(TextAutocapitalizationType type) { autocapitalization_ = type; }
+    void setAutocapitalizationType(TextAutocapitalizationType type) {
+        autocapitalization_ = type;
+        setNeedsDisplay();
+    }
     TextAutocorrectionType autocorrectionType() const { return autocorrection_; }
-    void setAutocorrectionType(TextAutocorrectionType type) { autocorrection_ = type; }
+    void setAutocorrectionType(TextAutocorrectionType type) {
+        autocorrection_ = type;
+        setNeedsDisplay();
+    }
     const std::shared_ptr<View>& inputAccessoryView() const { return accessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view) { accessoryView_ = std::move(view); }
+    void setInputAccessoryView(std::shared_ptr<View> view) {
+        accessoryView_ = std::move(view);
+        setNeedsDisplay();
+    }
 
     bool isEditing() const { return editing_; }
     bool insertText(const std::string& text) override;

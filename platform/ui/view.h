@@ -134,7 +134,8 @@ class View : public Responder {
     void layoutIfNeeded();
     virtual gfx::Size sizeThatFits(gfx::Size size) const;
     void sizeToFit();
-    void setNeedsDisplay() {}
+    // Content the view draws itself changed; the screen is drawn again (ui::display).
+    void setNeedsDisplay() { display::markChanged(); }
 
     // Coordinates between views; nullptr is the window (the root of the tree).
     gfx::Point convertPoint_toView(gfx::Point point, const View* view) const;

@@ -14,6 +14,7 @@
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"
 #include "ui/application.h"
+#include "ui/desktop/window_host.h"
 #include "ui/render.h"
 #include "ui/window.h"
 
@@ -23,6 +24,8 @@ struct Options {
     std::string home;
     double runFor = -1;
     std::string screenshot;
+    bool headless = false;
+    bool halfSize = false;
 };
 
 // Draws the key window into a PNG file.
@@ -42,11 +45,14 @@ bool saveScreenshot(const std::string& path) {
 }
 
 void usage(std::ostream& out) {
-    out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE]\n"
+    out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE] [--headless] "
+           "[--half-size]\n"
            "  --home DIR          the application's home (default $ZORVAN_HOME or "
            "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
-           "  --screenshot FILE   save the key window as a PNG once launched\n";
+           "  --screenshot FILE   save the key window as a PNG once launched\n"
+           "  --headless          no window, even when a display is available\n"
+           "  --half-size         a window of half the screen's pixels, for small displays\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -65,6 +71,10 @@ bool parse(int argc, char** argv, Options& options) {
             const char* v = value();
             if (!v) return false;
             options.screenshot = v;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--half-size") {
+            options.halfSize = true;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             std::exit(0);
@@ -111,10 +121,19 @@ int main(int argc, char** argv) {
     app.setDelegate(delegate);
     app.launch();
     app.becomeActive();
+    // The window shows the key window once launched; without a display the program runs headless.
+    std::unique_ptr<ui::desktop::WindowHost> window;
+    if (!options.headless) {
+        ui::desktop::WindowHost::Options windowOptions;
+        windowOptions.halfSize = options.halfSize;
+        window = ui::desktop::WindowHost::open(windowOptions);
+        if (!window) fnd::log::info("running headless");
+    }
     bool screenshotFailed = false;
     if (!options.screenshot.empty())
         loop.post([&] { screenshotFailed = !saveScreenshot(options.screenshot); });
     loop.run();
+    window.reset();
     app.terminate();
     delegate->join_start_thread();
     fnd::UserDefaults::standard().synchronize();

@@ -24,7 +24,10 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            // The web view's script engine lives until exit; what it mallocs is referenced
            // from its own heap, which LeakSanitizer does not scan.
-           "leak:libjavascriptcoregtk\n";
+           "leak:libjavascriptcoregtk\n"
+           // The desktop window's SDL talks to the session bus (input methods); libdbus keeps
+           // its connection's buffers until exit.
+           "leak:libdbus-1.so\n";
 }
 #endif
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -128,6 +129,83 @@ TEST_F(RunLoopTest, ExceptionInTaskDoesNotEscapeTheLoop) {
     fnd::RunLoop::main().post([&] { later = true; });
     EXPECT_NO_THROW(fnd::RunLoop::main().runOnce());
     EXPECT_TRUE(later);
+}
+
+// A pipe whose read end is watched as an event source; closed on exit.
+struct WatchedPipe {
+    int fds[2] = {-1, -1};
+    WatchedPipe() { EXPECT_EQ(::pipe(fds), 0); }
+    ~WatchedPipe() {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    void put(char c) const { EXPECT_EQ(::write(fds[1], &c, 1), 1); }
+};
+
+TEST_F(RunLoopTest, SourceCallbackRunsOnTheLoopWhenItsDescriptorIsReadable) {
+    auto& loop = fnd::RunLoop::main();
+    WatchedPipe pipe;
+    std::string got;
+    bool onLoop = true;
+    auto id = loop.addSource(pipe.fds[0], [&] {
+        char c;
+        if (::read(pipe.fds[0], &c, 1) == 1) got += c;
+        onLoop = onLoop && loop.isCurrent();
+    });
+    std::thread([&] { pipe.put('a'); }).join();
+    EXPECT_TRUE(loop.runUntil([&] { return got == "a"; }, 5.0));
+    pipe.put('b');
+    EXPECT_TRUE(loop.runUntil([&] { return got == "ab"; }, 5.0));
+    EXPECT_TRUE(onLoop);
+
+    // Once removed, the descriptor is no longer watched: the byte stays in the pipe.
+    loop.removeSource(id);
+    pipe.put('c');
+    EXPECT_FALSE(loop.runUntil([&] { return got.size() > 2; }, 0.05));
+    EXPECT_EQ(got, "ab");
+}
+
+TEST_F(RunLoopTest, SourceRemovedByAnEarlierCallbackOfTheSameWakeDoesNotRun) {
+    auto& loop = fnd::RunLoop::main();
+    WatchedPipe first, second;
+    int calls = 0;
+    fnd::RunLoop::SourceId secondId = 0;
+    auto firstId = loop.addSource(first.fds[0], [&] {
+        ++calls;
+        loop.removeSource(secondId);
+        char c;
+        if (::read(first.fds[0], &c, 1) < 0) ++calls;
+    });
+    secondId = loop.addSource(second.fds[0], [&] { calls += 100; });
+    first.put('x');
+    second.put('y');
+    EXPECT_TRUE(loop.runUntil([&] { return calls > 0; }, 5.0));
+    EXPECT_FALSE(loop.runUntil([&] { return calls > 1; }, 0.05));
+    EXPECT_EQ(calls, 1);
+    loop.removeSource(firstId);
+}
+
+TEST_F(RunLoopTest, BeforeWaitObserverRunsWhenTheLoopGoesIdleAndItsPostsKeepItAwake) {
+    auto& loop = fnd::RunLoop::main();
+    int sleeps = 0;
+    bool posted = false, ranPosted = false;
+    auto id = loop.addBeforeWaitObserver([&] {
+        ++sleeps;
+        if (!posted) {
+            posted = true;
+            loop.post([&] { ranPosted = true; });
+        }
+    });
+    // The task the observer posts runs without waiting for anything else to wake the loop.
+    EXPECT_TRUE(loop.runUntil([&] { return ranPosted; }, 5.0));
+
+    // Idle: the loop sleeps until the timer instead of waking on a period.
+    sleeps = 0;
+    fnd::dispatch::after(0.1, [&] { loop.stop(); });
+    loop.run();
+    EXPECT_GE(sleeps, 1);
+    EXPECT_LE(sleeps, 3);
+    loop.removeBeforeWaitObserver(id);
 }
 
 }  // namespace

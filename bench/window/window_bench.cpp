@@ -1,0 +1,214 @@
+// The desktop window on a private Xvfb, with a 320 × 568 screen at scale 2 holding a table of
+// 1,000 rows: the time from an input event reaching the program to the frame that shows it
+// (clicks on a button that changes colour), the frames per second while a mouse drag scrolls
+// the table (and what one frame costs to draw and present), and the CPU the idle program uses
+// over 10 s (getrusage). Skips when Xvfb or xdotool is missing.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fnd/object.h"
+#include "fnd/run_loop.h"
+#include "platform/ui/desktop/xvfb_support.h"
+#include "ui/application.h"
+#include "ui/button.h"
+#include "ui/desktop/window_host.h"
+#include "ui/label.h"
+#include "ui/screen.h"
+#include "ui/table_view.h"
+#include "ui/table_view_cell.h"
+#include "ui/window.h"
+
+extern char** environ;
+
+namespace {
+
+using zorvan::testing::haveProgram;
+using zorvan::testing::runProgram;
+
+constexpr int kRows = 1000;
+
+class Rows : public ui::TableViewDataSource {
+  public:
+    int tableView_numberOfRowsInSection(ui::TableView&, int) override { return kRows; }
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        ui::TableView& table, const ui::IndexPath& p) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, "row");
+        cell->textLabel()->setText("模特 第" + std::to_string(p.row + 1) + "位 · 广州");
+        cell->detailTextLabel()->setText("Portraits from ¥" + std::to_string(300 + p.row % 40));
+        return cell;
+    }
+};
+
+// The display, the screen and the window, set up once for all the measurements.
+struct Desk {
+    std::unique_ptr<zorvan::testing::XvfbServer> server;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::Button> button;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::unique_ptr<ui::desktop::WindowHost> host;
+    std::string skip;
+
+    Desk() {
+        if (!haveProgram("Xvfb") || !haveProgram("xdotool")) {
+            skip = "needs Xvfb and xdotool";
+            return;
+        }
+        server = std::make_unique<zorvan::testing::XvfbServer>();
+        if (!server->running()) {
+            skip = "Xvfb did not start";
+            return;
+        }
+        ::setenv("DISPLAY", server->display().c_str(), 1);
+        fnd::RunLoop::main().bindToCurrentThread();
+        ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
+        window = fnd::make<ui::Window>();
+        window->setBackgroundColor(gfx::Color::whiteColor());
+        window->makeKeyAndVisible();
+        button = fnd::make<ui::Button>(gfx::Rect{0, 0, 320, 60});
+        button->setBackgroundColor(gfx::Color::redColor());
+        button->addAction(
+            [this](ui::Control&, const ui::Event*) {
+                bool red = button->backgroundColor() == gfx::Color::redColor();
+                button->setBackgroundColor(red ? gfx::Color::blueColor() : gfx::Color::redColor());
+            },
+            ui::ControlEvent::TouchUpInside);
+        window->addSubview(button);
+        table =
+            std::make_shared<ui::TableView>(gfx::Rect{0, 60, 320, 508}, ui::TableViewStyle::Plain);
+        table->setDataSource(rows);
+        window->addSubview(table);
+        host = ui::desktop::WindowHost::open({});
+        if (!host) {
+            skip = "no window on Xvfb";
+            return;
+        }
+        fnd::RunLoop::main().runUntil([&] { return host->framesPresented() > 0; }, 10);
+    }
+    std::string id() const { return std::to_string(host->nativeWindowId()); }
+    std::string px(float points) const { return std::to_string(int(points * 2)); }
+};
+
+Desk& desk() {
+    static Desk d;
+    return d;
+}
+
+void BM_InputToFrame(benchmark::State& state) {
+    Desk& d = desk();
+    if (!d.skip.empty()) return state.SkipWithError(d.skip.c_str());
+    auto& loop = fnd::RunLoop::main();
+    for (auto _ : state) {
+        auto frames = d.host->framesPresented();
+        runProgram({"xdotool", "mousemove", "--window", d.id(), d.px(160), d.px(30), "click", "1"});
+        loop.runUntil([&] { return d.host->framesPresented() > frames; }, 5);
+        state.SetIterationTime(d.host->lastInputToFrameSeconds());
+    }
+}
+BENCHMARK(BM_InputToFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_DragTable(benchmark::State& state) {
+    Desk& d = desk();
+    if (!d.skip.empty()) return state.SkipWithError(d.skip.c_str());
+    auto& loop = fnd::RunLoop::main();
+    double fps = 0, cost = 0;
+    for (auto _ : state) {
+        d.table->setContentOffset({0, 0});
+        loop.runUntil([] { return false; }, 0.05);
+        // Down near the bottom, then up and down the screen in small steps, as a hand would.
+        std::vector<std::string> args = {"xdotool", "mousemove", "--window",  d.id(),
+                                         d.px(160), d.px(540),   "mousedown", "1"};
+        for (int i = 0; i < 240; ++i) {
+            float y = 540 - float(i % 120) * 3.5f;
+            if ((i / 120) % 2) y = 120 + float(i % 120) * 3.5f;
+            for (const char* a : {"mousemove", "--window"})
+                args.push_back(a);
+            args.push_back(d.id());
+            args.push_back(d.px(160));
+            args.push_back(d.px(y));
+            for (const char* a : {"sleep", "0.004"})
+                args.push_back(a);
+        }
+        args.push_back("mouseup");
+        args.push_back("1");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+            return state.SkipWithError("xdotool did not start");
+        // From the first frame the drag brings to the last: xdotool's own start-up is not the
+        // window's to answer for.
+        using SteadyClock = std::chrono::steady_clock;
+        auto frames = d.host->framesPresented();
+        std::uint64_t firstCount = 0, lastCount = 0;
+        SteadyClock::time_point first, last;
+        int status = 0;
+        bool exited = loop.runUntil(
+            [&] {
+                auto now = d.host->framesPresented();
+                if (now > frames && !firstCount) {
+                    firstCount = now;
+                    first = SteadyClock::now();
+                }
+                if (now > lastCount && firstCount) {
+                    lastCount = now;
+                    last = SteadyClock::now();
+                }
+                return ::waitpid(pid, &status, WNOHANG) == pid;
+            },
+            30);
+        if (!exited) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        double seconds = std::chrono::duration<double>(last - first).count();
+        fps = seconds > 0 ? double(lastCount - firstCount) / seconds : 0;
+        cost = d.host->meanFrameCostSeconds();
+    }
+    state.counters["fps"] = fps;
+    state.counters["frame_ms"] = cost * 1000;
+    state.counters["fps_capacity"] = cost > 0 ? 1 / cost : 0;
+}
+BENCHMARK(BM_DragTable)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return sec(usage.ru_utime) + sec(usage.ru_stime);
+}
+
+void BM_IdleCpu(benchmark::State& state) {
+    Desk& d = desk();
+    if (!d.skip.empty()) return state.SkipWithError(d.skip.c_str());
+    auto& loop = fnd::RunLoop::main();
+    double percent = 0;
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        loop.runUntil([] { return false; }, 0.2);  // let the drag's deceleration finish
+        double cpu = cpuSeconds();
+        auto before = d.host->framesPresented();
+        loop.runUntil([] { return false; }, 10);
+        percent = (cpuSeconds() - cpu) / 10 * 100;
+        frames = d.host->framesPresented() - before;
+    }
+    state.counters["cpu_percent"] = percent;
+    state.counters["frames"] = double(frames);
+}
+BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

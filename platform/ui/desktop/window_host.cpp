@@ -1,0 +1,302 @@
+#include "ui/desktop/window_host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "fnd/clock.h"
+#include "fnd/log.h"
+#include "fnd/run_loop.h"
+#include "ui/application.h"
+#include "ui/desktop/input_router.h"
+#include "ui/desktop/x11_window_info.h"
+#include "ui/display_state.h"
+#include "ui/render.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace ui::desktop {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr double kFrameSlackSeconds = 0.0015;
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<InputRouter::Key> editingKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_BACKSPACE:
+            return InputRouter::Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return InputRouter::Key::Return;
+        case SDLK_LEFT:
+            return InputRouter::Key::Left;
+        case SDLK_RIGHT:
+            return InputRouter::Key::Right;
+        case SDLK_UP:
+            return InputRouter::Key::Up;
+        case SDLK_DOWN:
+            return InputRouter::Key::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Points a wheel notch scrolls.
+constexpr float kWheelPoints = 40;
+
+}  // namespace
+
+struct WindowHost::Impl {
+    SDL_Window* window = nullptr;
+    int connectionFd = -1;
+    fnd::RunLoop::SourceId source = 0;
+    fnd::RunLoop::SourceId observer = 0;
+    fnd::RunLoop::TimerId frameTimer = 0;
+    float scale = 2;  // the key window's drawing scale
+    int pixelWidth = 0, pixelHeight = 0;
+    InputRouter input;
+    std::uint64_t drawnGeneration = 0;
+    bool exposed = true;
+    double lastFrame = -1;
+    std::uint64_t frames = 0;
+    double frameCost = 0;
+    double inputPendingSince = -1;
+    double lastLatency = -1;
+
+    ~Impl() {
+        auto& loop = fnd::RunLoop::main();
+        if (source) loop.removeSource(source);
+        if (observer) loop.removeBeforeWaitObserver(observer);
+        if (frameTimer) loop.cancel(frameTimer);
+        // The video subsystem stays up until exit: closing it unloads the X libraries it
+        // opened, and the next window would only load them again.
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    gfx::Point toPoints(int x, int y) const { return {float(x) / scale, float(y) / scale}; }
+
+    void noteInput() {
+        if (inputPendingSince < 0) inputPendingSince = steadySeconds();
+    }
+
+    // Handles every queued event; returns whether there were any.
+    bool drainEvents() {
+        input.setWindow(Application::shared().keyWindow());
+        SDL_Event event;
+        bool any = false;
+        while (SDL_PollEvent(&event)) {
+            any = true;
+            handle(event);
+        }
+        return any;
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                fnd::RunLoop::main().stop();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    exposed = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                noteInput();
+                input.pointerDown(toPoints(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (!input.isPointerDown()) break;
+                noteInput();
+                input.pointerMoved(toPoints(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                noteInput();
+                input.pointerUp(toPoints(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(e.wheel.y)
+                                                                            : float(e.wheel.y);
+                noteInput();
+                // Wheel up shows what is above: the offset goes down.
+                input.wheel(toPoints(x, y), -notches * kWheelPoints);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                noteInput();
+                input.text(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (auto key = editingKey(e.key.keysym.sym)) {
+                    noteInput();
+                    input.key(*key);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    bool needsFrame() const {
+        return exposed || drawnGeneration != display::generation() ||
+               display::runningAnimations() > 0;
+    }
+
+    bool present() {
+        double start = steadySeconds();
+        auto key = Application::shared().keyWindow();
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        if (!target) return false;
+        auto image = key ? ui::render(*key, scale) : nullptr;
+        // What the drawing itself laid out is on this frame.
+        drawnGeneration = display::generation();
+        exposed = false;
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        if (image) {
+            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<std::uint8_t*>(image->data()), image->pixelWidth(), image->pixelHeight(),
+                32, image->stride(), SDL_PIXELFORMAT_ARGB8888);
+            if (source) {
+                SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+                gfx::Point origin = key->frame().origin;
+                SDL_Rect at{int(std::lround(origin.x * scale)), int(std::lround(origin.y * scale)),
+                            0, 0};
+                SDL_BlitSurface(source, nullptr, target, &at);
+                SDL_FreeSurface(source);
+            }
+        }
+        SDL_UpdateWindowSurface(window);
+        ++frames;
+        double end = steadySeconds();
+        // Frames are paced from their starts, so drawing time is not added to the interval.
+        lastFrame = start;
+        frameCost += end - start;
+        if (inputPendingSince >= 0) {
+            lastLatency = end - inputPendingSince;
+            inputPendingSince = -1;
+        }
+        return true;
+    }
+
+    // Draws now, or asks the loop to wake for the next display frame when one was just drawn.
+    bool presentWhenDue() {
+        if (!needsFrame()) return false;
+        double now = steadySeconds();
+        // The loop's timers wake on whole milliseconds, late rather than early: a frame a little
+        // early keeps the pace at the display's rate instead of just under it.
+        double due = lastFrame + kFrameSeconds - kFrameSlackSeconds;
+        if (lastFrame >= 0 && now < due) {
+            wakeAt(due - now);
+            return false;
+        }
+        bool drawn = present();
+        // An animation changes every frame without telling anyone: come back for the next one.
+        if (display::runningAnimations() > 0) wakeAt(kFrameSeconds);
+        return drawn;
+    }
+
+    void wakeAt(double delay) {
+        if (frameTimer) return;
+        frameTimer = fnd::RunLoop::main().schedule(fnd::Clock::nowSeconds() + delay,
+                                                   [this] { frameTimer = 0; });
+    }
+
+    bool update() {
+        bool handled = drainEvents();
+        bool drawn = presentWhenDue();
+        // Drawing talks to the display, which may have queued more events without the
+        // connection showing readable again: take them now rather than after the next wake.
+        if (drainEvents()) handled = true;
+        // What the events did, or the frame, may be what someone waiting on the loop checks for;
+        // the wake makes the loop look again before it sleeps (and draw what is left to draw).
+        if (handled || drawn) fnd::RunLoop::main().wake();
+        return drawn;
+    }
+};
+
+WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WindowHost::~WindowHost() = default;
+
+std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
+    // The program takes SIGINT and SIGTERM itself; the loop needs the X11 connection's fd.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        fnd::log::info("no desktop display (%@)", std::string(SDL_GetError()));
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    Screen& screen = Screen::main();
+    impl->scale = options.halfSize ? screen.scale() / 2 : screen.scale();
+    gfx::Size points = screen.bounds().size;
+    impl->pixelWidth = int(std::lround(points.width * impl->scale));
+    impl->pixelHeight = int(std::lround(points.height * impl->scale));
+    impl->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         impl->pixelWidth, impl->pixelHeight, SDL_WINDOW_SHOWN);
+    if (!impl->window) {
+        fnd::log::info("could not open a window (%@)", std::string(SDL_GetError()));
+        return nullptr;
+    }
+    impl->connectionFd = x11ConnectionFd(impl->window);
+    if (impl->connectionFd < 0) {
+        fnd::log::info("the window is not on an X11 display");
+        return nullptr;
+    }
+    SDL_StartTextInput();
+
+    Impl* raw = impl.get();
+    auto& loop = fnd::RunLoop::main();
+    impl->source = loop.addSource(impl->connectionFd, [raw] { raw->update(); });
+    impl->observer = loop.addBeforeWaitObserver([raw] { raw->update(); });
+    return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
+}
+
+gfx::Size WindowHost::pixelSize() const {
+    return {float(impl_->pixelWidth), float(impl_->pixelHeight)};
+}
+
+float WindowHost::drawScale() const {
+    return impl_->scale;
+}
+
+unsigned long WindowHost::nativeWindowId() const {
+    return x11WindowId(impl_->window);
+}
+
+bool WindowHost::update() {
+    return impl_->update();
+}
+
+std::uint64_t WindowHost::framesPresented() const {
+    return impl_->frames;
+}
+
+bool WindowHost::isUpToDate() const {
+    return !impl_->needsFrame();
+}
+
+double WindowHost::meanFrameCostSeconds() const {
+    return impl_->frames ? impl_->frameCost / double(impl_->frames) : 0;
+}
+
+double WindowHost::lastInputToFrameSeconds() const {
+    return impl_->lastLatency;
+}
+
+}  // namespace ui::desktop

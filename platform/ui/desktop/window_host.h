@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gfx/geometry.h"
+
+namespace ui::desktop {
+
+class InputRouter;
+
+// A desktop window (SDL2 on X11) that shows the application's key window as the phone's screen
+// would: the screen profile's size in points times its scale, or half that on a small display.
+// It draws only when something visible changed (ui::display's generation) or an animation runs,
+// at most once a display frame, just before the main run loop goes to sleep; the loop watches
+// the display connection as an event source, so an idle program sleeps in one poll. Mouse,
+// wheel and keyboard go through an InputRouter. Main thread only; at most one host at a time.
+class WindowHost {
+  public:
+    struct Options {
+        std::string title = "Zorvan";
+        // Half the screen's pixels in each direction (the key window drawn at half its scale).
+        bool halfSize = false;
+    };
+
+    // Opens the window on the desktop's display; nullptr (and a logged reason) when no display
+    // can be opened, so the program carries on headless.
+    static std::unique_ptr<WindowHost> open(const Options& options);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // The window's size in pixels and the scale the key window is drawn at.
+    gfx::Size pixelSize() const;
+    float drawScale() const;
+    // The X window id, for tools that find the window (capture, synthetic input).
+    unsigned long nativeWindowId() const;
+
+    // Handles the display's queued events and draws if anything visible changed; the run loop
+    // does this itself before it sleeps. Returns whether a frame was presented.
+    bool update();
+    std::uint64_t framesPresented() const;
+    // Whether the last frame shows the key window as it is now (nothing changed since, no
+    // animation running).
+    bool isUpToDate() const;
+    // Mean seconds one frame took to draw and hand to the display.
+    double meanFrameCostSeconds() const;
+    // Seconds from the first input event handled after the previous frame to the frame that
+    // showed its effect; negative before any.
+    double lastInputToFrameSeconds() const;
+
+  private:
+    struct Impl;
+    explicit WindowHost(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui::desktop

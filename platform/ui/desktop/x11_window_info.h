@@ -1,0 +1,14 @@
+#pragma once
+
+// What the run loop and outside tools need of an SDL window on X11, kept in a file of its own
+// because the X11 headers define macros (None, Status, Bool) that clash with the toolkit's names.
+struct SDL_Window;
+
+namespace ui::desktop {
+
+// The display connection's descriptor; -1 when the window is not on X11.
+int x11ConnectionFd(SDL_Window* window);
+// The X window id; 0 when the window is not on X11.
+unsigned long x11WindowId(SDL_Window* window);
+
+}  // namespace ui::desktop

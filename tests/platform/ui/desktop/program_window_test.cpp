@@ -1,0 +1,168 @@
+// The zorvan program on a private Xvfb: it opens its window when there is a display, stays
+// headless with --headless or without one, and --screenshot works either way.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/image.h"
+#include "platform/ui/desktop/xvfb_support.h"
+#include "support/app_test.h"
+
+extern char** environ;
+
+namespace {
+
+using zorvan::testing::haveProgram;
+using zorvan::testing::TempDir;
+using zorvan::testing::XvfbServer;
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Polls for a condition until the deadline.
+template <typename Condition>
+bool eventually(Condition condition, double seconds = 20) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        ::poll(nullptr, 0, 20);
+    }
+    return true;
+}
+
+// The first line a program prints, or "" (bounded by its time-out).
+std::string outputOf(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe) return "";
+    char line[256] = {};
+    if (!std::fgets(line, sizeof line, pipe.get())) return "";
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+class ProgramWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import"))
+            server = new XvfbServer();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        if (!server) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        if (!server->running()) GTEST_SKIP() << "Xvfb did not start";
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Starts the program with DISPLAY set to `display` ("" unsets it).
+    void start(const std::string& display, std::vector<std::string> args) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+        if (!display.empty()) env.push_back("DISPLAY=" + display);
+        args.insert(args.begin(), ZORVAN_PROGRAM);
+        args.insert(args.end(), {"--home", home.path()});
+        std::vector<char*> argv, envp;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    }
+    // Waits for the program's end; its exit status, or -1 when it had to be killed.
+    int finish(double seconds = 30) {
+        int status = 0;
+        bool ended = eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
+        if (!ended) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string windowOfProgram() const {
+        return outputOf("DISPLAY=" + server->display() +
+                        " xdotool search --onlyvisible --name '^Zorvan$' 2>/dev/null");
+    }
+
+    static XvfbServer* server;
+    TempDir home;
+    pid_t pid_ = -1;
+};
+
+XvfbServer* ProgramWindowTest::server = nullptr;
+
+TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
+    std::string shot = home.path() + "/shot.png";
+    start(server->display(), {"--screenshot", shot});
+    // The screenshot is taken once launched, after the window has settled (SDL may replace the
+    // first window it makes while it sets up drawing).
+    ASSERT_TRUE(eventually([&] { return fileExists(shot); }));
+    std::string id;
+    ASSERT_TRUE(eventually([&] { return !(id = windowOfProgram()).empty(); })) << "no window";
+    std::string capture = home.path() + "/capture.png";
+    auto screenshot = gfx::Image::fromFile(shot);
+    ASSERT_TRUE(screenshot);
+    // The window shows the screenshot's screen once its first frame is drawn.
+    gfx::ImagePtr window;
+    auto captureShowsScreen = [&] {
+        id = windowOfProgram();
+        if (zorvan::testing::runProgram(
+                {"import", "-display", server->display(), "-window", id, "PNG24:" + capture}, 10) !=
+            0)
+            return false;
+        window = gfx::Image::fromFile(capture);
+        return window && window->pixel(window->pixelWidth() / 2, 4) ==
+                             screenshot->pixel(screenshot->pixelWidth() / 2, 4);
+    };
+    EXPECT_TRUE(eventually(captureShowsScreen));
+    ASSERT_TRUE(window);
+    // At the screen's size and scale, as the screenshot is.
+    EXPECT_EQ(window->pixelWidth(), screenshot->pixelWidth());
+    EXPECT_EQ(window->pixelHeight(), screenshot->pixelHeight());
+
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(finish(), 0);
+}
+
+TEST_F(ProgramWindowTest, RunsHeadlessWithTheFlagOrWithoutADisplayAndStillTakesTheScreenshot) {
+    struct Case {
+        std::string name, display;
+        std::vector<std::string> args;
+    };
+    std::vector<Case> cases = {
+        {"--headless", server->display(), {"--headless"}},
+        {"no display", "", {}},
+        {"a display that cannot be opened", ":987654", {}},
+    };
+    for (auto& c : cases) {
+        std::string shot = home.path() + "/" + std::to_string(&c - cases.data()) + ".png";
+        c.args.insert(c.args.end(), {"--run-for", "1", "--screenshot", shot});
+        start(c.display, c.args);
+        EXPECT_EQ(finish(), 0) << c.name;
+        EXPECT_TRUE(fileExists(shot)) << c.name;
+        EXPECT_EQ(windowOfProgram(), "") << c.name;
+    }
+}
+
+}  // namespace

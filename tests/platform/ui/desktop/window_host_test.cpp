@@ -1,0 +1,206 @@
+#include "ui/desktop/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fnd/run_loop.h"
+#include "gfx/image.h"
+#include "platform/ui/desktop/xvfb_support.h"
+#include "support/app_test.h"
+#include "ui/application.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/render.h"
+#include "ui/screen.h"
+#include "ui/table_view.h"
+#include "ui/table_view_cell.h"
+#include "ui/text_field.h"
+#include "ui/window.h"
+
+namespace {
+
+using zorvan::testing::haveProgram;
+using zorvan::testing::runProgram;
+using zorvan::testing::XvfbServer;
+
+// A hundred rows "Row N".
+class HundredRows : public ui::TableViewDataSource {
+  public:
+    int tableView_numberOfRowsInSection(ui::TableView&, int) override { return 100; }
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        ui::TableView& table, const ui::IndexPath& path) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText("Row " + std::to_string(path.row));
+        return cell;
+    }
+};
+
+// One Xvfb for the suite; each test opens its own window on it over a small screen: a button
+// that opens a second screen, a text field and a table.
+class WindowHostTest : public zorvan::testing::AppTest {
+  protected:
+    static void SetUpTestSuite() {
+        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import"))
+            server = new XvfbServer();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        AppTest::SetUp();
+        if (!server) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        if (!server->running()) GTEST_SKIP() << "Xvfb did not start";
+        ::setenv("DISPLAY", server->display().c_str(), 1);
+        ui::Application::resetShared();
+        ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
+        buildScreen();
+        host = ui::desktop::WindowHost::open({});
+        ASSERT_TRUE(host) << "no window on " << server->display();
+        ASSERT_TRUE(loop().runUntil([&] { return host->framesPresented() > 0; }, 10));
+    }
+    void TearDown() override {
+        host.reset();
+        window.reset();
+        ui::Application::resetShared();
+        AppTest::TearDown();
+    }
+
+    static fnd::RunLoop& loop() { return fnd::RunLoop::main(); }
+
+    void buildScreen() {
+        window = fnd::make<ui::Window>();
+        window->setBackgroundColor(gfx::Color::whiteColor());
+        window->makeKeyAndVisible();
+        button = fnd::make<ui::Button>(gfx::Rect{20, 30, 120, 40});
+        button->setBackgroundColor(gfx::Color::rgba(0.2f, 0.6f, 0.2f));
+        button->setTitle_forState("Open", ui::ControlState::Normal);
+        button->addAction([this](ui::Control&, const ui::Event*) { openDetail(); },
+                          ui::ControlEvent::TouchUpInside);
+        window->addSubview(button);
+        field = fnd::make<ui::TextField>(gfx::Rect{20, 90, 280, 30});
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        window->addSubview(field);
+        rows = std::make_shared<HundredRows>();
+        table =
+            std::make_shared<ui::TableView>(gfx::Rect{0, 140, 320, 428}, ui::TableViewStyle::Plain);
+        table->setDataSource(rows);
+        window->addSubview(table);
+    }
+
+    void openDetail() {
+        detail = fnd::make<ui::View>(gfx::Rect{0, 0, 320, 568});
+        detail->setBackgroundColor(gfx::Color::rgba(0.1f, 0.2f, 0.7f));
+        auto title = fnd::make<ui::Label>(gfx::Rect{20, 260, 280, 40});
+        title->setText("Opened");
+        title->setTextColor(gfx::Color::whiteColor());
+        detail->addSubview(title);
+        window->addSubview(detail);
+    }
+
+    std::string windowId() const { return std::to_string(host->nativeWindowId()); }
+    // Window points to the pixels xdotool addresses.
+    std::string px(float points) const { return std::to_string(int(points * host->drawScale())); }
+    int xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return runProgram(args);
+    }
+    int clickAt(float x, float y, const std::string& button = "1") {
+        return xdotool({"mousemove", "--window", windowId(), px(x), px(y), "click", button});
+    }
+    // Lets the loop take in what the display sent and draw it: done once the condition holds
+    // and the window shows the screen as it is.
+    bool settle(const std::function<bool()>& condition) {
+        return loop().runUntil([&] { return condition() && host->isUpToDate(); }, 10);
+    }
+
+    static XvfbServer* server;
+    std::unique_ptr<ui::desktop::WindowHost> host;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::Button> button;
+    std::shared_ptr<ui::TextField> field;
+    std::shared_ptr<HundredRows> rows;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<ui::View> detail;
+};
+
+XvfbServer* WindowHostTest::server = nullptr;
+
+TEST_F(WindowHostTest, WindowHasTheScreenProfilesPixelSize) {
+    EXPECT_EQ(host->pixelSize(), gfx::Size(640, 1136));
+    EXPECT_FLOAT_EQ(host->drawScale(), 2);
+    EXPECT_NE(host->nativeWindowId(), 0u);
+}
+
+TEST_F(WindowHostTest, ClickOpensTheScreenAndTheCaptureMatchesTheRenderingPixelForPixel) {
+    ASSERT_EQ(clickAt(80, 50), 0);
+    // The drawing that follows the click is what the capture must show; nothing else changes.
+    ASSERT_TRUE(settle([&] { return detail != nullptr; }));
+
+    zorvan::testing::TempDir dir;
+    std::string capture = dir.file("capture.png");
+    ASSERT_EQ(runProgram({"import", "-window", windowId(), "PNG24:" + capture}), 0);
+    auto shot = gfx::Image::fromFile(capture);
+    ASSERT_TRUE(shot);
+    auto expected = ui::render(*window, 2);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(shot->pixelWidth(), expected->pixelWidth());
+    ASSERT_EQ(shot->pixelHeight(), expected->pixelHeight());
+    int mismatches = 0;
+    std::string first;
+    for (int y = 0; y < expected->pixelHeight(); ++y) {
+        for (int x = 0; x < expected->pixelWidth(); ++x) {
+            auto a = shot->pixel(x, y), b = expected->pixel(x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            if (mismatches++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.r) +
+                        " " + std::to_string(a.g) + " " + std::to_string(a.b) + " vs " +
+                        std::to_string(b.r) + " " + std::to_string(b.g) + " " + std::to_string(b.b);
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first at " << first;
+    // And it is the opened screen: its blue where the table was.
+    auto corner = shot->pixel(10, 1100);
+    EXPECT_LT(corner.r, 60);
+    EXPECT_GT(corner.b, 150);
+}
+
+TEST_F(WindowHostTest, TypedTextReachesTheTextField) {
+    ASSERT_EQ(clickAt(60, 105), 0);
+    ASSERT_TRUE(loop().runUntil([&] { return field->isFirstResponder(); }, 10));
+    ASSERT_EQ(xdotool({"windowfocus", "--sync", windowId()}), 0);
+    ASSERT_EQ(xdotool({"type", "--delay", "1", "hello"}), 0);
+    EXPECT_TRUE(loop().runUntil([&] { return field->text() == "hello"; }, 10)) << field->text();
+    ASSERT_EQ(xdotool({"key", "BackSpace", "Left", "x"}), 0);
+    EXPECT_TRUE(loop().runUntil([&] { return field->text() == "helxl"; }, 10)) << field->text();
+}
+
+TEST_F(WindowHostTest, WheelAndDragScrollTheTable) {
+    ASSERT_EQ(clickAt(160, 400, "5"), 0);
+    EXPECT_TRUE(settle([&] { return table->contentOffset().y > 0; }));
+    float afterWheel = table->contentOffset().y;
+
+    ASSERT_EQ(xdotool({"mousemove", "--window", windowId(), px(160), px(500), "mousedown", "1",
+                       "mousemove", "--window", windowId(), px(160), px(400), "mousemove",
+                       "--window", windowId(), px(160), px(250), "mouseup", "1"}),
+              0);
+    EXPECT_TRUE(settle([&] { return table->contentOffset().y > afterWheel + 100; }))
+        << table->contentOffset().y;
+}
+
+TEST_F(WindowHostTest, AnIdleWindowDrawsNothing) {
+    // Whatever the opening laid out is drawn first.
+    loop().runUntil([] { return false; }, 0.1);
+    auto frames = host->framesPresented();
+    EXPECT_FALSE(loop().runUntil([&] { return host->framesPresented() > frames; }, 0.3));
+    button->setTitle_forState("Changed", ui::ControlState::Normal);
+    EXPECT_TRUE(loop().runUntil([&] { return host->framesPresented() > frames; }, 5));
+}
+
+}  // namespace
