@@ -17,9 +17,10 @@ constexpr float kSheetButtonHeight = 44;
 constexpr float kTitleHeight = 44;
 constexpr float kSheetLevel = 1500;
 
+// Never destroyed: sheets owned by other statics unregister while the program exits.
 std::vector<std::weak_ptr<ActionSheet>>& sheetRegistry() {
-    static std::vector<std::weak_ptr<ActionSheet>> sheets;
-    return sheets;
+    static auto* sheets = new std::vector<std::weak_ptr<ActionSheet>>();
+    return *sheets;
 }
 
 std::shared_ptr<View> roundedGroup() {

@@ -19,9 +19,10 @@ constexpr float kAlertButtonHeight = 44;
 constexpr float kFieldHeight = 28;
 constexpr float kAlertLevel = 2000;
 
+// Never destroyed: alerts owned by other statics unregister while the program exits.
 std::vector<std::weak_ptr<AlertView>>& alertRegistry() {
-    static std::vector<std::weak_ptr<AlertView>> alerts;
-    return alerts;
+    static auto* alerts = new std::vector<std::weak_ptr<AlertView>>();
+    return *alerts;
 }
 
 gfx::Color lineColor() {

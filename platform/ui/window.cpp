@@ -11,9 +11,10 @@
 namespace ui {
 
 namespace {
+// Never destroyed: windows owned by other statics unregister while the program exits.
 std::vector<Window*>& windowRegistry() {
-    static std::vector<Window*> windows;
-    return windows;
+    static auto* windows = new std::vector<Window*>();
+    return *windows;
 }
 
 bool isLifting(TouchPhase phase) {
