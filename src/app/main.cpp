@@ -10,6 +10,7 @@
 #include "fnd/clock.h"
 #include "fnd/log.h"
 #include "fnd/run_loop.h"
+#include "fnd/sanitizer_suppressions.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"

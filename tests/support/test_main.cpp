@@ -5,6 +5,7 @@
 
 #include "fnd/bundle.h"
 #include "fnd/run_loop.h"
+#include "fnd/sanitizer_suppressions.h"
 
 // The test binaries' entry: the main run loop belongs to this thread, and the bundle is the
 // source tree's resources/ so tests never depend on where the binary was built.
@@ -14,42 +15,3 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
-
-// Sanitizer suppressions for the system libraries the tests load, kept with the test entry so
-// every test binary links them.
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps a few allocations without a reference until exit, which LeakSanitizer
-// reports as leaks in every program that lays out text. They are the library's, not ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           // The web view's script engine lives until exit; what it mallocs is referenced
-           // from its own heap, which LeakSanitizer does not scan.
-           "leak:libjavascriptcoregtk\n"
-           // The desktop window's SDL talks to the session bus (input methods); libdbus keeps
-           // its connection's buffers until exit.
-           "leak:libdbus-1.so\n";
-}
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-// GLib synchronises with futexes, which ThreadSanitizer does not see: Pango's font set-up
-// thread and the font libraries' shared caches then look racy although they are locked.
-extern "C" const char* __tsan_default_suppressions() {
-    return "race:libglib-2.0.so\n"
-           "race:libgobject-2.0.so\n"
-           "race:libfontconfig.so\n"
-           "race:libpango-1.0.so\n"
-           "race:libpangoft2-1.0.so\n"
-           "race:libpangocairo-1.0.so\n"
-           "race:libharfbuzz.so\n"
-           "race:libfreetype.so\n"
-           "race:libcairo.so\n"
-           // The loopback test server's compiled half is not instrumented, so its own
-           // locking between worker threads is invisible; it is test support, not the program.
-           "race:libcpp-httplib.so\n"
-           // The web view's script engine locks with its own parking lot (atomics and futexes),
-           // and its collector stops threads with a signal whose handler leaves errno changed.
-           "race:libjavascriptcoregtk-4.1.so\n"
-           "signal:libjavascriptcoregtk-4.1.so\n";
-}
-#endif

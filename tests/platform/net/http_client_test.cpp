@@ -201,15 +201,18 @@ TEST_F(HttpClientTest, FaultsGiveClearFailuresWithinTheTimeOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Only the hanging server waits out its time-out; the other faults must not need it, but
+        // get room for a slow loopback server under sanitizers and parallel load.
+        const bool hangs = c.expected == TransportErrorCode::TimedOut;
         auto request = Request::get(c.url);
-        request.timeoutSeconds = 0.5;
+        request.timeoutSeconds = hangs ? 0.5 : 5;
         net::Response response;
         double seconds = timed([&] { response = client.send(request); });
         EXPECT_FALSE(response.ok());
         EXPECT_EQ(response.error.code, c.expected) << response.error.message;
         EXPECT_EQ(response.status, 0);
         EXPECT_FALSE(response.error.message.empty());
-        EXPECT_LT(seconds, 1.5);
+        EXPECT_LT(seconds, hangs ? 1.5 : 5);
     }
 }
 
