@@ -1,0 +1,86 @@
+// Draws the plain pictures of the rank rows and the search condition bar into resources/images:
+// the rank badge, the default head picture, the condition arrows, the vertical hairline and the
+// option check mark.
+//   draw_rank_search_images <resources/images folder>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "gfx/color.h"
+#include "gfx/context.h"
+#include "gfx/image.h"
+#include "gfx/path.h"
+
+namespace {
+
+const gfx::Color kAccent = gfx::Color::rgb255(255, 73, 120);
+const gfx::Color kArrowGrey = gfx::Color::rgb255(160, 160, 160);
+std::string outFolder;
+int failures = 0;
+
+// Draws a picture of the point size at 2x and writes "<name>@2x.png".
+void draw(const std::string& name, gfx::Size size, const std::function<void(gfx::Context&)>& body) {
+    gfx::Context c(size, 2, false);
+    body(c);
+    auto image = c.makeImage();
+    std::string path = outFolder + "/" + name + "@2x.png";
+    if (!image || !image->writePNG(path)) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        ++failures;
+    }
+}
+
+void arrow(const std::string& name, bool up, const gfx::Color& color) {
+    draw(name, {10, 6}, [&](gfx::Context& c) {
+        gfx::Path p;
+        if (up) {
+            p.moveTo({0, 6});
+            p.lineTo({5, 0});
+            p.lineTo({10, 6});
+        } else {
+            p.moveTo({0, 0});
+            p.lineTo({5, 6});
+            p.lineTo({10, 0});
+        }
+        p.close();
+        c.setFillColor(color);
+        c.fillPath(p);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: draw_rank_search_images <resources/images folder>\n");
+        return 2;
+    }
+    outFolder = argv[1];
+    // The rank badge: a tab in the picture's top left corner.
+    draw("RankTopBg", {15, 10}, [](gfx::Context& c) {
+        c.setFillColor(kAccent);
+        c.fillPath(gfx::Path::roundedRect({-3, -3, 18, 13}, 3));
+    });
+    // A grey head and shoulders, shown until a person's picture arrives.
+    draw("defaultHeadImg", {57, 33}, [](gfx::Context& c) {
+        c.setFillColor(gfx::Color::rgb255(220, 220, 220));
+        c.fillEllipse({21, 1, 15, 15});
+        c.fillPath(gfx::Path::roundedRect({12, 18, 33, 15}, 7));
+    });
+    arrow("search_down", false, kArrowGrey);
+    arrow("search_up", true, kAccent);
+    draw("FoundLineVertical", {1, 20}, [](gfx::Context& c) {
+        c.setFillColor(gfx::Color::rgb255(221, 221, 221));
+        c.fillRect({0, 0, 1, 20});
+    });
+    // The check mark of a chosen option.
+    draw("qiv_hot_choose", {20, 15}, [](gfx::Context& c) {
+        c.setStrokeColor(kAccent);
+        c.setLineWidth(2.5f);
+        c.moveTo({2, 8});
+        c.lineTo({8, 13});
+        c.lineTo({18, 2});
+        c.strokeCurrentPath();
+    });
+    return failures == 0 ? 0 : 1;
+}
