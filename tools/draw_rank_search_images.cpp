@@ -1,6 +1,6 @@
 // Draws the plain pictures of the rank rows and the search condition bar into resources/images:
 // the rank badge, the default head picture, the condition arrows, the vertical hairline and the
-// option check mark.
+// option check mark, and the style grid's button.
 //   draw_rank_search_images <resources/images folder>
 #include <cstdio>
 #include <functional>
@@ -81,6 +81,19 @@ int main(int argc, char** argv) {
         c.lineTo({8, 13});
         c.lineTo({18, 2});
         c.strokeCurrentPath();
+    });
+    // The discover grid's round style button, plain and pressed.
+    draw("FoundStyleIconNormal", {55, 55}, [](gfx::Context& c) {
+        c.setStrokeColor(kAccent);
+        c.setLineWidth(1);
+        c.strokeEllipse({0.5f, 0.5f, 54, 54});
+    });
+    draw("FoundStyleIconHover", {55, 55}, [](gfx::Context& c) {
+        c.setFillColor(gfx::Color::rgb255(255, 228, 236));
+        c.fillEllipse({0, 0, 55, 55});
+        c.setStrokeColor(kAccent);
+        c.setLineWidth(1);
+        c.strokeEllipse({0.5f, 0.5f, 54, 54});
     });
     return failures == 0 ? 0 : 1;
 }
