@@ -1,6 +1,7 @@
 // Draws the plain pictures of the rank rows and the search condition bar into resources/images:
 // the rank badge, the default head picture, the condition arrows, the vertical hairline and the
-// option check mark, and the style grid's button.
+// option check mark, the style grid's button, the section header's line and arrow, and the
+// hot tile's bars and tips badge.
 //   draw_rank_search_images <resources/images folder>
 #include <cstdio>
 #include <functional>
@@ -94,6 +95,61 @@ int main(int argc, char** argv) {
         c.setStrokeColor(kAccent);
         c.setLineWidth(1);
         c.strokeEllipse({0.5f, 0.5f, 54, 54});
+    });
+    // The section header's hairline and its red link arrow.
+    draw("FoundLineHorizontal", {20, 1}, [](gfx::Context& c) {
+        c.setFillColor(gfx::Color::rgb255(221, 221, 221));
+        c.fillRect({0, 0, 20, 1});
+    });
+    draw("ArrowRightRed", {6, 10}, [](gfx::Context& c) {
+        c.setStrokeColor(kAccent);
+        c.setLineWidth(1.5f);
+        c.moveTo({1, 1});
+        c.lineTo({5, 5});
+        c.lineTo({1, 9});
+        c.strokeCurrentPath();
+    });
+    // The hot tile's bar under the picture, its style tag and its tips badge, in pieces.
+    const gfx::Color barGrey = gfx::Color::rgb255(248, 248, 248);
+    draw("RankBottomBarLeft", {5, 35}, [&](gfx::Context& c) {
+        c.setFillColor(barGrey);
+        c.fillPath(gfx::Path::roundedRect({0, -5, 10, 40}, 4));
+    });
+    draw("RankBottomBarCenter", {127.5f, 35}, [&](gfx::Context& c) {
+        c.setFillColor(barGrey);
+        c.fillRect({0, 0, 127.5f, 35});
+    });
+    draw("RankBottomBarRight", {5, 35}, [&](gfx::Context& c) {
+        c.setFillColor(barGrey);
+        c.fillPath(gfx::Path::roundedRect({-5, -5, 10, 40}, 4));
+    });
+    const gfx::Color tagGrey = gfx::Color::rgb255(225, 225, 225);
+    draw("StyleBottomBarLeft", {10, 20}, [&](gfx::Context& c) {
+        c.setFillColor(tagGrey);
+        c.fillPath(gfx::Path::roundedRect({0, 0, 20, 20}, 10));
+    });
+    draw("StyleBottomBarCenter", {10, 20}, [&](gfx::Context& c) {
+        c.setFillColor(tagGrey);
+        c.fillRect({0, 0, 10, 20});
+    });
+    draw("StyleBottomBarRight", {10, 20}, [&](gfx::Context& c) {
+        c.setFillColor(tagGrey);
+        c.fillPath(gfx::Path::roundedRect({-10, 0, 20, 20}, 10));
+    });
+    draw("DiscountLeft", {57, 15}, [](gfx::Context& c) {
+        c.setFillColor(kAccent);
+        c.fillRect({0, 0, 57, 15});
+    });
+    draw("DiscountRight", {5, 15}, [](gfx::Context& c) {
+        gfx::Path p;
+        p.moveTo({0, 0});
+        p.lineTo({5, 0});
+        p.lineTo({2, 7.5f});
+        p.lineTo({5, 15});
+        p.lineTo({0, 15});
+        p.close();
+        c.setFillColor(kAccent);
+        c.fillPath(p);
     });
     return failures == 0 ? 0 : 1;
 }
