@@ -25,8 +25,8 @@ using zorvan::GRConditionCell;
 using zorvan::GRSearchConditionData;
 using zorvan::GRSearchConditionView;
 
-const gfx::Color kGrey = gfx::Color::grayColor();
-const gfx::Color kChosen = gfx::Color::rgb255(255, 73, 120);
+const gfx::Color kConditionGrey = gfx::Color::grayColor();
+const gfx::Color kConditionChosen = gfx::Color::rgb255(255, 73, 120);
 
 // Records every posting of a new condition.
 class ConditionListener : public fnd::Object {
@@ -118,25 +118,25 @@ TEST_F(GRSearchConditionViewTest, ButtonsOpenSwitchAndCloseTheList) {
          true,
          5,
          {true, false, false},
-         {kChosen, kGrey, kGrey}},
+         {kConditionChosen, kConditionGrey, kConditionGrey}},
         {"time switches and stays open",
          bar_->timeBtn(),
          true,
          3,
          {false, true, false},
-         {kGrey, kChosen, kGrey}},
+         {kConditionGrey, kConditionChosen, kConditionGrey}},
         {"time again closes",
          bar_->timeBtn(),
          false,
          0,
          {false, false, false},
-         {kGrey, kGrey, kGrey}},
+         {kConditionGrey, kConditionGrey, kConditionGrey}},
         {"order opens again",
          bar_->orderBtn(),
          true,
          3,
          {false, false, true},
-         {kGrey, kGrey, kChosen}},
+         {kConditionGrey, kConditionGrey, kConditionChosen}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
@@ -162,7 +162,7 @@ TEST_F(GRSearchConditionViewTest, FirstOpeningChecksTheDefaultOption) {
     EXPECT_EQ(checkMarks(), std::vector<bool>({true, false, false, false, false}));
     EXPECT_EQ(row(3)->titleLabel()->text(), "501-800元");
     EXPECT_EQ(row(3)->cellRow(), 3);
-    EXPECT_EQ(row(0)->titleLabel()->textColor(), kChosen);
+    EXPECT_EQ(row(0)->titleLabel()->textColor(), kConditionChosen);
     EXPECT_EQ(row(1)->titleLabel()->textColor(), gfx::Color::rgb255(53, 53, 53));
     EXPECT_EQ(*bar_->tableView_heightForRowAtIndexPath(*bar_->tableView(), {0, 0}), 45);
 }

@@ -32,7 +32,7 @@ class DiscoverScreen : public fnd::Object, public zorvan::tag_style_delegate {
     std::vector<std::shared_ptr<GRSearchSortData>> searches;
 };
 
-std::shared_ptr<GRStyleCategoryData> styles(int count) {
+std::shared_ptr<GRStyleCategoryData> styleGridData(int count) {
     auto data = fnd::make<GRStyleCategoryData>();
     GRStyleCategoryData::Texts names, ids, dmids, templates, urls;
     for (int i = 0; i < count; ++i) {
@@ -50,15 +50,15 @@ std::shared_ptr<GRStyleCategoryData> styles(int count) {
     return data;
 }
 
-struct PageContent {
+struct StylePageContent {
     std::vector<std::shared_ptr<GRStyleIcon>> icons;
     std::vector<std::shared_ptr<ui::View>> placeholders;
 };
 
-PageContent pageContent(GRStyleCategoryView& grid, int page) {
+StylePageContent stylePage(GRStyleCategoryView& grid, int page) {
     auto cell = grid.tableView_cellForRowAtIndexPath(
         *grid.tableView(), ui::IndexPath::indexPathForRow_inSection(page, 0));
-    PageContent content;
+    StylePageContent content;
     for (const auto& view : cell->contentView()->subviews()) {
         if (auto icon = std::dynamic_pointer_cast<GRStyleIcon>(view))
             content.icons.push_back(icon);
@@ -68,7 +68,7 @@ PageContent pageContent(GRStyleCategoryView& grid, int page) {
     return content;
 }
 
-std::vector<std::string> names(const PageContent& content) {
+std::vector<std::string> iconNames(const StylePageContent& content) {
     std::vector<std::string> out;
     for (const auto& icon : content.icons)
         out.push_back(icon->styleNameStr());
@@ -88,7 +88,7 @@ class GRStyleCategoryViewTest : public zorvan::testing::UiTest {
         UiTest::TearDown();
     }
     std::shared_ptr<GRStyleCategoryView> grid(int count) {
-        auto view = GRStyleCategoryView::create({0, 0, 320, 162}, styles(count));
+        auto view = GRStyleCategoryView::create({0, 0, 320, 162}, styleGridData(count));
         view->setTag_delegate(screen_);
         window_->addSubview(view);
         return view;
@@ -110,8 +110,8 @@ TEST_F(GRStyleCategoryViewTest, PagesFillFromTheFirstPlaceWithPlaceholdersOnPage
         SCOPED_TRACE(c.styles);
         auto view = grid(c.styles);
         EXPECT_EQ(view->tableView_numberOfRowsInSection(*view->tableView(), 0), 2);
-        auto page0 = pageContent(*view, 0);
-        auto page1 = pageContent(*view, 1);
+        auto page0 = stylePage(*view, 0);
+        auto page1 = stylePage(*view, 1);
         EXPECT_EQ(page0.icons.size(), c.page0Icons);
         EXPECT_EQ(page0.placeholders.size(), c.page0Placeholders);
         EXPECT_EQ(page1.icons.size(), c.page1Icons);
@@ -124,11 +124,11 @@ TEST_F(GRStyleCategoryViewTest, PagesFillFromTheFirstPlaceWithPlaceholdersOnPage
 
 TEST_F(GRStyleCategoryViewTest, FourteenStylesPlaceTheirIconsAndPlaceholders) {
     auto view = grid(14);
-    auto page0 = pageContent(*view, 0);
-    EXPECT_EQ(names(page0),
+    auto page0 = stylePage(*view, 0);
+    EXPECT_EQ(iconNames(page0),
               std::vector<std::string>({"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7"}));
-    auto page1 = pageContent(*view, 1);
-    EXPECT_EQ(names(page1), std::vector<std::string>({"s8", "s9", "s10", "s11", "s12", "s13"}));
+    auto page1 = stylePage(*view, 1);
+    EXPECT_EQ(iconNames(page1), std::vector<std::string>({"s8", "s9", "s10", "s11", "s12", "s13"}));
     // Screen 320 wide: half a point per unit. Place 4 starts the second line.
     EXPECT_EQ(page1.icons[0]->frame(), gfx::Rect(20, 15, 55, 55));
     EXPECT_EQ(page1.icons[3]->frame(), gfx::Rect(245, 15, 55, 55));
@@ -148,13 +148,13 @@ TEST_F(GRStyleCategoryViewTest, FourteenStylesPlaceTheirIconsAndPlaceholders) {
     EXPECT_EQ(icon->iconLabel()->textColor(), gfx::Color::rgb255(255, 73, 120));
 
     // A page is built once and then handed out again.
-    EXPECT_EQ(pageContent(*view, 1).icons.size(), 6u);
+    EXPECT_EQ(stylePage(*view, 1).icons.size(), 6u);
 }
 
 TEST_F(GRStyleCategoryViewTest, ATapHandsTheStyleToTheDelegateOnce) {
     auto view = grid(3);
     // Style 1 has no link.
-    auto icon = pageContent(*view, 0).icons.at(1);
+    auto icon = stylePage(*view, 0).icons.at(1);
     icon->setFrame({100, 300, 55, 55});
     window_->addSubview(icon);
     ASSERT_TRUE(ui::testing::tap(*icon));

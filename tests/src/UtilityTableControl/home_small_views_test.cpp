@@ -18,7 +18,7 @@ using zorvan::GRCellHeaderView;
 using zorvan::GRFoundAdvertiseIcon;
 using zorvan::QVStatisticsDataCenter;
 
-gfx::ImagePtr smallPicture() {
+gfx::ImagePtr adPicture() {
     gfx::Context c({4, 4}, 1, true);
     c.setFillColor(gfx::Color::grayColor());
     c.fillRect({0, 0, 4, 4});
@@ -103,7 +103,7 @@ TEST_F(HomeSmallViewsTest, AdvertiseIconKeepsItsCreationSize) {
     EXPECT_EQ(icon->iconImageView()->frame(), gfx::Rect(0, 0, 310, 145));
     icon->setFrame({0, 0, 100, 50});
     EXPECT_EQ(icon->iconImageView()->frame(), gfx::Rect(0, 0, 310, 145));
-    auto picture = smallPicture();
+    auto picture = adPicture();
     icon->setIconImage(picture);
     EXPECT_EQ(icon->iconImageView()->image(), picture);
     icon->setIconImage(nullptr);
@@ -124,7 +124,7 @@ TEST_F(HomeSmallViewsTest, FoundAdvertiseIconReportsItsButtonWithItsTag) {
     EXPECT_EQ(taps[0].first, 2);
     EXPECT_EQ(taps[0].second, icon.get());
 
-    auto picture = smallPicture();
+    auto picture = adPicture();
     icon->setIconImgNormal(picture);
     icon->setIconImgHighlighted(picture);
     EXPECT_EQ(icon->iconBtn()->imageForState(ui::ControlState::Normal), picture);
