@@ -165,6 +165,9 @@ TEST_F(GRStyleCategoryViewTest, ATapHandsTheStyleToTheDelegateOnce) {
     EXPECT_EQ(search->foundStyleUrl(), "");
     EXPECT_EQ(search->searchSortCtlType(), 0);
     EXPECT_EQ(zorvan::QVStatisticsDataCenter::shareInstance()->dmid(), "dm1");
+    const std::string reported = zorvan::CLReporting::sharedInstance()->writefilestring();
+    EXPECT_NE(reported.find("event_id=1220007&"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("&str=s1"), std::string::npos) << reported;
 
     // Through the button alone, as the button reports a tap.
     ASSERT_TRUE(ui::testing::sendControlEvent(*icon->iconBtn(), ui::ControlEvent::TouchUpInside));
