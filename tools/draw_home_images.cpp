@@ -1,9 +1,10 @@
 // Draws the home section's plain pictures into resources/images: the tile icons of both grid
-// layouts and the tile badge.
+// layouts, the tile badge and the top bar's arrow, logo and buttons.
 //   draw_home_images <resources/images folder>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "gfx/color.h"
 #include "gfx/context.h"
@@ -126,5 +127,49 @@ int main(int argc, char** argv) {
         c.setFillColor(gfx::Color::rgb255(240, 60, 60));
         c.fillEllipse({1, 1, 20, 20});
     });
+    // Top bar: pink on the light bar, darker while pressed.
+    const gfx::Color pink = gfx::Color::rgb255(255, 73, 120);
+    const gfx::Color pressed = gfx::Color::rgb255(190, 40, 85);
+    draw("qiv_hot_found_arrow_down", {10, 6}, [&](gfx::Context& c) {
+        gfx::Path arrow;
+        arrow.moveTo({0, 0});
+        arrow.lineTo({10, 0});
+        arrow.lineTo({5, 6});
+        arrow.close();
+        c.setFillColor(pink);
+        c.fillPath(arrow);
+    });
+    draw("qiv_hot_logo", {55, 44}, [&](gfx::Context& c) {
+        c.setStrokeColor(pink);
+        c.setFillColor(pink);
+        c.setLineWidth(2.5f);
+        c.strokePath(gfx::Path::roundedRect({12, 13, 31, 21}, 4));
+        c.strokeEllipse({21, 17, 13, 13});
+        c.fillRect({22, 9, 11, 4});
+    });
+    for (bool over : {false, true}) {
+        const gfx::Color tint = over ? pressed : pink;
+        const std::string suffix = over ? "_over" : "";
+        draw("hot_search" + suffix, {40, 44}, [&](gfx::Context& c) {
+            c.setStrokeColor(tint);
+            c.setLineWidth(2.5f);
+            c.strokeEllipse({10, 12, 16, 16});
+            gfx::Path handle;
+            handle.moveTo({24, 26});
+            handle.lineTo({31, 33});
+            c.strokePath(handle);
+        });
+        draw("hot_qrcode" + suffix, {40, 44}, [&](gfx::Context& c) {
+            c.setStrokeColor(tint);
+            c.setFillColor(tint);
+            c.setLineWidth(2);
+            for (auto [x, y] : {std::pair{9.f, 11.f}, {22.f, 11.f}, {9.f, 24.f}}) {
+                c.strokeRect({x, y, 9, 9});
+                c.fillRect({x + 3, y + 3, 3, 3});
+            }
+            c.fillRect({23, 25, 3, 3});
+            c.fillRect({28, 30, 3, 3});
+        });
+    }
     return failures == 0 ? 0 : 1;
 }
