@@ -1,0 +1,172 @@
+#include "UtilityTableControl/GRAdvertiseView.h"
+#include "ui/image_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UtilityTableControl/GRAdvertiseIcon.h"
+#include "UtilityTableControl/qiv_hot_ad_bar.h"
+#include "fnd/file.h"
+#include "fnd/notification.h"
+#include "fnd/notification_center.h"
+#include "gfx/image.h"
+#include "service/local_picture.h"
+#include "service/net_word_img_down_load.h"
+#include "support/app_test.h"
+#include "ui/screen.h"
+#include "ui/table_view_cell.h"
+#include "ui/testing.h"
+
+namespace zorvan::testing {
+namespace {
+
+struct CarouselWeb : setting_web_delegate, fnd::Object {
+    std::vector<std::string> urls;
+    void open_web_from_set_with_url(const std::string& url) override { urls.push_back(url); }
+};
+
+struct CarouselBarRecorder : qiv_hot_ad_bar_delegate {
+    std::vector<int> rows;
+    void qiv_hot_ad_bar_select_idx(int idx) override { rows.push_back(idx); }
+};
+
+std::shared_ptr<GRAdvertiseData> carouselAds(int count) {
+    auto data = fnd::make<GRAdvertiseData>();
+    for (int i = 0; i < count; ++i) {
+        auto ad = fnd::make<GRAdRequestObject>();
+        ad->setAdImageStr("https://img.zorvan.example/carousel-" + std::to_string(i) + ".jpg");
+        ad->setAdUrlStr("https://m.zorvan.example/event/" + std::to_string(i));
+        data->adDataArray().push_back(ad);
+    }
+    return data;
+}
+
+class CarouselTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        useVirtualClock();
+        width_ = ui::Screen::main().bounds().width();
+    }
+    template <class View = GRAdvertiseView>
+    std::shared_ptr<View> make(int count) {
+        auto view = fnd::make<View>();
+        view->initWithFrame_data({0, 0, width_, width_ * 250 / 640}, carouselAds(count));
+        view->tableView()->layoutIfNeeded();
+        return view;
+    }
+    int page(const GRAdvertiseView& view) const {
+        return static_cast<int>(view.tableView()->contentOffset().y / width_ + 0.5f);
+    }
+    float width_ = 0;
+};
+
+TEST_F(CarouselTest, TurnsEveryFiveSecondsAfterTheFirstTen) {
+    auto view = make(3);
+    EXPECT_FALSE(view->pageControl()->isHidden());
+    EXPECT_EQ(view->pageControl()->numberOfPages(), 3);
+    ui::testing::advance(6);  // first tick: page 0 again
+    EXPECT_EQ(page(*view), 0);
+    EXPECT_EQ(view->scroll_idx(), 1);
+    const std::vector<int> pages = {1, 2, 0, 1};
+    for (int expected : pages) {
+        ui::testing::advance(5);
+        EXPECT_EQ(page(*view), expected);
+        EXPECT_EQ(view->pageControl()->currentPage(), expected);
+    }
+}
+
+TEST_F(CarouselTest, OneOrNoAdvertisementNeverMoves) {
+    struct Case {
+        int count;
+        bool dotsHiddenAtStart;
+    };
+    for (const Case& c : std::vector<Case>{{1, true}, {0, false}}) {
+        SCOPED_TRACE(c.count);
+        auto view = make(c.count);
+        EXPECT_EQ(view->tableView()->numberOfRowsInSection(0), c.count);
+        EXPECT_EQ(view->pageControl()->isHidden(), c.dotsHiddenAtStart);
+        view->setData(carouselAds(c.count));
+        EXPECT_TRUE(view->pageControl()->isHidden());
+        ui::testing::advance(21);
+        EXPECT_EQ(page(*view), 0);
+        EXPECT_EQ(view->scroll_idx(), 0);
+    }
+}
+
+TEST_F(CarouselTest, ASwipeIsFollowedFromItsPage) {
+    auto view = make(3);
+    view->tableView()->setContentOffset({0, 2 * width_});
+    view->scrollViewDidEndDecelerating(*view->tableView());
+    EXPECT_EQ(view->pageControl()->currentPage(), 2);
+    ui::testing::advance(6);
+    EXPECT_EQ(page(*view), 2);  // the next tick stays
+    ui::testing::advance(5);
+    EXPECT_EQ(page(*view), 0);  // the one after turns on
+}
+
+TEST_F(CarouselTest, ClosedOrReleasedCarouselsStopTurning) {
+    auto view = make(3);
+    view->close_timer();
+    EXPECT_FALSE(view->isTurning());
+    ui::testing::advance(20);
+    EXPECT_EQ(page(*view), 0);
+
+    auto released = make(3);
+    std::weak_ptr<GRAdvertiseView> weak = released;
+    released.reset();
+    EXPECT_TRUE(weak.expired());  // the timer does not keep it alive
+    ui::testing::advance(20);
+}
+
+TEST_F(CarouselTest, PicturesAreAskedForAndShownWhenTheyArrive) {
+    int requests = 0;
+    auto counter = fnd::make<CarouselWeb>();
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        counter, net_word_img_down_load::kPictureRequestNotification,
+        [&requests](const fnd::Notification& n) {
+            EXPECT_EQ(n.value["down_and_write_dir"], local_picture::web_folder());
+            ++requests;
+        });
+    auto view = make(1);
+    EXPECT_GE(requests, 1);
+    auto cell = view->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    auto icon =
+        std::dynamic_pointer_cast<GRAdvertiseIcon>(cell->viewWithTag(GRAdvertiseView::kIconTag));
+    ASSERT_TRUE(icon);
+    EXPECT_FALSE(icon->iconImageView()->image());
+
+    fnd::file::createDirectories(local_picture::web_folder());
+    auto file = local_picture::path(local_picture::web_folder(),
+                                    view->data()->adDataArray()[0]->adImageStr());
+    ASSERT_TRUE(gfx::Image::named("model_work_tool.png")->writePNG(*file));
+    fnd::NotificationCenter::defaultCenter().post(
+        net_word_img_down_load::kPictureWrittenNotification);
+    view->tableView()->layoutIfNeeded();
+    cell = view->tableView()->cellForRowAtIndexPath({0, 0});
+    icon = std::dynamic_pointer_cast<GRAdvertiseIcon>(cell->viewWithTag(GRAdvertiseView::kIconTag));
+    EXPECT_TRUE(icon->iconImageView()->image());
+}
+
+TEST_F(CarouselTest, TapsOpenTheLinkOrReachTheBar) {
+    auto web = fnd::make<CarouselWeb>();
+    auto view = make(3);
+    view->data()->setWeb_delegate(web);
+    view->tableView_didSelectRowAtIndexPath(*view->tableView(), {0, 2});
+    view->tableView_didSelectRowAtIndexPath(*view->tableView(), {0, 7});  // gone: ignored
+    EXPECT_EQ(web->urls, std::vector<std::string>{"https://m.zorvan.example/event/2"});
+
+    auto bar = make<qiv_hot_ad_bar>(3);
+    auto recorder = std::make_shared<CarouselBarRecorder>();
+    bar->setBar_delegate(recorder);
+    bar->data()->setWeb_delegate(web);
+    bar->tableView_didSelectRowAtIndexPath(*bar->tableView(), {0, 1});
+    EXPECT_EQ(recorder->rows, std::vector<int>{1});
+    EXPECT_EQ(web->urls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zorvan::testing
