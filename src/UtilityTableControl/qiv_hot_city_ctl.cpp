@@ -6,6 +6,7 @@
 #include "fnd/json.h"
 #include "fnd/notification_center.h"
 #include "fnd/str.h"
+#include "fnd/thread_check.h"
 #include "general/create_active_factory.h"
 #include "general/nav_request_delegate.h"
 #include "gfx/color.h"
@@ -40,6 +41,7 @@ constexpr float kCityRowPitch = 60;  // points, not scaled
 }  // namespace
 
 qiv_hot_city_ctl::~qiv_hot_city_ctl() {
+    FND_ASSERT_MAIN_THREAD();
     if (loc_manager_) {
         loc_manager_->setDelegate({});
         loc_manager_->stopUpdatingLocation();
@@ -90,11 +92,14 @@ void qiv_hot_city_ctl::init_top_bar() {
 // hands its answer over synchronously, so the screen never sees a half-finished request.
 void qiv_hot_city_ctl::start_city_request() {
     auto queue = fnd::dispatch::serial("get_city_queue");
-    queue->async([self = self<qiv_hot_city_ctl>()] {
+    queue->async([self = self<qiv_hot_city_ctl>()]() mutable {
         auto cities = net_word_img_down_load::share_instance()->get_my_city_info();
         fnd::dispatch::main()->sync([&] {
-            if (cities) self->refresh_city(&*cities);
-            self->is_over_thread_ = true;
+            // The task's reference ends here, so a screen closed meanwhile goes on the main
+            // thread with its views.
+            auto screen = std::move(self);
+            if (cities) screen->refresh_city(&*cities);
+            screen->is_over_thread_ = true;
         });
     });
 }

@@ -312,6 +312,14 @@ TEST_F(CityChoiceTest, NoServedCityAnswerLeavesNoGridAndNothingServed) {
     EXPECT_EQ(switches_->count, 0);
 }
 
+TEST_F(CityChoiceTest, ScreenReleasedDuringTheRequestLivesUntilItsAnswer) {
+    // The answer reaches the screen through the main run loop, which has not turned yet.
+    std::weak_ptr<qiv_hot_city_ctl> weak = qiv_hot_city_ctl::create(Json::object());
+    ASSERT_FALSE(weak.expired()) << "the request keeps the screen";
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return weak.expired(); }, 10));
+    EXPECT_EQ(stub_->count(kCitiesPath), 1u);
+}
+
 TEST_F(CityChoiceTest, ScreenPicture) {
     stub_->script(kCitiesPath, {StubAnswer::fixture("get_location_cities.json")});
     allowLocation();
