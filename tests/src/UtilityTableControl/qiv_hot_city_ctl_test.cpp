@@ -312,6 +312,15 @@ TEST_F(CityChoiceTest, NoServedCityAnswerLeavesNoGridAndNothingServed) {
     EXPECT_EQ(switches_->count, 0);
 }
 
+TEST_F(CityChoiceTest, BackButtonClosesWithoutChoosing) {
+    open();
+    ASSERT_TRUE(ctl_->topBar()->leftButton());
+    ASSERT_TRUE(ui::testing::tap(*ctl_->topBar()->leftButton()));
+    EXPECT_EQ(listener_->closed, 1);
+    EXPECT_TRUE(listener_->chosen.empty());
+    EXPECT_EQ(switches_->count, 0);
+}
+
 TEST_F(CityChoiceTest, ScreenReleasedDuringTheRequestLivesUntilItsAnswer) {
     // The answer reaches the screen through the main run loop, which has not turned yet.
     std::weak_ptr<qiv_hot_city_ctl> weak = qiv_hot_city_ctl::create(Json::object());
