@@ -32,7 +32,9 @@ void writeHistoryLocked(const std::vector<std::string>& words) {
 
 }  // namespace
 
-std::string GRDataAccessUtility::historyPath() { return fnd::Sandbox::cachesPath(kFileName); }
+std::string GRDataAccessUtility::historyPath() {
+    return fnd::Sandbox::cachesPath(kFileName);
+}
 
 bool GRDataAccessUtility::storeSearchHistoryWord(const std::string& word) {
     std::lock_guard guard(historyLock());

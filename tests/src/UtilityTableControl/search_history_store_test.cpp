@@ -99,7 +99,8 @@ TEST_F(SearchHistoryStoreTest, ConcurrentStoresAndReadsLoseNoWord) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     auto words = GRDataAccessUtility::fetchSearchHistoryWord();
     EXPECT_EQ(words.size(), static_cast<size_t>(kThreads * kWordsEach));
 }
