@@ -6,9 +6,12 @@
 
 #include "UtilityTableControl/SearchStyleKeyBoard.h"
 #include "general/create_active_factory.h"
+#include "gfx/pango_text_measurer.h"
 #include "support/app_test.h"
+#include "support/screens.h"
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/render.h"
 #include "ui/screen.h"
 #include "ui/testing.h"
 #include "ui/window.h"
@@ -108,6 +111,15 @@ TEST_F(SearchStyleKeyBoardTest, TapsReachTheDelegate) {
     board_->delegate.reset();
     ASSERT_TRUE(ui::testing::tap(*board_->viewWithTag(SearchStyleKeyBoard::kTagBase)));
     EXPECT_EQ(delegate_->tapped.size(), 2u);
+}
+
+TEST_F(SearchStyleKeyBoardTest, DrawsTheBoard) {
+    gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
+    window_->setBackgroundColor(gfx::Color::rgb255(234, 234, 234));
+    board_->setStyleNameArray({"清新", "复古", "古风", "汉服", "街拍", "日系", "婚纱"});
+    auto picture = ui::render(*window_);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->writePNG(screenPath("search_tag_board.png")));
 }
 
 }  // namespace
