@@ -8,7 +8,10 @@
 #include "UtilityTableControl/GRSearchSortData.h"
 #include "UtilityTableControl/SearchKeyController.h"
 #include "fnd/run_loop.h"
+#include "gfx/pango_text_measurer.h"
 #include "src/service/service_test_fixture.h"
+#include "support/screens.h"
+#include "ui/render.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -137,6 +140,21 @@ TEST_F(SearchKeyControllerTest, HistoryListPicksAndDeletes) {
 
     page_->close_view();
     EXPECT_EQ(nav_->closes, 1);
+}
+
+TEST_F(SearchKeyControllerTest, DrawsThePageWithItsHistory) {
+    gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
+    for (const char* word : {"复古", "婚纱", "小雨"})
+        GRDataAccessUtility::storeSearchHistoryWord(word);
+    page_->searchTextField()->setText("小");
+    page_->textFieldDidBeginEditing(*page_->searchTextField());
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return !page_->historyWordView()->isHidden(); }));
+    page_->historyWordView()->resetFrameWithHeight(page_->view()->frame().size.height / 2);
+    window_->layoutIfNeeded();
+    auto picture = ui::render(*window_);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->writePNG(screenPath("search_page.png")));
 }
 
 }  // namespace
