@@ -125,12 +125,13 @@ void SearchKeyController::requestRecommendTagData() {
         if (auto page = weak.lock()) general_fun::showProgressView_in_view(page->view());
     });
     const int page = recommendTagPage_;
-    // The running request keeps the page alive until its answer is applied.
-    auto strong = self<SearchKeyController>();
-    fnd::dispatch::async_global([strong, page] {
+    // The worker holds the page weakly, so the page is only ever released on the main thread;
+    // an answer arriving after the page went is dropped.
+    fnd::dispatch::async_global([weak, page] {
         auto answer = GRRequestUtility::requestSearchRecommendTagWithPage(page);
-        fnd::dispatch::async_main([strong, answer] {
-            if (answer) {
+        fnd::dispatch::async_main([weak, answer] {
+            auto strong = weak.lock();
+            if (strong && answer) {
                 strong->searchTagReqObj_ = answer;
                 const auto& styles = answer->styleReqObjArray();
                 if (!styles.empty()) {
@@ -166,10 +167,12 @@ void SearchKeyController::tapSearchStyleKeyIcon(const std::string& styleName) {
 }
 
 void SearchKeyController::fetchHistoryWordAndRefreshUI() {
-    auto strong = self<SearchKeyController>();
-    fnd::dispatch::async_global([strong] {
+    std::weak_ptr<SearchKeyController> weak = self<SearchKeyController>();
+    fnd::dispatch::async_global([weak] {
         auto words = GRDataAccessUtility::fetchSearchHistoryWord();
-        fnd::dispatch::async_main([strong, words = std::move(words)] {
+        fnd::dispatch::async_main([weak, words = std::move(words)] {
+            auto strong = weak.lock();
+            if (!strong) return;
             strong->historyWordArray_ = words;
             if (strong->isClearAllText_) {
                 strong->isClearAllText_ = false;
