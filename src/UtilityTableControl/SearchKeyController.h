@@ -46,6 +46,8 @@ class SearchKeyController : public base_nav_swipe_view_controller,
         return searchTagReqObj_;
     }
     int recommendTagPage() const { return recommendTagPage_; }
+    // The field was just emptied with its clear button: the next editing shows no history.
+    bool isClearAllText() const { return isClearAllText_; }
 
     void requestRecommendTagData();
     void fetchHistoryWordAndRefreshUI();

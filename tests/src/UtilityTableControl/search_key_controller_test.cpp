@@ -7,10 +7,14 @@
 #include "UtilityTableControl/GRDataAccessUtility.h"
 #include "UtilityTableControl/GRSearchSortData.h"
 #include "UtilityTableControl/SearchKeyController.h"
+#include "fnd/notification.h"
+#include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
+#include "general/create_active_factory.h"
 #include "gfx/pango_text_measurer.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
+#include "ui/keyboard.h"
 #include "ui/render.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -140,6 +144,49 @@ TEST_F(SearchKeyControllerTest, HistoryListPicksAndDeletes) {
 
     page_->close_view();
     EXPECT_EQ(nav_->closes, 1);
+}
+
+TEST_F(SearchKeyControllerTest, KeyboardSizesTheListAndTheClearButtonKeepsItHidden) {
+    const float top = page_->historyWordView()->frame().origin.y;
+    // The list starts under the top bar, the board 20 units lower.
+    EXPECT_FLOAT_EQ(page_->styleKeyBoard()->frame().origin.y, top + design_units(20));
+    auto showKeyboard = [] {
+        fnd::Notification shown;
+        shown.name = ui::kKeyboardWillShowNotification;
+        shown.userInfo = {{ui::kKeyboardFrameEndUserInfoKey,
+                           {{"x", 0}, {"y", 264}, {"width", 320}, {"height", 216}}}};
+        fnd::NotificationCenter::defaultCenter().post(shown);
+    };
+    // No history: the list stays hidden whatever the keyboard does.
+    showKeyboard();
+    EXPECT_TRUE(page_->historyWordView()->isHidden());
+
+    GRDataAccessUtility::storeSearchHistoryWord("a");
+    page_->textFieldDidBeginEditing(*page_->searchTextField());
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return !page_->historyWordView()->isHidden(); }));
+    showKeyboard();
+    EXPECT_FLOAT_EQ(page_->historyWordView()->frame().size.height,
+                    page_->view()->frame().size.height - top - 216);
+    EXPECT_FALSE(page_->historyWordView()->isHidden());
+    fnd::Notification hidden;
+    hidden.name = ui::kKeyboardWillHideNotification;
+    fnd::NotificationCenter::defaultCenter().post(hidden);
+    EXPECT_TRUE(page_->historyWordView()->isHidden());
+
+    // The clear button ends editing without bringing the history up.
+    page_->searchTextField()->setText("ab");
+    EXPECT_EQ(page_->textFieldShouldClear(*page_->searchTextField()), std::optional<bool>(true));
+    EXPECT_TRUE(page_->isClearAllText());
+    page_->textFieldDidBeginEditing(*page_->searchTextField());
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !page_->isClearAllText(); }));
+    EXPECT_TRUE(page_->historyWordView()->isHidden());
+    // Typing into a field that has text shows the list again.
+    page_->searchTextField()->setText("x");
+    EXPECT_EQ(page_->textField_shouldChangeCharactersInRange_replacementString(
+                  *page_->searchTextField(), {1, 0}, "y"),
+              std::optional<bool>(true));
+    EXPECT_FALSE(page_->historyWordView()->isHidden());
 }
 
 TEST_F(SearchKeyControllerTest, DrawsThePageWithItsHistory) {
