@@ -486,9 +486,17 @@ StubAnswer ServiceStub::handle(const std::string& prefix, const std::string& pat
     if (rules.needsToken && (currentToken.empty() || call.text("access_token") != currentToken))
         return StubAnswer::code("205");
     if (handler) return handler(call);
-    std::string file = fnd::file::join(state_->answers, answerName(path));
-    if (auto bytes = fnd::file::read(file))
-        return StubAnswer::raw(fnd::str::replace(*bytes, "${base}", server_->baseUrl()));
+    // A paged endpoint may keep one answer per page ("search_tag_page1.json"), falling back to
+    // the endpoint's single answer.
+    std::string name = answerName(path);
+    std::optional<std::string> bytes;
+    if (call.has("page")) {
+        auto paged = name.substr(0, name.size() - 5) + "_page" + call.text("page") + ".json";
+        if (fnd::file::isSafeName(paged))
+            bytes = fnd::file::read(fnd::file::join(state_->answers, paged));
+    }
+    if (!bytes) bytes = fnd::file::read(fnd::file::join(state_->answers, name));
+    if (bytes) return StubAnswer::raw(fnd::str::replace(*bytes, "${base}", server_->baseUrl()));
     return StubAnswer::code("200", Json::object());
 }
 

@@ -60,7 +60,8 @@ struct StubAnswer {
 // with HTTP 400. Endpoints that need the access token answer "205" to anything but the current
 // token. Answers come from scripts (consumed first), then from the endpoint's handler, then
 // from the answer file named after the path ("get_balance.php" -> "service/get_balance.json" of
-// the fixtures, or the folder of Options::answers), else {"code":"200","data":{}}. Thread safe;
+// the fixtures, or the folder of Options::answers; a request with a "page" member first tries
+// "get_balance_page<page>.json"), else {"code":"200","data":{}}. Thread safe;
 // handlers run on the server's threads.
 class ServiceStub {
   public:

@@ -1,0 +1,283 @@
+#include "UtilityTableControl/SearchKeyController.h"
+
+#include <map>
+
+#include "UtilityTableControl/GRDataAccessUtility.h"
+#include "UtilityTableControl/GRSearchSortData.h"
+#include "fnd/dispatch.h"
+#include "fnd/notification.h"
+#include "fnd/notification_center.h"
+#include "general/QVStatisticsViewBase.h"
+#include "general/create_active_factory.h"
+#include "general/general_fun.h"
+#include "gfx/image.h"
+#include "service/GRRequestUtility.h"
+#include "ui/application.h"
+#include "ui/button.h"
+#include "ui/image_view.h"
+#include "ui/keyboard.h"
+
+namespace zorvan {
+namespace {
+
+gfx::Rect searchPageUnits(float x, float y, float w, float h) {
+    return {design_units(x), design_units(y), design_units(w), design_units(h)};
+}
+
+gfx::Color searchPageGrey(float level) {
+    return gfx::Color::rgb255(level, level, level);
+}
+
+}  // namespace
+
+SearchKeyController::~SearchKeyController() {
+    fnd::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void SearchKeyController::viewDidLoad() {
+    base_nav_swipe_view_controller::viewDidLoad();
+    view()->setBackgroundColor(searchPageGrey(234));
+    statusBar_ = ui::Application::shared().statusBarFrame().size.height;
+    initTopBar(statusBar_);
+
+    const float height = view()->frame().size.height;
+    const float boardTop = statusBar_ + design_units(108);
+    styleKeyBoard_ = SearchStyleKeyBoard::create(
+        {design_units(20), boardTop, design_units(600), height - boardTop});
+    styleKeyBoard_->layer().setCornerRadius(design_units(5));
+    styleKeyBoard_->delegate = self<SearchKeyController>();
+    view()->addSubview(styleKeyBoard_);
+
+    const float listTop = statusBar_ + design_units(88);
+    historyWordView_ =
+        SearchHistoryWordView::create({0, listTop, design_units(640), height - listTop});
+    historyWordView_->setHidden(true);
+    historyWordView_->delegate = self<SearchKeyController>();
+    view()->addSubview(historyWordView_);
+
+    isClearAllText_ = false;
+    recommendTagPage_ = 0;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    std::weak_ptr<SearchKeyController> weak = self<SearchKeyController>();
+    center.addObserver(self(), ui::kKeyboardWillShowNotification,
+                       [weak](const fnd::Notification& n) {
+                           if (auto page = weak.lock()) page->willShowKeyBoard(n);
+                       });
+    center.addObserver(self(), ui::kKeyboardWillHideNotification, [weak](const fnd::Notification&) {
+        if (auto page = weak.lock()) page->willHideKeyBoard();
+    });
+    requestRecommendTagData();
+}
+
+void SearchKeyController::initTopBar(float statusBar) {
+    auto filler = fnd::make<ui::View>(gfx::Rect{0, 0, view()->frame().size.width, statusBar});
+    filler->setBackgroundColor(searchPageGrey(250));
+    view()->addSubview(filler);
+
+    topBarView_ =
+        fnd::make<ui::ImageView>(gfx::Rect{0, statusBar, design_units(640), design_units(88)});
+    topBarView_->setBackgroundColor(gfx::Color::whiteColor());
+    topBarView_->setImage(gfx::Image::named("chat_list_top_bar_bg.png"));
+    topBarView_->setUserInteractionEnabled(true);
+    view()->addSubview(topBarView_);
+
+    auto fieldBg = fnd::make<ui::ImageView>(searchPageUnits(100, 8, 420, 64));
+    fieldBg->setImage(gfx::Image::named("search_bg.png"));
+    fieldBg->setUserInteractionEnabled(true);
+    topBarView_->addSubview(fieldBg);
+
+    searchTextField_ = fnd::make<ui::TextField>(searchPageUnits(68, 0, 352, 64));
+    searchTextField_->setBackgroundColor(gfx::Color::clearColor());
+    searchTextField_->setTag(kFieldTag);
+    searchTextField_->setPlaceholder("昵称/ID/风格关键词");
+    searchTextField_->setAdjustsFontSizeToFitWidth(true);
+    searchTextField_->setFont(gfx::Font::systemFont(design_units(28)));
+    searchTextField_->setTextColor(searchPageGrey(170));
+    searchTextField_->setReturnKeyType(ui::ReturnKeyType::Search);
+    searchTextField_->setClearButtonMode(ui::TextFieldViewMode::Always);
+    searchTextField_->setDelegate(self<SearchKeyController>());
+    fieldBg->addSubview(searchTextField_);
+
+    std::weak_ptr<SearchKeyController> weak = self<SearchKeyController>();
+    auto makeButton = [&](const gfx::Rect& frame, const char* normal, const char* pressed,
+                          std::function<void(SearchKeyController&)> action) {
+        auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        button->setFrame(frame);
+        button->setImage_forState(gfx::Image::named(normal), ui::ControlState::Normal);
+        button->setImage_forState(gfx::Image::named(pressed), ui::ControlState::Highlighted);
+        button->addTarget(
+            weak,
+            [weak, action](ui::Control&, const ui::Event*) {
+                if (auto page = weak.lock()) action(*page);
+            },
+            ui::ControlEvent::TouchUpInside);
+        topBarView_->addSubview(button);
+    };
+    makeButton(searchPageUnits(0, 0, 140, 88), "message_back.png", "message_back_over.png",
+               [](SearchKeyController& page) { page.close_view(); });
+    makeButton(searchPageUnits(540, 0, 100, 88), "search_default.png", "search_default_over.png",
+               [](SearchKeyController& page) { page.clickSearch(); });
+}
+
+void SearchKeyController::requestRecommendTagData() {
+    std::weak_ptr<SearchKeyController> weak = self<SearchKeyController>();
+    fnd::dispatch::async_main([weak] {
+        if (auto page = weak.lock()) general_fun::showProgressView_in_view(page->view());
+    });
+    const int page = recommendTagPage_;
+    // The worker holds the page weakly, so the page is only ever released on the main thread;
+    // an answer arriving after the page went is dropped.
+    fnd::dispatch::async_global([weak, page] {
+        auto answer = GRRequestUtility::requestSearchRecommendTagWithPage(page);
+        fnd::dispatch::async_main([weak, answer] {
+            auto strong = weak.lock();
+            if (strong && answer) {
+                strong->searchTagReqObj_ = answer;
+                const auto& styles = answer->styleReqObjArray();
+                if (!styles.empty()) {
+                    if (!strong->mid() || strong->mid()->empty())
+                        strong->setMid(styles.front()->templateId());
+                    if (!strong->dmid() || strong->dmid()->empty())
+                        strong->setDmid(styles.front()->dmId());
+                }
+                std::vector<std::string> names;
+                std::map<std::string, std::shared_ptr<GRStyleRequestObject>> byName;
+                for (const auto& style : styles) {
+                    names.push_back(style->styleNameStr());
+                    byName[style->styleNameStr()] = style;
+                }
+                strong->styleKeyBoard_->setStyleNameArray(names);
+                if (!names.empty()) strong->styleKeyBoard_->setStyleReqObjDic(std::move(byName));
+            }
+            general_fun::dismissProgressionAlter();
+        });
+    });
+}
+
+void SearchKeyController::changeRecommendTag() {
+    ++recommendTagPage_;
+    requestRecommendTagData();
+}
+
+void SearchKeyController::tapSearchStyleKeyIcon(const std::string& styleName) {
+    const auto& dic = styleKeyBoard_->styleReqObjDic();
+    if (auto it = dic.find(styleName); it != dic.end())
+        QVStatisticsViewBase::setStatisticsInfoWithObj(it->second);
+    searchWithKeyword(styleName);
+}
+
+void SearchKeyController::fetchHistoryWordAndRefreshUI() {
+    std::weak_ptr<SearchKeyController> weak = self<SearchKeyController>();
+    fnd::dispatch::async_global([weak] {
+        auto words = GRDataAccessUtility::fetchSearchHistoryWord();
+        fnd::dispatch::async_main([weak, words = std::move(words)] {
+            auto strong = weak.lock();
+            if (!strong) return;
+            strong->historyWordArray_ = words;
+            if (strong->isClearAllText_) {
+                strong->isClearAllText_ = false;
+                strong->view()->endEditing(true);
+                return;
+            }
+            if (!words.empty()) strong->historyWordView_->reloadDataWithArray(words);
+            strong->historyWordView_->setHidden(words.empty());
+        });
+    });
+}
+
+void SearchKeyController::showOrHideHistory() {
+    if (historyWordArray_.empty()) {
+        historyWordView_->setHidden(true);
+    } else {
+        historyWordView_->reloadDataWithArray(historyWordArray_);
+        historyWordView_->setHidden(false);
+    }
+}
+
+void SearchKeyController::clickSearch() {
+    view()->endEditing(true);
+    const std::string word = searchTextField_->text();
+    if (word.empty()) return;
+    GRDataAccessUtility::storeSearchHistoryWord(word);
+    searchWithKeyword(word);
+}
+
+void SearchKeyController::searchWithKeyword(const std::string& keyword) {
+    view()->endEditing(true);
+    auto data = fnd::make<GRSearchSortData>();
+    data->setFoundStyleStr("");
+    data->setKeyWord(keyword);
+    data->setSearchSortCtlType(GRSearchSortData::kKeywordList);
+    if (auto nav = search_delegate.lock()) nav->open_search_view_by_data(data);
+}
+
+void SearchKeyController::close_view() {
+    if (auto nav = clostNavDelegate.lock()) nav->close_view();
+}
+
+void SearchKeyController::willShowKeyBoard(const fnd::Notification& notification) {
+    float keyboard = 0;
+    const auto& info = notification.userInfo;
+    if (info.is_object() && info.contains(ui::kKeyboardFrameEndUserInfoKey)) {
+        const auto& end = info[ui::kKeyboardFrameEndUserInfoKey];
+        if (end.is_object() && end.contains("height") && end["height"].is_number())
+            keyboard = end["height"].get<float>();
+    }
+    historyWordView_->resetFrameWithHeight(view()->frame().size.height -
+                                           (statusBar_ + design_units(88)) - keyboard);
+    historyWordView_->setHidden(historyWordArray_.empty());
+}
+
+void SearchKeyController::willHideKeyBoard() {
+    historyWordView_->setHidden(true);
+}
+
+void SearchKeyController::textFieldDidBeginEditing(ui::TextField&) {
+    fetchHistoryWordAndRefreshUI();
+}
+
+std::optional<bool> SearchKeyController::textFieldShouldClear(ui::TextField&) {
+    isClearAllText_ = true;
+    historyWordView_->setHidden(true);
+    view()->endEditing(true);
+    return true;
+}
+
+std::optional<bool> SearchKeyController::textField_shouldChangeCharactersInRange_replacementString(
+    ui::TextField& field, ui::TextRange, const std::string& replacement) {
+    if (replacement == "\n") {
+        view()->endEditing(true);
+        const std::string word = field.text();
+        if (word.empty()) return false;
+        historyWordView_->setHidden(true);
+        GRDataAccessUtility::storeSearchHistoryWord(word);
+        searchWithKeyword(word);
+        return false;
+    }
+    if (!field.text().empty()) historyWordView_->setHidden(historyWordArray_.empty());
+    return true;
+}
+
+void SearchKeyController::searchHistoryWordView_selectCellHistoryWordStr(SearchHistoryWordView&,
+                                                                         const std::string& word) {
+    view()->endEditing(true);
+    historyWordView_->setHidden(true);
+    searchTextField_->setText(word);
+    searchWithKeyword(word);
+}
+
+void SearchKeyController::searchHistoryWordView_deleteCellHistoryWordStr(SearchHistoryWordView&,
+                                                                         const std::string& word) {
+    GRDataAccessUtility::deleteSearchHistoryWord(word);
+    historyWordArray_ = GRDataAccessUtility::fetchSearchHistoryWord();
+    showOrHideHistory();
+}
+
+void SearchKeyController::searchHistoryWordViewDeleteAllCell(SearchHistoryWordView&) {
+    view()->endEditing(true);
+    GRDataAccessUtility::deleteAllSearchHistoryWord();
+    historyWordArray_ = GRDataAccessUtility::fetchSearchHistoryWord();
+    showOrHideHistory();
+}
+
+}  // namespace zorvan
