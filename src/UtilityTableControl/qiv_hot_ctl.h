@@ -4,22 +4,69 @@
 #include <optional>
 #include <string>
 
-#include "app/section_root_screen.h"
+#include "UtilityTableControl/qiv_hot_ad_bar.h"
+#include "UtilityTableControl/qiv_hot_choose_city_delegate.h"
+#include "UtilityTableControl/qiv_hot_tag_model.h"
+#include "UtilityTableControl/qiv_hot_tag_view.h"
+#include "UtilityTableControl/qiv_hot_top_bar.h"
+#include "app/qiv_bottom_bar.h"
+#include "general/GRTableControlBase.h"
 #include "general/nav_request_delegate.h"
+#include "share/qiv_hot_qrcode.h"
 
 namespace zorvan {
 
-// The home section's first screen (placeholder until the home section is built).
-class qiv_hot_ctl : public section_root_screen {
+// The home section's first screen: the top bar with the city, a table of two rows (the
+// advertisement carousel, then the tile grid) and the bottom bar. Its content comes from the
+// home model, shown from the archive at once and refreshed by the first load and by pulls.
+// Taps go to the navigation that holds it. Main thread only.
+class qiv_hot_ctl : public GRTableControlBase,
+                    public qiv_hot_ad_bar_delegate,
+                    public qiv_hot_tag_delegate,
+                    public qiv_hot_data_change_delegate,
+                    public qiv_hot_choose_city_delegate,
+                    public qiv_hot_top_bar_delegate,
+                    public qiv_hot_qrcode_delegate,
+                    public qiv_bottom_bar_delegate {
   public:
+    static constexpr int kAdRow = 0;
+    static constexpr int kTileRow = 1;
+
+    ~qiv_hot_ctl() override;
+
+    // Creates the model, then the top bar (which loads the view and starts the model's first
+    // requests) and the bottom bar.
     void init();
-    int sectionIndex() const override { return qiv_bottom_bar::Home; }
+    void viewDidLoad() override;
+    int sectionIndex() const { return qiv_bottom_bar::Home; }
 
-  protected:
-    nav_request_ref sectionDelegate() const override { return web_call_delegate_; }
-    nav_request_ref signInDelegate() const override { return login_delegate_; }
+    // Pull-to-refresh: ignored while a pull-started refresh runs.
+    void scrollToPageUp() override;
 
-  public:
+    void qiv_hot_data_change() override;
+    void qiv_hot_data_fail() override;
+    void qiv_hot_select_key(int key) override;
+    void qiv_hot_ad_bar_select_idx(int idx) override;
+    void qiv_hot_click_city() override;
+    void qiv_hot_qrcode() override;
+    void qiv_hot_search() override;
+    void qiv_hot_qrcode_with_url(const std::string& url) override;
+    void select_city(const std::string& name) override;
+    void qiv_bottom_bar_select_idx(int index) override;
+
+    int tableView_numberOfRowsInSection(ui::TableView&, int) override { return 2; }
+    std::optional<float> tableView_heightForRowAtIndexPath(ui::TableView&,
+                                                           const ui::IndexPath& path) override;
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        ui::TableView& table, const ui::IndexPath& path) override;
+
+    const std::shared_ptr<qiv_hot_tag_model>& hotModel() const { return hot_model_; }
+    const std::shared_ptr<qiv_hot_ad_bar>& adView() const { return ad_view_; }
+    std::shared_ptr<qiv_hot_tag_view> hotView() const { return hot_view_.lock(); }
+    const std::shared_ptr<qiv_hot_top_bar>& hotBar() const { return hot_bar_; }
+    const std::shared_ptr<qiv_bottom_bar>& bottomBar() const { return bottom_; }
+    bool isLoadingData() const { return is_loading_data_; }
+
     const nav_request_ref& web_call_delegate() const { return web_call_delegate_; }
     void setWeb_call_delegate(nav_request_ref value) { web_call_delegate_ = std::move(value); }
     const nav_request_ref& chet_delegate() const { return chet_delegate_; }
@@ -32,6 +79,17 @@ class qiv_hot_ctl : public section_root_screen {
     void setSearch_delegate(nav_request_ref value) { search_delegate_ = std::move(value); }
 
   private:
+    void init_view();
+    void reloadTable();
+    void openUrl(const std::optional<std::string>& url);
+
+    std::shared_ptr<qiv_hot_tag_model> hot_model_;
+    std::shared_ptr<qiv_hot_ad_bar> ad_view_;
+    std::weak_ptr<qiv_hot_tag_view> hot_view_;  // held by its cell
+    std::shared_ptr<qiv_hot_top_bar> hot_bar_;
+    std::shared_ptr<qiv_bottom_bar> bottom_;
+    bool is_loading_data_ = false;
+
     nav_request_ref web_call_delegate_;
     nav_request_ref chet_delegate_;
     nav_request_ref login_delegate_;

@@ -2,8 +2,18 @@
 
 #include "UtilityTableControl/FoundSearchSortController.h"
 #include "UtilityTableControl/KeySearchSortController.h"
+#include "UtilityTableControl/SearchKeyController.h"
+#include "UtilityTableControl/qiv_hot_city_ctl.h"
+#include "gfx/color.h"
 
 namespace zorvan {
+
+void qiv_hot_navigation::viewDidLoad() {
+    base_model_nav_ctl::viewDidLoad();
+    const float grey = 234.0f / 255.0f;
+    view()->setBackgroundColor(gfx::Color::rgba(grey, grey, grey, 1));
+    view()->setOpaque(true);
+}
 
 void qiv_hot_navigation::open_search_view_by_data(const std::shared_ptr<GRSearchSortData>& data) {
     std::shared_ptr<SearchSortControllerBase> screen;
@@ -14,6 +24,22 @@ void qiv_hot_navigation::open_search_view_by_data(const std::shared_ptr<GRSearch
     screen->initWithData(data);
     screen->setNav_delegate(requests());
     screen->setWeb_delegate(requests());
+    push(screen);
+}
+
+void qiv_hot_navigation::open_hot_city_by_data_delegate(
+    const nlohmann::json& data, std::weak_ptr<qiv_hot_choose_city_delegate> delegate) {
+    auto screen = fnd::make<qiv_hot_city_ctl>();
+    screen->init_with_data(data);
+    screen->setNav_delegate(requests());
+    screen->setCity_delegate(std::move(delegate));
+    push(screen);
+}
+
+void qiv_hot_navigation::open_search_view() {
+    auto screen = fnd::make<SearchKeyController>();
+    screen->clostNavDelegate = requests();
+    screen->search_delegate = requests();
     push(screen);
 }
 

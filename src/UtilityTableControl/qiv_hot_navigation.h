@@ -1,15 +1,23 @@
 #pragma once
 
+#include "UtilityTableControl/qiv_hot_city_delegate.h"
+#include "UtilityTableControl/qiv_search_view_delegate.h"
 #include "app/base_model_nav_ctl.h"
 
 namespace zorvan {
 
-// The home section's navigation. Besides the shared transitions it opens the people result
-// list a search ends with.
-class qiv_hot_navigation : public base_model_nav_ctl {
+// The home section's navigation. Besides the shared transitions it opens the city choice, the
+// search page and the people result list a search ends with.
+class qiv_hot_navigation : public base_model_nav_ctl,
+                           public qiv_hot_city_delegate,
+                           public qiv_search_view_delegate {
   public:
+    void viewDidLoad() override;
     // A keyword list for kind 1, else the style list.
     void open_search_view_by_data(const std::shared_ptr<GRSearchSortData>& data) override;
+    void open_hot_city_by_data_delegate(
+        const nlohmann::json& data, std::weak_ptr<qiv_hot_choose_city_delegate> delegate) override;
+    void open_search_view() override;
 };
 
 }  // namespace zorvan

@@ -55,9 +55,13 @@ class RootControllerTest : public ShellTest {
         window_->makeKeyAndVisible();
     }
 
-    std::shared_ptr<section_root_screen> sectionScreen() const {
-        auto nav = root_->web()->pre_nav();
-        return std::dynamic_pointer_cast<section_root_screen>(nav->viewControllers().front());
+    // The bottom bar of the open section's first screen (home has its own screen kind).
+    std::shared_ptr<qiv_bottom_bar> sectionBar() const {
+        auto first = root_->web()->pre_nav()->viewControllers().front();
+        if (auto screen = std::dynamic_pointer_cast<section_root_screen>(first))
+            return screen->bottomBar();
+        auto home = std::dynamic_pointer_cast<qiv_hot_ctl>(first);
+        return home ? home->bottomBar() : nullptr;
     }
     std::shared_ptr<ui::ViewController> topScreen() const {
         return root_->web()->pre_nav()->topViewController();
@@ -146,7 +150,8 @@ TEST_F(RootControllerTest, MessagesFromTheConnectionThreadRaiseTheBadgeOutsideTh
     general_fun::init_default_sound_setting();
     skipIntro();
     start();
-    auto bar = sectionScreen()->bottomBar();
+    auto bar = sectionBar();
+    ASSERT_TRUE(bar);
     root_->start_message_with_send_with_rec("1001", "2");
 
     // From the peer of the open conversation: read at once, no sound, no badge.

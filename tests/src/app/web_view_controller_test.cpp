@@ -52,14 +52,25 @@ class SectionContainerTest : public ShellTest {
     std::shared_ptr<section_root_screen> sectionScreen() const {
         return std::dynamic_pointer_cast<section_root_screen>(rootScreen());
     }
+    // The bottom bar and section of the root screen; home has its own screen kind.
+    std::shared_ptr<qiv_bottom_bar> rootBar() const {
+        if (auto screen = sectionScreen()) return screen->bottomBar();
+        auto home = std::dynamic_pointer_cast<qiv_hot_ctl>(rootScreen());
+        return home ? home->bottomBar() : nullptr;
+    }
+    int rootSectionIndex() const {
+        if (auto screen = sectionScreen()) return screen->sectionIndex();
+        auto home = std::dynamic_pointer_cast<qiv_hot_ctl>(rootScreen());
+        return home ? home->sectionIndex() : 0;
+    }
     bool isNav(const nav_request_ref& ref) const {
         auto nav = ref.lock();
         return nav && dynamic_cast<base_model_nav_ctl*>(nav.get()) == container_->pre_nav().get();
     }
     void tapBar(int index) {
-        auto screen = sectionScreen();
-        ASSERT_TRUE(screen);
-        ASSERT_TRUE(ui::testing::tap(*screen->bottomBar()->buttonAtIndex(index)));
+        auto bar = rootBar();
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(ui::testing::tap(*bar->buttonAtIndex(index)));
         ui::testing::advance(1);
     }
 
@@ -151,8 +162,8 @@ TEST_F(SectionContainerTest, BottomBarSwitchesSections) {
         SCOPED_TRACE(s.button);
         tapBar(s.button);
         EXPECT_EQ(container_->pre_tag(), s.tag);
-        EXPECT_EQ(sectionScreen()->sectionIndex(), s.button);
-        EXPECT_TRUE(sectionScreen()->bottomBar()->buttonAtIndex(s.button)->isSelected());
+        EXPECT_EQ(rootSectionIndex(), s.button);
+        EXPECT_TRUE(rootBar()->buttonAtIndex(s.button)->isSelected());
     }
     // A screen ignores its own section's button.
     auto home = rootScreen();
@@ -166,7 +177,7 @@ TEST_F(SectionContainerTest, SignedOutMessagesTapOpensSignInAndKeepsTheSection) 
     tapBar(qiv_bottom_bar::Messages);
     EXPECT_EQ(container_->pre_tag(), kSectionHome);
     EXPECT_EQ(rootScreen(), home);
-    auto bar = sectionScreen()->bottomBar();
+    auto bar = rootBar();
     EXPECT_TRUE(bar->buttonAtIndex(qiv_bottom_bar::Home)->isSelected());
     EXPECT_FALSE(bar->buttonAtIndex(qiv_bottom_bar::Messages)->isSelected());
     auto login = std::dynamic_pointer_cast<kitrel_login_view>(topScreen());
@@ -189,14 +200,15 @@ TEST_F(SectionContainerTest, SignedOutMessagesTapOpensSignInAndKeepsTheSection) 
 TEST_F(SectionContainerTest, HomeWithUnreadBadgeLooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     container_->switch_view_by_tag_info(kSectionHome, nullptr);
-    sectionScreen()->bottomBar()->set_unread_num(7);
+    rootBar()->set_unread_num(7);
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 640);
     EXPECT_EQ(picture->pixelHeight(), 1136);
     EXPECT_TRUE(picture->writePNG(screenPath("app_sections_badge.png")));
-    auto home = std::dynamic_pointer_cast<placeholder_screen>(rootScreen());
-    EXPECT_EQ(home->titleLabel()->text(), "qiv_hot_ctl");
+    auto home = std::dynamic_pointer_cast<qiv_hot_ctl>(rootScreen());
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->hotBar());
 }
 
 }  // namespace
