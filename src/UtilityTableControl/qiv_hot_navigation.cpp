@@ -4,7 +4,9 @@
 #include "UtilityTableControl/KeySearchSortController.h"
 #include "UtilityTableControl/SearchKeyController.h"
 #include "UtilityTableControl/qiv_hot_city_ctl.h"
+#include "general/create_active_factory.h"
 #include "gfx/color.h"
+#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 
@@ -16,6 +18,10 @@ void qiv_hot_navigation::viewDidLoad() {
 }
 
 void qiv_hot_navigation::open_search_view_by_data(const std::shared_ptr<GRSearchSortData>& data) {
+    if (NetworkUnit::sharedInstance()->isNetworkDisable()) {
+        create_active_factory::showAlterWithTitle("没网络!");
+        return;
+    }
     std::shared_ptr<SearchSortControllerBase> screen;
     if (data && data->searchSortCtlType() == GRSearchSortData::kKeywordList)
         screen = std::make_shared<KeySearchSortController>();

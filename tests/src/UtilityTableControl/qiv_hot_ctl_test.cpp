@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UtilityTableControl/GRSearchSortData.h"
 #include "UtilityTableControl/SearchKeyController.h"
 #include "UtilityTableControl/qiv_hot_city_ctl.h"
 #include "UtilityTableControl/qiv_hot_city_delegate.h"
@@ -15,6 +16,7 @@
 #include "net/http_client.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
+#include "ui/alert_view.h"
 #include "ui/render.h"
 #include "ui/screen.h"
 #include "ui/testing.h"
@@ -229,6 +231,21 @@ TEST_F(HomeScreenTest, TheNavigationPushesSearchAndCityChoice) {
     nav_->close_view();
     ui::testing::advance(1);
     EXPECT_EQ(nav_->topViewController(), ctl_);
+}
+
+TEST_F(HomeScreenTest, WithoutNetworkAResultListIsNotOpened) {
+    answerWith("home_top_photographer.json", "home_ad_one.json");
+    open();
+    settle();
+    net::Reachability::setOverride(net::NetworkState::None);
+    nav_->open_search_view_by_data(fnd::make<GRSearchSortData>());
+    ui::testing::advance(1);
+    EXPECT_EQ(nav_->topViewController(), ctl_);
+    auto alerts = ui::AlertView::visibleAlertViews();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.back()->message(), "没网络!");
+    alerts.back()->dismissWithClickedButtonIndex_animated(0, false);
+    ui::testing::advance(1);
 }
 
 TEST_F(HomeScreenTest, LooksRight) {
