@@ -1,5 +1,7 @@
 #include "net/multi_worker.h"
 
+#include "fnd/run_loop.h"
+
 #include <curl/curl.h>
 
 namespace net::detail {
@@ -124,6 +126,9 @@ void MultiWorker::finishJob(std::uint64_t id, const Response* response, int curl
         unfinished_.erase(id);
         cancels_.erase(id);
     }
+    // Whoever waits on the main loop for requests to end sees it, even when nothing is delivered
+    // (a cancelled request).
+    fnd::RunLoop::main().wake();
     if (job.onFinished) job.onFinished(id, answer);
 }
 

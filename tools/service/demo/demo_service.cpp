@@ -20,7 +20,6 @@ using testing::StubAnswer;
 // Hosts the stand-in does not serve still point here, under a prefix of their own, so that
 // nothing the application sends leaves the machine (they answer 404).
 const std::vector<std::pair<std::string, std::string>> kUnservedHosts = {
-    {"reply_statistics", "/statistics-host"},
     {"chat_text", "/chat-host"},
     {"chat_media", "/chat-media-host"}};
 
@@ -76,7 +75,6 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     }
     service->addSignIn();
     service->addPictures();
-    service->addReporting();
     service->addCards();
     return service;
 }
@@ -156,13 +154,6 @@ void DemoService::addPictures() {
         reply.contentType = type;
         stub_->server().route("GET", "/demo/pictures/" + name, reply);
     }
-}
-
-// The reply statistics the application sends on its own: taken and dropped.
-void DemoService::addReporting() {
-    auto& server = stub_->server();
-    server.route("POST", "/statistics-host/sendserver.css",
-                 testing::Reply::json("{\"code\":\"0\"}"));
 }
 
 // Each person's card from cards/USER_ID.json; someone without one gets the answer file's card.

@@ -43,7 +43,6 @@ class DemoService {
     DemoService() = default;
     void addSignIn();
     void addPictures();
-    void addReporting();
     void addCards();
     std::string userIdFor(const std::string& phone);
 

@@ -31,7 +31,8 @@ const std::vector<std::pair<std::string, std::string>> kPrefixes = {
     {"/account-host", "account"},
     {"/push-host", "device_token"},
     {"/usage-upload-host", "usage_upload"},
-    {"/usage-report-host", "usage_report"}};
+    {"/usage-report-host", "usage_report"},
+    {"/statistics-host", "reply_statistics"}};
 
 constexpr const char* kTokenPath = "/app/token.php";
 
@@ -149,6 +150,8 @@ ServiceStub::ServiceStub(const Options& options)
                                   {"wifi", api + "/usage-upload-host"}};
     o["hosts"]["usage_report"] = {{"normal", api + "/usage-report-host"},
                                   {"wifi", api + "/usage-report-host"}};
+    o["hosts"]["reply_statistics"] = {{"normal", api + "/statistics-host"},
+                                      {"wifi", api + "/statistics-host"}};
     o["protocol"] = {
         {"app_name", kAppName}, {"sign_prefix", kSignPrefix}, {"sign_suffix", kSignSuffix}};
     if (options.tls) o["tls"]["ca_file"] = (options.ca ? *options.ca : TestCA::shared()).caFile();
@@ -245,6 +248,9 @@ void ServiceStub::registerDefaults() {
     // Usage reporting: start information by query, buffered events as an upload; no envelope.
     for (const char* path : {"/phone_tj.php", "/phone_tj_post.php"})
         endpoint(path, {}, [](const ServiceCall&) { return StubAnswer::fixture("phone_tj.txt"); });
+    // Chat reply statistics: a form field "req", answer ignored by the application.
+    endpoint("/sendserver.css", {},
+             [](const ServiceCall&) { return StubAnswer::fixture("sendserver_css.json"); });
 }
 
 void ServiceStub::route(const std::string& path) {
