@@ -88,19 +88,19 @@ void qiv_hot_city_ctl::init_top_bar() {
     view()->addSubview(top_bar_);
 }
 
-// The served-city request runs on a queue of its own; the task keeps the screen alive and
-// hands its answer over synchronously, so the screen never sees a half-finished request.
+// The served-city request runs on a queue of its own; the task keeps the screen alive and hands
+// the finished answer to the main queue without waiting for it, so a busy main thread never holds
+// the worker, and a screen closed meanwhile goes on the main thread with its views.
 void qiv_hot_city_ctl::start_city_request() {
     auto queue = fnd::dispatch::serial("get_city_queue");
     queue->async([self = self<qiv_hot_city_ctl>()]() mutable {
         auto cities = net_word_img_down_load::share_instance()->get_my_city_info();
-        fnd::dispatch::main()->sync([&] {
-            // The task's reference ends here, so a screen closed meanwhile goes on the main
-            // thread with its views.
-            auto screen = std::move(self);
-            if (cities) screen->refresh_city(&*cities);
-            screen->is_over_thread_ = true;
-        });
+        fnd::dispatch::async_main(
+            [screen = std::move(self), cities = std::move(cities)]() mutable {
+                if (cities) screen->refresh_city(&*cities);
+                screen->is_over_thread_ = true;
+                screen.reset();
+            });
     });
 }
 
