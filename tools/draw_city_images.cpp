@@ -7,27 +7,13 @@
 
 #include "gfx/color.h"
 #include "gfx/context.h"
+#include "picture_output.h"
 #include "gfx/image.h"
 #include "gfx/path.h"
 
 namespace {
 
 const gfx::Color kCityPinColour = gfx::Color::rgb255(255, 73, 120);
-std::string cityOutFolder;
-int cityFailures = 0;
-
-// Draws a picture of the point size at @2x and writes "<name>@2x.png".
-void drawCityImage(const std::string& name, gfx::Size size,
-                   const std::function<void(gfx::Context&)>& body) {
-    gfx::Context c(size, 2, false);
-    body(c);
-    auto image = c.makeImage();
-    std::string path = cityOutFolder + "/" + name + "@2x.png";
-    if (!image || !image->writePNG(path)) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        ++cityFailures;
-    }
-}
 
 // A chevron pointing left, in the left part of a 70 × 44 point button.
 void drawBack(gfx::Context& c, const gfx::Color& colour) {
@@ -49,9 +35,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: draw_city_images <resources/images folder>\n");
         return 2;
     }
-    cityOutFolder = argv[1];
+    zorvan::tools::pictureOutput().folder = argv[1];
     // A map pin: a drop with a hole, 20 points square.
-    drawCityImage("dw_icon", {20, 20}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("dw_icon", {20, 20}, [](gfx::Context& c) {
         gfx::Path pin;
         pin.moveTo({10, 19});
         pin.curveTo({6, 14}, {3.5f, 10.5f}, {3.5f, 7.5f});
@@ -63,9 +49,9 @@ int main(int argc, char** argv) {
         c.setFillColor(gfx::Color::whiteColor());
         c.fillEllipse({7.5f, 5, 5, 5});
     });
-    drawCityImage("message_back", {70, 44},
+    zorvan::tools::drawPicture("message_back", {70, 44},
                   [](gfx::Context& c) { drawBack(c, gfx::Color::rgb255(90, 90, 90)); });
-    drawCityImage("message_back_over", {70, 44},
+    zorvan::tools::drawPicture("message_back_over", {70, 44},
                   [](gfx::Context& c) { drawBack(c, kCityPinColour); });
-    return cityFailures == 0 ? 0 : 1;
+    return zorvan::tools::pictureExitStatus();
 }

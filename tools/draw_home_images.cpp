@@ -8,28 +8,16 @@
 
 #include "gfx/color.h"
 #include "gfx/context.h"
+#include "picture_output.h"
 #include "gfx/image.h"
 #include "gfx/path.h"
 
 namespace {
 
-std::string outFolder;
-int failures = 0;
-
-void draw(const std::string& name, gfx::Size size, const std::function<void(gfx::Context&)>& body) {
-    gfx::Context c(size, 2, false);
-    body(c);
-    auto image = c.makeImage();
-    std::string path = outFolder + "/" + name + "@2x.png";
-    if (!image || !image->writePNG(path)) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        ++failures;
-    }
-}
 
 // A white line icon on a clear 40-point square.
 void icon(const std::string& name, const std::function<void(gfx::Context&)>& body) {
-    draw(name, {40, 40}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture(name, {40, 40}, [&](gfx::Context& c) {
         c.setStrokeColor(gfx::Color::whiteColor());
         c.setFillColor(gfx::Color::whiteColor());
         c.setLineWidth(2.5f);
@@ -55,7 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: draw_home_images <resources/images folder>\n");
         return 2;
     }
-    outFolder = argv[1];
+    zorvan::tools::pictureOutput().folder = argv[1];
     // Photographer layout.
     icon("camera_need", [](gfx::Context& c) { person(c, 20); });
     icon("camera_third", [](gfx::Context& c) {
@@ -123,14 +111,14 @@ int main(int argc, char** argv) {
         c.strokePath(gfx::Path::roundedRect({14, 6, 12, 6}, 2));
     });
     // The tile badge: a red disc the count is written on.
-    draw("model_work_tool", {22, 22}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("model_work_tool", {22, 22}, [](gfx::Context& c) {
         c.setFillColor(gfx::Color::rgb255(240, 60, 60));
         c.fillEllipse({1, 1, 20, 20});
     });
     // Top bar: pink on the light bar, darker while pressed.
     const gfx::Color pink = gfx::Color::rgb255(255, 73, 120);
     const gfx::Color pressed = gfx::Color::rgb255(190, 40, 85);
-    draw("qiv_hot_found_arrow_down", {10, 6}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture("qiv_hot_found_arrow_down", {10, 6}, [&](gfx::Context& c) {
         gfx::Path arrow;
         arrow.moveTo({0, 0});
         arrow.lineTo({10, 0});
@@ -139,7 +127,7 @@ int main(int argc, char** argv) {
         c.setFillColor(pink);
         c.fillPath(arrow);
     });
-    draw("qiv_hot_logo", {55, 44}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture("qiv_hot_logo", {55, 44}, [&](gfx::Context& c) {
         c.setStrokeColor(pink);
         c.setFillColor(pink);
         c.setLineWidth(2.5f);
@@ -150,7 +138,7 @@ int main(int argc, char** argv) {
     for (bool over : {false, true}) {
         const gfx::Color tint = over ? pressed : pink;
         const std::string suffix = over ? "_over" : "";
-        draw("hot_search" + suffix, {40, 44}, [&](gfx::Context& c) {
+        zorvan::tools::drawPicture("hot_search" + suffix, {40, 44}, [&](gfx::Context& c) {
             c.setStrokeColor(tint);
             c.setLineWidth(2.5f);
             c.strokeEllipse({10, 12, 16, 16});
@@ -159,7 +147,7 @@ int main(int argc, char** argv) {
             handle.lineTo({31, 33});
             c.strokePath(handle);
         });
-        draw("hot_qrcode" + suffix, {40, 44}, [&](gfx::Context& c) {
+        zorvan::tools::drawPicture("hot_qrcode" + suffix, {40, 44}, [&](gfx::Context& c) {
             c.setStrokeColor(tint);
             c.setFillColor(tint);
             c.setLineWidth(2);
@@ -171,5 +159,5 @@ int main(int argc, char** argv) {
             c.fillRect({28, 30, 3, 3});
         });
     }
-    return failures == 0 ? 0 : 1;
+    return zorvan::tools::pictureExitStatus();
 }

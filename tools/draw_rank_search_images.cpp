@@ -9,6 +9,7 @@
 
 #include "gfx/color.h"
 #include "gfx/context.h"
+#include "picture_output.h"
 #include "gfx/image.h"
 #include "gfx/path.h"
 
@@ -16,23 +17,9 @@ namespace {
 
 const gfx::Color kAccent = gfx::Color::rgb255(255, 73, 120);
 const gfx::Color kArrowGrey = gfx::Color::rgb255(160, 160, 160);
-std::string outFolder;
-int failures = 0;
-
-// Draws a picture of the point size at 2x and writes "<name>@2x.png".
-void draw(const std::string& name, gfx::Size size, const std::function<void(gfx::Context&)>& body) {
-    gfx::Context c(size, 2, false);
-    body(c);
-    auto image = c.makeImage();
-    std::string path = outFolder + "/" + name + "@2x.png";
-    if (!image || !image->writePNG(path)) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        ++failures;
-    }
-}
 
 void arrow(const std::string& name, bool up, const gfx::Color& color) {
-    draw(name, {10, 6}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture(name, {10, 6}, [&](gfx::Context& c) {
         gfx::Path p;
         if (up) {
             p.moveTo({0, 6});
@@ -56,26 +43,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: draw_rank_search_images <resources/images folder>\n");
         return 2;
     }
-    outFolder = argv[1];
+    zorvan::tools::pictureOutput().folder = argv[1];
     // The rank badge: a tab in the picture's top left corner.
-    draw("RankTopBg", {15, 10}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("RankTopBg", {15, 10}, [](gfx::Context& c) {
         c.setFillColor(kAccent);
         c.fillPath(gfx::Path::roundedRect({-3, -3, 18, 13}, 3));
     });
     // A grey head and shoulders, shown until a person's picture arrives.
-    draw("defaultHeadImg", {57, 33}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("defaultHeadImg", {57, 33}, [](gfx::Context& c) {
         c.setFillColor(gfx::Color::rgb255(220, 220, 220));
         c.fillEllipse({21, 1, 15, 15});
         c.fillPath(gfx::Path::roundedRect({12, 18, 33, 15}, 7));
     });
     arrow("search_down", false, kArrowGrey);
     arrow("search_up", true, kAccent);
-    draw("FoundLineVertical", {1, 20}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("FoundLineVertical", {1, 20}, [](gfx::Context& c) {
         c.setFillColor(gfx::Color::rgb255(221, 221, 221));
         c.fillRect({0, 0, 1, 20});
     });
     // The check mark of a chosen option.
-    draw("qiv_hot_choose", {20, 15}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("qiv_hot_choose", {20, 15}, [](gfx::Context& c) {
         c.setStrokeColor(kAccent);
         c.setLineWidth(2.5f);
         c.moveTo({2, 8});
@@ -84,12 +71,12 @@ int main(int argc, char** argv) {
         c.strokeCurrentPath();
     });
     // The discover grid's round style button, plain and pressed.
-    draw("FoundStyleIconNormal", {55, 55}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("FoundStyleIconNormal", {55, 55}, [](gfx::Context& c) {
         c.setStrokeColor(kAccent);
         c.setLineWidth(1);
         c.strokeEllipse({0.5f, 0.5f, 54, 54});
     });
-    draw("FoundStyleIconHover", {55, 55}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("FoundStyleIconHover", {55, 55}, [](gfx::Context& c) {
         c.setFillColor(gfx::Color::rgb255(255, 228, 236));
         c.fillEllipse({0, 0, 55, 55});
         c.setStrokeColor(kAccent);
@@ -97,11 +84,11 @@ int main(int argc, char** argv) {
         c.strokeEllipse({0.5f, 0.5f, 54, 54});
     });
     // The section header's hairline and its red link arrow.
-    draw("FoundLineHorizontal", {20, 1}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("FoundLineHorizontal", {20, 1}, [](gfx::Context& c) {
         c.setFillColor(gfx::Color::rgb255(221, 221, 221));
         c.fillRect({0, 0, 20, 1});
     });
-    draw("ArrowRightRed", {6, 10}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("ArrowRightRed", {6, 10}, [](gfx::Context& c) {
         c.setStrokeColor(kAccent);
         c.setLineWidth(1.5f);
         c.moveTo({1, 1});
@@ -111,36 +98,36 @@ int main(int argc, char** argv) {
     });
     // The hot tile's bar under the picture, its style tag and its tips badge, in pieces.
     const gfx::Color barGrey = gfx::Color::rgb255(248, 248, 248);
-    draw("RankBottomBarLeft", {5, 35}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture("RankBottomBarLeft", {5, 35}, [&](gfx::Context& c) {
         c.setFillColor(barGrey);
         c.fillPath(gfx::Path::roundedRect({0, -5, 10, 40}, 4));
     });
-    draw("RankBottomBarCenter", {127.5f, 35}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture("RankBottomBarCenter", {127.5f, 35}, [&](gfx::Context& c) {
         c.setFillColor(barGrey);
         c.fillRect({0, 0, 127.5f, 35});
     });
-    draw("RankBottomBarRight", {5, 35}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture("RankBottomBarRight", {5, 35}, [&](gfx::Context& c) {
         c.setFillColor(barGrey);
         c.fillPath(gfx::Path::roundedRect({-5, -5, 10, 40}, 4));
     });
     const gfx::Color tagGrey = gfx::Color::rgb255(225, 225, 225);
-    draw("StyleBottomBarLeft", {10, 20}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture("StyleBottomBarLeft", {10, 20}, [&](gfx::Context& c) {
         c.setFillColor(tagGrey);
         c.fillPath(gfx::Path::roundedRect({0, 0, 20, 20}, 10));
     });
-    draw("StyleBottomBarCenter", {10, 20}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture("StyleBottomBarCenter", {10, 20}, [&](gfx::Context& c) {
         c.setFillColor(tagGrey);
         c.fillRect({0, 0, 10, 20});
     });
-    draw("StyleBottomBarRight", {10, 20}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture("StyleBottomBarRight", {10, 20}, [&](gfx::Context& c) {
         c.setFillColor(tagGrey);
         c.fillPath(gfx::Path::roundedRect({-10, 0, 20, 20}, 10));
     });
-    draw("DiscountLeft", {57, 15}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("DiscountLeft", {57, 15}, [](gfx::Context& c) {
         c.setFillColor(kAccent);
         c.fillRect({0, 0, 57, 15});
     });
-    draw("DiscountRight", {5, 15}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("DiscountRight", {5, 15}, [](gfx::Context& c) {
         gfx::Path p;
         p.moveTo({0, 0});
         p.lineTo({5, 0});
@@ -151,5 +138,5 @@ int main(int argc, char** argv) {
         c.setFillColor(kAccent);
         c.fillPath(p);
     });
-    return failures == 0 ? 0 : 1;
+    return zorvan::tools::pictureExitStatus();
 }

@@ -7,6 +7,7 @@
 
 #include "gfx/color.h"
 #include "gfx/context.h"
+#include "picture_output.h"
 #include "gfx/image.h"
 #include "gfx/path.h"
 
@@ -15,20 +16,6 @@ namespace {
 const gfx::Color kSearchAccent = gfx::Color::rgb255(255, 73, 120);
 const gfx::Color kSearchPressed = gfx::Color::rgb255(200, 50, 90);
 const gfx::Color kSearchGrey = gfx::Color::rgb255(170, 170, 170);
-std::string searchOut;
-int searchFailures = 0;
-
-void drawSearch(const std::string& name, gfx::Size size,
-                const std::function<void(gfx::Context&)>& body) {
-    gfx::Context c(size, 2, false);
-    body(c);
-    auto image = c.makeImage();
-    std::string path = searchOut + "/" + name + "@2x.png";
-    if (!image || !image->writePNG(path)) {
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        ++searchFailures;
-    }
-}
 
 // A magnifier centred in the box.
 void magnifier(gfx::Context& c, gfx::Point centre, float r, const gfx::Color& color) {
@@ -40,11 +27,11 @@ void magnifier(gfx::Context& c, gfx::Point centre, float r, const gfx::Color& co
 }
 
 void searchButton(const std::string& name, const gfx::Color& color) {
-    drawSearch(name, {50, 44}, [&](gfx::Context& c) { magnifier(c, {23, 20}, 7, color); });
+    zorvan::tools::drawPicture(name, {50, 44}, [&](gfx::Context& c) { magnifier(c, {23, 20}, 7, color); });
 }
 
 void clearButton(const std::string& name, const gfx::Color& color) {
-    drawSearch(name, {60, 60}, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture(name, {60, 60}, [&](gfx::Context& c) {
         c.setStrokeColor(color);
         c.setLineWidth(1.5f);
         c.strokeLine({25, 25}, {35, 35});
@@ -53,7 +40,7 @@ void clearButton(const std::string& name, const gfx::Color& color) {
 }
 
 void line(const std::string& name, gfx::Size size, const gfx::Color& color) {
-    drawSearch(name, size, [&](gfx::Context& c) {
+    zorvan::tools::drawPicture(name, size, [&](gfx::Context& c) {
         c.setFillColor(color);
         c.fillRect({0, 0, size.width, size.height});
     });
@@ -66,8 +53,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: draw_search_images <resources/images folder>\n");
         return 2;
     }
-    searchOut = argv[1];
-    drawSearch("search_bg", {210, 32}, [](gfx::Context& c) {
+    zorvan::tools::pictureOutput().folder = argv[1];
+    zorvan::tools::drawPicture("search_bg", {210, 32}, [](gfx::Context& c) {
         c.setFillColor(gfx::Color::rgb255(240, 240, 240));
         c.fillPath(gfx::Path::roundedRect({0, 0, 210, 32}, 16));
         magnifier(c, {17, 15}, 5, kSearchGrey);
@@ -77,14 +64,14 @@ int main(int argc, char** argv) {
     searchButton("search_default_over", kSearchPressed);
     clearButton("searchClearIconNormal", kSearchGrey);
     clearButton("searchClearIconHover", gfx::Color::rgb255(110, 110, 110));
-    drawSearch("searchHistroyIcon", {14, 14}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("searchHistroyIcon", {14, 14}, [](gfx::Context& c) {
         c.setStrokeColor(kSearchGrey);
         c.setLineWidth(1.2f);
         c.strokeEllipse({1, 1, 12, 12});
         c.strokeLine({7, 3.5f}, {7, 7});
         c.strokeLine({7, 7}, {9.5f, 9});
     });
-    drawSearch("changeRecommendIcon", {15, 15}, [](gfx::Context& c) {
+    zorvan::tools::drawPicture("changeRecommendIcon", {15, 15}, [](gfx::Context& c) {
         c.setStrokeColor(gfx::Color::rgb255(153, 153, 153));
         c.setLineWidth(1.4f);
         c.strokeEllipse({2, 2, 11, 11});
@@ -99,5 +86,5 @@ int main(int argc, char** argv) {
     line("searchTagHorizontalLine", {90, 0.5f}, lineGrey);
     line("searchTagHorizontalCenter", {77, 0.5f}, lineGrey);
     line("searchTagVerticalLine", {0.5f, 23}, lineGrey);
-    return searchFailures == 0 ? 0 : 1;
+    return zorvan::tools::pictureExitStatus();
 }
