@@ -1,6 +1,7 @@
 #include "ui/layer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "fnd/clock.h"
 #include "ui/view_animation_block.h"
@@ -8,6 +9,17 @@
 namespace ui {
 
 namespace {
+
+// The frame of a transformed layer is the box around its transformed bounds, so the bounds take
+// the size whose box is the frame's: a quarter turn swaps the sides, a scale divides them. A
+// transform that maps every size to a box of one shape (an eighth of a turn) keeps the box's size.
+gfx::Size boundsSizeInBox(gfx::Size box, const gfx::AffineTransform& t) {
+    const float a = std::fabs(t.a), b = std::fabs(t.b), c = std::fabs(t.c), d = std::fabs(t.d);
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-4f) return box;
+    return {std::max(0.0f, (d * box.width - c * box.height) / det),
+            std::max(0.0f, (a * box.height - b * box.width) / det)};
+}
 
 std::optional<AnimationValue> readValue(const Layer::Presentation& p, const std::string& path) {
     if (path == "position") return p.position;
@@ -116,7 +128,8 @@ gfx::Rect Layer::frame() const {
 
 void Layer::setFrame(const gfx::Rect& frame) {
     gfx::Rect f = frame.standardized();
-    setBounds({bounds_.origin, f.size});
+    setBounds(
+        {bounds_.origin, transform_.isIdentity() ? f.size : boundsSizeInBox(f.size, transform_)});
     setPosition(f.center());
     if (transform_.isIdentity()) frameOrigin_ = f.origin;
 }

@@ -112,6 +112,34 @@ TEST_F(ViewTest, PointConversionRoundTripsThroughTransformsAndBoundsOrigins) {
     EXPECT_EQ(r, gfx::Rect(20, 30, 20, 10));
 }
 
+TEST_F(ViewTest, SettingTheFrameOfATransformedViewSizesItsBoundsSoTheFrameComesBack) {
+    // A table turned a quarter sets its cells' frames as upright boxes: a cell turned back keeps
+    // its content's width along the row (the sideways carousel relies on it).
+    struct Case {
+        const char* what;
+        gfx::AffineTransform transform;
+        gfx::Size bounds;
+    };
+    const std::vector<Case> cases = {
+        {"none", gfx::AffineTransform::identity(), {145, 310}},
+        {"quarter turn", gfx::AffineTransform::makeRotation(float(M_PI / 2)), {310, 145}},
+        {"half turn", gfx::AffineTransform::makeRotation(float(M_PI)), {145, 310}},
+        {"twice the size", gfx::AffineTransform::makeScale(2, 2), {72.5f, 155}},
+    };
+    for (const auto& c : cases) {
+        auto cell = fnd::make<View>();
+        cell->setTransform(c.transform);
+        cell->setFrame({0, 620, 145, 310});
+        EXPECT_NEAR(cell->bounds().width(), c.bounds.width, 1e-3) << c.what;
+        EXPECT_NEAR(cell->bounds().height(), c.bounds.height, 1e-3) << c.what;
+        gfx::Rect frame = cell->frame();
+        EXPECT_NEAR(frame.x(), 0, 1e-3) << c.what;
+        EXPECT_NEAR(frame.y(), 620, 1e-3) << c.what;
+        EXPECT_NEAR(frame.width(), 145, 1e-3) << c.what;
+        EXPECT_NEAR(frame.height(), 310, 1e-3) << c.what;
+    }
+}
+
 TEST_F(ViewTest, ViewWithTagMatchesItselfFirstThenSearchesDepthFirst) {
     auto root = named(5);
     auto a = named(1), b = named(2), deep = named(7), later = named(7);
