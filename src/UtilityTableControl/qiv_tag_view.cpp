@@ -101,7 +101,15 @@ void qiv_tag_view::refresh_view_by_word_icon_bg_over_bg_col_text_color(
 void qiv_tag_view::refresh_view_by_recom_num(const std::optional<std::string>& num) {
     if (!num) return;
     if (!tool_view_ && !num->empty()) {
+        // Fitted to its text so the badge can sit at its end, the word stays where it was drawn:
+        // at its height in the tile, and at its left edge or its middle as it is aligned.
+        const auto drawn = text_label_->frame();
         text_label_->sizeToFit();
+        auto fitted = text_label_->frame();
+        fitted.origin.y = drawn.center().y - fitted.height() / 2;
+        if (text_label_->textAlignment() == gfx::TextAlignment::Center)
+            fitted.origin.x = drawn.center().x - fitted.width() / 2;
+        text_label_->setFrame(fitted);
         const auto label = text_label_->frame();
         const float side = create_active_factory::fit_width_to_bound(44);
         tool_view_ = fnd::make<ui::ImageView>(

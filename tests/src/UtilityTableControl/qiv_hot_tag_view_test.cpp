@@ -143,6 +143,37 @@ TEST_F(HotTagViewTest, BadgeShowsHidesAndKeepsItsPlace) {
     EXPECT_FALSE(tile->tool_view()->isHidden());
 }
 
+TEST_F(HotTagViewTest, TheWordStaysWhereItWasAndTheBadgeSitsInsideTheTile) {
+    // Fitting the word to its text for the badge must not move it: left-aligned words keep their
+    // left edge, centred ones their middle, both their height in the tile.
+    struct Case {
+        int key;
+        bool isModel;
+        bool centred;
+    };
+    const std::vector<Case> cases = {
+        {1002, false, false}, {1000, false, true}, {1003, true, true}, {1000, true, false}};
+    for (const auto& c : cases) {
+        auto& tile = (c.isModel ? grid_->model_tiles() : grid_->camera_tiles()).at(c.key);
+        grid_->refresh_hot_camera_tag_by_info_isModel(
+            {{std::to_string(c.key), hotTile("推荐", "")}}, c.isModel);
+        const auto before = tile->text_label()->frame();
+        grid_->refresh_hot_camera_tag_by_info_isModel(
+            {{std::to_string(c.key), hotTile("推荐", "2")}}, c.isModel);
+        const auto after = tile->text_label()->frame();
+        SCOPED_TRACE(std::to_string(c.key) + (c.isModel ? " model" : " camera"));
+        EXPECT_NEAR(after.center().y, before.center().y, 0.5f);
+        if (c.centred)
+            EXPECT_NEAR(after.center().x, before.center().x, 0.5f);
+        else
+            EXPECT_NEAR(after.x(), before.x(), 0.5f);
+        ASSERT_TRUE(tile->tool_view());
+        const auto badge = tile->tool_view()->frame();
+        EXPECT_GE(badge.y(), 0);
+        EXPECT_LE(badge.x() + badge.width(), tile->bounds().width());
+    }
+}
+
 TEST_F(HotTagViewTest, TapsHideTheBadgeAndReportTheKey) {
     grid_->refresh_hot_camera_tag_by_info_isModel({{"1002", hotTile("推荐模特", "3")}}, false);
     for (int key : grid_->keys())
