@@ -40,6 +40,11 @@ std::mutex rootMutex;
 std::weak_ptr<ViewController> rootController;
 std::atomic<int> lastAnnouncedTotal{0};
 
+// The intro pages are shown once per application version.
+std::string introKey() {
+    return fnd::Bundle::main().infoString("CFBundleShortVersionString");
+}
+
 }  // namespace
 
 ViewController::~ViewController() {
@@ -62,6 +67,10 @@ int ViewController::get_number() {
 
 int ViewController::last_announced_total() {
     return lastAnnouncedTotal;
+}
+
+void ViewController::mark_intro_seen() {
+    setup_app_instru_view::mark_seen(introKey(), fnd::Sandbox::caches());
 }
 
 const fnd::SelectorTable& ViewController::table() {
@@ -117,8 +126,7 @@ void ViewController::viewDidLoad() {
 
     if (auto intro = setup_app_instru_view::return_setup_instance_by_img_array_frame_key_dir(
             {"qiv_setup_app_img_1.png", "qiv_setup_app_img_2.png", "qiv_setup_app_img_3.png"},
-            ui::Screen::main().bounds(),
-            fnd::Bundle::main().infoString("CFBundleShortVersionString"), fnd::Sandbox::caches()))
+            ui::Screen::main().bounds(), introKey(), fnd::Sandbox::caches()))
         root->addSubview(intro);
 
     // The launch picture: the tall one for 3 s, the 2:3 one (with or without the status bar)

@@ -48,6 +48,10 @@ class ViewController : public ui::ViewController, public ui::AlertViewDelegate {
     // The last total announced (tests and the bench).
     static int last_announced_total();
 
+    // Records the intro pages as seen for this version, as paging through them does, so the
+    // next launch goes straight to the sections (a run nobody can page through).
+    static void mark_intro_seen();
+
     void viewDidLoad() override;
     static const fnd::SelectorTable& table();
     const fnd::SelectorTable* selectors() const override { return &table(); }

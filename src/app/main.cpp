@@ -1,4 +1,5 @@
 // The zorvan program: runs the application's main run loop in its sandbox until told to stop.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -7,16 +8,18 @@
 #include <thread>
 
 #include "app/AppDelegate.h"
+#include "app/ViewController.h"
 #include "fnd/clock.h"
 #include "fnd/log.h"
 #include "fnd/run_loop.h"
-#include "fnd/sanitizer_suppressions.h"
 #include "fnd/sandbox.h"
+#include "fnd/sanitizer_suppressions.h"
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"
 #include "ui/application.h"
 #include "ui/desktop/window_host.h"
 #include "ui/render.h"
+#include "ui/screen.h"
 #include "ui/window.h"
 
 namespace {
@@ -27,6 +30,7 @@ struct Options {
     std::string screenshot;
     bool headless = false;
     bool halfSize = false;
+    bool skipIntro = false;
 };
 
 // Draws the key window into a PNG file.
@@ -47,13 +51,16 @@ bool saveScreenshot(const std::string& path) {
 
 void usage(std::ostream& out) {
     out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE] [--headless] "
-           "[--half-size]\n"
+           "[--half-size] [--skip-intro]\n"
            "  --home DIR          the application's home (default $ZORVAN_HOME or "
            "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
-           "  --screenshot FILE   save the key window as a PNG once launched\n"
-           "  --headless          no window, even when a display is available\n"
-           "  --half-size         a window of half the screen's pixels, for small displays\n";
+           "  --screenshot FILE   save the key window as a PNG when the run ends (without\n"
+           "                      --run-for, also once launched)\n"
+           "  --headless          no window, even when a display is available; the intro pages\n"
+           "                      are skipped, as nobody could page through them\n"
+           "  --half-size         a window of half the screen's pixels, for small displays\n"
+           "  --skip-intro        start past the intro pages of a first run\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -76,6 +83,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.headless = true;
         } else if (arg == "--half-size") {
             options.halfSize = true;
+        } else if (arg == "--skip-intro") {
+            options.skipIntro = true;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             std::exit(0);
@@ -113,6 +122,31 @@ int main(int argc, char** argv) {
         if (sigwait(&stopSignals, &received) == 0) fnd::RunLoop::main().stop();
     }).detach();
 
+    // The 4-inch phone, 320 x 568 points at scale 2.
+    ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
+    // The window shows the key window once there is one; without a display the program runs
+    // headless.
+    std::unique_ptr<ui::desktop::WindowHost> window;
+    if (!options.headless) {
+        ui::desktop::WindowHost::Options windowOptions;
+        windowOptions.halfSize = options.halfSize;
+        window = ui::desktop::WindowHost::open(windowOptions);
+        if (!window) fnd::log::info("running headless");
+    }
+    if (options.skipIntro || !window) zorvan::ViewController::mark_intro_seen();
+    // When the first frame reached the screen, on the system's monotonic clock, so that whoever
+    // started the program can tell its start-up time (logged at the info level).
+    fnd::RunLoop::SourceId firstFrameObserver = 0;
+    if (window)
+        firstFrameObserver =
+            loop.addBeforeWaitObserver([host = window.get(), reported = false]() mutable {
+                if (reported || host->framesPresented() == 0) return;
+                reported = true;
+                auto now = std::chrono::steady_clock::now().time_since_epoch();
+                fnd::log::info("first frame presented at monotonic %@ s",
+                               std::to_string(std::chrono::duration<double>(now).count()));
+            });
+
     if (options.runFor >= 0)
         loop.schedule(fnd::Clock::nowSeconds() + options.runFor, [&loop] { loop.stop(); });
 
@@ -122,18 +156,14 @@ int main(int argc, char** argv) {
     app.setDelegate(delegate);
     app.launch();
     app.becomeActive();
-    // The window shows the key window once launched; without a display the program runs headless.
-    std::unique_ptr<ui::desktop::WindowHost> window;
-    if (!options.headless) {
-        ui::desktop::WindowHost::Options windowOptions;
-        windowOptions.halfSize = options.halfSize;
-        window = ui::desktop::WindowHost::open(windowOptions);
-        if (!window) fnd::log::info("running headless");
-    }
+    // An open-ended run also leaves a screenshot once launched, for whoever waits on it.
     bool screenshotFailed = false;
-    if (!options.screenshot.empty())
+    if (!options.screenshot.empty() && options.runFor < 0)
         loop.post([&] { screenshotFailed = !saveScreenshot(options.screenshot); });
     loop.run();
+    if (firstFrameObserver) loop.removeBeforeWaitObserver(firstFrameObserver);
+    // The screenshot shows where the run got to.
+    if (!options.screenshot.empty()) screenshotFailed = !saveScreenshot(options.screenshot);
     window.reset();
     app.terminate();
     delegate->join_start_thread();

@@ -26,6 +26,10 @@ setup_app_instru_view::return_setup_instance_by_img_array_frame_key_dir(
     return view;
 }
 
+void setup_app_instru_view::mark_seen(const std::string& key, const std::string& dir) {
+    fnd::plist::archive(key, fnd::file::join(dir, kMarkerName));
+}
+
 void setup_app_instru_view::init_with_setup_app_img_array_frame_key_dir(
     const std::vector<std::string>& pictures, const gfx::Rect& frame, const std::string& key,
     const std::string& dir) {
@@ -105,7 +109,7 @@ void setup_app_instru_view::tapMethod(ui::TapGestureRecognizer& tap) {
 void setup_app_instru_view::finish() {
     overFlag_ = true;
     scroll_->setDelegate({});
-    fnd::plist::archive(key_, fnd::file::join(dir_, kMarkerName));
+    mark_seen(key_, dir_);
     setHidden(true);
     fnd::dispatch::after(1.5, [me = self<setup_app_instru_view>()] { me->clear_self(); });
 }

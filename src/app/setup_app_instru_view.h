@@ -28,6 +28,8 @@ class setup_app_instru_view : public ui::View, public ui::ScrollViewDelegate {
     static std::shared_ptr<setup_app_instru_view> return_setup_instance_by_img_array_frame_key_dir(
         const std::vector<std::string>& pictures, const gfx::Rect& frame, const std::string& key,
         const std::string& dir);
+    // Writes the marker that the factory above checks.
+    static void mark_seen(const std::string& key, const std::string& dir);
     void init_with_setup_app_img_array_frame_key_dir(const std::vector<std::string>& pictures,
                                                      const gfx::Rect& frame, const std::string& key,
                                                      const std::string& dir);

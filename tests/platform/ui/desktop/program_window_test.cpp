@@ -8,9 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +19,8 @@ extern char** environ;
 
 namespace {
 
+using zorvan::testing::eventually;
+using zorvan::testing::firstLineOf;
 using zorvan::testing::haveProgram;
 using zorvan::testing::TempDir;
 using zorvan::testing::XvfbServer;
@@ -29,29 +28,6 @@ using zorvan::testing::XvfbServer;
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
-}
-
-// Polls for a condition until the deadline.
-template <typename Condition>
-bool eventually(Condition condition, double seconds = 20) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        ::poll(nullptr, 0, 20);
-    }
-    return true;
-}
-
-// The first line a program prints, or "" (bounded by its time-out).
-std::string outputOf(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) return "";
-    char line[256] = {};
-    if (!std::fgets(line, sizeof line, pipe.get())) return "";
-    std::string text = line;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
 }
 
 class ProgramWindowTest : public ::testing::Test {
@@ -101,8 +77,8 @@ class ProgramWindowTest : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string windowOfProgram() const {
-        return outputOf("DISPLAY=" + server->display() +
-                        " xdotool search --onlyvisible --name '^Zorvan$' 2>/dev/null");
+        return firstLineOf("DISPLAY=" + server->display() +
+                           " xdotool search --onlyvisible --name '^Zorvan$' 2>/dev/null");
     }
 
     static XvfbServer* server;

@@ -1,8 +1,15 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+namespace gfx {
+class Image;
+}
 
 namespace zorvan::testing {
 
@@ -11,6 +18,45 @@ bool haveProgram(const std::string& name);
 
 // Runs a program to its end (bounded: killed after the time-out); its exit status, or -1.
 int runProgram(const std::vector<std::string>& args, double timeoutSeconds = 20);
+
+// Polls for a condition until the deadline (every 20 ms of wall time, never beyond it).
+bool eventually(const std::function<bool()>& condition, double seconds = 20);
+
+// The first line a shell command prints, trailing blanks removed, or "".
+std::string firstLineOf(const std::string& command);
+
+// Pixels whose red, green or blue differ between two pictures of the same size (alpha is not
+// compared: a window capture has none); `first` describes the first such pixel. -1 when the
+// sizes differ.
+long countMismatches(const gfx::Image& a, const gfx::Image& b, std::string* first = nullptr);
+
+// A program started in the background with changes to the environment (an empty value unsets
+// the variable), its standard error kept for reading when asked; killed and reaped by the
+// destructor when still running.
+class ChildProgram {
+  public:
+    ChildProgram(const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& environment = {},
+                 bool keepErrorOutput = false);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    bool running();
+    void signal(int number);
+    // The next line of its standard error holding `text` (bounded); "" at its end or time-out.
+    std::string waitForErrorLine(const std::string& text, double seconds = 20);
+    // Waits for the end (bounded); its exit status, or -1 when it had to be killed.
+    int finish(double seconds = 30);
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int exitStatus_ = -1;
+    int errorFd_ = -1;
+    std::string errorText_;
+};
 
 // A private X server (Xvfb) on a display it picks itself (-displayfd), stopped by the
 // destructor. Not started when Xvfb is missing or does not come up within the time-out.

@@ -1,0 +1,297 @@
+// The zorvan program against the demo service, as a person runs it. The run command's headless
+// screenshot shows the home screen filled from the demo data; on a private Xvfb a click on the
+// home screen opens a screen that the window shows exactly as the program's ui::render draws
+// it, typed text reaches the search field and the wheel scrolls the search history.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "UtilityTableControl/GRDataAccessUtility.h"
+#include "demo/demo_service.h"
+#include "fnd/bundle.h"
+#include "fnd/file.h"
+#include "fnd/json.h"
+#include "gfx/image.h"
+#include "platform/ui/desktop/xvfb_support.h"
+#include "support/app_test.h"
+#include "support/screens.h"
+
+namespace zorvan::testing {
+namespace {
+
+// The program draws 320 x 568 points at scale 2, so one design unit of the home screen (the
+// width over 640) is one pixel. The home table starts below the status bar and top bar.
+constexpr int kShotWidth = 640, kShotHeight = 1136;
+constexpr int kTableTop = 128;                 // 20 + 44 points
+constexpr int kTileGridTop = kTableTop + 300;  // below the carousel row
+
+gfx::ImagePtr loadPicture(const std::string& path) {
+    return fnd::file::exists(path) ? gfx::Image::fromFile(path) : nullptr;
+}
+
+bool near(const gfx::Rgba8& p, int r, int g, int b, int tolerance = 6) {
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+           std::abs(p.b - b) <= tolerance;
+}
+
+// The colour a demo tile's "bg_col" names ("AARRGGBB").
+gfx::Rgba8 tileColour(int index) {
+    auto answer = fnd::json::parse(
+        *fnd::file::read(fnd::Bundle::main().path() + "/demo/service/get_hot_top.json"));
+    std::string hex = fnd::json::text((*answer)["data"]["layout"][index], "bg_col");
+    auto byte = [&](int at) { return std::uint8_t(std::stoi(hex.substr(at, 2), nullptr, 16)); };
+    return {byte(2), byte(4), byte(6), byte(0)};
+}
+
+// A point inside each tile of the photographer layout, clear of its icon, text and corners.
+struct TileSpot {
+    int index, x, y;
+};
+const std::vector<TileSpot> kTileSpots = {
+    {0, 25, kTileGridTop + 25},   {1, 620, kTileGridTop + 25}, {2, 25, kTileGridTop + 460},
+    {3, 620, kTileGridTop + 300}, {4, 25, kTileGridTop + 580}, {5, 620, kTileGridTop + 580},
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class DemoRunCommandTest : public AppTest {};
+
+TEST_F(DemoRunCommandTest, HeadlessRunShowsTheHomeScreenFilledFromTheDemoService) {
+    if (!haveProgram("jq")) GTEST_SKIP() << "the run command needs jq";
+    TempDir work;
+    const std::string shot = work.file("shot.png");
+    // Exactly the documented command, on this build, with a fresh home and service folder.
+    ChildProgram run({"bash", std::string(ZORVAN_SOURCE_DIR) + "/scripts/run.sh", "--home",
+                      work.file("home"), "--headless", "--run-for", "5", "--screenshot", shot},
+                     {{"ZORVAN_BUILD_DIR", ZORVAN_BUILD_DIR},
+                      {"XDG_DATA_HOME", work.file("data")},
+                      {"ZORVAN_SETTINGS", ""},
+                      {"ZORVAN_HOME", ""},
+                      {"DISPLAY", ""}});
+    ASSERT_TRUE(run.started());
+    ASSERT_EQ(run.finish(90), 0);
+    auto image = loadPicture(shot);
+    ASSERT_TRUE(image) << "no screenshot";
+    ASSERT_EQ(image->pixelWidth(), kShotWidth);
+    ASSERT_EQ(image->pixelHeight(), kShotHeight);
+    image->writePNG(screenPath("zorvan-demo-headless.png"));
+
+    // Not the launch picture any more.
+    auto launch = loadPicture(fnd::Bundle::main().path() + "/images/Default-568h@2x.png");
+    ASSERT_TRUE(launch);
+    EXPECT_GT(countMismatches(*image, *launch), long(kShotWidth) * kShotHeight / 2);
+
+    // The tiles in the demo answer's colours.
+    for (const auto& spot : kTileSpots) {
+        auto want = tileColour(spot.index);
+        EXPECT_TRUE(near(image->pixel(spot.x, spot.y), want.r, want.g, want.b))
+            << "tile " << spot.index << ": " << image->pixel(spot.x, spot.y);
+    }
+
+    // The carousel shows the first advert's picture, filling its frame: its middle row has the
+    // picture's colours, not the empty frame's.
+    auto advert = loadPicture(fnd::Bundle::main().path() + "/demo/pictures/advert-1.jpg");
+    ASSERT_TRUE(advert);
+    auto middle = advert->pixel(advert->pixelWidth() / 2, advert->pixelHeight() / 2);
+    EXPECT_TRUE(near(image->pixel(320, kTableTop + 155), middle.r, middle.g, middle.b, 24))
+        << image->pixel(320, kTableTop + 155) << " vs " << middle;
+
+    // The city in the top bar, in its pink.
+    int pink = 0;
+    for (int y = 40; y < 128; ++y)
+        for (int x = 20; x < 100; ++x)
+            if (near(image->pixel(x, y), 255, 73, 120, 30)) ++pink;
+    EXPECT_GT(pink, 20);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// One Xvfb for the suite; each test starts the demo service here and the program on the display,
+// its home this test's home.
+class DemoWindowTest : public AppTest {
+  protected:
+    static void SetUpTestSuite() {
+        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import"))
+            server = new XvfbServer();
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        AppTest::SetUp();
+        if (!server) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        if (!server->running()) GTEST_SKIP() << "Xvfb did not start";
+        bundleSettings_ = fnd::Bundle::main().settings();
+        demo::DemoService::Options options;
+        options.folder = work_.file("service");
+        options.data = fnd::Bundle::main().path() + "/demo";
+        std::string error;
+        service_ = demo::DemoService::start(options, error);
+        ASSERT_TRUE(service_) << error;
+        // The stand-in laid its hosts, keys and CA over this process's settings: the program
+        // gets the same.
+        settings_ = work_.file("settings.json");
+        ASSERT_TRUE(fnd::file::writeAtomic(settings_, fnd::Bundle::main().settings().dump()));
+    }
+    void TearDown() override {
+        program_.reset();
+        service_.reset();
+        if (!bundleSettings_.is_null()) fnd::Bundle::main().overrideSettings(bundleSettings_);
+        AppTest::TearDown();
+    }
+
+    // Starts the program past the intro pages and waits until its window shows the home screen
+    // filled from the service.
+    void startAtHome() {
+        shot_ = work_.file("shot.png");
+        program_ = std::make_unique<ChildProgram>(
+            std::vector<std::string>{ZORVAN_PROGRAM, "--home", home(), "--skip-intro",
+                                     "--screenshot", shot_},
+            std::map<std::string, std::string>{{"DISPLAY", server->display()},
+                                               {"ZORVAN_SETTINGS", settings_}});
+        ASSERT_TRUE(program_->started());
+        ASSERT_TRUE(eventually([&] { return !(window_ = windowOfProgram()).empty(); }))
+            << "no window";
+        auto want = tileColour(0);
+        ASSERT_TRUE(eventually([&] {
+            auto shot = capture();
+            return shot &&
+                   near(shot->pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
+        })) << "the home screen never showed the demo tiles";
+    }
+
+    std::string windowOfProgram() const {
+        return firstLineOf("DISPLAY=" + server->display() +
+                           " xdotool search --onlyvisible --name '^Zorvan$' 2>/dev/null");
+    }
+    // The window as it shows now. SDL may replace the first window it makes while it sets up
+    // drawing, so the window is looked up again each time.
+    gfx::ImagePtr capture() {
+        window_ = windowOfProgram();
+        if (window_.empty()) return nullptr;
+        std::string file = work_.file("capture.png");
+        if (runProgram(
+                {"import", "-display", server->display(), "-window", window_, "PNG24:" + file},
+                10) != 0)
+            return nullptr;
+        return loadPicture(file);
+    }
+    // The capture once two in a row agree and the condition holds of it.
+    gfx::ImagePtr settledCapture(const std::function<bool(const gfx::Image&)>& condition) {
+        gfx::ImagePtr last, now;
+        bool settled = eventually([&] {
+            last = std::move(now);
+            now = capture();
+            if (now) lastCapture_ = now;
+            return now && last && condition(*now) && countMismatches(*now, *last) == 0;
+        });
+        return settled ? now : nullptr;
+    }
+    int xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), {"env", "DISPLAY=" + server->display(), "xdotool"});
+        return runProgram(args);
+    }
+    // At a point of the window, in its pixels.
+    int clickAt(int x, int y, const std::string& button = "1") {
+        return xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y),
+                        "click", button});
+    }
+    // Stops the program as a person would and reads what it drew last.
+    gfx::ImagePtr stopAndReadScreenshot() {
+        program_->signal(SIGTERM);
+        EXPECT_EQ(program_->finish(), 0);
+        return loadPicture(shot_);
+    }
+
+    static XvfbServer* server;
+    TempDir work_;
+    nlohmann::json bundleSettings_;
+    std::unique_ptr<demo::DemoService> service_;
+    std::string settings_, shot_, window_;
+    std::unique_ptr<ChildProgram> program_;
+    gfx::ImagePtr lastCapture_;  // for a failure's message
+};
+
+XvfbServer* DemoWindowTest::server = nullptr;
+
+TEST_F(DemoWindowTest, ClickOpensAScreenThatTheWindowShowsAsRenderedPixelForPixel) {
+    struct Case {
+        const char* control;
+        const char* name;
+        int x, y;  // window pixels
+        // A pixel of the opened screen where the home screen has something else.
+        int checkX, checkY;
+        gfx::Rgba8 opened;
+    };
+    const std::vector<Case> cases = {
+        // Where the home screen shows the carousel: the search page's first style, the city
+        // page's position button.
+        {"search button", "search", 510, 84, 505, 150, {255, 255, 255, 255}},
+        {"city label", "city", 60, 84, 505, 150, {255, 73, 120, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        startAtHome();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(clickAt(c.x, c.y), 0);
+        auto shown = settledCapture([&](const gfx::Image& shot) {
+            auto p = shot.pixel(c.checkX, c.checkY);
+            return near(p, c.opened.r, c.opened.g, c.opened.b, 0);
+        });
+        if (!shown && lastCapture_)
+            lastCapture_->writePNG(
+                screenPath(std::string("zorvan-demo-window-") + c.name + "-unsettled.png"));
+        ASSERT_TRUE(shown) << "the opened screen never settled";
+        auto rendered = stopAndReadScreenshot();
+        ASSERT_TRUE(rendered);
+        std::string first;
+        EXPECT_EQ(countMismatches(*shown, *rendered, &first), 0) << "first at " << first;
+        shown->writePNG(screenPath(std::string("zorvan-demo-window-") + c.name + ".png"));
+    }
+}
+
+TEST_F(DemoWindowTest, TypingReachesTheSearchFieldAndTheWheelScrollsItsHistory) {
+    // Enough earlier searches for the history list to scroll.
+    for (int i = 30; i > 0; --i)
+        GRDataAccessUtility::storeSearchHistoryWord("word " + std::to_string(i));
+    startAtHome();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(clickAt(510, 84), 0);
+    ASSERT_TRUE(settledCapture(
+        [](const gfx::Image& shot) { return near(shot.pixel(320, 1000), 234, 234, 234, 0); }));
+    // The field takes the focus and the history list opens over the page.
+    ASSERT_EQ(clickAt(300, 84), 0);
+    auto before = settledCapture(
+        [](const gfx::Image& shot) { return !near(shot.pixel(320, 300), 234, 234, 234, 0); });
+    ASSERT_TRUE(before) << "the history list never opened";
+
+    // One notch down: the list's rows move up by one notch (40 points).
+    ASSERT_EQ(clickAt(320, 400, "5"), 0);
+    auto after =
+        settledCapture([&](const gfx::Image& shot) { return countMismatches(shot, *before) > 0; });
+    ASSERT_TRUE(after) << "the wheel changed nothing";
+    long moved = 0;
+    for (int y = 140; y < 500; ++y)
+        for (int x = 0; x < kShotWidth; ++x)
+            if (!(after->pixel(x, y) == before->pixel(x, y + 80))) ++moved;
+    EXPECT_EQ(moved, 0) << "the rows did not move by 80 pixels";
+    after->writePNG(screenPath("zorvan-demo-window-history-scrolled.png"));
+
+    // Typed text and Return search for it, which puts it first in the stored history.
+    ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
+    ASSERT_EQ(xdotool({"type", "--delay", "1", "hello"}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    EXPECT_TRUE(eventually([] {
+        auto words = GRDataAccessUtility::fetchSearchHistoryWord();
+        return !words.empty() && words.front() == "hello";
+    })) << "the typed text was not searched for";
+    EXPECT_TRUE(stopAndReadScreenshot());
+}
+
+}  // namespace
+}  // namespace zorvan::testing
