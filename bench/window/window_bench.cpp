@@ -2,7 +2,9 @@
 // 1,000 rows: the time from an input event reaching the program to the frame that shows it
 // (clicks on a button that changes colour), the frames per second while a mouse drag scrolls
 // the table (and what one frame costs to draw and present), and the CPU the idle program uses
-// over 10 s (getrusage). Skips when Xvfb or xdotool is missing.
+// over 10 s (getrusage). And the program itself against the demo service: from starting it to
+// its first frame on the screen, warm (the home, the service's CA and the system's file cache
+// already made by an untimed first launch). Skips when Xvfb or xdotool is missing.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,10 +13,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "demo/demo_service.h"
+#include "fnd/bundle.h"
+#include "fnd/file.h"
 #include "fnd/object.h"
 #include "fnd/run_loop.h"
 #include "platform/ui/desktop/xvfb_support.h"
@@ -208,6 +214,52 @@ void BM_IdleCpu(benchmark::State& state) {
     state.counters["frames"] = double(frames);
 }
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Milliseconds from starting the program to its first presented frame, as the program reports
+// it on the monotonic clock this process reads too; negative when it never says.
+double startProgramToFirstFrame(const std::string& home, const std::string& settings) {
+    auto start = std::chrono::steady_clock::now().time_since_epoch();
+    zorvan::testing::ChildProgram program(
+        {ZORVAN_PROGRAM, "--home", home, "--skip-intro"},
+        {{"ZORVAN_SETTINGS", settings}, {"ZORVAN_LOG_LEVEL", "info"}}, true);
+    const std::string mark = "first frame presented at monotonic ";
+    std::string line = program.waitForErrorLine(mark);
+    program.signal(SIGTERM);
+    program.finish();
+    auto at = line.find(mark);
+    if (at == std::string::npos) return -1;
+    double frame = std::strtod(line.c_str() + at + mark.size(), nullptr);
+    return (frame - std::chrono::duration<double>(start).count()) * 1000;
+}
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    Desk& d = desk();
+    if (!d.skip.empty()) return state.SkipWithError(d.skip.c_str());
+    std::string work = (std::filesystem::temp_directory_path() / "zorvan-startup-XXXXXX").string();
+    if (!::mkdtemp(work.data())) return state.SkipWithError("no temporary folder");
+    zorvan::demo::DemoService::Options options;
+    options.folder = work + "/service";
+    options.data = fnd::Bundle::main().path() + "/demo";
+    std::string error;
+    auto service = zorvan::demo::DemoService::start(options, error);
+    if (!service) return state.SkipWithError(error.c_str());
+    // The stand-in laid its hosts, keys and CA over this process's settings.
+    std::string settings = work + "/settings.json";
+    fnd::file::writeAtomic(settings, fnd::Bundle::main().settings().dump());
+    std::string home = work + "/home";
+    startProgramToFirstFrame(home, settings);
+    double total = 0;
+    for (auto _ : state) {
+        double ms = startProgramToFirstFrame(home, settings);
+        if (ms < 0) return state.SkipWithError("the program never reported its first frame");
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+    }
+    state.counters["ms"] = total / double(state.iterations());
+    service.reset();
+    fnd::file::removeAll(work);
+}
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
