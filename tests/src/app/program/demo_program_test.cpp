@@ -91,13 +91,21 @@ TEST_F(DemoRunCommandTest, HeadlessRunShowsTheHomeScreenFilledFromTheDemoService
             << "tile " << spot.index << ": " << image->pixel(spot.x, spot.y);
     }
 
-    // The carousel shows the first advert's picture, filling its frame: its middle row has the
-    // picture's colours, not the empty frame's.
-    auto advert = loadPicture(fnd::Bundle::main().path() + "/demo/pictures/advert-1.jpg");
+    // The carousel shows the first advert's picture, which is drawn at its size: away from the
+    // rounded corners and the page dots, the two agree.
+    auto advert = loadPicture(fnd::Bundle::main().path() + "/demo/pictures/home-advert-1.jpg");
     ASSERT_TRUE(advert);
-    auto middle = advert->pixel(advert->pixelWidth() / 2, advert->pixelHeight() / 2);
-    EXPECT_TRUE(near(image->pixel(320, kTableTop + 155), middle.r, middle.g, middle.b, 24))
-        << image->pixel(320, kTableTop + 155) << " vs " << middle;
+    ASSERT_EQ(advert->pixelWidth(), 620);
+    ASSERT_EQ(advert->pixelHeight(), 290);
+    int unlike = 0;
+    for (int y = 12; y < 240; y += 19) {
+        for (int x = 12; x < 608; x += 23) {
+            auto want = advert->pixel(x, y);
+            if (!near(image->pixel(10 + x, kTableTop + 10 + y), want.r, want.g, want.b, 8))
+                ++unlike;
+        }
+    }
+    EXPECT_EQ(unlike, 0) << "the carousel does not show the advert";
 
     // The city in the top bar, in its pink.
     int pink = 0;
@@ -208,6 +216,22 @@ class DemoWindowTest : public AppTest {
         return loadPicture(shot_);
     }
 
+    // Every request the program sent passed the service's checks, and each of the service's own
+    // endpoints it called has its answer in the demo data.
+    void expectEveryCallAnsweredFromDemoData() {
+        const std::string answers = fnd::Bundle::main().path() + "/demo/service/";
+        auto calls = service_->stub().calls();
+        EXPECT_FALSE(calls.empty());
+        for (const auto& call : calls) {
+            EXPECT_EQ(call.envelopeError, "") << call.path;
+            if (call.role != "api") continue;
+            std::string name = call.path.substr(call.path.rfind('/') + 1);
+            name = name.substr(0, name.rfind('.'));
+            EXPECT_TRUE(fnd::file::exists(answers + name + ".json"))
+                << "no demo answer for " << call.path;
+        }
+    }
+
     static XvfbServer* server;
     TempDir work_;
     nlohmann::json bundleSettings_;
@@ -251,6 +275,7 @@ TEST_F(DemoWindowTest, ClickOpensAScreenThatTheWindowShowsAsRenderedPixelForPixe
         ASSERT_TRUE(rendered);
         std::string first;
         EXPECT_EQ(countMismatches(*shown, *rendered, &first), 0) << "first at " << first;
+        expectEveryCallAnsweredFromDemoData();
         shown->writePNG(screenPath(std::string("zorvan-demo-window-") + c.name + ".png"));
     }
 }
@@ -291,6 +316,7 @@ TEST_F(DemoWindowTest, TypingReachesTheSearchFieldAndTheWheelScrollsItsHistory) 
         return !words.empty() && words.front() == "hello";
     })) << "the typed text was not searched for";
     EXPECT_TRUE(stopAndReadScreenshot());
+    expectEveryCallAnsweredFromDemoData();
 }
 
 }  // namespace
