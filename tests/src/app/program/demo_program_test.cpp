@@ -251,19 +251,37 @@ TEST_F(DemoWindowTest, ClickOpensAScreenThatTheWindowShowsAsRenderedPixelForPixe
         // A pixel of the opened screen where the home screen has something else.
         int checkX, checkY;
         gfx::Rgba8 opened;
+        const char* request;  // what the opened screen asks the service for
     };
     const std::vector<Case> cases = {
         // Where the home screen shows the carousel: the search page's first style, the city
         // page's position button.
-        {"search button", "search", 510, 84, 505, 150, {255, 255, 255, 255}},
-        {"city label", "city", 60, 84, 505, 150, {255, 73, 120, 255}},
+        {"search button",
+         "search",
+         510,
+         84,
+         505,
+         150,
+         {255, 255, 255, 255},
+         "/mobile_app/event/search_tag.php"},
+        {"city label",
+         "city",
+         60,
+         84,
+         505,
+         150,
+         {255, 73, 120, 255},
+         "/mobile_app/event/get_location.php"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
         startAtHome();
         if (HasFatalFailure()) return;
+        const auto asked = service_->stub().count(c.request);
         ASSERT_EQ(clickAt(c.x, c.y), 0);
+        // Settled once the screen's answer has come, so that nothing changes before the end.
         auto shown = settledCapture([&](const gfx::Image& shot) {
+            if (service_->stub().count(c.request) == asked) return false;
             auto p = shot.pixel(c.checkX, c.checkY);
             return near(p, c.opened.r, c.opened.g, c.opened.b, 0);
         });
