@@ -1,6 +1,7 @@
 #include "UtilityTableControl/qiv_hot_navigation.h"
 
 #include "UtilityTableControl/FoundSearchSortController.h"
+#include "UtilityTableControl/GRHotRankData.h"
 #include "UtilityTableControl/KeySearchSortController.h"
 #include "UtilityTableControl/SearchKeyController.h"
 #include "UtilityTableControl/qiv_hot_city_ctl.h"
@@ -15,6 +16,26 @@ void qiv_hot_navigation::viewDidLoad() {
     const float grey = 234.0f / 255.0f;
     view()->setBackgroundColor(gfx::Color::rgba(grey, grey, grey, 1));
     view()->setOpaque(true);
+}
+
+void qiv_hot_navigation::show_qiv_web_view() {
+    popToRootViewControllerAnimated(true);
+}
+
+void qiv_hot_navigation::close_view() {
+    if (viewControllers().size() > 1) {
+        popViewControllerAnimated(true);
+        return;
+    }
+    view()->setHidden(true);
+}
+
+void qiv_hot_navigation::open_hot_more_view_by_data(const std::shared_ptr<GRHotRankData>& data) {
+    if (NetworkUnit::sharedInstance()->isNetworkDisable()) {
+        create_active_factory::showAlterWithTitle("没网络!");
+        return;
+    }
+    if (data) open_web_from_set_with_url(data->queryStyleStr());
 }
 
 void qiv_hot_navigation::open_search_view_by_data(const std::shared_ptr<GRSearchSortData>& data) {
