@@ -43,11 +43,14 @@ void qiv_hot_navigation::open_search_view_by_data(const std::shared_ptr<GRSearch
         create_active_factory::showAlterWithTitle("没网络!");
         return;
     }
+    if (!data) return;
     std::shared_ptr<SearchSortControllerBase> screen;
-    if (data && data->searchSortCtlType() == GRSearchSortData::kKeywordList)
+    if (data->searchSortCtlType() == GRSearchSortData::kKeywordList)
         screen = std::make_shared<KeySearchSortController>();
-    else
+    else if (data->searchSortCtlType() == GRSearchSortData::kStyleList)
         screen = std::make_shared<FoundSearchSortController>();
+    else
+        return;  // a kind with no result list
     screen->initWithData(data);
     screen->setNav_delegate(requests());
     screen->setWeb_delegate(requests());

@@ -21,7 +21,8 @@ class qiv_hot_navigation : public base_model_nav_ctl,
     void close_view() override;
     // Offline, the "no network" notice; otherwise the list's "more" address goes to the router.
     void open_hot_more_view_by_data(const std::shared_ptr<GRHotRankData>& data) override;
-    // A keyword list for kind 1, else the style list.
+    // Offline, the "no network" notice; otherwise the style list for kind 0, the keyword list
+    // for kind 1, and nothing for any other kind.
     void open_search_view_by_data(const std::shared_ptr<GRSearchSortData>& data) override;
     void open_hot_city_by_data_delegate(
         const nlohmann::json& data, std::weak_ptr<qiv_hot_choose_city_delegate> delegate) override;

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "UtilityTableControl/FoundSearchSortController.h"
 #include "UtilityTableControl/GRHotRankController.h"
 #include "UtilityTableControl/GRHotRankData.h"
+#include "UtilityTableControl/GRSearchSortData.h"
+#include "UtilityTableControl/KeySearchSortController.h"
 #include "UtilityTableControl/qiv_hot_ctl.h"
 #include "UtilityTableControl/qiv_list_nav.h"
 #include "app/section_tags.h"
@@ -140,6 +143,40 @@ TEST_F(HomeNavigationTest, MoreLinksGoThroughTheRouterWhenOnline) {
     std::shared_ptr<nav_request_delegate> list = std::make_shared<qiv_list_nav>();
     EXPECT_TRUE(std::dynamic_pointer_cast<hot_more_and_web_delegate>(home));
     EXPECT_FALSE(std::dynamic_pointer_cast<hot_more_and_web_delegate>(list));
+}
+
+TEST_F(HomeNavigationTest, ASearchOpensTheResultListOfItsKind) {
+    struct Case {
+        int kind;
+        const char* opens;  // nullptr: nothing
+    };
+    const std::vector<Case> cases = {
+        {GRSearchSortData::kStyleList, "FoundSearchSortController"},
+        {GRSearchSortData::kKeywordList, "KeySearchSortController"},
+        {2, nullptr},
+        {-1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto data = std::make_shared<GRSearchSortData>();
+        data->setKeyWord("abc");
+        data->setSearchSortCtlType(c.kind);
+        nav_->open_search_view_by_data(data);
+        ui::testing::advance(1);
+        if (!c.opens) {
+            EXPECT_TRUE(atHome());
+            continue;
+        }
+        auto list = std::dynamic_pointer_cast<SearchSortControllerBase>(nav_->topViewController());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->className(), c.opens);
+        EXPECT_EQ(list->data(), data);
+        for (const auto& d : {list->nav_delegate(), list->web_delegate()})
+            EXPECT_EQ(d.lock().get(), static_cast<nav_request_delegate*>(nav_.get()));
+        nav_->popToRootViewControllerAnimated(false);
+    }
+    nav_->open_search_view_by_data(nullptr);
+    EXPECT_TRUE(atHome());
 }
 
 }  // namespace
