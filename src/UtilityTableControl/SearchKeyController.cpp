@@ -129,8 +129,11 @@ void SearchKeyController::requestRecommendTagData() {
     // an answer arriving after the page went is dropped.
     fnd::dispatch::async_global([weak, page] {
         auto answer = GRRequestUtility::requestSearchRecommendTagWithPage(page);
-        fnd::dispatch::async_main([weak, answer] {
+        fnd::dispatch::async_main([weak, answer, page] {
             auto strong = weak.lock();
+            // An older batch answering after a newer one was asked for is dropped, and the
+            // overlay stays for the newer one.
+            if (strong && page != strong->recommendTagPage_) return;
             if (strong && answer) {
                 strong->searchTagReqObj_ = answer;
                 const auto& styles = answer->styleReqObjArray();

@@ -1,6 +1,7 @@
 #include "UtilityTableControl/qiv_hot_navigation.h"
 
 #include "UtilityTableControl/FoundSearchSortController.h"
+#include "UtilityTableControl/GRHotRankData.h"
 #include "UtilityTableControl/KeySearchSortController.h"
 #include "UtilityTableControl/SearchKeyController.h"
 #include "UtilityTableControl/qiv_hot_city_ctl.h"
@@ -17,16 +18,39 @@ void qiv_hot_navigation::viewDidLoad() {
     view()->setOpaque(true);
 }
 
+void qiv_hot_navigation::show_qiv_web_view() {
+    popToRootViewControllerAnimated(true);
+}
+
+void qiv_hot_navigation::close_view() {
+    if (viewControllers().size() > 1) {
+        popViewControllerAnimated(true);
+        return;
+    }
+    view()->setHidden(true);
+}
+
+void qiv_hot_navigation::open_hot_more_view_by_data(const std::shared_ptr<GRHotRankData>& data) {
+    if (NetworkUnit::sharedInstance()->isNetworkDisable()) {
+        create_active_factory::showAlterWithTitle("没网络!");
+        return;
+    }
+    if (data) open_web_from_set_with_url(data->queryStyleStr());
+}
+
 void qiv_hot_navigation::open_search_view_by_data(const std::shared_ptr<GRSearchSortData>& data) {
     if (NetworkUnit::sharedInstance()->isNetworkDisable()) {
         create_active_factory::showAlterWithTitle("没网络!");
         return;
     }
+    if (!data) return;
     std::shared_ptr<SearchSortControllerBase> screen;
-    if (data && data->searchSortCtlType() == GRSearchSortData::kKeywordList)
+    if (data->searchSortCtlType() == GRSearchSortData::kKeywordList)
         screen = std::make_shared<KeySearchSortController>();
-    else
+    else if (data->searchSortCtlType() == GRSearchSortData::kStyleList)
         screen = std::make_shared<FoundSearchSortController>();
+    else
+        return;  // a kind with no result list
     screen->initWithData(data);
     screen->setNav_delegate(requests());
     screen->setWeb_delegate(requests());

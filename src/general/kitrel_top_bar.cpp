@@ -9,8 +9,16 @@ namespace zorvan {
 void kitrel_top_bar::initWithFrame_with_left_l_over_with_right_r_over_with_title(
     const gfx::Rect& frame, gfx::ImagePtr left, gfx::ImagePtr l_over, gfx::ImagePtr right,
     gfx::ImagePtr r_over, const std::string& title) {
-    auto parts = layout_top_bar(*this, frame, std::move(left), std::move(l_over), std::move(right),
-                                std::move(r_over), title, 100);
+    setFrame(frame);
+    init_view_with_left_l_over_with_right_r_over_with_title(
+        std::move(left), std::move(l_over), std::move(right), std::move(r_over), title);
+}
+
+void kitrel_top_bar::init_view_with_left_l_over_with_right_r_over_with_title(
+    gfx::ImagePtr left, gfx::ImagePtr l_over, gfx::ImagePtr right, gfx::ImagePtr r_over,
+    const std::string& title) {
+    auto parts = layout_top_bar(*this, frame(), std::move(left), std::move(l_over),
+                                std::move(right), std::move(r_over), title, 100);
     background_ = std::move(parts.background);
     titleLabel_ = std::move(parts.title);
     if (parts.left) leftButton_ = std::move(parts.left);

@@ -55,6 +55,14 @@ class kitrel_top_bar : public ui::View {
     static const fnd::SelectorTable& table();
     const fnd::SelectorTable* selectors() const override { return &table(); }
 
+  protected:
+    // Builds the bar's content once the frame is set; bars with other content override it.
+    virtual void init_view_with_left_l_over_with_right_r_over_with_title(gfx::ImagePtr left,
+                                                                         gfx::ImagePtr l_over,
+                                                                         gfx::ImagePtr right,
+                                                                         gfx::ImagePtr r_over,
+                                                                         const std::string& title);
+
   private:
     std::weak_ptr<qiv_top_bar_delegate> top_delegate_;
     std::shared_ptr<ui::ImageView> background_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "UtilityTableControl/GRDataAccessUtility.h"
 #include "UtilityTableControl/GRSearchSortData.h"
 #include "UtilityTableControl/SearchKeyController.h"
+#include "fnd/dispatch.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
@@ -114,6 +116,31 @@ TEST_F(SearchKeyControllerTest, TagsComePageByPageAndSearchWithoutHistory) {
     for (const auto& call : stub_->calls("/mobile_app/event/search_tag.php"))
         pages.push_back(call.param["page"].get<int>());
     EXPECT_EQ(pages, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(page_->recommendTagPage(), 2);
+}
+
+TEST_F(SearchKeyControllerTest, AnEarlierBatchAnsweringLastDoesNotReplaceTheLaterOne) {
+    // The first change waits in the service until the second one has been shown.
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    auto batch = [](const char* tag) {
+        return StubAnswer::code("200", {{"template", "recommend"}, {"tag_list", {{{"tag", tag}}}}});
+    };
+    stub_->answer("/mobile_app/event/search_tag.php", [&, opened](const ServiceCall& call) {
+        if (call.text("page") == "1") opened.wait();
+        return batch(call.text("page") == "1" ? "older" : "newer");
+    });
+    page_->changeRecommendTag();
+    page_->changeRecommendTag();
+    const bool newerShown = fnd::RunLoop::main().runUntil([&] {
+        return page_->styleKeyBoard()->styleNameArray() == std::vector<std::string>{"newer"};
+    });
+    gate.set_value();
+    ASSERT_TRUE(newerShown);
+    ASSERT_TRUE(fnd::dispatch::waitForBackgroundIdle(10));
+    fnd::RunLoop::main().drainTasks();
+    EXPECT_EQ(page_->styleKeyBoard()->styleNameArray(), std::vector<std::string>{"newer"});
+    EXPECT_EQ(page_->searchTagReqObj()->styleReqObjArray().front()->styleNameStr(), "newer");
     EXPECT_EQ(page_->recommendTagPage(), 2);
 }
 

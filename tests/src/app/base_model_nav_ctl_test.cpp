@@ -61,6 +61,13 @@ class NavigationBaseTest : public ShellTest {
         auto d = ref.lock();
         return d && dynamic_cast<base_model_nav_ctl*>(d.get()) == nav().get();
     }
+    // A section whose navigation keeps the shared closing and going home; the home
+    // navigation has its own (it pops to its first screen). The home section it replaces is
+    // let go once the current event ends.
+    void useSharedSection() {
+        container_->switch_view_by_tag_info(kSectionList, nullptr);
+        fnd::RunLoop::main().drainTasks();
+    }
     void route(const std::string& url) {
         nav()->open_web_from_set_with_url(url);
         ui::testing::advance(1);
@@ -346,6 +353,7 @@ TEST_F(NavigationBaseTest, SharedTransitionsPushTheirScreensWithTheNavigationAsD
 }
 
 TEST_F(NavigationBaseTest, ClosingAtTheRootLeavesTheContainerAndLivesUntilTheEventEnds) {
+    useSharedSection();
     std::weak_ptr<base_model_nav_ctl> weak = nav();
     auto view = nav()->view();
     auto keep = container_->pre_nav();
@@ -359,6 +367,7 @@ TEST_F(NavigationBaseTest, ClosingAtTheRootLeavesTheContainerAndLivesUntilTheEve
 }
 
 TEST_F(NavigationBaseTest, ForcedSignOutShowsOneAlertUntilAButtonIsChosen) {
+    useSharedSection();
     signIn("1001");
     auto logout = record(base_model_nav_ctl::kLogoutNotification);
     auto& center = fnd::NotificationCenter::defaultCenter();
@@ -393,6 +402,7 @@ TEST_F(NavigationBaseTest, ForcedSignOutShowsOneAlertUntilAButtonIsChosen) {
 }
 
 TEST_F(NavigationBaseTest, ReloginFromTheAlertAndItsCancelGoHome) {
+    useSharedSection();
     signIn("1001");
     // Posted from a request thread: the poster does not wait for the main thread.
     std::thread([] {
