@@ -121,6 +121,21 @@ void issueServer(X509* ca, EVP_PKEY* caKey, const std::string& certFile,
     writePem(keyFile, nullptr, serverKey.get());
 }
 
+// A client certificate ("chat client"), signed by the CA.
+void issueClient(X509* ca, EVP_PKEY* caKey, const std::string& certFile,
+                 const std::string& keyFile) {
+    Key clientKey = newKey();
+    Cert client = newCert(clientKey.get(), "Zorvan chat client");
+    X509_set_issuer_name(client.get(), X509_get_subject_name(ca));
+    addExtension(client.get(), ca, NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(client.get(), ca, NID_key_usage, "critical,digitalSignature,keyEncipherment");
+    addExtension(client.get(), ca, NID_ext_key_usage, "clientAuth");
+    addExtension(client.get(), ca, NID_authority_key_identifier, "keyid:always");
+    check(X509_sign(client.get(), caKey, EVP_sha256()) > 0, "client signature");
+    writePem(certFile, client.get(), nullptr);
+    writePem(keyFile, nullptr, clientKey.get());
+}
+
 }  // namespace
 
 TestCA::TestCA(const std::string& name) {
@@ -130,11 +145,14 @@ TestCA::TestCA(const std::string& name) {
     caFile_ = dir_ + "/ca.pem";
     certFile_ = dir_ + "/server.pem";
     keyFile_ = dir_ + "/server.key";
+    clientCertFile_ = dir_ + "/test_client.crt";
+    clientKeyFile_ = dir_ + "/test_client.key";
 
     Key caKey = newKey();
     Cert ca = newAuthority(caKey.get(), "Zorvan " + name + " CA", 7);
     writePem(caFile_, ca.get(), nullptr);
     issueServer(ca.get(), caKey.get(), certFile_, keyFile_);
+    issueClient(ca.get(), caKey.get(), clientCertFile_, clientKeyFile_);
 }
 
 std::unique_ptr<TestCA> TestCA::inFolder(const std::string& folder) {
@@ -148,6 +166,8 @@ std::unique_ptr<TestCA> TestCA::inFolder(const std::string& folder) {
     out->caFile_ = folder + "/ca.pem";
     out->certFile_ = folder + "/server.pem";
     out->keyFile_ = folder + "/server.key";
+    out->clientCertFile_ = folder + "/test_client.crt";
+    out->clientKeyFile_ = folder + "/test_client.key";
     const std::string caKeyFile = folder + "/ca.key";
 
     Key caKey = readKey(caKeyFile);
@@ -163,6 +183,7 @@ std::unique_ptr<TestCA> TestCA::inFolder(const std::string& folder) {
         writePem(out->caFile_, ca.get(), nullptr);
     }
     issueServer(ca.get(), caKey.get(), out->certFile_, out->keyFile_);
+    issueClient(ca.get(), caKey.get(), out->clientCertFile_, out->clientKeyFile_);
     return out;
 }
 
