@@ -125,6 +125,7 @@ TEST_F(ChatConnectionBrokerTest, LargeBatchPayloadArrivesByteForByte) {
     for (int value = 0; value < 256; ++value)
         batch += static_cast<char>(value);  // trailing bytes
     broker_.scriptSuback(batch);
+    queueAcks_ = false;  // only the bytes matter here
     signIn("1001");
     ASSERT_TRUE(passUntil([&] { return !batches_.empty(); }));
     EXPECT_EQ(std::string(batches_[0].begin(), batches_[0].end()), batch);
