@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -97,6 +98,9 @@ std::shared_ptr<mtqq_fun> mtqq_fun::share_instance() {
                                if (auto m = weak.lock()) m->start_mosq();
                            });
         mtqqInstance->start_thread();
+        // The loop uses other singletons: it ends before static objects are destroyed.
+        static std::once_flag exitOnce;
+        std::call_once(exitOnce, [] { std::atexit(&mtqq_fun::stop_at_exit); });
     }
     return mtqqInstance;
 }
@@ -120,13 +124,36 @@ void mtqq_fun::start_thread() {
     thread_ = std::thread([this] { start_mtqq_queue(); });
 }
 
-void mtqq_fun::stop_thread() {
+bool mtqq_fun::stop_thread(double timeoutSeconds) {
     {
         std::lock_guard lock(wait_mutex_);
         quit_ = true;
     }
     wait_cv_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    if (!thread_.joinable()) return true;
+    if (timeoutSeconds >= 0) {
+        std::unique_lock lock(wait_mutex_);
+        if (!wait_cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                               [this] { return finished_; })) {
+            lock.unlock();
+            thread_.detach();
+            return false;
+        }
+    }
+    thread_.join();
+    return true;
+}
+
+void mtqq_fun::stop_at_exit() {
+    std::shared_ptr<mtqq_fun> instance;
+    {
+        std::lock_guard lock(mtqqInstanceMutex);
+        instance = mtqqInstance;
+    }
+    if (!instance || instance->stop_thread(2.0)) return;
+    // The detached loop still uses the instance: it is never destroyed.
+    static auto* kept = new std::shared_ptr<mtqq_fun>(instance);
+    (void)kept;
 }
 
 void mtqq_fun::stop_mosq() {
@@ -168,6 +195,11 @@ void mtqq_fun::start_mtqq_queue() {
     }
     // The thread owns the client: it closes the connection before it ends.
     clear_mosq();
+    {
+        std::lock_guard lock(wait_mutex_);
+        finished_ = true;
+    }
+    wait_cv_.notify_all();
 }
 
 void mtqq_fun::sleep_idle() {

@@ -94,7 +94,10 @@ class mtqq_fun : public fnd::Object {
 
   private:
     void start_thread();
-    void stop_thread();
+    // Asks the loop to end and joins it; with a time-out, a loop still busy after it (a connect
+    // blocked on the network) is left running detached and false is returned.
+    bool stop_thread(double timeoutSeconds = -1);
+    static void stop_at_exit();
     void start_mtqq_queue();
     void reset_mosq();
     void init_mtqq_thread();
@@ -127,6 +130,7 @@ class mtqq_fun : public fnd::Object {
     std::mutex wait_mutex_;
     std::condition_variable wait_cv_;
     bool quit_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace zorvan

@@ -339,7 +339,8 @@ struct MqttTestBroker::Impl : std::enable_shared_from_this<Impl> {
     }
 };
 
-MqttTestBroker::MqttTestBroker(const TestCA* ca) : impl_(std::make_shared<Impl>()) {
+MqttTestBroker::MqttTestBroker(const TestCA* ca, const std::string& listenAddress)
+    : impl_(std::make_shared<Impl>()) {
     const TestCA& certs = ca ? *ca : TestCA::shared();
     impl_->ctx = SSL_CTX_new(TLS_server_method());
     if (!impl_->ctx) return;
@@ -352,7 +353,9 @@ MqttTestBroker::MqttTestBroker(const TestCA* ca) : impl_(std::make_shared<Impl>(
     impl_->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (inet_pton(AF_INET, listenAddress.c_str(), &address.sin_addr) != 1 ||
+        (ntohl(address.sin_addr.s_addr) >> 24) != 127)
+        return;
     socklen_t size = sizeof address;
     if (::bind(impl_->listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(impl_->listener, 64) != 0 ||

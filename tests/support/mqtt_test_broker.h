@@ -35,7 +35,10 @@ struct MqttSubscription {
 // scripted SUBACK payloads. Each connection has a thread of its own; thread safe.
 class MqttTestBroker {
   public:
-    explicit MqttTestBroker(const TestCA* ca = nullptr);  // TestCA::shared() when none
+    // `address` is a loopback address to listen on (another one than the certificate names
+    // makes a broker under the wrong name).
+    explicit MqttTestBroker(const TestCA* ca = nullptr,  // TestCA::shared() when none
+                            const std::string& address = "127.0.0.1");
     ~MqttTestBroker();
     MqttTestBroker(const MqttTestBroker&) = delete;
     MqttTestBroker& operator=(const MqttTestBroker&) = delete;

@@ -79,9 +79,10 @@ class ChatConnectionTest : public AppTest {
     }
 
     // Points the connection at a broker on 127.0.0.1 (Wi-Fi: localhost) with the test CA.
-    void useBroker(int port, const TestCA& ca = TestCA::shared(), bool clientCertificate = true) {
+    void useBroker(int port, const TestCA& ca = TestCA::shared(), bool clientCertificate = true,
+                   const std::string& host = "127.0.0.1") {
         nlohmann::json settings = savedSettings_;
-        settings["chat_broker"] = {{"host", {{"normal", "127.0.0.1"}, {"wifi", "localhost"}}},
+        settings["chat_broker"] = {{"host", {{"normal", host}, {"wifi", "localhost"}}},
                                    {"port", port},
                                    {"ca_file", ca.caFile()}};
         if (clientCertificate) {

@@ -205,17 +205,24 @@ TEST_F(ChatConnectionBrokerTest, RefusedOrSilentBrokerGivesNoDeliveryAndTheLoopG
     }
 }
 
-TEST_F(ChatConnectionBrokerTest, TlsRefusesAnUnknownBrokerAndTheBrokerRefusesNoCertificate) {
+TEST_F(ChatConnectionBrokerTest,
+       TlsRefusesAnUnknownOrMisnamedBrokerAndTheBrokerRefusesNoCertificate) {
     struct Case {
         const char* name;
         const TestCA* serverCA;
         bool clientCertificate;
+        const char* address;  // the certificate names 127.0.0.1 and localhost only
     };
-    for (const Case& c : std::vector<Case>{{"broker of another CA", &TestCA::untrusted(), true},
-                                           {"no client certificate", &TestCA::shared(), false}}) {
+    const std::vector<Case> cases = {
+        {"broker of another CA", &TestCA::untrusted(), true, "127.0.0.1"},
+        {"broker under another name", &TestCA::shared(), true, "127.0.0.2"},
+        {"no client certificate", &TestCA::shared(), false, "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MqttTestBroker broker(c.serverCA);
-        useBroker(broker.port(), TestCA::shared(), c.clientCertificate);
+        MqttTestBroker broker(c.serverCA, c.address);
+        ASSERT_TRUE(broker.running());
+        useBroker(broker.port(), TestCA::shared(), c.clientCertificate, c.address);
         newConnection();
         broker.publish("1001", chatMessage("1001", "2002", 1));
         signIn("1001");

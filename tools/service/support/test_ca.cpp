@@ -105,35 +105,33 @@ Cert newAuthority(EVP_PKEY* key, const std::string& commonName, long days) {
     return ca;
 }
 
-// A server certificate for the loopback names, signed by the CA.
-void issueServer(X509* ca, EVP_PKEY* caKey, const std::string& certFile,
-                 const std::string& keyFile) {
-    Key serverKey = newKey();
-    Cert server = newCert(serverKey.get(), "127.0.0.1");
-    X509_set_issuer_name(server.get(), X509_get_subject_name(ca));
-    addExtension(server.get(), ca, NID_basic_constraints, "critical,CA:FALSE");
-    addExtension(server.get(), ca, NID_key_usage, "critical,digitalSignature,keyEncipherment");
-    addExtension(server.get(), ca, NID_ext_key_usage, "serverAuth");
-    addExtension(server.get(), ca, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    addExtension(server.get(), ca, NID_authority_key_identifier, "keyid:always");
-    check(X509_sign(server.get(), caKey, EVP_sha256()) > 0, "server signature");
-    writePem(certFile, server.get(), nullptr);
-    writePem(keyFile, nullptr, serverKey.get());
+// A certificate for `usage` ("serverAuth" with the loopback names, or "clientAuth"), signed
+// by the CA, with a fresh key.
+void issue(X509* ca, EVP_PKEY* caKey, const char* commonName, const char* usage,
+           const std::string& certFile, const std::string& keyFile) {
+    Key key = newKey();
+    Cert cert = newCert(key.get(), commonName);
+    X509_set_issuer_name(cert.get(), X509_get_subject_name(ca));
+    addExtension(cert.get(), ca, NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(cert.get(), ca, NID_key_usage, "critical,digitalSignature,keyEncipherment");
+    addExtension(cert.get(), ca, NID_ext_key_usage, usage);
+    if (std::string(usage) == "serverAuth")
+        addExtension(cert.get(), ca, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    addExtension(cert.get(), ca, NID_authority_key_identifier, "keyid:always");
+    check(X509_sign(cert.get(), caKey, EVP_sha256()) > 0, "signature");
+    writePem(certFile, cert.get(), nullptr);
+    writePem(keyFile, nullptr, key.get());
 }
 
-// A client certificate ("chat client"), signed by the CA.
+void issueServer(X509* ca, EVP_PKEY* caKey, const std::string& certFile,
+                 const std::string& keyFile) {
+    issue(ca, caKey, "127.0.0.1", "serverAuth", certFile, keyFile);
+}
+
+// The client certificate of peers that must present one (the chat broker's clients).
 void issueClient(X509* ca, EVP_PKEY* caKey, const std::string& certFile,
                  const std::string& keyFile) {
-    Key clientKey = newKey();
-    Cert client = newCert(clientKey.get(), "Zorvan chat client");
-    X509_set_issuer_name(client.get(), X509_get_subject_name(ca));
-    addExtension(client.get(), ca, NID_basic_constraints, "critical,CA:FALSE");
-    addExtension(client.get(), ca, NID_key_usage, "critical,digitalSignature,keyEncipherment");
-    addExtension(client.get(), ca, NID_ext_key_usage, "clientAuth");
-    addExtension(client.get(), ca, NID_authority_key_identifier, "keyid:always");
-    check(X509_sign(client.get(), caKey, EVP_sha256()) > 0, "client signature");
-    writePem(certFile, client.get(), nullptr);
-    writePem(keyFile, nullptr, clientKey.get());
+    issue(ca, caKey, "Zorvan chat client", "clientAuth", certFile, keyFile);
 }
 
 }  // namespace
