@@ -306,6 +306,14 @@ TEST_F(ChatConnectionBrokerTest, PendingIdsInTheArchiveAreSentAfterConnectingOld
     auto archived = fnd::plist::unarchive(upload_file_state::path());
     ASSERT_TRUE(archived);
     EXPECT_EQ((*archived)["kitrel/1001"], nlohmann::json({5, 6, 7}));
+    // Another home and back: the ids are read from the file again.
+    {
+        TempDir elsewhere;
+        fnd::Sandbox::setHome(elsewhere.path());
+        EXPECT_EQ(mtqq_fun::return_new_mid_by_send_id("kitrel/1001"), 0);
+        fnd::Sandbox::setHome(home());
+    }
+    newConnection();
     signIn("1001");
     ASSERT_TRUE(passUntil([&] { return acknowledged("1001").size() == 3; }));
     EXPECT_EQ(acknowledged("1001"), (std::vector<int>{5, 6, 7}));
