@@ -8,9 +8,9 @@ namespace zorvan {
 
 // The broker message ids still to be acknowledged, per client id ("kitrel/<user id>"), oldest
 // first and without duplicates. Kept in memory and written through to the keyed archive
-// Documents/near_collision_support_dir/upload_file_state at every change (atomically), so the
-// pending ids survive a kill at any moment. Thread safe; a change of application home (tests)
-// reads the new home's file.
+// Documents/near_collision_support_dir/upload_file_state after every change (atomically, on a
+// writer queue), so pending ids survive a restart. Thread safe; a change of application home
+// (tests) reads the new home's file.
 class upload_file_state {
   public:
     static constexpr const char* kFolder = "near_collision_support_dir";
@@ -27,6 +27,8 @@ class upload_file_state {
     static void remove_first(const std::string& clientId, int messageId);
 
     static std::string path();
+    // Waits until the changes made so far are in the file.
+    static void wait_for_writes();
 };
 
 }  // namespace zorvan

@@ -303,6 +303,7 @@ TEST_F(ChatConnectionBrokerTest, PendingIdsInTheArchiveAreSentAfterConnectingOld
     for (int id : {5, 6, 7})
         mtqq_fun::insert_new_mid_with(id, "kitrel/1001");
     // Written through: the file alone holds them, as a restart would read it.
+    upload_file_state::wait_for_writes();
     auto archived = fnd::plist::unarchive(upload_file_state::path());
     ASSERT_TRUE(archived);
     EXPECT_EQ((*archived)["kitrel/1001"], nlohmann::json({5, 6, 7}));
@@ -318,6 +319,7 @@ TEST_F(ChatConnectionBrokerTest, PendingIdsInTheArchiveAreSentAfterConnectingOld
     ASSERT_TRUE(passUntil([&] { return acknowledged("1001").size() == 3; }));
     EXPECT_EQ(acknowledged("1001"), (std::vector<int>{5, 6, 7}));
     EXPECT_TRUE(pending("1001").empty());
+    upload_file_state::wait_for_writes();
     EXPECT_EQ((*fnd::plist::unarchive(upload_file_state::path()))["kitrel/1001"],
               nlohmann::json::array());
 }
