@@ -185,6 +185,10 @@ int mtqq_fun::return_new_mid_by_send_id(const std::string& clientId) {
     return upload_file_state::first(clientId);
 }
 
+void mtqq_fun::remove_new_mid_by_send_id(const std::string& clientId) {
+    upload_file_state::remove_first(clientId, upload_file_state::first(clientId));
+}
+
 void mtqq_fun::start_mtqq_queue() {
     for (;;) {
         {

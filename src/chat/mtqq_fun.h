@@ -87,6 +87,8 @@ class mtqq_fun : public fnd::Object {
     static nlohmann::json return_mid_infor_dic();
     static void insert_new_mid_with(int messageId, const std::string& clientId);
     static int return_new_mid_by_send_id(const std::string& clientId);
+    // Drops the oldest pending id (nothing when none is pending).
+    static void remove_new_mid_by_send_id(const std::string& clientId);
 
     std::weak_ptr<mqtt_connnect_state_delegate> state_delegate;
 

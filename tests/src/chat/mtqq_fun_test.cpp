@@ -359,8 +359,7 @@ TEST_F(ChatAckArchive, KeepsIdsInOrderOncePerClientAndNeverZero) {
         for (auto& [id, client] : c.inserts)
             mtqq_fun::insert_new_mid_with(id, client);
         for (int i = 0; i < c.removes; ++i)
-            upload_file_state::remove_first("kitrel/1",
-                                            mtqq_fun::return_new_mid_by_send_id("kitrel/1"));
+            mtqq_fun::remove_new_mid_by_send_id("kitrel/1");
         EXPECT_EQ(mtqq_fun::return_mid_infor_dic(), c.expected);
     }
 }
