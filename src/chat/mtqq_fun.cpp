@@ -1,6 +1,8 @@
 #include "chat/mtqq_fun.h"
 
 #include <mosquitto.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <cassert>
@@ -121,7 +123,15 @@ std::shared_ptr<mtqq_fun> mtqq_fun::create_driven(std::function<void(double)> sl
 }
 
 void mtqq_fun::start_thread() {
-    thread_ = std::thread([this] { start_mtqq_queue(); });
+    thread_ = std::thread([this] {
+        // A broker that went away must not end the process when the next write fails: the
+        // write reports the error instead.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        start_mtqq_queue();
+    });
 }
 
 bool mtqq_fun::stop_thread(double timeoutSeconds) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -41,6 +42,7 @@ void record(const nlohmann::json& message, int id, const incoming_chat_message::
 
 int main(int argc, char** argv) {
     if (argc < 8) return 2;
+    std::signal(SIGPIPE, SIG_IGN);  // as the application does
     fnd::Sandbox::setHome(argv[1]);
     fnd::Bundle::setPath(std::string(ZORVAN_SOURCE_DIR) + "/resources");
     nlohmann::json settings = fnd::Bundle::main().settings();
