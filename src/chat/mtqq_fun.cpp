@@ -262,8 +262,8 @@ void mtqq_fun::run_pass() {
         clear_mosq();
     } else if (pending != 0) {
         std::string topic = "$DELDOWN/" + client_id_ + ":" + std::to_string(pending);
-        // The id stays pending unless the client took the subscribe; a dropped connection
-        // then acknowledges it after the next connect.
+        // The id leaves the archive only when the client took the subscribe; otherwise it
+        // goes in a later pass or after the next connect.
         if (mosquitto_subscribe(mosq_, nullptr, topic.c_str(), 1) == MOSQ_ERR_SUCCESS)
             upload_file_state::remove_first(client_id_, pending);
     }
