@@ -23,6 +23,8 @@ ZORVAN_PACKAGES=(
     libjavascriptcoregtk-4.1-dev              # web view scripts
     libgumbo-dev                              # web view: reading pages (HTML5 parser)
     libminizip-dev                            # zip archives
+    libmosquitto-dev                          # chat connection (MQTT client)
+    mosquitto mosquitto-clients               # chat tests and benchmark: the real broker, mosquitto_sub
     libsdl2-dev                               # the desktop window
     xvfb xdotool imagemagick                  # desktop window tests: private display, clicks, captures
 )

@@ -435,7 +435,7 @@ std::optional<json> parse(std::string_view bytes) {
 
 // An archive is a dictionary naming its writer, with the archived value under "$top"/"root",
 // so any value can be archived and a foreign or damaged file is told apart from an archive.
-bool archive(const json& fields, const std::string& path) {
+bool archive(const json& fields, const std::string& path, file::Durability durability) {
     if (fields.is_null()) return false;
     json envelope = {
         {"$archiver", kArchiver}, {"$version", kArchiveVersion}, {"$top", {{"root", fields}}}};
@@ -444,7 +444,7 @@ bool archive(const json& fields, const std::string& path) {
         log::warn("archive: %@ holds a value a property list cannot", file::lastComponent(path));
         return false;
     }
-    return file::writeAtomic(path, *bytes);
+    return file::writeAtomic(path, *bytes, 0644, durability);
 }
 
 std::optional<json> unarchive(const std::string& path) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "fnd/file.h"
+
 // Property lists (libplist) to and from JSON values: dictionaries, arrays, texts, integers,
 // reals, booleans, dates (as seconds since 1970, reals) and data (json binary).
 namespace fnd::plist {
@@ -18,7 +20,9 @@ std::optional<nlohmann::json> parse(std::string_view bytes);
 // Any value but null can be archived (a dictionary, an array, a text); it is kept under a small
 // envelope naming the archiver, so a missing, corrupt or foreign file reads as nullopt. Null
 // members of dictionaries are left out; a null array element makes archive() fail.
-bool archive(const nlohmann::json& fields, const std::string& path);
+// `durability` as for file::writeAtomic: a record that can be rebuilt may skip the flush.
+bool archive(const nlohmann::json& fields, const std::string& path,
+             file::Durability durability = file::Durability::durable);
 std::optional<nlohmann::json> unarchive(const std::string& path);
 
 }  // namespace fnd::plist

@@ -1,15 +1,89 @@
 #include "chat/mtqq_fun.h"
 
-#include <mutex>
+#include <mosquitto.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
 
+#include <cassert>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "chat/chat_broker_endpoint.h"
+#include "chat/upload_file_state.h"
+#include "fnd/log.h"
 #include "fnd/notification_center.h"
+#include "service/net_work_fun.h"
+#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 
 namespace {
+
 std::mutex mtqqInstanceMutex;
 std::shared_ptr<mtqq_fun> mtqqInstance;
+
+std::mutex handlersMutex;
+mtqq_fun::Handlers currentHandlers;
+
+std::atomic<bool> offlineBatchReceived{false};
+
+constexpr int kKeepAliveSeconds = 10;
+constexpr int kPassTimeoutMs = 50;
+
+std::string topicOf(const std::string& userId) {
+    return "kitrel/" + userId;
+}
+
+mtqq_fun::Handlers handlers() {
+    std::lock_guard lock(handlersMutex);
+    mtqq_fun::Handlers h = currentHandlers;
+    mtqq_fun::Handlers d = mtqq_fun::default_handlers();
+    if (!h.payload) h.payload = d.payload;
+    if (!h.offline_batch) h.offline_batch = d.offline_batch;
+    return h;
+}
+
+const incoming_chat_message::ack_queue& ackQueue() {
+    static const incoming_chat_message::ack_queue queue = [](int messageId,
+                                                             const std::string& clientId) {
+        mtqq_fun::insert_new_mid_with(messageId, clientId);
+    };
+    return queue;
+}
+
+// The client key has no pass phrase: give none rather than whatever the buffer holds.
+int noPassPhrase(char*, int, int, void*) {
+    return 0;
+}
+
 }  // namespace
+
+mtqq_fun::Handlers mtqq_fun::default_handlers() {
+    Handlers h;
+    h.payload = &incoming_chat_message::handle_payload;
+    h.offline_batch = &incoming_chat_message::handle_offline_batch;
+    return h;
+}
+
+void mtqq_fun::set_handlers(Handlers h) {
+    std::lock_guard lock(handlersMutex);
+    currentHandlers = std::move(h);
+}
+
+mtqq_fun::mtqq_fun() {
+    static std::once_flag libraryOnce;
+    std::call_once(libraryOnce, [] { mosquitto_lib_init(); });
+    offlineBatchReceived = false;
+}
+
+mtqq_fun::~mtqq_fun() {
+    stop_thread();
+    destroy_client();
+}
 
 std::shared_ptr<mtqq_fun> mtqq_fun::share_instance() {
     std::lock_guard lock(mtqqInstanceMutex);
@@ -19,27 +93,319 @@ std::shared_ptr<mtqq_fun> mtqq_fun::share_instance() {
         std::weak_ptr<mtqq_fun> weak = mtqqInstance;
         center.addObserver(mtqqInstance, "application_enter_background_notify",
                            [weak](const fnd::Notification&) {
-                               if (auto m = weak.lock()) m->stop();
+                               if (auto m = weak.lock()) m->stop_mosq();
                            });
         center.addObserver(mtqqInstance, "application_enter_fore_notify",
                            [weak](const fnd::Notification&) {
-                               if (auto m = weak.lock()) m->start();
+                               if (auto m = weak.lock()) m->start_mosq();
                            });
-        mtqqInstance->start();
+        mtqqInstance->start_thread();
+        // The loop uses other singletons: it ends before static objects are destroyed.
+        static std::once_flag exitOnce;
+        std::call_once(exitOnce, [] { std::atexit(&mtqq_fun::stop_at_exit); });
     }
     return mtqqInstance;
 }
 
 void mtqq_fun::release_instance() {
-    std::lock_guard lock(mtqqInstanceMutex);
-    mtqqInstance.reset();
+    std::shared_ptr<mtqq_fun> instance;
+    {
+        std::lock_guard lock(mtqqInstanceMutex);
+        instance = std::move(mtqqInstance);
+    }
+    if (instance) instance->stop_thread();
 }
 
-void mtqq_fun::start() {
-    running_ = true;
+std::shared_ptr<mtqq_fun> mtqq_fun::create_driven(std::function<void(double)> sleeper) {
+    auto out = std::make_shared<mtqq_fun>();
+    out->sleeper_ = std::move(sleeper);
+    return out;
 }
-void mtqq_fun::stop() {
-    running_ = false;
+
+void mtqq_fun::start_thread() {
+    thread_ = std::thread([this] {
+        // A broker that went away must not end the process when the next write fails: the
+        // write reports the error instead.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        start_mtqq_queue();
+    });
+}
+
+bool mtqq_fun::stop_thread(double timeoutSeconds) {
+    {
+        std::lock_guard lock(wait_mutex_);
+        quit_ = true;
+    }
+    wait_cv_.notify_all();
+    if (!thread_.joinable()) return true;
+    if (timeoutSeconds >= 0) {
+        std::unique_lock lock(wait_mutex_);
+        if (!wait_cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                               [this] { return finished_; })) {
+            lock.unlock();
+            thread_.detach();
+            return false;
+        }
+    }
+    thread_.join();
+    return true;
+}
+
+void mtqq_fun::stop_at_exit() {
+    std::shared_ptr<mtqq_fun> instance;
+    {
+        std::lock_guard lock(mtqqInstanceMutex);
+        instance = mtqqInstance;
+    }
+    if (!instance || instance->stop_thread(2.0)) return;
+    // The detached loop still uses the instance: it is never destroyed.
+    static auto* kept = new std::shared_ptr<mtqq_fun>(instance);
+    (void)kept;
+}
+
+void mtqq_fun::stop_mosq() {
+    finish_connect_ = false;
+    in_bg_ = true;
+}
+
+void mtqq_fun::start_mosq() {
+    in_bg_ = false;
+}
+
+void mtqq_fun::trans_connect_state(int state) {
+    fnd::NotificationCenter::defaultCenter().postValue(kStateNotification, state);
+}
+
+bool mtqq_fun::offline_batch_received() {
+    return offlineBatchReceived.load();
+}
+
+nlohmann::json mtqq_fun::return_mid_infor_dic() {
+    return upload_file_state::all();
+}
+
+void mtqq_fun::insert_new_mid_with(int messageId, const std::string& clientId) {
+    upload_file_state::insert(messageId, clientId);
+}
+
+int mtqq_fun::return_new_mid_by_send_id(const std::string& clientId) {
+    return upload_file_state::first(clientId);
+}
+
+void mtqq_fun::remove_new_mid_by_send_id(const std::string& clientId) {
+    upload_file_state::remove_first(clientId, upload_file_state::first(clientId));
+}
+
+void mtqq_fun::start_mtqq_queue() {
+    for (;;) {
+        {
+            std::lock_guard lock(wait_mutex_);
+            if (quit_) break;
+        }
+        run_pass();
+    }
+    // The thread owns the client: it closes the connection before it ends.
+    clear_mosq();
+    {
+        std::lock_guard lock(wait_mutex_);
+        finished_ = true;
+    }
+    wait_cv_.notify_all();
+}
+
+void mtqq_fun::sleep_idle() {
+    if (sleeper_) {
+        sleeper_(1.0);
+        return;
+    }
+    std::unique_lock lock(wait_mutex_);
+    wait_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return quit_; });
+}
+
+void mtqq_fun::assert_connection_thread() {
+    if (connection_thread_ == std::thread::id()) connection_thread_ = std::this_thread::get_id();
+    assert(connection_thread_ == std::this_thread::get_id() &&
+           "libmosquitto is used on the connection thread only");
+}
+
+// One pass: keep the connection of the signed-in user open (or close it), run one network
+// pass of at most 50 ms, and acknowledge at most one handled message.
+void mtqq_fun::run_pass() {
+    assert_connection_thread();
+    reset_mosq();
+    if (!mosq_) {
+        sleep_idle();
+        return;
+    }
+    auto user = net_work_fun::net_fun_instance()->_send_client_id();
+    if (!user || in_bg_) {
+        clear_mosq();
+        sleep_idle();
+        return;
+    }
+    busy_ = true;
+    if (socket_ <= 0) {
+        sleep_idle();
+        busy_ = false;
+        clear_mosq();
+        return;
+    }
+    // Read before the pass: an id the pass queues is acknowledged in a later one, after the
+    // database holds its message.
+    int pending = upload_file_state::first(client_id_);
+    int rc = mosquitto_loop(mosq_, kPassTimeoutMs, 1);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        busy_ = false;
+        clear_mosq();
+    } else if (pending != 0) {
+        std::string topic = "$DELDOWN/" + client_id_ + ":" + std::to_string(pending);
+        // The id leaves the archive only when the client took the subscribe; otherwise it
+        // goes in a later pass or after the next connect.
+        if (mosquitto_subscribe(mosq_, nullptr, topic.c_str(), 1) == MOSQ_ERR_SUCCESS)
+            upload_file_state::remove_first(client_id_, pending);
+    }
+    busy_ = false;
+    if (!finish_connect_) clear_mosq();
+}
+
+void mtqq_fun::reset_mosq() {
+    if (in_bg_) return;
+    if (mosq_ && socket_ != -1) {
+        // A connection belongs to the user it was opened for: another user (or nobody) signed
+        // in meanwhile closes it, so nobody keeps receiving the previous user's messages.
+        auto user = net_work_fun::net_fun_instance()->_send_client_id();
+        if (user && *user == pre_drosk_id_) {
+            connected_ = true;
+            trans_connect_state(kConnected);
+            return;
+        }
+        clear_mosq();
+        if (socket_ != -1) return;
+    }
+    init_mtqq_thread();
+}
+
+void mtqq_fun::init_mtqq_thread() {
+    auto network = NetworkUnit::sharedInstance();
+    if (network->isNetworkDisable()) {
+        trans_connect_state(kNoConnection);
+        return;
+    }
+    auto user = net_work_fun::net_fun_instance()->_send_client_id();
+    if (!user) {
+        if (mosq_) clear_mosq();
+        return;
+    }
+    if (*user != pre_drosk_id_ && mosq_) {
+        clear_mosq();
+        // A new user gets a client of its own: new id, TLS and callbacks.
+        destroy_client();
+    }
+    pre_drosk_id_ = *user;
+    client_id_ = topicOf(*user);
+    trans_connect_state(kConnecting);
+
+    auto endpoint = chat_broker_endpoint::from_settings(network->isWifiEnable());
+    if (!mosq_ && !create_client(client_id_)) {
+        socket_ = -1;
+        trans_connect_state(kNoConnection);
+        return;
+    }
+    busy_ = true;
+    int rc = endpoint.host.empty() ? MOSQ_ERR_INVAL
+                                   : mosquitto_connect(mosq_, endpoint.host.c_str(), endpoint.port,
+                                                       kKeepAliveSeconds);
+    busy_ = false;
+    if (rc != MOSQ_ERR_SUCCESS) {
+        fnd::log::info("chat connection: connect failed (%s)", mosquitto_strerror(rc));
+        socket_ = -1;
+        trans_connect_state(kNoConnection);
+        return;
+    }
+    socket_ = mosquitto_socket(mosq_);
+    trans_connect_state(kConnected);
+    finish_connect_ = true;
+    connected_ = true;
+    offlineBatchReceived = false;
+    mosquitto_subscribe(mosq_, nullptr, client_id_.c_str(), 1);
+}
+
+bool mtqq_fun::create_client(const std::string& clientId) {
+    auto endpoint =
+        chat_broker_endpoint::from_settings(NetworkUnit::sharedInstance()->isWifiEnable());
+    mosq_ = mosquitto_new(clientId.c_str(), true, this);
+    if (!mosq_) return false;
+    mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
+    // The broker is verified against the settings' CA file (else the system store) and its
+    // host name; the bundle folder is never a CA path.
+    const char* caFile = endpoint.caFile.empty() ? nullptr : endpoint.caFile.c_str();
+    const char* caPath = caFile ? nullptr : "/etc/ssl/certs";
+    int rc = mosquitto_tls_set(
+        mosq_, caFile, caPath, endpoint.clientCert.empty() ? nullptr : endpoint.clientCert.c_str(),
+        endpoint.clientKey.empty() ? nullptr : endpoint.clientKey.c_str(), noPassPhrase);
+    if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_tls_insecure_set(mosq_, false);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        fnd::log::info("chat connection: TLS set-up failed (%s)", mosquitto_strerror(rc));
+        destroy_client();
+        return false;
+    }
+    mosquitto_message_callback_set(mosq_, &mtqq_fun::on_message);
+    mosquitto_subscribe_callback_set(mosq_, &mtqq_fun::on_subscribe);
+    return true;
+}
+
+void mtqq_fun::clear_mosq() {
+    if (!mosq_ || in_callback_ || busy_) return;
+    finish_connect_ = false;
+    connected_ = false;
+    if (socket_ != -1) {
+        mosquitto_disconnect(mosq_);
+        // Closed at once: the next connect replaces the descriptor.
+        int fd = mosquitto_socket(mosq_);
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    }
+    socket_ = -1;
+}
+
+void mtqq_fun::destroy_client() {
+    if (!mosq_) return;
+    mosquitto_destroy(mosq_);
+    mosq_ = nullptr;
+    socket_ = -1;
+    finish_connect_ = false;
+    connected_ = false;
+}
+
+void mtqq_fun::on_message(mosquitto*, void* object, const mosquitto_message* message) {
+    auto* self = static_cast<mtqq_fun*>(object);
+    self->in_callback_ = true;
+    try {
+        handlers().payload(static_cast<const std::uint8_t*>(message->payload),
+                           static_cast<std::size_t>(message->payloadlen), message->mid, ackQueue());
+    } catch (const std::exception& e) {
+        fnd::log::info("chat connection: delivery not handled (%s)", e.what());
+    }
+    self->in_callback_ = false;
+}
+
+// The library hands the acknowledgement's payload over as its granted-QoS list, one int per
+// byte; turned back into bytes it is the offline batch.
+void mtqq_fun::on_subscribe(mosquitto*, void* object, int, int count, const int* granted) {
+    auto* self = static_cast<mtqq_fun*>(object);
+    self->in_callback_ = true;
+    offlineBatchReceived = true;
+    try {
+        std::vector<std::uint8_t> payload(count > 0 ? static_cast<std::size_t>(count) : 0);
+        for (std::size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<std::uint8_t>(granted[i]);
+        handlers().offline_batch(payload.data(), payload.size(), ackQueue());
+    } catch (const std::exception& e) {
+        fnd::log::info("chat connection: offline batch not handled (%s)", e.what());
+    }
+    self->in_callback_ = false;
 }
 
 }  // namespace zorvan

@@ -50,6 +50,12 @@ class ShellTest : public AppTest {
         request_envelope::set_timeout_limit(2.0);
         media::SystemSound::reset();
         stub_ = std::make_unique<ServiceStub>();
+        // The chat connection the launch starts stays on this machine too: a loopback port
+        // nobody listens on (the stub restores the settings when it goes).
+        nlohmann::json settings = fnd::Bundle::main().settings();
+        settings["chat_broker"]["host"] = {{"normal", "127.0.0.1"}, {"wifi", "127.0.0.1"}};
+        settings["chat_broker"]["port"] = 1;
+        fnd::Bundle::main().overrideSettings(settings);
     }
 
     void TearDown() override {

@@ -105,20 +105,33 @@ Cert newAuthority(EVP_PKEY* key, const std::string& commonName, long days) {
     return ca;
 }
 
-// A server certificate for the loopback names, signed by the CA.
+// A certificate for `usage` ("serverAuth" with the loopback names, or "clientAuth"), signed
+// by the CA, with a fresh key.
+void issue(X509* ca, EVP_PKEY* caKey, const char* commonName, const char* usage,
+           const std::string& certFile, const std::string& keyFile) {
+    Key key = newKey();
+    Cert cert = newCert(key.get(), commonName);
+    X509_set_issuer_name(cert.get(), X509_get_subject_name(ca));
+    addExtension(cert.get(), ca, NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(cert.get(), ca, NID_key_usage, "critical,digitalSignature,keyEncipherment");
+    addExtension(cert.get(), ca, NID_ext_key_usage, usage);
+    if (std::string(usage) == "serverAuth")
+        addExtension(cert.get(), ca, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    addExtension(cert.get(), ca, NID_authority_key_identifier, "keyid:always");
+    check(X509_sign(cert.get(), caKey, EVP_sha256()) > 0, "signature");
+    writePem(certFile, cert.get(), nullptr);
+    writePem(keyFile, nullptr, key.get());
+}
+
 void issueServer(X509* ca, EVP_PKEY* caKey, const std::string& certFile,
                  const std::string& keyFile) {
-    Key serverKey = newKey();
-    Cert server = newCert(serverKey.get(), "127.0.0.1");
-    X509_set_issuer_name(server.get(), X509_get_subject_name(ca));
-    addExtension(server.get(), ca, NID_basic_constraints, "critical,CA:FALSE");
-    addExtension(server.get(), ca, NID_key_usage, "critical,digitalSignature,keyEncipherment");
-    addExtension(server.get(), ca, NID_ext_key_usage, "serverAuth");
-    addExtension(server.get(), ca, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    addExtension(server.get(), ca, NID_authority_key_identifier, "keyid:always");
-    check(X509_sign(server.get(), caKey, EVP_sha256()) > 0, "server signature");
-    writePem(certFile, server.get(), nullptr);
-    writePem(keyFile, nullptr, serverKey.get());
+    issue(ca, caKey, "127.0.0.1", "serverAuth", certFile, keyFile);
+}
+
+// The client certificate of peers that must present one (the chat broker's clients).
+void issueClient(X509* ca, EVP_PKEY* caKey, const std::string& certFile,
+                 const std::string& keyFile) {
+    issue(ca, caKey, "Zorvan chat client", "clientAuth", certFile, keyFile);
 }
 
 }  // namespace
@@ -130,11 +143,14 @@ TestCA::TestCA(const std::string& name) {
     caFile_ = dir_ + "/ca.pem";
     certFile_ = dir_ + "/server.pem";
     keyFile_ = dir_ + "/server.key";
+    clientCertFile_ = dir_ + "/test_client.crt";
+    clientKeyFile_ = dir_ + "/test_client.key";
 
     Key caKey = newKey();
     Cert ca = newAuthority(caKey.get(), "Zorvan " + name + " CA", 7);
     writePem(caFile_, ca.get(), nullptr);
     issueServer(ca.get(), caKey.get(), certFile_, keyFile_);
+    issueClient(ca.get(), caKey.get(), clientCertFile_, clientKeyFile_);
 }
 
 std::unique_ptr<TestCA> TestCA::inFolder(const std::string& folder) {
@@ -148,6 +164,8 @@ std::unique_ptr<TestCA> TestCA::inFolder(const std::string& folder) {
     out->caFile_ = folder + "/ca.pem";
     out->certFile_ = folder + "/server.pem";
     out->keyFile_ = folder + "/server.key";
+    out->clientCertFile_ = folder + "/test_client.crt";
+    out->clientKeyFile_ = folder + "/test_client.key";
     const std::string caKeyFile = folder + "/ca.key";
 
     Key caKey = readKey(caKeyFile);
@@ -163,6 +181,7 @@ std::unique_ptr<TestCA> TestCA::inFolder(const std::string& folder) {
         writePem(out->caFile_, ca.get(), nullptr);
     }
     issueServer(ca.get(), caKey.get(), out->certFile_, out->keyFile_);
+    issueClient(ca.get(), caKey.get(), out->clientCertFile_, out->clientKeyFile_);
     return out;
 }
 

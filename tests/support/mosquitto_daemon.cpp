@@ -1,0 +1,122 @@
+#include "support/mosquitto_daemon.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace zorvan::testing {
+
+namespace {
+
+int freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool accepting(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string userName() {
+    passwd* pw = getpwuid(geteuid());
+    return pw ? pw->pw_name : "root";
+}
+
+}  // namespace
+
+MosquittoDaemon::MosquittoDaemon(const TestCA* ca) {
+    const TestCA& certs = ca ? *ca : TestCA::shared();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zorvan-mosquitto-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    dir_ = pattern;
+    logFile_ = dir_ + "/mosquitto.log";
+    const std::string config = dir_ + "/mosquitto.conf";
+    // A port freed a moment ago may be taken meanwhile: try a few.
+    for (int attempt = 0; attempt < 5 && !running_; ++attempt) {
+        port_ = freePort();
+        {
+            std::ofstream out(config);
+            out << "per_listener_settings false\n"
+                << "allow_anonymous true\n"
+                << "persistence false\n"
+                << "user " << userName() << "\n"
+                << "log_dest file " << logFile_ << "\n"
+                << "log_type all\n"
+                << "connection_messages true\n"
+                << "max_queued_messages 100000\n"
+                << "listener " << port_ << " 127.0.0.1\n"
+                << "cafile " << certs.caFile() << "\n"
+                << "certfile " << certs.certFile() << "\n"
+                << "keyfile " << certs.keyFile() << "\n"
+                << "require_certificate true\n";
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execl(kProgram, kProgram, "-c", config.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (pid_ < 0) return;
+        // Up when it accepts connections; gone when it exited (port taken, bad set-up).
+        for (int i = 0; i < 2000; ++i) {
+            int status;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
+            if (accepting(port_)) {
+                running_ = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
+MosquittoDaemon::~MosquittoDaemon() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        int status;
+        ::waitpid(pid_, &status, 0);
+    }
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+}
+
+std::string MosquittoDaemon::log() const {
+    std::ifstream in(logFile_);
+    std::stringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+}  // namespace zorvan::testing

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+#include <string>
+
+#include "support/test_ca.h"
+
+namespace zorvan::testing {
+
+// The real Debian mosquitto broker for one test: 127.0.0.1 on a free port, TLS with the CA's
+// server certificate, a client certificate from that CA required, everything logged to a file,
+// running as the test's own user (so it reads the keys). Started by the constructor (running()
+// tells whether it came up) and stopped by the destructor.
+class MosquittoDaemon {
+  public:
+    static constexpr const char* kProgram = "/usr/sbin/mosquitto";
+
+    explicit MosquittoDaemon(const TestCA* ca = nullptr);  // TestCA::shared() when none
+    ~MosquittoDaemon();
+    MosquittoDaemon(const MosquittoDaemon&) = delete;
+    MosquittoDaemon& operator=(const MosquittoDaemon&) = delete;
+
+    bool running() const { return running_; }
+    int port() const { return port_; }
+    const std::string& logFile() const { return logFile_; }
+    std::string log() const;
+
+  private:
+    std::string dir_, logFile_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+}  // namespace zorvan::testing
