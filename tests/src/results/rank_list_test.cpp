@@ -140,12 +140,12 @@ TEST_F(RankListTest, AFailedPageKeepsTheRankingAndIsAskedForAgain) {
 
 TEST_F(RankListTest, APullDownDropsThePageStillRunningAndStartsAgain) {
     open("00");
-    pageDown();
-    stub_->hold(kRank);
-    rank_->scrollToPageDown();  // "40,20"
-    rank_->scrollToPageUp();    // "0,20"
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stub_->waiting(kRank) == 2; }));
-    stub_->release(kRank);
+    holdWindow(kRank, "20,20");
+    rank_->scrollToPageDown();  // answered last
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return windowsWaiting() == 1; }));
+    rank_->scrollToPageUp();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return rank_->requestsInFlight() == 1; }));
+    releaseWindow();
     settle(*rank_);
     EXPECT_EQ(rows(1), 17);
     EXPECT_EQ(rank_->data()->queryLimitStr(), "0,20");

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ class ResultsTest : public ServiceTest {
         window_->makeKeyAndVisible();
     }
     void TearDown() override {
+        releaseWindow();
         window_.reset();
         fnd::RunLoop::main().drainTasks();
         ui::Application::resetShared();
@@ -75,9 +78,45 @@ class ResultsTest : public ServiceTest {
         ASSERT_TRUE(fnd::file::writeAtomic(*path, *bytes));
     }
 
+    // Answers of one window ("20,20") of the endpoint wait until releaseWindow, so a later
+    // request can be answered first.
+    void holdWindow(const std::string& path, const std::string& window) {
+        auto latch = latch_ = std::make_shared<WindowLatch>();
+        auto rules = path == kSearch ? &PeopleLists::search : &PeopleLists::rankList;
+        stub_->answer(path, [this, latch, window, rules](const ServiceCall& call) {
+            if (call.text("limit") == window) {
+                std::unique_lock lock(latch->mutex);
+                ++latch->waiting;
+                fnd::RunLoop::main().wake();
+                latch->released.wait(lock, [&] { return latch->open; });
+            }
+            return rules(call, [this](int n) { return picture(n); }, {});
+        });
+    }
+    int windowsWaiting() {
+        if (!latch_) return 0;
+        std::lock_guard lock(latch_->mutex);
+        return latch_->waiting;
+    }
+    void releaseWindow() {
+        if (!latch_) return;
+        {
+            std::lock_guard lock(latch_->mutex);
+            latch_->open = true;
+        }
+        latch_->released.notify_all();
+    }
+
     static constexpr const char* kSearch = "/mobile_app/event/search.php";
     static constexpr const char* kRank = "/mobile_app/event/get_hot_list.php";
 
+    struct WindowLatch {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool open = false;
+        int waiting = 0;
+    };
+    std::shared_ptr<WindowLatch> latch_;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ListNavRecorder> nav_ = std::make_shared<ListNavRecorder>();
 };

@@ -159,11 +159,12 @@ TEST_F(SearchResultListTest, AListDeeperInTheStackIgnoresTheBarOfTheListAboveIt)
 
 TEST_F(SearchResultListTest, AFreshListDropsTheAnswersOfRequestsStillRunning) {
     auto list = open("小雨");
-    stub_->hold(kSearch);
-    list->scrollToPageDown();                          // "20,20" of the old condition
+    holdWindow(kSearch, "20,20");
+    list->scrollToPageDown();  // "20,20" of the old condition, answered last
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return windowsWaiting() == 1; }));
     pick(*list, GRSearchConditionView::kPriceTag, 2);  // "0,20" of the new one
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stub_->waiting(kSearch) == 2; }));
-    stub_->release(kSearch);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return list->requestsInFlight() == 1; }));
+    releaseWindow();
     settle(*list);
     ASSERT_EQ(list->searchSortUserArr().size(), 20u);
     for (const auto& person : list->searchSortUserArr())
