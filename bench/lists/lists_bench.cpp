@@ -6,6 +6,10 @@
 //
 // Scenes: the ranking list of 200 people with every head picture on disk, answered by the
 // loopback service. A further list screen is one more entry of kScenes.
+//
+// One picture announcement with the search result list and the ranking list alive, twenty rows
+// of each laid out: the main-thread time of the reloads it brings, against the same reloads
+// asked for directly with every picture already in memory (the anchor; at most 2×).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,7 +20,9 @@
 #include <vector>
 
 #include "UtilityTableControl/GRHotRankController.h"
+#include "UtilityTableControl/KeySearchSortController.h"
 #include "fnd/file.h"
+#include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
@@ -24,7 +30,9 @@
 #include "gfx/text_measurer.h"
 #include "net/reachability.h"
 #include "service/local_picture.h"
+#include "service/net_word_img_down_load.h"
 #include "support/app_test.h"
+#include "support/people_lists.h"
 #include "support/service_stub.h"
 #include "table/table_scene.h"
 #include "ui/render.h"
@@ -89,6 +97,25 @@ ListScene rankListScene(zorvan::testing::ServiceStub& stub) {
     return scene;
 }
 
+// The keyword result list, its people and pictures answered by the stand-in's paging rules.
+ListScene searchListScene(zorvan::testing::ServiceStub& stub) {
+    zorvan::testing::PeopleLists::install(stub, benchPictureUrl);
+    ListScene scene;
+    scene.window = fnd::make<ui::Window>();
+    scene.window->makeKeyAndVisible();
+    auto data = fnd::make<zorvan::GRSearchSortData>();
+    data->setKeyWord("小雨");
+    data->setSearchSortCtlType(zorvan::GRSearchSortData::kKeywordList);
+    auto list = fnd::make<zorvan::KeySearchSortController>();
+    list->initWithData(data);
+    scene.window->addSubview(list->view());
+    fnd::RunLoop::main().runUntil([&] { return list->requestsInFlight() == 0; }, 30);
+    fnd::RunLoop::main().drainTasks();
+    scene.table = list->tableView();
+    scene.owner = list;
+    return scene;
+}
+
 struct NamedScene {
     const char* name;
     std::function<ListScene(zorvan::testing::ServiceStub&)> make;
@@ -133,16 +160,62 @@ void BM_List(benchmark::State& state, const NamedScene& named) {
     state.counters["rows"] = rows;
 }
 
+// Both lists with twenty rows of each laid out.
+struct TwoLists {
+    ListScene search;
+    ListScene rank;
+    void layout() {
+        search.table->layoutIfNeeded();
+        rank.table->layoutIfNeeded();
+    }
+};
+
+TwoLists makeTwoLists() {
+    TwoLists lists{searchListScene(*gStub), rankListScene(*gStub)};
+    lists.search.table->setFrame({0, 0, 320, 20 * 140});
+    lists.rank.table->setFrame({0, 0, 320, 205 + 19 * 100});
+    lists.layout();
+    return lists;
+}
+
+void BM_Reload_TwoLists_InMemory(benchmark::State& state) {
+    gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
+    TwoLists lists = makeTwoLists();
+    for (auto _ : state) {
+        lists.search.table->reloadData();
+        lists.rank.table->reloadData();
+        lists.layout();
+    }
+    state.counters["rows"] =
+        double(lists.search.table->visibleCells().size() + lists.rank.table->visibleCells().size());
+}
+
+void BM_Announcement_TwoLists(benchmark::State& state) {
+    gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
+    TwoLists lists = makeTwoLists();
+    for (auto _ : state) {
+        fnd::NotificationCenter::defaultCenter().postValue(
+            zorvan::net_word_img_down_load::kPictureWrittenNotification, benchPictureUrl(1));
+        fnd::RunLoop::main().drainTasks();
+        lists.layout();
+    }
+    state.counters["rows"] =
+        double(lists.search.table->visibleCells().size() + lists.rank.table->visibleCells().size());
+}
+
 // Keeps each run's frame rate, so the lists can be reported against the anchor.
 class ShareReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
+        for (const auto& run : runs) {
             if (auto it = run.counters.find("fps"); it != run.counters.end())
                 fps[run.benchmark_name()] = it->second.value;
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> fps;
+    std::map<std::string, double> seconds;  // per iteration, in the run's time unit
 };
 
 }  // namespace
@@ -163,6 +236,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_List_" + std::string(scene.name)).c_str(),
                                      [&scene](benchmark::State& state) { BM_List(state, scene); })
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Reload_TwoLists_InMemory", BM_Reload_TwoLists_InMemory)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_Announcement_TwoLists", BM_Announcement_TwoLists)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     ShareReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -174,6 +251,13 @@ int main(int argc, char** argv) {
             std::printf("%s: %.2f of the anchor's frame rate (at least 0.5 expected)\n", scene.name,
                         reporter.fps[name] / anchor);
     }
+    if (reporter.seconds.count("BM_Reload_TwoLists_InMemory") &&
+        reporter.seconds.count("BM_Announcement_TwoLists"))
+        std::printf(
+            "one announcement: %.2f of the in-memory reloads' main-thread time (at most 2 "
+            "expected)\n",
+            reporter.seconds["BM_Announcement_TwoLists"] /
+                reporter.seconds["BM_Reload_TwoLists_InMemory"]);
     benchmark::Shutdown();
     fnd::RunLoop::main().reset();
     return 0;
