@@ -8,6 +8,7 @@
 #include "UtilityTableControl/GRHotRankTopIcon.h"
 #include "UtilityTableControl/GRSearchSortCell.h"
 #include "UtilityTableControl/SearchRecommendView.h"
+#include "UtilityTableControl/downloaded_head_picture.h"
 #include "fnd/file.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
@@ -99,6 +100,24 @@ TEST_F(SearchSortCellTest, APictureFillsTheFrameAndNoneLeavesThePlaceholder) {
     cell_->setHeadImage(nullptr);
     EXPECT_EQ(cell_->headImageView()->frame().size, gfx::Size(0, 0));
     EXPECT_FALSE(cell_->headImageView()->image());
+}
+
+TEST_F(SearchSortCellTest, AKeptHeadPictureFollowsItsFile) {
+    const std::string url = "https://img.zorvan.example/kept.png";
+    const auto path = local_picture::path(local_picture::web_folder(), url);
+    ASSERT_TRUE(path);
+    fnd::file::createDirectories(local_picture::web_folder());
+    ASSERT_TRUE(plainPicture({30, 40})->writePNG(*path));
+    auto first = downloaded_head_picture(url);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(downloaded_head_picture(url), first);  // decoded once
+    ASSERT_TRUE(plainPicture({50, 20})->writePNG(*path));
+    auto replaced = downloaded_head_picture(url);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->size(), gfx::Size(50, 20));
+    fnd::file::removeAll(*path);
+    EXPECT_FALSE(downloaded_head_picture(url));
+    EXPECT_TRUE(head_picture_missing(url));
 }
 
 class RankTopIconTest : public UiTest {
