@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "UtilityTableControl/GRDataAccessUtility.h"
-#include "fnd/dispatch.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "general/create_active_factory.h"
@@ -48,7 +47,6 @@ void KeySearchSortController::initTopBar() {
 }
 
 void KeySearchSortController::initData() {
-    isClearAllText_ = false;
     auto& center = fnd::NotificationCenter::defaultCenter();
     std::weak_ptr<KeySearchSortController> weak = self<KeySearchSortController>();
     center.addObserver(self(), ui::kKeyboardWillShowNotification,
@@ -67,6 +65,7 @@ void KeySearchSortController::initHistoryWordView() {
     historyWordView_->setHidden(true);
     historyWordView_->delegate = self<KeySearchSortController>();
     view()->addSubview(historyWordView_);
+    history_->attach(historyWordView_, view(), top);
 }
 
 void KeySearchSortController::searchWithKeyword(const std::string& word) {
@@ -76,27 +75,7 @@ void KeySearchSortController::searchWithKeyword(const std::string& word) {
 }
 
 void KeySearchSortController::fetchHistoryWordAndRefreshUI() {
-    std::weak_ptr<KeySearchSortController> weak = self<KeySearchSortController>();
-    fnd::dispatch::async_global([weak] {
-        auto words = GRDataAccessUtility::fetchSearchHistoryWord();
-        fnd::dispatch::async_main([weak, words = std::move(words)] {
-            auto list = weak.lock();
-            if (!list) return;
-            list->historyWordArray_ = words;
-            if (list->isClearAllText_) {
-                list->isClearAllText_ = false;
-                list->view()->endEditing(true);
-                return;
-            }
-            if (!words.empty()) list->historyWordView_->reloadDataWithArray(words);
-            list->historyWordView_->setHidden(words.empty());
-        });
-    });
-}
-
-void KeySearchSortController::showOrHideHistory() {
-    if (!historyWordArray_.empty()) historyWordView_->reloadDataWithArray(historyWordArray_);
-    historyWordView_->setHidden(historyWordArray_.empty());
+    history_->fetchAndRefresh();
 }
 
 void KeySearchSortController::close_view() {
@@ -104,20 +83,11 @@ void KeySearchSortController::close_view() {
 }
 
 void KeySearchSortController::willShowKeyBoard(const fnd::Notification& notification) {
-    float keyboard = 0;
-    const auto& info = notification.userInfo;
-    if (info.is_object() && info.contains(ui::kKeyboardFrameEndUserInfoKey)) {
-        const auto& end = info[ui::kKeyboardFrameEndUserInfoKey];
-        if (end.is_object() && end.contains("height") && end["height"].is_number())
-            keyboard = end["height"].get<float>();
-    }
-    historyWordView_->resetFrameWithHeight(view()->frame().size.height -
-                                           (statusBarHeight() + design_units(88)) - keyboard);
-    historyWordView_->setHidden(historyWordArray_.empty());
+    history_->keyboardWillShow(notification);
 }
 
 void KeySearchSortController::willHideKeyBoard() {
-    historyWordView_->setHidden(true);
+    history_->keyboardWillHide();
 }
 
 void KeySearchSortController::textFieldDidBeginEditing(ui::TextField&) {
@@ -125,9 +95,7 @@ void KeySearchSortController::textFieldDidBeginEditing(ui::TextField&) {
 }
 
 std::optional<bool> KeySearchSortController::textFieldShouldClear(ui::TextField&) {
-    isClearAllText_ = true;
-    historyWordView_->setHidden(true);
-    view()->endEditing(true);
+    history_->fieldWillClear();
     return true;
 }
 
@@ -138,35 +106,30 @@ KeySearchSortController::textField_shouldChangeCharactersInRange_replacementStri
         view()->endEditing(true);
         const std::string word = field.text();
         if (word.empty()) return false;
-        historyWordView_->setHidden(true);
+        history_->hide();
         GRDataAccessUtility::storeSearchHistoryWord(word);
         searchWithKeyword(word);
         return false;
     }
-    if (!field.text().empty()) historyWordView_->setHidden(historyWordArray_.empty());
+    history_->fieldChanged(!field.text().empty());
     return true;
 }
 
 void KeySearchSortController::searchHistoryWordView_selectCellHistoryWordStr(
     SearchHistoryWordView&, const std::string& word) {
     view()->endEditing(true);
-    historyWordView_->setHidden(true);
+    history_->hide();
     searchWithKeyword(word);
     searchTextField_->setText(word);
 }
 
 void KeySearchSortController::searchHistoryWordView_deleteCellHistoryWordStr(
     SearchHistoryWordView&, const std::string& word) {
-    GRDataAccessUtility::deleteSearchHistoryWord(word);
-    historyWordArray_ = GRDataAccessUtility::fetchSearchHistoryWord();
-    showOrHideHistory();
+    history_->deleteWord(word);
 }
 
 void KeySearchSortController::searchHistoryWordViewDeleteAllCell(SearchHistoryWordView&) {
-    view()->endEditing(true);
-    GRDataAccessUtility::deleteAllSearchHistoryWord();
-    historyWordArray_ = GRDataAccessUtility::fetchSearchHistoryWord();
-    showOrHideHistory();
+    history_->deleteAll();
 }
 
 }  // namespace zorvan

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UtilityTableControl/SearchHistoryPresenter.h"
 #include "UtilityTableControl/SearchHistoryWordView.h"
 #include "UtilityTableControl/SearchSortControllerBase.h"
 #include "ui/text_field.h"
@@ -41,8 +42,8 @@ class KeySearchSortController : public SearchSortControllerBase,
     const std::shared_ptr<SearchHistoryWordView>& historyWordView() const {
         return historyWordView_;
     }
-    const std::vector<std::string>& historyWordArray() const { return historyWordArray_; }
-    bool isClearAllText() const { return isClearAllText_; }
+    const std::vector<std::string>& historyWordArray() const { return history_->words(); }
+    bool isClearAllText() const { return history_->isClearAllText(); }
 
   protected:
     void initTopBar() override;
@@ -50,12 +51,10 @@ class KeySearchSortController : public SearchSortControllerBase,
   private:
     void initData();
     void initHistoryWordView();
-    void showOrHideHistory();
 
     std::shared_ptr<ui::TextField> searchTextField_;
     std::shared_ptr<SearchHistoryWordView> historyWordView_;
-    std::vector<std::string> historyWordArray_;
-    bool isClearAllText_ = false;
+    std::shared_ptr<SearchHistoryPresenter> history_ = fnd::make<SearchHistoryPresenter>();
 };
 
 }  // namespace zorvan
