@@ -196,6 +196,16 @@ TEST_F(SearchResultListTest, AFailedFreshListShowsTheTipAndItsTapRetriesFromTheS
     EXPECT_EQ(windows(kSearch), (std::vector<std::string>{"0,20", "0,20"}));
 }
 
+TEST_F(SearchResultListTest, WithoutANetworkTheTipSaysSo) {
+    net::Reachability::setOverride(net::NetworkState::None);
+    stub_->script(kSearch, {StubAnswer::http(500)});
+    auto list = open("小雨");
+    EXPECT_TRUE(list->searchSortUserArr().empty());
+    EXPECT_FALSE(list->msgStatusTipView()->isHidden());
+    EXPECT_EQ(list->msgStatusTipView()->tipType(), GRMsgStatusTipView::NoNetwork);
+    EXPECT_TRUE(list->recommendView()->isHidden());
+}
+
 TEST_F(SearchResultListTest, TheFirstAnswerSetsThePageIdsAndLaterOnesLeaveThem) {
     auto list = open("小雨");
     EXPECT_EQ(list->mid(), std::optional<std::string>("122LT04001"));
