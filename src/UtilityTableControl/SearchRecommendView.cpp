@@ -147,7 +147,9 @@ void SearchRecommendView::reloadDataWithUserArray(const SearchRecommendData::Use
 }
 
 void SearchRecommendView::reload_data() {
-    fnd::dispatch::main()->sync([weak = weakSelf<SearchRecommendView>()] {
+    // Queued, never waited for: an announcing worker must not block on a main thread that may
+    // itself be waiting for that worker.
+    fnd::dispatch::async_main([weak = weakSelf<SearchRecommendView>()] {
         if (auto strong = weak.lock()) strong->tableView_->reloadData();
     });
 }

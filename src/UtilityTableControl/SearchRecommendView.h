@@ -36,7 +36,7 @@ class SearchRecommendView : public ui::View,
 
     // An empty list is ignored: the panel keeps its people.
     void reloadDataWithUserArray(const SearchRecommendData::Users& users);
-    // Reloads the strip on the main thread, waiting for it.
+    // Reloads the strip on the main queue; callable from any thread.
     void reload_data();
     void click_person(GRHotRankTopIcon& card);
     int pageCount() const;

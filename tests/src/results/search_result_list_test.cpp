@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UtilityTableControl/FoundSearchSortController.h"
@@ -9,12 +10,15 @@
 #include "UtilityTableControl/GRSearchSortCell.h"
 #include "UtilityTableControl/KeySearchSortController.h"
 #include "UtilityTableControl/SearchRecommendView.h"
+#include "fnd/notification_center.h"
 #include "general/GRMsgStatusTipView.h"
 #include "general/GRPageControl.h"
 #include "gfx/pango_text_measurer.h"
 #include "results_fixture.h"
+#include "service/net_word_img_down_load.h"
 #include "support/screens.h"
 #include "ui/button.h"
+#include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/render.h"
 #include "ui/table_view.h"
@@ -273,6 +277,28 @@ class SearchResultLookTest : public SearchResultListTest {
     }
     gfx::ScopedTextMeasurer pango_{std::make_shared<gfx::PangoTextMeasurer>()};
 };
+
+TEST_F(SearchResultLookTest, APictureAnnouncedFromAWorkerIsDrawnOnTheMainThread) {
+    auto list = open("小雨");
+    list->tableView()->layoutIfNeeded();
+    auto row = [&] {
+        return std::dynamic_pointer_cast<GRSearchSortCell>(
+            list->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
+    };
+    ASSERT_TRUE(row());
+    EXPECT_FALSE(row()->headImageView()->image());
+    placeFirstPictures(1, 1);
+    // The main thread waits for the announcing worker, so no observer may wait for the main one.
+    std::thread worker([url = picture(1)] {
+        fnd::NotificationCenter::defaultCenter().postValue(
+            net_word_img_down_load::kPictureWrittenNotification, url);
+    });
+    worker.join();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] {
+        list->tableView()->layoutIfNeeded();
+        return row() && row()->headImageView()->image();
+    }));
+}
 
 TEST_F(SearchResultLookTest, DrawsAKeywordResultAndAnEmptyOne) {
     placeFirstPictures(4, 1);
