@@ -1,17 +1,26 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "UtilityTableControl/SearchSortControllerBase.h"
-#include "general/nav_request_delegate.h"
+
+namespace ui {
+class Label;
+}
 
 namespace zorvan {
 
-// The style result list of people.
+// The people found for a style: the result list under a bar titled with the keyword, or the
+// style when there is no keyword.
 class FoundSearchSortController : public SearchSortControllerBase {
   public:
+    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
+
+  protected:
+    void initTopBar() override;
+
+  private:
+    std::shared_ptr<ui::Label> titleLabel_;
 };
 
 }  // namespace zorvan

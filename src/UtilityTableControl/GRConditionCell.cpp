@@ -27,7 +27,8 @@ void GRConditionCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle style
     titleLabel_->setTextColor(gfx::Color::rgb255(53, 53, 53));
     contentView()->addSubview(titleLabel_);
 
-    selectImgView_ = factory::create_sub_imgview_with_frame({570, 30, 40, 30});
+    // The check mark: 36 by 28, 40 + 12 from the right edge, centred in the 90-unit row.
+    selectImgView_ = factory::create_sub_imgview_with_frame({588, 31, 36, 28});
     selectImgView_->setImage(gfx::Image::named("qiv_hot_choose.png"));
     selectImgView_->setHidden(true);
     contentView()->addSubview(selectImgView_);
@@ -44,8 +45,8 @@ void GRConditionCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle style
                 bar->get<long long>() != self->conditionBarId_) {
                 return;
             }
-            if (self->conditionData_ && note.object == self->conditionData_) return;
-            self->set_select_img_view_hidden(true);
+            self->set_select_img_view_hidden(!self->conditionData_ ||
+                                             note.object != self->conditionData_);
         });
 }
 

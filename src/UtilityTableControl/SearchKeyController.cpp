@@ -54,8 +54,8 @@ void SearchKeyController::viewDidLoad() {
     historyWordView_->setHidden(true);
     historyWordView_->delegate = self<SearchKeyController>();
     view()->addSubview(historyWordView_);
+    history_->attach(historyWordView_, view(), listTop);
 
-    isClearAllText_ = false;
     recommendTagPage_ = 0;
     auto& center = fnd::NotificationCenter::defaultCenter();
     std::weak_ptr<SearchKeyController> weak = self<SearchKeyController>();
@@ -170,31 +170,7 @@ void SearchKeyController::tapSearchStyleKeyIcon(const std::string& styleName) {
 }
 
 void SearchKeyController::fetchHistoryWordAndRefreshUI() {
-    std::weak_ptr<SearchKeyController> weak = self<SearchKeyController>();
-    fnd::dispatch::async_global([weak] {
-        auto words = GRDataAccessUtility::fetchSearchHistoryWord();
-        fnd::dispatch::async_main([weak, words = std::move(words)] {
-            auto strong = weak.lock();
-            if (!strong) return;
-            strong->historyWordArray_ = words;
-            if (strong->isClearAllText_) {
-                strong->isClearAllText_ = false;
-                strong->view()->endEditing(true);
-                return;
-            }
-            if (!words.empty()) strong->historyWordView_->reloadDataWithArray(words);
-            strong->historyWordView_->setHidden(words.empty());
-        });
-    });
-}
-
-void SearchKeyController::showOrHideHistory() {
-    if (historyWordArray_.empty()) {
-        historyWordView_->setHidden(true);
-    } else {
-        historyWordView_->reloadDataWithArray(historyWordArray_);
-        historyWordView_->setHidden(false);
-    }
+    history_->fetchAndRefresh();
 }
 
 void SearchKeyController::clickSearch() {
@@ -219,20 +195,11 @@ void SearchKeyController::close_view() {
 }
 
 void SearchKeyController::willShowKeyBoard(const fnd::Notification& notification) {
-    float keyboard = 0;
-    const auto& info = notification.userInfo;
-    if (info.is_object() && info.contains(ui::kKeyboardFrameEndUserInfoKey)) {
-        const auto& end = info[ui::kKeyboardFrameEndUserInfoKey];
-        if (end.is_object() && end.contains("height") && end["height"].is_number())
-            keyboard = end["height"].get<float>();
-    }
-    historyWordView_->resetFrameWithHeight(view()->frame().size.height -
-                                           (statusBar_ + design_units(88)) - keyboard);
-    historyWordView_->setHidden(historyWordArray_.empty());
+    history_->keyboardWillShow(notification);
 }
 
 void SearchKeyController::willHideKeyBoard() {
-    historyWordView_->setHidden(true);
+    history_->keyboardWillHide();
 }
 
 void SearchKeyController::textFieldDidBeginEditing(ui::TextField&) {
@@ -240,9 +207,7 @@ void SearchKeyController::textFieldDidBeginEditing(ui::TextField&) {
 }
 
 std::optional<bool> SearchKeyController::textFieldShouldClear(ui::TextField&) {
-    isClearAllText_ = true;
-    historyWordView_->setHidden(true);
-    view()->endEditing(true);
+    history_->fieldWillClear();
     return true;
 }
 
@@ -252,35 +217,30 @@ std::optional<bool> SearchKeyController::textField_shouldChangeCharactersInRange
         view()->endEditing(true);
         const std::string word = field.text();
         if (word.empty()) return false;
-        historyWordView_->setHidden(true);
+        history_->hide();
         GRDataAccessUtility::storeSearchHistoryWord(word);
         searchWithKeyword(word);
         return false;
     }
-    if (!field.text().empty()) historyWordView_->setHidden(historyWordArray_.empty());
+    history_->fieldChanged(!field.text().empty());
     return true;
 }
 
 void SearchKeyController::searchHistoryWordView_selectCellHistoryWordStr(SearchHistoryWordView&,
                                                                          const std::string& word) {
     view()->endEditing(true);
-    historyWordView_->setHidden(true);
+    history_->hide();
     searchTextField_->setText(word);
     searchWithKeyword(word);
 }
 
 void SearchKeyController::searchHistoryWordView_deleteCellHistoryWordStr(SearchHistoryWordView&,
                                                                          const std::string& word) {
-    GRDataAccessUtility::deleteSearchHistoryWord(word);
-    historyWordArray_ = GRDataAccessUtility::fetchSearchHistoryWord();
-    showOrHideHistory();
+    history_->deleteWord(word);
 }
 
 void SearchKeyController::searchHistoryWordViewDeleteAllCell(SearchHistoryWordView&) {
-    view()->endEditing(true);
-    GRDataAccessUtility::deleteAllSearchHistoryWord();
-    historyWordArray_ = GRDataAccessUtility::fetchSearchHistoryWord();
-    showOrHideHistory();
+    history_->deleteAll();
 }
 
 }  // namespace zorvan

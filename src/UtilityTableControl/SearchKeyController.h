@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UtilityTableControl/GRSearchTagRequestObject.h"
+#include "UtilityTableControl/SearchHistoryPresenter.h"
 #include "UtilityTableControl/SearchHistoryWordView.h"
 #include "UtilityTableControl/SearchStyleKeyBoard.h"
 #include "general/base_nav_swipe_view_controller.h"
@@ -41,13 +42,13 @@ class SearchKeyController : public base_nav_swipe_view_controller,
     const std::shared_ptr<SearchHistoryWordView>& historyWordView() const {
         return historyWordView_;
     }
-    const std::vector<std::string>& historyWordArray() const { return historyWordArray_; }
+    const std::vector<std::string>& historyWordArray() const { return history_->words(); }
     const std::shared_ptr<GRSearchTagRequestObject>& searchTagReqObj() const {
         return searchTagReqObj_;
     }
     int recommendTagPage() const { return recommendTagPage_; }
     // The field was just emptied with its clear button: the next editing shows no history.
-    bool isClearAllText() const { return isClearAllText_; }
+    bool isClearAllText() const { return history_->isClearAllText(); }
 
     void requestRecommendTagData();
     void fetchHistoryWordAndRefreshUI();
@@ -76,16 +77,14 @@ class SearchKeyController : public base_nav_swipe_view_controller,
 
   private:
     void initTopBar(float statusBar);
-    void showOrHideHistory();
 
     std::shared_ptr<ui::ImageView> topBarView_;
     std::shared_ptr<ui::TextField> searchTextField_;
     std::shared_ptr<SearchStyleKeyBoard> styleKeyBoard_;
     std::shared_ptr<SearchHistoryWordView> historyWordView_;
-    std::vector<std::string> historyWordArray_;
+    std::shared_ptr<SearchHistoryPresenter> history_ = fnd::make<SearchHistoryPresenter>();
     std::shared_ptr<GRSearchTagRequestObject> searchTagReqObj_;
     int recommendTagPage_ = 0;
-    bool isClearAllText_ = false;
     float statusBar_ = 0;
 };
 

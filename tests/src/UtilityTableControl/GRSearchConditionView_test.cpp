@@ -256,6 +256,21 @@ TEST_F(GRSearchConditionViewTest, RowsTakeOnlyTheirOwnBarsPostings) {
     EXPECT_FALSE(shown->selectImgView()->isHidden());
 }
 
+TEST_F(GRSearchConditionViewTest, ARowMarksItselfForItsOwnRecordAtTheRightEdge) {
+    auto cell = GRConditionCell::create("searchCondition_0");
+    cell->setConditionBarId(bar_->barId());
+    // 36 by 28 units at x 588, centred in the 90-unit row; half a point per unit.
+    EXPECT_EQ(cell->selectImgView()->frame(), gfx::Rect(294, 15.5f, 18, 14));
+    auto own = fnd::make<GRSearchConditionData>();
+    cell->setConditionData(own);
+    ASSERT_TRUE(cell->selectImgView()->isHidden());
+    fnd::NotificationCenter::defaultCenter().post(
+        GRSearchConditionView::kNotificationName, own,
+        {{GRSearchConditionView::kBarKey, bar_->barId()}});
+    EXPECT_FALSE(cell->selectImgView()->isHidden());
+    EXPECT_EQ(cell->titleLabel()->textColor(), gfx::Color::rgb255(255, 73, 120));
+}
+
 TEST_F(GRSearchConditionViewTest, OpenBarLooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     window_->setBackgroundColor(gfx::Color::rgb255(234, 234, 234));

@@ -144,6 +144,26 @@ TEST_F(SearchKeyControllerTest, AnEarlierBatchAnsweringLastDoesNotReplaceTheLate
     EXPECT_EQ(page_->recommendTagPage(), 2);
 }
 
+TEST_F(SearchKeyControllerTest, TwoTagsOfOneNameKeepTheLaterRecordAndSearchTheSameWord) {
+    stub_->script("/mobile_app/event/search_tag.php",
+                  {StubAnswer::code("200", {{"mid", "m"},
+                                            {"template", "t"},
+                                            {"tag_list",
+                                             {{{"tag", "清新"}, {"vid", "first"}},
+                                              {{"tag", "古风"}, {"vid", "other"}},
+                                              {{"tag", "清新"}, {"vid", "later"}}}}})});
+    auto before = page_->searchTagReqObj();
+    page_->changeRecommendTag();
+    waitForNewTags(before);
+    EXPECT_EQ(page_->styleKeyBoard()->styleNameArray(),
+              (std::vector<std::string>{"清新", "古风", "清新"}));
+    const auto& byName = page_->styleKeyBoard()->styleReqObjDic();
+    ASSERT_EQ(byName.size(), 2u);
+    EXPECT_EQ(byName.at("清新")->vId(), "later");
+    page_->tapSearchStyleKeyIcon("清新");
+    lastHandOverIs("清新");
+}
+
 TEST_F(SearchKeyControllerTest, HistoryListPicksAndDeletes) {
     for (const char* word : {"c", "b", "a"})
         GRDataAccessUtility::storeSearchHistoryWord(word);

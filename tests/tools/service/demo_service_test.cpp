@@ -105,6 +105,33 @@ TEST_F(DemoServiceTest, AnswersASignedEnvelopeFromTheDemoDataAndRefusesAWrongSig
     }
 }
 
+TEST_F(DemoServiceTest, PagesSearchResultsAndRankingsWithPicturesItServes) {
+    start();
+    struct Case {
+        const char* path;
+        Json param;
+        std::size_t people;
+    };
+    const Json query = {{"tag", ""}, {"order", ""}, {"key", "a"}, {"price", ""}, {"hour", ""}};
+    const std::vector<Case> cases = {
+        {"/mobile_app/event/search.php", {{"query", query}, {"limit", "40,20"}}, 5},
+        {"/mobile_app/event/get_hot_list.php", {{"query", "00"}, {"limit", "20,20"}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto response = post(c.path, c.param);
+        ASSERT_TRUE(response.ok()) << response.error.message;
+        auto answer = fnd::json::parse(response.body);
+        ASSERT_TRUE(answer);
+        const bool search = std::string(c.path).find("search") != std::string::npos;
+        const Json& people = search ? (*answer)["data"]["list"] : (*answer)["data"][0]["user_list"];
+        ASSERT_EQ(people.size(), c.people);
+        std::string icon = people[0][search ? "icon" : "user_icon"];
+        auto picture = net::HttpClient::shared().send(net::Request::get(icon));
+        EXPECT_EQ(picture.status, 200) << icon;
+    }
+}
+
 TEST_F(DemoServiceTest, RefusesToListenAnywhereButLoopback) {
     for (const char* address : {"0.0.0.0", "::", "192.168.1.20", "localhost", ""}) {
         SCOPED_TRACE(address);

@@ -8,6 +8,7 @@
 #include "fnd/clock.h"
 #include "fnd/file.h"
 #include "fnd/str.h"
+#include "support/people_lists.h"
 
 namespace zorvan::demo {
 
@@ -76,6 +77,7 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     service->addSignIn();
     service->addPictures();
     service->addCards();
+    service->addPeopleLists();
     return service;
 }
 
@@ -173,6 +175,21 @@ void DemoService::addCards() {
         return bytes ? StubAnswer::raw(fnd::str::replace(*bytes, "${base}", base))
                      : StubAnswer::code("200", Json::object());
     });
+}
+
+// Search results and ranking lists paged by the stand-in's rules, each person shown with one of
+// the demo people's pictures and opening that person's card.
+void DemoService::addPeopleLists() {
+    static const char* const kPeople[] = {"1001", "1002", "1003", "1004",
+                                          "2001", "2002", "2003", "2004"};
+    auto person = [](int n) { return std::string(kPeople[n % 8]); };
+    std::string base = stub_->server().baseUrl();
+    testing::PeopleLists::install(
+        *stub_,
+        [base, person](int n) { return base + "/demo/pictures/person-" + person(n) + ".jpg"; },
+        [person](int n) {
+            return "zorvan://goto/u/?pid=1220025&user_id=" + person(n) + "&type=inner_app";
+        });
 }
 
 }  // namespace zorvan::demo

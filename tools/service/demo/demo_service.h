@@ -44,6 +44,7 @@ class DemoService {
     void addSignIn();
     void addPictures();
     void addCards();
+    void addPeopleLists();
     std::string userIdFor(const std::string& phone);
 
     Options options_;
