@@ -24,27 +24,6 @@ namespace {
 constexpr float kPanelBarHeight = 90;
 constexpr float kStripHeight = 330;
 
-// A page of the sideways strip. The strip's table is turned a quarter anticlockwise and each
-// page a quarter back, so the table lays the cell out with its width and height swapped; the
-// content keeps the upright page's size, centred on the cell, and touches anywhere on it count.
-class RecommendPageCell : public ui::TableViewCell {
-  public:
-    void layoutSubviews() override {
-        ui::TableViewCell::layoutSubviews();
-        contentView()->setFrame(uprightBox());
-    }
-    bool pointInside_withEvent(gfx::Point point, const ui::Event*) override {
-        return uprightBox().contains(point);
-    }
-
-  private:
-    gfx::Rect uprightBox() const {
-        const gfx::Rect b = bounds();
-        return {b.x() + (b.width() - b.height()) / 2, b.y() + (b.height() - b.width()) / 2,
-                b.height(), b.width()};
-    }
-};
-
 }  // namespace
 
 SearchRecommendView::~SearchRecommendView() {
@@ -164,7 +143,7 @@ std::shared_ptr<ui::TableViewCell> SearchRecommendView::tableView_cellForRowAtIn
     static const std::string identifier = "recommend_identify";
     auto cell = table.dequeueReusableCellWithIdentifier(identifier);
     if (!cell) {
-        auto page = fnd::make<RecommendPageCell>();
+        auto page = fnd::make<ui::TableViewCell>();
         page->initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, identifier);
         cell = page;
         cell->setTransform(gfx::AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
