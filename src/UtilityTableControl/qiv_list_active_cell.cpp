@@ -1,5 +1,6 @@
 #include "UtilityTableControl/qiv_list_active_cell.h"
 
+#include <cmath>
 #include <utility>
 
 #include "general/GRLabelTool.h"
@@ -36,6 +37,20 @@ std::shared_ptr<ui::ImageView> eventPicture(const char* name) {
     auto view = fnd::make<ui::ImageView>();
     view->setImage(gfx::Image::named(name));
     return view;
+}
+
+constexpr float kEventCoverSide = 200;
+
+// The cover read from its file at the pixel size it is drawn at: scaled once here, not on every
+// frame that draws the row.
+gfx::ImagePtr eventCover(const std::string& path) {
+    auto image = path.empty() ? nullptr : gfx::Image::fromFile(path);
+    if (!image) return nullptr;
+    const float scale = gfx::Image::screenScale();
+    const int side = static_cast<int>(std::lround(design_units(kEventCoverSide) * scale));
+    if (side <= 0 || (image->pixelWidth() == side && image->pixelHeight() == side)) return image;
+    auto scaled = image->resized(side, side);
+    return scaled ? scaled->withScale(scale) : image;
 }
 
 // The first and stretched badge pictures of a badge kind.
@@ -116,7 +131,7 @@ void qiv_list_active_cell::refresh_cell_by_header_img_url(
     time_label_->setText(time);
     money_label_->setText(money);
     regis_label_->setText(regis);
-    header_img_view_->setImage(path.empty() ? nullptr : gfx::Image::fromFile(path));
+    header_img_view_->setImage(eventCover(path));
     refreshBadge(start, icon_bg);
     const bool finished = is_over == "1";
     over_img_view_->setHidden(!finished);
@@ -147,7 +162,7 @@ void qiv_list_active_cell::refresh_cell_frame_by_title_height(float t) {
         return factory::set_sub_frame({x, y, w, h});
     };
     const float u = design_units(1);
-    header_img_view_->setFrame(frame(20, 20, 200, 200));
+    header_img_view_->setFrame(frame(20, 20, kEventCoverSide, kEventCoverSide));
     if (start_img_view_) start_img_view_->setFrame(factory::set_sub_frame(kBadgeFrame));
     over_img_view_->setFrame(frame(64, 82, 112, 76));
     title_label_->setFrame({260 * u, 20 * u, kEventTitleWidth * u, t});

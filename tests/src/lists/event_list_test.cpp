@@ -239,9 +239,6 @@ TEST_F(EventListTest, AMissingCoverIsAskedForOnceUntilTheScreenLeaves) {
                   StubAnswer::code(
                       "200", {{"mid", "1"}, {"list", {{{"title", "a"}, {"cover_image", cover}}}}}));
     auto list = open();
-    const auto defaultCover = gfx::Image::fromFile(fnd::file::join(
-        fnd::file::join(ZORVAN_SOURCE_DIR, "resources/images"), qiv_list_ctl::kDefaultCover));
-    ASSERT_TRUE(defaultCover);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return covers.requestCount() == 1; }, 10));
     settle();
 
@@ -254,8 +251,7 @@ TEST_F(EventListTest, AMissingCoverIsAskedForOnceUntilTheScreenLeaves) {
     // Leaving clears the download queue, so the next showing asks again.
     list->viewDidDisappear(false);
     auto again = cellAt(0);
-    ASSERT_TRUE(again->headerImageView()->image());
-    EXPECT_EQ(again->headerImageView()->image()->size(), defaultCover->size());
+    ASSERT_TRUE(again->headerImageView()->image()) << "the default picture";
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return covers.requestCount() == 2; }, 10));
     settle();
 
@@ -263,7 +259,12 @@ TEST_F(EventListTest, AMissingCoverIsAskedForOnceUntilTheScreenLeaves) {
     fnd::file::createDirectories(local_picture::web_folder());
     auto picture = gfx::Image::filled(4, 3, gfx::Color::blueColor());
     ASSERT_TRUE(picture->writePNG(*local_picture::path(local_picture::web_folder(), cover)));
-    EXPECT_EQ(cellAt(0)->headerImageView()->image()->size(), gfx::Size(4, 3));
+    auto shown = cellAt(0)->headerImageView()->image();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size(), gfx::Size(100, 100)) << "drawn at the cover's size";
+    const auto centre = shown->pixel(shown->pixelWidth() / 2, shown->pixelHeight() / 2);
+    EXPECT_GT(centre.b, 200);
+    EXPECT_LT(centre.r, 50);
 }
 
 TEST_F(EventListTest, TheBottomBarAsksSignInForMessagesAndMineWhileSignedOut) {
