@@ -8,6 +8,7 @@
 #include "UtilityTableControl/qiv_list_3p_ctl.h"
 #include "UtilityTableControl/qiv_list_active_cell.h"
 #include "UtilityTableControl/qiv_list_ctl.h"
+#include "UtilityTableControl/qiv_list_nav.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/str.h"
@@ -341,6 +342,31 @@ TEST_F(EventListTest, TheThreePersonListClosesByItsBackButtonAndASwipe) {
     auto plain = open();
     ASSERT_TRUE(ui::testing::swipe(*plain->view(), ui::SwipeDirection::Right));
     EXPECT_TRUE(router_->calls.empty());
+}
+
+TEST_F(EventListTest, TheListNavigationGoesBackToItsFirstScreenAndHidesWhenClosedThere) {
+    auto list = std::make_shared<qiv_list_ctl>();
+    list->init_with_id_keyword("", std::nullopt);
+    list_ = list;
+    auto nav = base_model_nav_ctl::createWithRoot<qiv_list_nav>(list);
+    window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window_->setRootViewController(nav);
+    window_->makeKeyAndVisible();
+    answered(1);
+    for (int i = 0; i < 2; ++i)
+        nav->pushViewController_animated(std::make_shared<ui::ViewController>(), false);
+    nav->close_view();
+    ui::testing::advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    // Asked for the list section while it shows: back to the list.
+    nav->show_wai_web_view();
+    ui::testing::advance(1);
+    ASSERT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(nav->topViewController(), list);
+    EXPECT_FALSE(nav->view()->isHidden());
+    nav->close_view();
+    EXPECT_TRUE(nav->view()->isHidden());
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(EventListTest, EventListsLookRight) {

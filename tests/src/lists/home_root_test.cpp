@@ -357,6 +357,46 @@ TEST_F(HomeRootTest, CardCodesAndTheNumberEntryOpenTheirPages) {
                                                        "?from_app=1#mine/checkins"});
 }
 
+TEST_F(HomeRootTest, SwitchButtonsAndSwipesShowTheirPage) {
+    stub_->answer(kPageShowPath, StubAnswer::code("200", {{"hot_page", 1}, {"find_page", 1}}));
+    open();
+    settle();
+    ui::render(*window_);
+    auto bar = root_->topBarView();
+    auto hot =
+        std::dynamic_pointer_cast<ui::Button>(bar->viewWithTag(GRHotFoundController::HotSwitch));
+    auto found =
+        std::dynamic_pointer_cast<ui::Button>(bar->viewWithTag(GRHotFoundController::FoundSwitch));
+    ASSERT_TRUE(hot && found);
+    const auto pictures = [&](const char* hotName, const char* foundName) {
+        return hot->imageForState(ui::ControlState::Normal) == gfx::Image::named(hotName) &&
+               found->imageForState(ui::ControlState::Normal) == gfx::Image::named(foundName);
+    };
+    EXPECT_TRUE(pictures("hotSelect.png", "foundNoSelect.png"));
+    ASSERT_TRUE(ui::testing::tap(*found));
+    for (int i = 0; i < 3; ++i)
+        ui::testing::advance(1);
+    EXPECT_TRUE(pictures("hotNoSelect.png", "foundSelect.png"));
+    auto pager = root_->coverTableView();
+    EXPECT_FLOAT_EQ(pager->contentOffset().y, 320);
+    ASSERT_TRUE(ui::testing::tap(*hot));
+    for (int i = 0; i < 3; ++i)
+        ui::testing::advance(1);
+    EXPECT_FLOAT_EQ(pager->contentOffset().y, 0);
+    EXPECT_TRUE(pictures("hotSelect.png", "foundNoSelect.png"));
+
+    // A swipe that ends on the discover page selects its button.
+    pager->setContentOffset({0, 320});
+    root_->scrollViewDidEndDecelerating(*pager);
+    EXPECT_TRUE(pictures("hotNoSelect.png", "foundSelect.png"));
+
+    // A city change asks for the configuration again.
+    const auto asked = stub_->count(kPageShowPath);
+    fnd::NotificationCenter::defaultCenter().post(GRHotFoundController::kCityChangedNotification);
+    settle();
+    EXPECT_EQ(stub_->count(kPageShowPath), asked + 1);
+}
+
 TEST_F(HomeRootTest, HomeRootLooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     stub_->answer(kPageShowPath, StubAnswer::code("200", {{"hot_page", 1}, {"find_page", 1}}));
