@@ -48,7 +48,7 @@ struct EventBenchWorld {
     }
     EventBenchWorld() {
         fnd::RunLoop::main().bindToCurrentThread();
-        std::string pattern = "/tmp/zorvan-lists-bench-XXXXXX";
+        std::string pattern = "/tmp/zorvan-event-list-bench-XXXXXX";
         if (::mkdtemp(pattern.data())) home = pattern;
         fnd::Sandbox::setHome(home);
         fnd::UserDefaults::resetStandard();
