@@ -1,21 +1,26 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "UtilityTableControl/qiv_list_ctl.h"
+#include "general/kitrel_top_bar.h"
 #include "general/nav_request_delegate.h"
 
 namespace zorvan {
 
-// The three-person shoot list, an event list titled "三人小外拍".
-class qiv_list_3p_ctl : public qiv_list_ctl {
+// The three-person shoot list: the event list titled "三人小外拍" with a back button and no
+// bottom bar. The back button and a right swipe ask nav_delegate to close it.
+class qiv_list_3p_ctl : public qiv_list_ctl, public qiv_top_bar_delegate {
   public:
-    void viewDidLoad() override;
+    void qiv_top_bar_select_left() override { close_view(); }
+    void close_view() override;
 
     const nav_request_ref& nav_delegate() const { return nav_delegate_; }
     void setNav_delegate(nav_request_ref value) { nav_delegate_ = std::move(value); }
+
+  protected:
+    void init_view() override;
+    float bottomSpace() const override { return 0; }
 
   private:
     nav_request_ref nav_delegate_;

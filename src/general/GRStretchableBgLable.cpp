@@ -45,6 +45,8 @@ void GRStretchableBgLable::setLableStr(const std::string& text) {
     if (text.empty()) {
         first_->setHidden(true);
         stretch_->setHidden(true);
+        // A reused badge must not keep the previous row's words on a hidden background.
+        label_->setText("");
         return;
     }
     first_->setHidden(false);

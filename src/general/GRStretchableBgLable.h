@@ -26,8 +26,8 @@ class GRStretchableBgLable : public ui::ImageView {
                                                         const gfx::Color& color,
                                                         const gfx::Font& font);
 
-    // Empty text hides both pictures; other text shows them and sizes the label and the
-    // stretchable picture to it.
+    // Empty text hides both pictures and clears the label; other text shows them and sizes the
+    // label and the stretchable picture to it.
     void setLableStr(const std::string& text);
 
     const std::shared_ptr<ui::ImageView>& firstImageView() const { return first_; }

@@ -52,14 +52,18 @@ class SectionContainerTest : public ShellTest {
     std::shared_ptr<section_root_screen> sectionScreen() const {
         return std::dynamic_pointer_cast<section_root_screen>(rootScreen());
     }
-    // The bottom bar and section of the root screen; home has its own screen kind.
+    // The bottom bar and section of the root screen; home and list have their own screen kinds.
     std::shared_ptr<qiv_bottom_bar> rootBar() const {
         if (auto screen = sectionScreen()) return screen->bottomBar();
+        if (auto list = std::dynamic_pointer_cast<qiv_list_ctl>(rootScreen()))
+            return list->bottomBar();
         auto home = std::dynamic_pointer_cast<qiv_hot_ctl>(rootScreen());
         return home ? home->bottomBar() : nullptr;
     }
     int rootSectionIndex() const {
         if (auto screen = sectionScreen()) return screen->sectionIndex();
+        if (auto list = std::dynamic_pointer_cast<qiv_list_ctl>(rootScreen()))
+            return list->sectionIndex();
         auto home = std::dynamic_pointer_cast<qiv_hot_ctl>(rootScreen());
         return home ? home->sectionIndex() : 0;
     }

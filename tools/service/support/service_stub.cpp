@@ -212,7 +212,6 @@ void ServiceStub::registerDefaults() {
         // The home section's asynchronous requests and the event list.
         {"/mobile_app/event/get_hot_top.php", form, false},
         {"/mobile_app/event/get_hot_ad.php", M | F, false},
-        {"/mobile_app/event/get_waipai_list.php", form, false},
         // The request facade.
         {"/mobile_app/event/check_page_show.php", multipart, false},
         {"/mobile_app/event/get_hot_data.php", multipart, false},
@@ -242,6 +241,19 @@ void ServiceStub::registerDefaults() {
     };
     for (const auto& row : rows)
         endpoint(row.path, {row.postings, row.token});
+    // The event list pages by its "limit" window: the first ten rows, then the rest from
+    // "get_waipai_list_from<offset>.json", then an empty page.
+    endpoint(
+        "/mobile_app/event/get_waipai_list.php", {form, false}, [this](const ServiceCall& call) {
+            const auto window = fnd::str::components(call.text("limit"), ",");
+            const int offset = window.empty() ? 0 : fnd::str::intValue(window[0]);
+            const std::string name =
+                offset == 0 ? std::string("get_waipai_list.json")
+                            : "get_waipai_list_from" + std::to_string(offset) + ".json";
+            if (auto bytes = fnd::file::read(fnd::file::join(state_->answers, name)))
+                return StubAnswer::raw(fnd::str::replace(*bytes, "${base}", server_->baseUrl()));
+            return StubAnswer::code("200", {{"list", Json::array()}});
+        });
     // The crash report of the usage upload host: no envelope, a plain-text answer.
     endpoint("/phone_err_post.php", {},
              [](const ServiceCall&) { return StubAnswer::fixture("phone_err_post.txt"); });
