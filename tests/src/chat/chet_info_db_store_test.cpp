@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "chat/chet_db_statements.h"
 #include "chat/chet_info_db.h"
+#include "chat/incoming_chat_message.h"
 #include "chat_db_probe.h"
 #include "fnd/format.h"
 #include "service/GRUserObject.h"
@@ -100,6 +103,47 @@ TEST_F(ChatStoreTest, StartUpResetWindowsAndUnreadNeverScanTheMessageTable) {
             EXPECT_FALSE(std::regex_search(line, scan)) << line << "\n  in " << sql;
             EXPECT_EQ(line.find('<'), std::string::npos) << line;
         }
+    }
+}
+
+TEST_F(ChatStoreTest, DeliveriesRacingOnThreadsStoreEachMessageOnce) {
+    ASSERT_TRUE(chet_info_db::create_chet_db());
+    constexpr int kMessages = 150;
+    // Two threads per receiver deliver the same messages, as a live delivery and a batch can.
+    std::atomic<int> acks{0};
+    std::atomic<bool> writing{true};
+    auto deliver = [&](std::string own, std::string partner) {
+        for (int notice = 1; notice <= kMessages; ++notice) {
+            nlohmann::json message = {{"to_user_id", own},
+                                      {"send_user_id", partner},
+                                      {"notice_id", notice},
+                                      {"content", "m"}};
+            incoming_chat_message::handle_message(&message, notice,
+                                                  [&](int, const std::string&) { ++acks; });
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int copy = 0; copy < 2; ++copy) {
+        threads.emplace_back(deliver, "1", "2");
+        threads.emplace_back(deliver, "3", "4");
+    }
+    std::thread reader([&] {
+        while (writing) {
+            chet_info_db::chet_db_info_with_send_id_rec_id_with_date("1", "2");
+            chet_info_db::return_chat_list_with_rec_id("3");
+        }
+    });
+    for (auto& t : threads)
+        t.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(acks, 4 * kMessages);
+    for (auto [own, partner] : {std::pair{"1", "2"}, {"3", "4"}}) {
+        EXPECT_EQ(ChatDbProbe().column(fnd::format(
+                      "select count(*) from chet_db where rec_id = '%@'", std::string(own))),
+                  (std::vector<std::string>{std::to_string(kMessages)}));
+        EXPECT_EQ(chet_info_db::return_chat_list_with_rec_id(own),
+                  (std::map<std::string, int>{{partner, kMessages}}));
     }
 }
 
