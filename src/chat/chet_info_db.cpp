@@ -1,70 +1,20 @@
 #include "chat/chet_info_db.h"
 
-#include <sqlite3.h>
-
-#include <initializer_list>
-#include <nlohmann/json.hpp>
-
+#include "chat/chet_db_connection.h"
+#include "chat/chet_db_statements.h"
+#include "fnd/date.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "fnd/sandbox.h"
+#include "fnd/str.h"
 
 namespace zorvan {
 
 namespace {
 
-// One connection for one operation; closed when it goes out of scope.
-class ChetDbConnection {
-  public:
-    ChetDbConnection() {
-        if (sqlite3_open_v2(chet_info_db::dataFilePath().c_str(), &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-            return;
-        }
-        // Writers on other threads hold the file briefly; wait for them rather than fail.
-        sqlite3_busy_timeout(db_, 5000);
-        // With the write-ahead log a commit need not reach the disk at once: a power cut may
-        // lose the last messages, never the file. Every message would otherwise wait for a sync.
-        exec("pragma synchronous=NORMAL");
-    }
-    ~ChetDbConnection() { sqlite3_close(db_); }
-    ChetDbConnection(const ChetDbConnection&) = delete;
-    ChetDbConnection& operator=(const ChetDbConnection&) = delete;
-
-    sqlite3* get() const { return db_; }
-    explicit operator bool() const { return db_ != nullptr; }
-
-    // Runs a statement without values; false on failure (expected for repeated set-up steps).
-    bool exec(const char* sql) {
-        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-    // Prepares and binds texts in order; nullptr on failure.
-    sqlite3_stmt* prepare(const char* sql, std::initializer_list<const std::string*> values) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) return nullptr;
-        int index = 1;
-        for (const std::string* v : values)
-            sqlite3_bind_text(statement, index++, v->data(), int(v->size()), SQLITE_TRANSIENT);
-        return statement;
-    }
-
-    // Runs a bound statement to its end; true when it finished and changed a row.
-    bool run(const char* sql, std::initializer_list<const std::string*> values) {
-        sqlite3_stmt* statement = prepare(sql, values);
-        if (!statement) return false;
-        bool done = sqlite3_step(statement) == SQLITE_DONE;
-        sqlite3_finalize(statement);
-        return done && sqlite3_changes(db_) > 0;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
-
+// The message table as every version made it, then the columns later versions added. The
+// statements stay as they were so that older files open and gain their columns; on a file that
+// has them the alterations and the two plain index creations fail harmlessly.
 const char* const kChetDbMessageSetUp[] = {
     "create table if not exists chet_db(id integer primary key autoincrement, send_id text, "
     "rec_id text, content text, pic text, mp3 text, type text NOT NULL DEFAULT 'normal', url "
@@ -83,8 +33,15 @@ const char* const kChetDbMessageSetUp[] = {
     "alter table chet_db add column card_text2 text not null default ''",
     "alter table chet_db add column is_me text not null default '0'",
     "create index chet_num_db_idx on chet_db(rec_id, send_id)",
-    "update chet_db set message_state = 1 where message_state = 2",
+    // Only messages left sending are in it, so the reset below reads a handful of entries.
+    "create index if not exists chet_db_sending_idx on chet_db(message_state) where "
+    "message_state = 2",
+    chet_db_statements::kResetSending,
     "create index time_idx on chet_db(add_time)",
+    // The windows read one direction of a pair newest first and stop after their limit.
+    "create index if not exists chet_db_pair_time_idx on chet_db(rec_id, send_id, add_time)",
+    "create index if not exists chet_db_card_idx on chet_db(rec_id, send_id, add_time) where "
+    "card_style != ''",
 };
 
 const char* const kChetDbOtherSetUp[] = {
@@ -106,7 +63,17 @@ const char* const kChetDbOtherSetUp[] = {
     "create table if not exists chet_num_db(rec_id text, send_id text, unread_num integer)",
     "create unique index num_idx on chet_num_db(rec_id, send_id)",
     "create unique index history_idx on chet_db_new_history(drosk_id, id)",
+    "create index if not exists last_message_rec_idx on last_message_table(rec_id, add_time)",
 };
+
+bool chetDbInsertAllInfo(chet_db_connection& db, const chet_message_row& row) {
+    const std::string content = chet_info_db::replaceQuotes(row.content);
+    return chet_db_query(db, chet_db_statements::kInsertMessage,
+                         {row.send_id, row.rec_id, content, row.pic, row.big_url, row.mp3,
+                          row.send_time, row.type, row.url, row.state, row.wifi_url, row.card_style,
+                          row.card_title, row.card_text1, row.card_text2, row.is_me})
+        .run();
+}
 
 }  // namespace
 
@@ -114,59 +81,155 @@ std::string chet_info_db::dataFilePath() {
     return fnd::Sandbox::documentsPath(kFileName);
 }
 
+void chet_info_db::close_connections() {
+    chet_db_connection::close_all();
+}
+
+void chet_info_db::set_busy_timeout(int milliseconds) {
+    chet_db_connection::set_busy_timeout(milliseconds);
+}
+
 bool chet_info_db::create_chet_db() {
-    ChetDbConnection db;
+    auto db = chet_db_connection::acquire();
     if (!db) return false;
-    // Readers and writers on other threads then do not block each other.
-    db.exec("pragma journal_mode=WAL");
-    // Steps that exist already (columns, indexes made without "if not exists") fail harmlessly.
     for (const char* sql : kChetDbMessageSetUp)
-        db.exec(sql);
+        db->exec(sql);
     for (const char* sql : kChetDbOtherSetUp)
-        db.exec(sql);
+        db->exec(sql);
     return true;
 }
 
-std::map<std::string, int> chet_info_db::return_chat_list_with_rec_id(const std::string& recId) {
-    std::map<std::string, int> counts;
-    ChetDbConnection db;
-    if (!db) return counts;
-    sqlite3_stmt* statement =
-        db.prepare("select send_id, unread_num from chet_num_db where rec_id = ?", {&recId});
-    if (!statement) return counts;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        const unsigned char* partner = sqlite3_column_text(statement, 0);
-        counts[partner ? reinterpret_cast<const char*>(partner) : ""] =
-            sqlite3_column_int(statement, 1);
-    }
-    sqlite3_finalize(statement);
-    return counts;
+std::string chet_info_db::replaceQuotes(const std::string& text) {
+    return fnd::str::replace(fnd::str::replace(text, "'", "‘"), "\"", "“");
 }
 
-void chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(
-    const std::string& sendId, const std::string& recId, int type) {
-    bool added = false;
-    {
-        ChetDbConnection db;
-        if (!db) return;
-        if (type == 0) {
-            db.run(
-                "update chet_num_db set unread_num = 0 where (rec_id = ? and send_id = ?) or "
-                "(send_id = ? and rec_id = ?)",
-                {&recId, &sendId, &recId, &sendId});
-            return;
-        }
-        // The unique index refuses the pair when it is known already.
-        added = db.run("insert into chet_num_db(send_id, rec_id, unread_num) values(?, ?, 0)",
-                       {&sendId, &recId});
-        if (!db.run("update chet_num_db set unread_num = unread_num + 1 where rec_id = ? and "
-                    "send_id = ?",
-                    {&recId, &sendId}))
-            fnd::log::error("chet_num_db update failed: %@", std::string(sqlite3_errmsg(db.get())));
+bool chet_info_db::insert_chet_db_all_info(const chet_message_row& row) {
+    auto db = chet_db_connection::acquire();
+    if (!db) return false;
+    if (chetDbInsertAllInfo(*db, row)) return true;
+    fnd::log::error("chet_db insert failed: %@", db->lastError());
+    return false;
+}
+
+bool chet_info_db::insert_chet_db_info(const chet_message_row& row) {
+    auto db = chet_db_connection::acquire();
+    if (!db) return false;
+    const std::string content = replaceQuotes(row.content);
+    if (chet_db_query(*db,
+                      "insert into chet_db(send_id, rec_id, content, pic, big_url, mp3, add_time, "
+                      "type, url, message_state, wifi_url, mp3_did_read) values(?, ?, ?, ?, ?, ?, "
+                      "?, ?, ?, ?, ?, 1)",
+                      {row.send_id, row.rec_id, content, row.pic, row.big_url, row.mp3,
+                       row.send_time, row.type, row.url, row.state, row.wifi_url})
+            .run())
+        return true;
+    fnd::log::error("chet_db insert failed: %@", db->lastError());
+    return false;
+}
+
+bool chet_info_db::update_message_state_with_send_time_with_state(const std::string& key,
+                                                                  int state) {
+    auto db = chet_db_connection::acquire();
+    return db && chet_db_query(*db, "update chet_db set message_state = ? where (add_time = ?)",
+                               {state, key})
+                     .run();
+}
+
+bool chet_info_db::update_mp3_read_state_for_key(const std::string& key) {
+    auto db = chet_db_connection::acquire();
+    return db && chet_db_query(*db, "update chet_db set mp3_did_read = 1 where add_time = ?", {key})
+                     .run();
+}
+
+bool chet_info_db::update_message_state_in_pair(const std::string& key, int state,
+                                                const std::string& ownId,
+                                                const std::string& partnerId) {
+    auto db = chet_db_connection::acquire();
+    return db && chet_db_query(*db,
+                               "update chet_db set message_state = ?1 where add_time = ?2 and "
+                               "((send_id = ?3 and rec_id = ?4) or (send_id = ?4 and rec_id = ?3))",
+                               {state, key, ownId, partnerId})
+                     .run();
+}
+
+bool chet_info_db::update_mp3_read_state_in_pair(const std::string& key, const std::string& ownId,
+                                                 const std::string& partnerId) {
+    auto db = chet_db_connection::acquire();
+    return db && chet_db_query(*db,
+                               "update chet_db set mp3_did_read = 1 where add_time = ?1 and "
+                               "((send_id = ?2 and rec_id = ?3) or (send_id = ?3 and rec_id = ?2))",
+                               {key, ownId, partnerId})
+                     .run();
+}
+
+void chet_info_db::delete_message_with_send_id_with_rec_id(const std::string& ownId,
+                                                           const std::string& partnerId) {
+    auto db = chet_db_connection::acquire();
+    if (!db) return;
+    chet_db_transaction transaction(*db);
+    if (!transaction.begun()) return;
+    // Only the own side: the partner may sign in on this device too and keeps their rows.
+    bool done =
+        chet_db_query(*db, "delete from last_message_table where send_id = ? and rec_id = ?",
+                      {partnerId, ownId})
+            .run() &&
+        chet_db_query(*db,
+                      "delete from chet_db where (send_id = ?1 and rec_id = ?2) or (rec_id = ?1 "
+                      "and send_id = ?2)",
+                      {ownId, partnerId})
+            .run() &&
+        chet_db_query(*db, "delete from chet_num_db where rec_id = ? and send_id = ?",
+                      {ownId, partnerId})
+            .run();
+    if (!done || !transaction.commit())
+        fnd::log::error("clearing a conversation failed: %@", db->lastError());
+}
+
+chet_info_db::store_outcome chet_info_db::store_received_message(
+    const chet_received_message& message) {
+    store_outcome outcome;
+    auto db = chet_db_connection::acquire();
+    if (!db) return outcome;
+    chet_db_transaction transaction(*db);
+    if (!transaction.begun()) {
+        fnd::log::warn("received message not stored: %@", db->lastError());
+        return outcome;
     }
-    if (added)
-        fnd::NotificationCenter::defaultCenter().postValue(kNewPartnerNotification,
-                                                           nlohmann::json::array({sendId, recId}));
+    if (message.notice_id) {
+        chet_db_query known(
+            *db, chet_db_statements::kInsertReceivedId,
+            {message.own_id, *message.notice_id, replaceQuotes(message.row.content)});
+        if (!known.run()) {
+            fnd::log::warn("received message not stored: %@", db->lastError());
+            return outcome;
+        }
+        if (known.changes() == 0) {
+            outcome.result = store_result::duplicate;
+            return outcome;
+        }
+    }
+    bool stored = chetDbInsertAllInfo(*db, message.row);
+    if (stored) {
+        chet_db_query add(*db, chet_db_statements::kAddUnreadCounter,
+                          {message.partner_id, message.own_id});
+        stored = add.run();
+        outcome.newPartner = stored && add.changes() > 0;
+    }
+    stored = stored && chet_db_query(*db, chet_db_statements::kCountUnread,
+                                     {message.own_id, message.partner_id})
+                           .run();
+    stored = stored &&
+             chet_db_query(*db, chet_db_statements::kReplaceLastMessage,
+                           {message.partner_id, message.own_id, replaceQuotes(message.last_content),
+                            message.row.big_url, message.row.mp3, fnd::date::nowText()})
+                 .run();
+    if (!stored || !transaction.commit()) {
+        fnd::log::warn("received message not stored: %@", db->lastError());
+        outcome.newPartner = false;
+        return outcome;
+    }
+    outcome.result = store_result::stored;
+    return outcome;
 }
 
 }  // namespace zorvan
