@@ -80,7 +80,7 @@ void handle_message(const nlohmann::json* message, int messageId, const ack_queu
     stored.card_title = incomingText(m, "card_title");
     stored.card_text1 = incomingText(m, "card_text1");
     stored.card_text2 = incomingText(m, "card_text2");
-    stored.is_me = isMe ? "1" : "0";
+    stored.is_me.assign(1, isMe ? '1' : '0');  // a char, not a pointer: GCC 12 warns falsely
     nlohmann::json row = {
         {"text", content},
         {"send_id", stored.send_id},

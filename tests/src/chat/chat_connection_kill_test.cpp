@@ -153,6 +153,7 @@ TEST_F(ChatConnectionKillTest, KilledAtRandomEveryMessageIsStoredExactlyOnce) {
     {
         // Only once the incoming handling stores messages (and then acknowledges them).
         bool acknowledges = false;
+        ASSERT_TRUE(chet_info_db::create_chet_db());
         std::string payload = message(1);
         incoming_chat_message::handle_payload(
             reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size(), 1,

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chat/chet_info_db.h"
 #include "chat/mtqq_fun.h"
 #include "fnd/bundle.h"
 #include "fnd/sandbox.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
                                       [&](const nlohmann::json& m, int id) { record(m, id, ack); });
         };
         mtqq_fun::set_handlers(hooks);
+    } else if (!chet_info_db::create_chet_db()) {
+        return 4;  // as at launch: the tables exist before the connection starts
     }
     auto connection = mtqq_fun::create_driven([](double seconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
