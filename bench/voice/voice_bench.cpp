@@ -66,8 +66,15 @@ void BM_SpeexOggEncoder(benchmark::State& state) {
 }
 
 void BM_speexenc(benchmark::State& state) {
-    std::string cmd = "speexenc -n --quality 8 --denoise --agc --rate 8000 --le --16bit '" +
-                      files().raw() + "' '" + files().dir + "/speexenc.spx' 2>/dev/null";
+    std::string io = " --rate 8000 --le --16bit '" + files().raw() + "' '" + files().dir +
+                     "/speexenc.spx' >/dev/null 2>&1";
+    std::string cmd = "speexenc -n --quality 8 --denoise --agc" + io;
+    // Builds of speexenc without the preprocessor lack --denoise and --agc; the anchor is then
+    // the plain encoder, which does less work than ours.
+    if (std::system(cmd.c_str()) != 0) {
+        cmd = "speexenc -n --quality 8" + io;
+        state.SetLabel("no --denoise --agc in this speexenc");
+    }
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("speexenc failed");
 }

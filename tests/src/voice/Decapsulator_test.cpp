@@ -121,6 +121,10 @@ TEST_F(DecapsulatorTest, PlayedSoundIsExactlyWhatTheDecoderDelivered) {
 
 TEST_F(DecapsulatorTest, BrokenOrForeignFilesEndPlaybackAtOnce) {
     std::string good = encodeVoiceFile(60);
+    // Header and comment pages of one stream (108 and 40 bytes), data pages of another.
+    std::string mixedStreams =
+        buildOgg(voiceHeader(), {}, 20, 1) +
+        buildOgg(voiceHeader(), std::vector<std::string>(40, "pq"), 20, 2).substr(148);
     struct Case {
         const char* what;
         std::string bytes;
@@ -133,6 +137,7 @@ TEST_F(DecapsulatorTest, BrokenOrForeignFilesEndPlaybackAtOnce) {
         {"oversized packets",
          buildOgg(voiceHeader(), std::vector<std::string>(10, std::string(300, 'z'))), 0},
         {"truncated", good.substr(0, good.size() / 2), 60 * 320},
+        {"data pages of another stream", mixedStreams, 0},
     };
     for (const Case& c : cases) {
         media::AudioOutputQueue::resetHistory();

@@ -74,9 +74,9 @@ std::string voiceHeader(std::int32_t rate, std::int32_t frameSize) {
 }
 
 std::string buildOgg(const std::string& header, const std::vector<std::string>& packets,
-                     int perPage) {
+                     int perPage, int serial) {
     ogg_stream_state s;
-    ogg_stream_init(&s, 77);
+    ogg_stream_init(&s, serial);
     std::string out;
     long no = 0;
     auto flush = [&] {

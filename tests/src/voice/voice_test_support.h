@@ -36,7 +36,7 @@ std::string voiceHeader(std::int32_t rate = 8000, std::int32_t frameSize = 160);
 // An Ogg stream written directly with libogg: the header page, a comment page, then the
 // packets, `perPage` to a page.
 std::string buildOgg(const std::string& header, const std::vector<std::string>& packets,
-                     int perPage = 20);
+                     int perPage = 20, int serial = 77);
 // A voice file of `packets` Speex frames made by SpeexOggEncoder from speech-like sound.
 std::string encodeVoiceFile(int packets);
 // An MP3 of speech-like sound made with LAME (mono, 8000 Hz).
