@@ -3,11 +3,10 @@
 #include <mpg123.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "fnd/clock.h"
+#include "fnd/file.h"
 #include "fnd/run_loop.h"
 
 namespace media {
@@ -91,10 +90,9 @@ std::shared_ptr<AudioFilePlayer> AudioFilePlayer::fromData(const std::string& by
 }
 
 double AudioFilePlayer::fileDuration(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Mp3Facts facts = decodeMp3(bytes);
+    auto bytes = fnd::file::read(path);
+    if (!bytes) return 0;
+    Mp3Facts facts = decodeMp3(*bytes);
     return facts.anyFrame && facts.rate > 0 ? double(facts.samples) / double(facts.rate) : 0;
 }
 

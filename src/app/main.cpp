@@ -14,6 +14,7 @@
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"
+#include "media/microphone.h"
 #include "ui/application.h"
 #include "ui/desktop/window_host.h"
 #include "ui/render.h"
@@ -27,6 +28,7 @@ struct Options {
     std::string screenshot;
     bool headless = false;
     bool halfSize = false;
+    std::string microphone;
 };
 
 // Draws the key window into a PNG file.
@@ -47,13 +49,14 @@ bool saveScreenshot(const std::string& path) {
 
 void usage(std::ostream& out) {
     out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE] [--headless] "
-           "[--half-size]\n"
+           "[--half-size] [--microphone FILE]\n"
            "  --home DIR          the application's home (default $ZORVAN_HOME or "
            "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
            "  --screenshot FILE   save the key window as a PNG once launched\n"
            "  --headless          no window, even when a display is available\n"
-           "  --half-size         a window of half the screen's pixels, for small displays\n";
+           "  --half-size         a window of half the screen's pixels, for small displays\n"
+           "  --microphone FILE   what the microphone hears: a WAV or raw 16-bit PCM file\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -76,6 +79,10 @@ bool parse(int argc, char** argv, Options& options) {
             options.headless = true;
         } else if (arg == "--half-size") {
             options.halfSize = true;
+        } else if (arg == "--microphone") {
+            const char* v = value();
+            if (!v) return false;
+            options.microphone = v;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             std::exit(0);
@@ -107,6 +114,7 @@ int main(int argc, char** argv) {
     fnd::RunLoop& loop = fnd::RunLoop::main();
     loop.bindToCurrentThread();
     if (!options.home.empty()) fnd::Sandbox::setHome(options.home);
+    if (!options.microphone.empty()) media::Microphone::useFile(options.microphone);
 
     std::thread([stopSignals] {
         int received = 0;

@@ -1,8 +1,6 @@
 #include "voice/AudioDownLoadAndPlayService.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "fnd/file.h"
 #include "fnd/log.h"
 #include "media/audio_session.h"
 #include "voice/AudioRecordAndUploadService.h"
@@ -24,8 +22,7 @@ bool AudioDownLoadAndPlayService::start() {
     speex_util_decoder_init();
     ownsDecoder_ = true;
     media::AudioSession::setCategory(media::AudioSession::Category::PlayAndRecord);
-    std::ifstream in(AudioRecordAndUploadService::recordPath(), std::ios::binary);
-    audioBuf_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    audioBuf_ = fnd::file::read(AudioRecordAndUploadService::recordPath()).value_or("");
     if (audioBuf_.size() < std::size_t(kSpeexHeaderBytes)) return false;
     audioBufReadCur_ = kSpeexHeaderBytes;
     player_ = AQPlayer::create();

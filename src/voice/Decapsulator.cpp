@@ -3,11 +3,9 @@
 #include <ogg/ogg.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "fnd/dispatch.h"
+#include "fnd/file.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "voice/RawAudioDataPlayer.h"
@@ -120,8 +118,7 @@ std::shared_ptr<Decapsulator> Decapsulator::create(const std::string& path) {
 
 void Decapsulator::initWithFileName(const std::string& path) {
     fileName_ = path;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) fnd::log::info("要播放的文件不存在:%@", path);
+    if (!fnd::file::exists(path)) fnd::log::info("要播放的文件不存在:%@", path);
     queue_ = fnd::dispatch::serial("Decapsulator");
 }
 
@@ -150,8 +147,7 @@ void Decapsulator::play() {
             player_.get());
     }
     player_->startPlay();
-    std::ifstream in(fileName_, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string data = fnd::file::read(fileName_).value_or("");
     queue_->async([self = self<Decapsulator>(), data = std::move(data), player = player_] {
         self->convertOggToPCMWithData(data, player);
     });

@@ -1,10 +1,8 @@
 #include "voice/PlayerManager.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
+#include "fnd/file.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "media/audio_file_player.h"
@@ -74,8 +72,7 @@ void PlayerManager::playAudioWithFileName(const std::optional<std::string>& path
             player = ogg;
         }
     } else if (contains(file, ".mp3")) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) {
+        if (!fnd::file::exists(file)) {
             fnd::log::info("要播放的文件不存在:%@", file);
             tellStopped();
             return;
@@ -135,9 +132,7 @@ bool PlayerManager::isMp3(const std::optional<std::string>& path) {
 
 float PlayerManager::getTimeFromFilePath(const std::optional<std::string>& path) {
     if (isMp3(path)) return path ? float(media::AudioFilePlayer::fileDuration(*path)) : 0.0f;
-    std::ifstream in(*path, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Decapsulator::getSpxOggTimeWithData(data);
+    return Decapsulator::getSpxOggTimeWithData(fnd::file::read(*path).value_or(""));
 }
 
 }  // namespace zorvan

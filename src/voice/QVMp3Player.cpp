@@ -1,9 +1,7 @@
 #include "voice/QVMp3Player.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "fnd/dispatch.h"
+#include "fnd/file.h"
 #include "fnd/log.h"
 #include "media/audio_file_player.h"
 #include "media/audio_session.h"
@@ -27,10 +25,9 @@ void QVMp3Player::releasePlayer() {
 void QVMp3Player::start() {
     media::AudioSession::setCategory(media::AudioSession::Category::Playback);
     media::AudioSession::setActive(true);
-    std::ifstream in(filePath_, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    avAudioPlayer_ = media::AudioFilePlayer::fromData(bytes, &error);
+    avAudioPlayer_ =
+        media::AudioFilePlayer::fromData(fnd::file::read(filePath_).value_or(""), &error);
     if (!avAudioPlayer_) {
         // Ends on the next turn, after the caller has marked the playback started.
         fnd::dispatch::async_main([self = self<QVMp3Player>()] {

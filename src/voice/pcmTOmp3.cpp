@@ -4,13 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "fnd/clock.h"
 #include "fnd/date.h"
 #include "fnd/dispatch.h"
+#include "fnd/file.h"
 #include "fnd/log.h"
 #include "fnd/sandbox.h"
 #include "media/audio_file_player.h"
@@ -175,10 +174,8 @@ void pcmTOmp3::show_alter() {
 
 void pcmTOmp3::palyMp3(const std::string& path) {
     if (avPlayer_) avPlayer_->stop();
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
-    avPlayer_ = media::AudioFilePlayer::fromData(bytes, &error);
+    avPlayer_ = media::AudioFilePlayer::fromData(fnd::file::read(path).value_or(""), &error);
     if (!avPlayer_) {
         fnd::log::warn("%@", error);
         return;

@@ -23,20 +23,6 @@ class EndCounter : public DecapsulatingDelegate {
     std::atomic<int> ends{0};
 };
 
-std::vector<std::size_t> playedSizes() {
-    std::vector<std::size_t> sizes;
-    for (auto& b : media::AudioOutputQueue::history())
-        sizes.push_back(b.bytes.size());
-    return sizes;
-}
-
-std::string playedBytes() {
-    std::string all;
-    for (auto& b : media::AudioOutputQueue::history())
-        all += b.bytes;
-    return all;
-}
-
 class DecapsulatorTest : public VoiceTest {
   protected:
     std::shared_ptr<Decapsulator> playFile(const std::string& bytes) {

@@ -17,13 +17,6 @@ namespace {
 using namespace zorvan;
 using namespace zorvan::testing;
 
-std::vector<std::size_t> playedSizes() {
-    std::vector<std::size_t> sizes;
-    for (auto& b : media::AudioOutputQueue::history())
-        sizes.push_back(b.bytes.size());
-    return sizes;
-}
-
 // The raw voice file: the header, then a 32-bit length and the bytes of each frame.
 std::string rawVoiceFile(int frames) {
     std::string pcm = speechPcm(frames * 0.02);
@@ -38,11 +31,12 @@ std::string rawVoiceFile(int frames) {
     return file;
 }
 
-std::string record(int frames, std::size_t bytes) {
+// One raw record: the 32-bit length, then that many bytes.
+std::string record(std::size_t bytes) {
     std::string r;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         r.push_back(char(std::uint32_t(bytes) >> (8 * i)));
-    (void)frames;
+    }
     return r + std::string(bytes, '\x21');
 }
 
@@ -67,9 +61,9 @@ TEST_F(OlderVoiceTest, RawDecoderStopsAtBadRecords) {
     };
     const std::vector<Case> cases = {
         {"three good records", good, 3},
-        {"zero count", good + record(0, 0) + good, 3},
-        {"count over 200", good + record(0, 250), 3},
-        {"record runs past the data", good + record(0, 100).substr(0, 60), 3},
+        {"zero count", good + record(0) + good, 3},
+        {"count over 200", good + record(250), 3},
+        {"record runs past the data", good + record(100).substr(0, 60), 3},
         {"cut inside a length", good + "\x10\0", 3},
     };
     speex_util_decoder_init();
@@ -95,14 +89,7 @@ TEST_F(OlderVoiceTest, RawHeaderWithoutFrameSizeIsRefused) {
 }
 
 TEST_F(OlderVoiceTest, RawRecorderWritesHeaderAndOneRecordPerFrame) {
-    std::string sound = speechPcm(2.0);
-    media::Microphone::useGenerator(
-        [sound, at = std::size_t(0)](std::uint8_t* out, std::size_t n) mutable {
-            std::size_t take = std::min(n, sound.size() - at);
-            std::memcpy(out, sound.data() + at, take);
-            at += take;
-            return take;
-        });
+    useMicrophoneBytes(speechPcm(2.0));
     auto service = fnd::make<AudioRecordAndUploadService>();
     service->start();
     clock->advance(1.5);
@@ -132,14 +119,7 @@ class Mp3Buttons : public pcmTomp3Delegate {
 };
 
 TEST_F(OlderVoiceTest, Mp3RecorderConvertsTheRecordingWhileItGrows) {
-    std::string sound = speechPcm(10.0, 11025, 2);
-    media::Microphone::useGenerator(
-        [sound, at = std::size_t(0)](std::uint8_t* out, std::size_t n) mutable {
-            std::size_t take = std::min(n, sound.size() - at);
-            std::memcpy(out, sound.data() + at, take);
-            at += take;
-            return take;
-        });
+    useMicrophoneBytes(speechPcm(10.0, 11025, 2));
     auto buttons = std::make_shared<Mp3Buttons>();
     auto converter = fnd::make<pcmTOmp3>();
     converter->setDelegate(buttons);

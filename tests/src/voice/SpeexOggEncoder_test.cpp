@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
+#include "media/audio_output_queue.h"
 #include "speech_pcm.h"
 #include "voice/Decapsulator.h"
 #include "voice/SpeexUtil.h"
@@ -127,7 +129,13 @@ TEST_F(SpeexOggEncoderTest, SpeexdecReadsOurFilesAsOneFramePerPacket) {
     EXPECT_EQ(readFile(dir.file("v.raw")).size(), 150u * 320u);
 }
 
-TEST_F(SpeexOggEncoderTest, SpeexencFilesMeasureThroughTheDurationWalk) {
+class EndFlag : public DecapsulatingDelegate {
+  public:
+    void decapsulatingAndPlayingOver() override { ended = true; }
+    std::atomic<bool> ended{false};
+};
+
+TEST_F(SpeexOggEncoderTest, SpeexencFilesMeasureAndPlayThroughTheDecapsulator) {
     if (!haveProgram("speexenc")) GTEST_SKIP() << "speexenc is not installed";
     TempDir dir;
     writeFile(dir.file("in.raw"), speechPcm(2.0));
@@ -138,6 +146,16 @@ TEST_F(SpeexOggEncoderTest, SpeexencFilesMeasureThroughTheDurationWalk) {
     int packets = dataPackets(spx);
     ASSERT_GE(packets, 100);
     EXPECT_FLOAT_EQ(Decapsulator::getSpxOggTimeWithData(spx), float(packets) * 160.0f / 8000.0f);
+
+    auto ended = std::make_shared<EndFlag>();
+    auto d = Decapsulator::create(dir.file("out.spx"));
+    d->setDelegate(ended);
+    d->play();
+    ASSERT_TRUE(pumpUntil([&] { return ended->ended.load(); }, 5));
+    std::size_t played = 0;
+    for (auto& b : media::AudioOutputQueue::history())
+        played += b.bytes.size();
+    EXPECT_EQ(played, std::size_t(packets) * 320u);
 }
 
 }  // namespace

@@ -155,6 +155,30 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+void useMicrophoneBytes(std::string bytes) {
+    media::Microphone::useGenerator(
+        [bytes = std::move(bytes), at = std::size_t(0)](std::uint8_t* out, std::size_t n) mutable {
+            std::size_t take = std::min(n, bytes.size() - at);
+            std::memcpy(out, bytes.data() + at, take);
+            at += take;
+            return take;
+        });
+}
+
+std::vector<std::size_t> playedSizes() {
+    std::vector<std::size_t> sizes;
+    for (auto& b : media::AudioOutputQueue::history())
+        sizes.push_back(b.bytes.size());
+    return sizes;
+}
+
+std::string playedBytes() {
+    std::string all;
+    for (auto& b : media::AudioOutputQueue::history())
+        all += b.bytes;
+    return all;
+}
+
 bool haveProgram(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }

@@ -46,6 +46,11 @@ int dataPackets(const std::string& oggBytes);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+// Makes the microphone hear these bytes, then silence.
+void useMicrophoneBytes(std::string bytes);
+// What every output queue has played since the test began: buffer sizes, and all bytes.
+std::vector<std::size_t> playedSizes();
+std::string playedBytes();
 // Whether a program is on the PATH.
 bool haveProgram(const char* name);
 
