@@ -212,12 +212,13 @@ bool HttpStreamUploader::finish(const std::string& bytes) {
         writeChunk("0\r\n\r\n");
     offset_ = writeBuffer_.size();
     // A server that takes the body and never answers would leave the message sending forever.
-    socketQueue_->after(kReplyTimeoutSeconds, [weak = weakSelf<HttpStreamUploader>()] {
-        if (auto self = weak.lock()) {
-            self->reportOnce(false, "no reply");
-            if (self->socket_) self->socket_->disconnect();
-        }
-    });
+    socketQueue_->after(kReplyTimeoutSeconds,
+                        [weak = weakSelf<HttpStreamUploader>(), socket = socket_] {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            self->reportOnce(false, "no reply");
+                            if (socket) socket->disconnect();
+                        });
     return false;
 }
 

@@ -198,11 +198,13 @@ TEST_F(AudioRecordAndUploadServiceOggTest, ResultsReachTheRowByKey) {
 }
 
 TEST_F(AudioRecordAndUploadServiceOggTest, TheTemporaryNameUsesTheTwelveHourClock) {
+    const std::string zone = fnd::date::localZone();
     fnd::date::setLocalZone("UTC");
     const double morning = 1735725600;  // 2025-01-01 10:00:00 UTC
     EXPECT_EQ(AudioRecordAndUploadServiceOgg::recordFileName(morning), "250101_100000.ogg");
     EXPECT_EQ(AudioRecordAndUploadServiceOgg::recordFileName(morning + 12 * 3600),
               "250101_100000.ogg");
+    fnd::date::setLocalZone(zone);
 }
 
 class PermissionCaller : public RecordPermissionCaller {
