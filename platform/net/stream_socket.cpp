@@ -29,7 +29,7 @@ asio::io_context& socketIoContext() {
     return *context;
 }
 
-std::string describe(const asio::error_code& error) {
+std::string socketErrorText(const asio::error_code& error) {
     if (error == asio::error::eof) return "Socket closed by remote peer";
     return error.message();
 }
@@ -139,7 +139,7 @@ void StreamSocket::beginConnect() {
         host_, std::to_string(port_),
         [self = shared_from_this()](const asio::error_code& ec, tcp::resolver::results_type found) {
             if (self->impl_->state != Impl::State::Connecting) return;
-            if (ec) return self->close(describe(ec));
+            if (ec) return self->close(socketErrorText(ec));
             asio::async_connect(self->impl_->lowest(), found,
                                 [self](const asio::error_code& ec, const tcp::endpoint&) {
                                     self->onConnected(ec);
@@ -150,12 +150,12 @@ void StreamSocket::beginConnect() {
 void StreamSocket::onConnected(const std::error_code& ec) {
     Impl& d = *impl_;
     if (d.state != Impl::State::Connecting) return;
-    if (ec) return close(describe(ec));
+    if (ec) return close(socketErrorText(ec));
     if (!d.tls) return onReady();
     d.tls->async_handshake(asio::ssl::stream_base::client,
                            [self = shared_from_this()](const asio::error_code& ec) {
                                if (self->impl_->state != Impl::State::Connecting) return;
-                               if (ec) return self->close("TLS: " + describe(ec));
+                               if (ec) return self->close("TLS: " + socketErrorText(ec));
                                self->onReady();
                            });
 }
@@ -177,7 +177,7 @@ void StreamSocket::pumpWrites() {
         Impl& d = *self->impl_;
         d.writing = false;
         if (d.state != Impl::State::Connected) return;
-        if (ec) return self->close(describe(ec));
+        if (ec) return self->close(socketErrorText(ec));
         d.writes.pop_front();
         self->pumpWrites();
     };
@@ -207,7 +207,7 @@ void StreamSocket::pumpReads() {
         Impl& d = *self->impl_;
         d.reading = false;
         if (d.state != Impl::State::Connected) return;
-        if (ec) return self->close(describe(ec));
+        if (ec) return self->close(socketErrorText(ec));
         d.received.append(d.scratch.data(), count);
         self->pumpReads();
     };

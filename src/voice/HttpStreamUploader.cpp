@@ -34,7 +34,7 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
 }
 
 // Inflates a gzip stream; nullopt when it is not one.
-std::optional<std::string> gunzip(const std::string& bytes) {
+std::optional<std::string> inflateGzipReply(const std::string& bytes) {
     z_stream stream{};
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -55,7 +55,7 @@ std::optional<std::string> gunzip(const std::string& bytes) {
 }
 
 // The chunks of a chunked body, joined; nullopt when a size is unreadable or runs past the text.
-std::optional<std::string> dechunk(const std::string& text, bool firstOnly) {
+std::optional<std::string> chunkedReplyBody(const std::string& text, bool firstOnly) {
     std::string out;
     std::size_t at = 0;
     while (true) {
@@ -273,8 +273,8 @@ void HttpStreamUploader::judgeBody(const std::string& text) {
         gzip = gzipReply_;
     }
     // A compressed reply is one stream over all its chunks; a plain one is judged by its first.
-    std::optional<std::string> body = dechunk(text, !gzip);
-    if (body && gzip) body = gunzip(*body);
+    std::optional<std::string> body = chunkedReplyBody(text, !gzip);
+    if (body && gzip) body = inflateGzipReply(*body);
     if (!body || !fnd::str::isValidUtf8(*body)) return reportOnce(false, "unreadable reply");
     if (isResponeOk(body)) return reportOnce(true, "");
     reportOnce(false, "reply not ok");
