@@ -98,8 +98,10 @@ bool StreamSocket::connect(const std::string& host, int port, const Options& opt
         d.sslContext->set_verify_mode(asio::ssl::verify_peer, ec);
         d.sslContext->set_verify_callback(asio::ssl::host_name_verification(host), ec);
         d.tls = std::make_unique<asio::ssl::stream<tcp::socket>>(d.strand, *d.sslContext);
-        // The name the server picks its certificate by.
-        SSL_set_tlsext_host_name(d.tls->native_handle(), host.c_str());
+        // The name the server picks its certificate by; an address literal is sent as none.
+        asio::error_code notAnAddress;
+        asio::ip::make_address(host, notAnAddress);
+        if (notAnAddress) SSL_set_tlsext_host_name(d.tls->native_handle(), host.c_str());
     } else {
         d.plain = std::make_unique<tcp::socket>(d.strand);
     }

@@ -115,6 +115,21 @@ TEST_F(StreamSocketTest, ReadsUpToEachDelimiterInTurn) {
     }
 }
 
+TEST_F(StreamSocketTest, TlsByNameChecksTheCertificatesName) {
+    RawTcpServer server(RawTcpServer::Mode::TLS);
+    server.setScript(RawTcpServer::Script::answering("pong\n", "ping"));
+    auto s = socket(events);
+    net::StreamSocket::Options options;
+    options.tls = true;
+    options.caFile = TestCA::shared().caFile();
+    ASSERT_TRUE(s->connect("localhost", server.port(), options, nullptr));
+    s->readToDelimiter("\n", 7);
+    s->write("ping");
+    ASSERT_TRUE(events->waitFor(2));
+    EXPECT_EQ(events->events()[1], "read 7 pong\n");
+    s->disconnect();
+}
+
 TEST_F(StreamSocketTest, ALostConnectionIsReportedOnce) {
     RawTcpServer closing;
     closing.setScript(RawTcpServer::Script::closing("go"));
