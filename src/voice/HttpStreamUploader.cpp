@@ -148,6 +148,7 @@ bool HttpStreamUploader::start() {
     std::string error;
     if (!socket_->connect(host_, port_, options, &error)) {
         fnd::log::info("stream upload cannot connect: %@", error);
+        socket_.reset();  // the body is then kept for the fallback only
         // Reported on the socket queue like every other ending, so the message becomes failed.
         socketQueue_->async(
             [self = self<HttpStreamUploader>(), error] { self->reportOnce(false, error); });
