@@ -26,6 +26,10 @@ ZORVAN_PACKAGES=(
     libmosquitto-dev                          # chat connection (MQTT client)
     mosquitto mosquitto-clients               # chat tests and benchmark: the real broker, mosquitto_sub
     libsdl2-dev                               # the desktop window
+    libspeex-dev libspeexdsp-dev libogg-dev  # voice messages: Speex frames, preprocessor, Ogg pages
+    libmp3lame-dev libmpg123-dev              # MP3 recording and playback
+    libasio-dev                               # streamed voice upload socket
+    speex                                     # speexenc/speexdec: voice interoperability tests, bench
     xvfb xdotool imagemagick                  # desktop window tests: private display, clicks, captures
 )
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then printf '%s\n' "${ZORVAN_PACKAGES[@]}"; fi

@@ -16,6 +16,7 @@
 #include "fnd/sanitizer_suppressions.h"
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"
+#include "media/microphone.h"
 #include "ui/application.h"
 #include "ui/desktop/window_host.h"
 #include "ui/render.h"
@@ -31,6 +32,7 @@ struct Options {
     bool headless = false;
     bool halfSize = false;
     bool skipIntro = false;
+    std::string microphone;
 };
 
 // Draws the key window into a PNG file.
@@ -51,7 +53,7 @@ bool saveScreenshot(const std::string& path) {
 
 void usage(std::ostream& out) {
     out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE] [--headless] "
-           "[--half-size] [--skip-intro]\n"
+           "[--half-size] [--skip-intro] [--microphone FILE]\n"
            "  --home DIR          the application's home (default $ZORVAN_HOME or "
            "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
@@ -60,7 +62,8 @@ void usage(std::ostream& out) {
            "  --headless          no window, even when a display is available; the intro pages\n"
            "                      are skipped, as nobody could page through them\n"
            "  --half-size         a window of half the screen's pixels, for small displays\n"
-           "  --skip-intro        start past the intro pages of a first run\n";
+           "  --skip-intro        start past the intro pages of a first run\n"
+           "  --microphone FILE   what the microphone hears: a WAV or raw 16-bit PCM file\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -85,6 +88,10 @@ bool parse(int argc, char** argv, Options& options) {
             options.halfSize = true;
         } else if (arg == "--skip-intro") {
             options.skipIntro = true;
+        } else if (arg == "--microphone") {
+            const char* v = value();
+            if (!v) return false;
+            options.microphone = v;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             std::exit(0);
@@ -116,6 +123,7 @@ int main(int argc, char** argv) {
     fnd::RunLoop& loop = fnd::RunLoop::main();
     loop.bindToCurrentThread();
     if (!options.home.empty()) fnd::Sandbox::setHome(options.home);
+    if (!options.microphone.empty()) media::Microphone::useFile(options.microphone);
 
     std::thread([stopSignals] {
         int received = 0;

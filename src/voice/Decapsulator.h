@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "fnd/object.h"
+
+namespace fnd::dispatch {
+class Queue;
+}
+
+namespace zorvan {
+
+class RawAudioDataPlayer;
+
+class DecapsulatingDelegate {
+  public:
+    virtual ~DecapsulatingDelegate() = default;
+    // The end of playback, on the thread that found it (not the main thread).
+    virtual void decapsulatingAndPlayingOver() = 0;
+};
+
+// Plays one voice file: reads its Ogg pages, decodes each Speex packet on a queue of its own
+// and feeds the PCM to a RawAudioDataPlayer. Files come from peers and are not trusted: a file
+// without a proper voice header decodes nothing, oversized packets are skipped, and however the
+// decoding ends (done, stopped, broken) input is declared over so playback always ends.
+class Decapsulator : public fnd::Object {
+  public:
+    static std::shared_ptr<Decapsulator> create(const std::string& path);
+    ~Decapsulator() override;
+    void initWithFileName(const std::string& path);
+
+    // Called on the main thread.
+    void play();
+    void stopPlaying();
+
+    void setDelegate(std::weak_ptr<DecapsulatingDelegate> delegate);
+    std::shared_ptr<RawAudioDataPlayer> player() const { return player_; }
+    // The queue the decoding runs on.
+    const std::shared_ptr<fnd::dispatch::Queue>& operationQueue() const { return queue_; }
+
+    // Seconds of sound in a voice file, counted from its pages without decoding: data packets
+    // × frame size / rate. 0 for data without a valid 8000 Hz, 160-sample voice header.
+    static float getSpxOggTimeWithData(const std::string& data);
+
+  private:
+    void convertOggToPCMWithData(const std::string& data,
+                                 const std::shared_ptr<RawAudioDataPlayer>& player);
+    void decodeFile(const std::string& data, const std::shared_ptr<RawAudioDataPlayer>& player);
+    void playingingOver();
+
+    std::string fileName_;
+    std::atomic<bool> isPlaying_{false};
+    std::shared_ptr<fnd::dispatch::Queue> queue_;
+    std::shared_ptr<RawAudioDataPlayer> player_;
+    std::mutex delegateMutex_;
+    std::weak_ptr<DecapsulatingDelegate> delegate_;
+};
+
+}  // namespace zorvan
