@@ -33,7 +33,7 @@ std::shared_ptr<GRFoundRequestObject> foundCache() {
 }  // namespace
 
 // One pass: the call, the cache only when it answered, and the pictures of what will be shown.
-GRHotFoundController::Apply GRFoundController::runPass() {
+hot_found_list_base::Apply GRFoundController::runPass() {
     auto answer = GRRequestUtility::requestFoundObject();
     if (answer) {
         Json cache = Json::object();
@@ -48,7 +48,7 @@ GRHotFoundController::Apply GRFoundController::runPass() {
              shown->topicReqObjectArr().value_or(GRFoundRequestObject::Topics{}))
             if (topic) downloadImageWithUrl(topic->topicImageStr());
     }
-    return [answer = std::move(answer)](GRHotFoundController& screen) {
+    return [answer = std::move(answer)](hot_found_list_base& screen) {
         auto& found = static_cast<GRFoundController&>(screen);
         found.setRefreshSuccess(answer != nullptr);
         found.setNoticeShown(!answer);
@@ -59,7 +59,7 @@ GRHotFoundController::Apply GRFoundController::runPass() {
     };
 }
 
-std::function<GRHotFoundController::Apply()> GRFoundController::passWork() const {
+std::function<hot_found_list_base::Apply()> GRFoundController::passWork() const {
     return runPass;
 }
 

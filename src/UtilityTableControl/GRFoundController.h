@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRHotFoundController.h"
 #include "UtilityTableControl/GRStyleCategoryView.h"
+#include "UtilityTableControl/hot_found_list_base.h"
 
 namespace ui {
 class GestureRecognizer;
@@ -20,7 +20,7 @@ class GRFoundRequestObject;
 // with a link to all of them, each a section shown only when the answer holds its list. A
 // section is built by what it holds, never by its position, so an answer lacking a list shows
 // the others as they are. Every tap opens a link through the data's delegate (the router).
-class GRFoundController : public GRHotFoundController, public tag_style_delegate {
+class GRFoundController : public hot_found_list_base, public tag_style_delegate {
   public:
     static constexpr const char* kCacheFile = "request_found_info.plist";
     static constexpr const char* kCacheKey = "request_found_info";

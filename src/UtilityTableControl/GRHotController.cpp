@@ -54,7 +54,7 @@ std::optional<std::vector<std::shared_ptr<Record>>> decodeHotRecords(const Json&
 
 // One pass: both calls, the cache with the older member kept where a call failed, and the
 // pictures of what will be shown.
-GRHotFoundController::Apply GRHotController::runPass() {
+hot_found_list_base::Apply GRHotController::runPass() {
     Json cache = hotCache();
     auto ads = GRRequestUtility::requestHotAdDataArr();
     auto lists = GRRequestUtility::requestHotDataArr();
@@ -71,7 +71,7 @@ GRHotFoundController::Apply GRHotController::runPass() {
             for (const auto& person : list->userObjectArray())
                 if (person) downloadImageWithUrl(person->userHeadImageName());
 
-    return [ads = std::move(ads), lists = std::move(lists)](GRHotFoundController& screen) {
+    return [ads = std::move(ads), lists = std::move(lists)](hot_found_list_base& screen) {
         auto& hot = static_cast<GRHotController&>(screen);
         hot.setRefreshSuccess(ads && lists);
         hot.setNoticeShown(!(ads && lists));
@@ -79,7 +79,7 @@ GRHotFoundController::Apply GRHotController::runPass() {
     };
 }
 
-std::function<GRHotFoundController::Apply()> GRHotController::passWork() const {
+std::function<hot_found_list_base::Apply()> GRHotController::passWork() const {
     return runPass;
 }
 

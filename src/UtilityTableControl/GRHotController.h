@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRHotFoundController.h"
+#include "UtilityTableControl/hot_found_list_base.h"
 
 namespace ui {
 class TapGestureRecognizer;
@@ -19,7 +19,7 @@ class GRRequestUserObject;
 // name and a link to the whole list, and the first four people as picture tiles. Tiles a list
 // cannot fill stay hidden. The hot-page advertisements are fetched and cached alongside but not
 // shown.
-class GRHotController : public GRHotFoundController {
+class GRHotController : public hot_found_list_base {
   public:
     static constexpr const char* kCacheFile = "ad_request_hot.plist";
     static constexpr int kHeaderTag = 10002;

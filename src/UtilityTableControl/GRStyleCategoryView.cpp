@@ -23,17 +23,6 @@ namespace {
 
 using factory = create_active_factory;
 
-// A page turned back a quarter turn inside the turned strip. The table places a cell by its
-// frame, the box around the turned cell, so the cell's own bounds take that box's sides
-// swapped; otherwise the page would stand 320 points tall and its places fall outside the strip.
-class StylePageCell : public ui::TableViewCell {
-  public:
-    void setFrame(const gfx::Rect& frame) override {
-        setBounds({0, 0, frame.height(), frame.width()});
-        setCenter(frame.center());
-    }
-};
-
 constexpr int kStyleTapEvent = 1220007;
 
 const std::string& styleEntry(const std::vector<std::string>& texts, int index) {
@@ -126,7 +115,7 @@ std::shared_ptr<ui::TableViewCell> GRStyleCategoryView::tableView_cellForRowAtIn
 
 std::shared_ptr<ui::TableViewCell> GRStyleCategoryView::customCellWithIdentify_indexPath(
     const std::string& identifier, const ui::IndexPath& path) {
-    auto cell = fnd::make<StylePageCell>();
+    auto cell = fnd::make<ui::TableViewCell>();
     cell->initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, identifier);
     cell->setTransform(gfx::AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
 

@@ -158,7 +158,7 @@ TEST_F(HotListsTest, ClosingDuringAPassReturnsAtOnceAndDropsItsResult) {
     open<GRHotController>();
     ASSERT_TRUE(
         fnd::RunLoop::main().runUntil([&] { return stub_->waiting(kHotDataPath) == 1; }, 10));
-    std::weak_ptr<GRHotFoundController> weak = screen_;
+    std::weak_ptr<hot_found_list_base> weak = screen_;
     window_.reset();
     screen_.reset();
     // Nothing but the pass referred to the screen, and the pass holds it only weakly.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRHotFoundController.h"
 #include "UtilityTableControl/GRHotFoundData.h"
 #include "UtilityTableControl/GRHotRankData.h"
+#include "UtilityTableControl/hot_found_list_base.h"
 #include "UtilityTableControl/hot_more_and_web_delegate.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -138,7 +138,7 @@ class HotFoundScreenTest : public ServiceTest {
     }
 
     std::shared_ptr<HotFoundRouter> router_;
-    std::shared_ptr<GRHotFoundController> screen_;
+    std::shared_ptr<hot_found_list_base> screen_;
     std::shared_ptr<ui::Window> window_;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UtilityTableControl/GRHotController.h"
-#include "UtilityTableControl/GRHotFoundRootController.h"
+#include "UtilityTableControl/GRHotFoundController.h"
 #include "UtilityTableControl/qiv_hot_city_delegate.h"
 #include "UtilityTableControl/qiv_search_view_delegate.h"
 #include "app/base_model_nav_ctl.h"
@@ -71,12 +71,11 @@ class HomeRootTest : public ServiceTest {
         }
     }
     void open() {
-        root_ = std::make_shared<GRHotFoundRootController>();
-        for (auto set : {&GRHotFoundRootController::setWeb_delegate,
-                         &GRHotFoundRootController::setHot_more_delegate,
-                         &GRHotFoundRootController::setCity_delegate,
-                         &GRHotFoundRootController::setSearch_delegate,
-                         &GRHotFoundRootController::setChet_delegate})
+        root_ = std::make_shared<GRHotFoundController>();
+        for (auto set :
+             {&GRHotFoundController::setWeb_delegate, &GRHotFoundController::setHot_more_delegate,
+              &GRHotFoundController::setCity_delegate, &GRHotFoundController::setSearch_delegate,
+              &GRHotFoundController::setChet_delegate})
             ((*root_).*set)(router_);
         auto data = fnd::make<GRHotFoundData>();
         data->setDelegate(router_);
@@ -89,17 +88,17 @@ class HomeRootTest : public ServiceTest {
     int pages() const { return root_->coverTableView()->numberOfRowsInSection(0); }
     bool showsSwitches() const {
         auto bar = root_->topBarView();
-        return !bar->viewWithTag(GRHotFoundRootController::HotSwitch)->isHidden() &&
-               !bar->viewWithTag(GRHotFoundRootController::FoundSwitch)->isHidden() &&
-               bar->viewWithTag(GRHotFoundRootController::TitleLabel)->isHidden();
+        return !bar->viewWithTag(GRHotFoundController::HotSwitch)->isHidden() &&
+               !bar->viewWithTag(GRHotFoundController::FoundSwitch)->isHidden() &&
+               bar->viewWithTag(GRHotFoundController::TitleLabel)->isHidden();
     }
     static std::string cachePath() {
-        return fnd::Sandbox::cachesPath(GRHotFoundRootController::kCacheFile);
+        return fnd::Sandbox::cachesPath(GRHotFoundController::kCacheFile);
     }
 
     gfx::ScopedTextMeasurer fixedText_{std::make_shared<gfx::FixedTextMeasurer>()};
     std::shared_ptr<RootRouter> router_ = fnd::make<RootRouter>();
-    std::shared_ptr<GRHotFoundRootController> root_;
+    std::shared_ptr<GRHotFoundController> root_;
     std::shared_ptr<ui::Window> window_;
 };
 
@@ -148,12 +147,12 @@ TEST_F(HomeRootTest, ThePageShowConfigurationDecidesThePages) {
         EXPECT_EQ(pages(), c.pagesAfter);
         EXPECT_EQ(showsSwitches(), c.pagesAfter == 2);
         auto title = std::dynamic_pointer_cast<ui::Label>(
-            root_->topBarView()->viewWithTag(GRHotFoundRootController::TitleLabel));
+            root_->topBarView()->viewWithTag(GRHotFoundController::TitleLabel));
         EXPECT_EQ(title->text(), "约拍");
         // Page 0 is always the hot page.
         auto hot = root_->coverTableView()->cellForRowAtIndexPath({0, 0});
         ASSERT_TRUE(hot);
-        EXPECT_TRUE(hot->viewWithTag(GRHotFoundRootController::HotPage));
+        EXPECT_TRUE(hot->viewWithTag(GRHotFoundController::HotPage));
         ASSERT_TRUE(root_->hotViewCtl());
         EXPECT_EQ(root_->hotViewCtl()->data()->controller().lock(), root_);
         EXPECT_EQ(fnd::plist::unarchive(cachePath()).has_value(), c.archived || c.cached);
@@ -200,7 +199,7 @@ TEST_F(HomeRootTest, TheMenuOpensScanOrSearchAndScanNeedsASignedInUser) {
 TEST_F(HomeRootTest, CityButtonAndBottomBar) {
     open();
     settle();
-    auto city = root_->topBarView()->viewWithTag(GRHotFoundRootController::CityButton);
+    auto city = root_->topBarView()->viewWithTag(GRHotFoundController::CityButton);
     ASSERT_TRUE(city);
     EXPECT_FLOAT_EQ(city->frame().width(), (2 * 28 + 30) / 2.f);
     ASSERT_TRUE(ui::testing::tap(*city));
@@ -364,10 +363,10 @@ TEST_F(HomeRootTest, SwitchButtonsAndSwipesShowTheirPage) {
     settle();
     ui::render(*window_);
     auto bar = root_->topBarView();
-    auto hot = std::dynamic_pointer_cast<ui::Button>(
-        bar->viewWithTag(GRHotFoundRootController::HotSwitch));
-    auto found = std::dynamic_pointer_cast<ui::Button>(
-        bar->viewWithTag(GRHotFoundRootController::FoundSwitch));
+    auto hot =
+        std::dynamic_pointer_cast<ui::Button>(bar->viewWithTag(GRHotFoundController::HotSwitch));
+    auto found =
+        std::dynamic_pointer_cast<ui::Button>(bar->viewWithTag(GRHotFoundController::FoundSwitch));
     ASSERT_TRUE(hot && found);
     const auto pictures = [&](const char* hotName, const char* foundName) {
         return hot->imageForState(ui::ControlState::Normal) == gfx::Image::named(hotName) &&
@@ -393,8 +392,7 @@ TEST_F(HomeRootTest, SwitchButtonsAndSwipesShowTheirPage) {
 
     // A city change asks for the configuration again.
     const auto asked = stub_->count(kPageShowPath);
-    fnd::NotificationCenter::defaultCenter().post(
-        GRHotFoundRootController::kCityChangedNotification);
+    fnd::NotificationCenter::defaultCenter().post(GRHotFoundController::kCityChangedNotification);
     settle();
     EXPECT_EQ(stub_->count(kPageShowPath), asked + 1);
 }

@@ -1,5 +1,5 @@
 // The home root's scanner answers: links to open, and the lookup of a scanned web address.
-#include "UtilityTableControl/GRHotFoundRootController.h"
+#include "UtilityTableControl/GRHotFoundController.h"
 
 #include "app/base_model_nav_ctl.h"
 #include "fnd/bundle.h"
@@ -55,8 +55,8 @@ bool isApplicationHost(const std::string& authority) {
 
 }  // namespace
 
-void GRHotFoundRootController::qrcode_back_with_load_url_with_wifi(const std::string& url,
-                                                                   const std::string& wifi) {
+void GRHotFoundController::qrcode_back_with_load_url_with_wifi(const std::string& url,
+                                                               const std::string& wifi) {
     auto network = NetworkUnit::sharedInstance();
     if (network->isWifiEnable())
         openLink(wifi);
@@ -64,16 +64,16 @@ void GRHotFoundRootController::qrcode_back_with_load_url_with_wifi(const std::st
         openLink(url);
 }
 
-void GRHotFoundRootController::qrcode_back_with_data() {
+void GRHotFoundController::qrcode_back_with_data() {
     openLink(base_model_nav_ctl::web_base_url() + kCheckInPage);
 }
 
-void GRHotFoundRootController::qrcode_back_with_result(const std::string& text) {
+void GRHotFoundController::qrcode_back_with_result(const std::string& text) {
     // Only web addresses are looked up; the client follows redirects to http and https only.
     if (!isWebAddress(fnd::URL::parse(text))) return;
     general_fun::showProgressView_in_view(view());
     auto queue = fnd::dispatch::serial("get_info_url");
-    queue->async([weak = weakSelf<GRHotFoundRootController>(), text] {
+    queue->async([weak = weakSelf<GRHotFoundController>(), text] {
         net::Request request = net::Request::get(text);
         request.timeoutSeconds = kLookupTimeout;
         const net::Response response = net::HttpClient::shared().send(request);
@@ -85,8 +85,8 @@ void GRHotFoundRootController::qrcode_back_with_result(const std::string& text) 
     });
 }
 
-void GRHotFoundRootController::showLookupResult(int status, const std::string& body,
-                                                const std::string& scanned) {
+void GRHotFoundController::showLookupResult(int status, const std::string& body,
+                                            const std::string& scanned) {
     if (status != 200) return;
     auto parsed = fnd::json::parse(body);
     const nlohmann::json& result =
