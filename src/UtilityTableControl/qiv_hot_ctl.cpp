@@ -152,8 +152,7 @@ void qiv_hot_ctl::select_city(const std::string& name) {
 void qiv_hot_ctl::qiv_bottom_bar_select_idx(int index) {
     auto chet = chet_delegate_.lock();
     if (!chet || index == qiv_bottom_bar::Home) return;
-    if ((index == qiv_bottom_bar::Messages || index == qiv_bottom_bar::Mine) &&
-        !net_work_fun::net_fun_instance()->_send_client_id()) {
+    if (bottom_bar_wants_sign_in(index)) {
         if (auto login = login_delegate_.lock()) {
             login->login_view();
             if (bottom_) bottom_->set_highlighted(qiv_bottom_bar::Home);
@@ -162,19 +161,7 @@ void qiv_hot_ctl::qiv_bottom_bar_select_idx(int index) {
     }
     // The carousel's timer holds it; let it go before the section is replaced.
     if (ad_view_) ad_view_->close_timer();
-    switch (index) {
-        case qiv_bottom_bar::Messages:
-            chet->show_list_view();
-            break;
-        case qiv_bottom_bar::Mine:
-            chet->show_mine_web_view();
-            break;
-        case qiv_bottom_bar::List:
-            chet->show_wai_web_view();
-            break;
-        default:
-            break;
-    }
+    show_bottom_bar_section(*chet, index);
 }
 
 std::optional<float> qiv_hot_ctl::tableView_heightForRowAtIndexPath(ui::TableView&,

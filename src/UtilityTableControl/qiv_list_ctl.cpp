@@ -183,27 +183,14 @@ void qiv_list_ctl::qiv_list_unit_select_val(const std::string& value) {
 void qiv_list_ctl::qiv_bottom_bar_select_idx(int index) {
     auto chet = chet_delegate_.lock();
     if (!chet || index == qiv_bottom_bar::List) return;
-    if ((index == qiv_bottom_bar::Messages || index == qiv_bottom_bar::Mine) &&
-        !net_work_fun::net_fun_instance()->_send_client_id()) {
+    if (bottom_bar_wants_sign_in(index)) {
         if (auto login = login_delegate_.lock()) {
             login->login_view();
             if (bottom_) bottom_->set_highlighted(qiv_bottom_bar::List);
             return;
         }
     }
-    switch (index) {
-        case qiv_bottom_bar::Home:
-            chet->show_qiv_web_view();
-            break;
-        case qiv_bottom_bar::Messages:
-            chet->show_list_view();
-            break;
-        case qiv_bottom_bar::Mine:
-            chet->show_mine_web_view();
-            break;
-        default:
-            break;
-    }
+    show_bottom_bar_section(*chet, index);
 }
 
 // ---- Pictures ----------------------------------------------------------------------------

@@ -11,8 +11,10 @@
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
 #include "general/create_active_factory.h"
+#include "general/nav_request_delegate.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
+#include "service/net_work_fun.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -161,6 +163,30 @@ void qiv_bottom_bar::select_bottom_bar_idx(int index) {
 
 void qiv_bottom_bar::buttonTapped(ui::Button& button) {
     select_bottom_bar_idx(button.tag());
+}
+
+bool bottom_bar_wants_sign_in(int index) {
+    return (index == qiv_bottom_bar::Messages || index == qiv_bottom_bar::Mine) &&
+           !net_work_fun::net_fun_instance()->_send_client_id();
+}
+
+void show_bottom_bar_section(nav_request_delegate& navigation, int index) {
+    switch (index) {
+        case qiv_bottom_bar::Home:
+            navigation.show_qiv_web_view();
+            break;
+        case qiv_bottom_bar::Messages:
+            navigation.show_list_view();
+            break;
+        case qiv_bottom_bar::Mine:
+            navigation.show_mine_web_view();
+            break;
+        case qiv_bottom_bar::List:
+            navigation.show_wai_web_view();
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace zorvan

@@ -15,6 +15,8 @@ class Label;
 
 namespace zorvan {
 
+class nav_request_delegate;
+
 // Told which button of the bottom bar was chosen: 1 home, 2 messages, 3 mine, 4 list.
 class qiv_bottom_bar_delegate {
   public:
@@ -65,5 +67,11 @@ class qiv_bottom_bar : public ui::View {
     std::shared_ptr<ui::Label> badgeLabel_;
     std::weak_ptr<qiv_bottom_bar_delegate> delegate_;
 };
+
+// Messages and Mine want a signed-in user; true when nobody is signed in and the index is one of
+// them.
+bool bottom_bar_wants_sign_in(int index);
+// Shows the section of a bar index through the navigation.
+void show_bottom_bar_section(nav_request_delegate& navigation, int index);
 
 }  // namespace zorvan

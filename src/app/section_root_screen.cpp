@@ -22,30 +22,13 @@ void section_root_screen::viewDidLoad() {
 
 void section_root_screen::qiv_bottom_bar_select_idx(int index) {
     if (index == sectionIndex()) return;
-    if ((index == qiv_bottom_bar::Messages || index == qiv_bottom_bar::Mine) &&
-        !net_work_fun::net_fun_instance()->_send_client_id()) {
+    if (bottom_bar_wants_sign_in(index)) {
         fnd::withDelegate(signInDelegate(), [](nav_request_delegate& d) { d.login_view(); });
         if (bar_) bar_->set_highlighted(sectionIndex());
         return;
     }
-    fnd::withDelegate(sectionDelegate(), [index](nav_request_delegate& d) {
-        switch (index) {
-            case qiv_bottom_bar::Home:
-                d.show_qiv_web_view();
-                break;
-            case qiv_bottom_bar::Messages:
-                d.show_list_view();
-                break;
-            case qiv_bottom_bar::Mine:
-                d.show_mine_web_view();
-                break;
-            case qiv_bottom_bar::List:
-                d.show_wai_web_view();
-                break;
-            default:
-                break;
-        }
-    });
+    fnd::withDelegate(sectionDelegate(),
+                      [index](nav_request_delegate& d) { show_bottom_bar_section(d, index); });
 }
 
 }  // namespace zorvan
