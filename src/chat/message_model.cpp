@@ -28,8 +28,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* kBlockListFile = "black_list.plist";
-
 }  // namespace
 
 message_model::~message_model() {
@@ -249,7 +247,8 @@ void message_model::get_confirm_info() {
 }
 
 bool message_model::fetch_disable_by_result_id(const std::string& userId) const {
-    auto list = fnd::plist::unarchive(fnd::Sandbox::documentsPath(kBlockListFile));
+    auto list =
+        fnd::plist::unarchive(fnd::Sandbox::documentsPath(net_word_img_down_load::kBlackListFile));
     return list && fetch_disable_by_result_id_with_array(userId, *list);
 }
 

@@ -12,6 +12,7 @@
 #include "fnd/date.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
+#include "fnd/plist.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "net/http_client.h"
@@ -217,6 +218,16 @@ TEST_F(MessageModelTest, BrowsesPicturesThatCanBeShown) {
     ASSERT_TRUE(fnd::file::writeAtomic(fnd::file::join(folder, "sp.jpg"), "JPEG"));
     open();
     EXPECT_EQ(model_->fetch_img_array(), (std::vector<std::string>{"http://x/b1.jpg", "p.jpg"}));
+}
+
+TEST_F(MessageModelTest, FindsBlockedUsersInTheStoredBlockList) {
+    open();
+    EXPECT_FALSE(model_->fetch_disable_by_result_id("7"));  // no list yet
+    ASSERT_TRUE(fnd::plist::archive(Json::array({{{"user_id", 7}}, {{"user_id", "9"}}}),
+                                    fnd::Sandbox::documentsPath("black_list.plist")));
+    for (const auto& [id, blocked] :
+         std::vector<std::pair<std::string, bool>>{{"7", true}, {"9", true}, {"8", false}})
+        EXPECT_EQ(model_->fetch_disable_by_result_id(id), blocked) << id;
 }
 
 }  // namespace
