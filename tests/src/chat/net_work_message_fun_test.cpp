@@ -98,7 +98,8 @@ TEST_F(ChatSendQueueTest, EachKindOfMessageGoesOutAsItself) {
     queueItem(item("2026-12-12 11:01:00", "😃", "q.jpg"));
     tick();
     ASSERT_EQ(stub_->count(kMedia), 1u);
-    const RecordedPart* photo = stub_->calls(kMedia)[0].request.part("photo");
+    const auto mediaCalls = stub_->calls(kMedia);
+    const RecordedPart* photo = mediaCalls[0].request.part("photo");
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(photo->data, "PICTURE");
     ChatDbProbe probe;
