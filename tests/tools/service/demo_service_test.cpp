@@ -211,3 +211,32 @@ TEST_F(DemoServiceTest, SignsInAnyPhoneNumberWithTheCodeItPrints) {
 
 }  // namespace
 }  // namespace zorvan::testing
+
+namespace zorvan::testing {
+namespace {
+
+// The chat send hosts answer the way the chat servers do: a text is taken at once, a picture
+// is stored and its address handed back for the message that follows.
+TEST_F(DemoServiceTest, AnswersTheChatSendHosts) {
+    start();
+    Json settings = service_->settingsOverride();
+    auto send = [](const std::string& url, std::vector<net::MultipartPart> parts) {
+        net::Response response =
+            net::HttpClient::shared().send(net::Request::postMultipart(url, std::move(parts)));
+        EXPECT_EQ(response.status, 200) << url;
+        return fnd::json::parse(response.body).value_or(Json());
+    };
+    std::string data = R"({"func_name":"send","media_type":"text","content":"hi"})";
+    Json text = send(fnd::json::text(settings["hosts"]["chat_text"], "normal") + "/sendserver.cgi",
+                     {net::MultipartPart::text("data", data)});
+    EXPECT_EQ(fnd::json::text(text, "code"), "1");
+    Json picture =
+        send(fnd::json::text(settings["hosts"]["chat_media"], "normal") + "/sendserverpic.cgi",
+             {net::MultipartPart::text("data", data),
+              net::MultipartPart::file("photo", "JPEG", "p.jpg", "image/jpeg")});
+    EXPECT_EQ(fnd::json::text(picture, "code"), "10");
+    EXPECT_TRUE(fnd::str::hasPrefix(fnd::json::text(picture, "file_url"), base_ + "/demo/"));
+}
+
+}  // namespace
+}  // namespace zorvan::testing

@@ -18,12 +18,6 @@ using Json = nlohmann::json;
 using testing::ServiceCall;
 using testing::StubAnswer;
 
-// Hosts the stand-in does not serve still point here, under a prefix of their own, so that
-// nothing the application sends leaves the machine (they answer 404).
-const std::vector<std::pair<std::string, std::string>> kUnservedHosts = {
-    {"chat_text", "/chat-host"},
-    {"chat_media", "/chat-media-host"}};
-
 std::string randomDigits(int count) {
     std::string out;
     unsigned char bytes[16];
@@ -88,11 +82,7 @@ int DemoService::port() const {
 }
 
 Json DemoService::settingsOverride() const {
-    Json settings = stub_->settingsOverride();
-    std::string base = stub_->server().baseUrl();
-    for (const auto& [role, prefix] : kUnservedHosts)
-        settings["hosts"][role] = {{"normal", base + prefix}, {"wifi", base + prefix}};
-    return settings;
+    return stub_->settingsOverride();
 }
 
 std::string DemoService::userIdFor(const std::string& phone) {

@@ -32,7 +32,9 @@ const std::vector<std::pair<std::string, std::string>> kPrefixes = {
     {"/push-host", "device_token"},
     {"/usage-upload-host", "usage_upload"},
     {"/usage-report-host", "usage_report"},
-    {"/statistics-host", "reply_statistics"}};
+    {"/statistics-host", "reply_statistics"},
+    {"/chat-host", "chat_text"},
+    {"/chat-media-host", "chat_media"}};
 
 constexpr const char* kTokenPath = "/app/token.php";
 
@@ -45,7 +47,8 @@ std::string md5Hex(const std::string& bytes) {
 
 std::string answerName(const std::string& path) {
     std::string name = fnd::file::lastComponent(path);
-    if (fnd::str::hasSuffix(name, ".php")) name.resize(name.size() - 4);
+    if (fnd::str::hasSuffix(name, ".php") || fnd::str::hasSuffix(name, ".cgi"))
+        name.resize(name.size() - 4);
     return name + ".json";
 }
 
@@ -152,6 +155,9 @@ ServiceStub::ServiceStub(const Options& options)
                                   {"wifi", api + "/usage-report-host"}};
     o["hosts"]["reply_statistics"] = {{"normal", api + "/statistics-host"},
                                       {"wifi", api + "/statistics-host"}};
+    o["hosts"]["chat_text"] = {{"normal", api + "/chat-host"}, {"wifi", wifi + "/chat-host"}};
+    o["hosts"]["chat_media"] = {{"normal", api + "/chat-media-host"},
+                                {"wifi", wifi + "/chat-media-host"}};
     o["protocol"] = {
         {"app_name", kAppName}, {"sign_prefix", kSignPrefix}, {"sign_suffix", kSignSuffix}};
     if (options.tls) o["tls"]["ca_file"] = (options.ca ? *options.ca : TestCA::shared()).caFile();
@@ -260,6 +266,11 @@ void ServiceStub::registerDefaults() {
     // Usage reporting: start information by query, buffered events as an upload; no envelope.
     for (const char* path : {"/phone_tj.php", "/phone_tj_post.php"})
         endpoint(path, {}, [](const ServiceCall&) { return StubAnswer::fixture("phone_tj.txt"); });
+    // The chat send hosts: a multipart "data" part (and the picture or voice file), no
+    // envelope. The media host answers "10" with the file's address, and the client then
+    // posts the message to the text host.
+    endpoint("/sendserver.cgi", {});
+    endpoint("/sendserverpic.cgi", {});
     // Chat reply statistics: a form field "req", answer ignored by the application.
     endpoint("/sendserver.css", {},
              [](const ServiceCall&) { return StubAnswer::fixture("sendserver_css.json"); });
