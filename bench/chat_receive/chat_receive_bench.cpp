@@ -1,6 +1,6 @@
 // Messages per second received by the chat connection: 5,000 QoS 1 messages published to
 // "kitrel/<id>" on the real mosquitto broker over TLS, timed from the first publish until the
-// last one has been handled; against `mosquitto_sub -q 1 -C 5000` on the same broker in the same
+// last one has been stored and announced; against `mosquitto_sub -q 1 -C 5000` on the same broker in the same
 // run, timed from the first publish until it exits.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,8 +16,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chat/chet_info_db.h"
+#include "chat/incoming_chat_message.h"
 #include "chat/mtqq_fun.h"
 #include "fnd/bundle.h"
+#include "fnd/notification_center.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
@@ -72,15 +75,11 @@ bool waitForLog(const testing::MosquittoDaemon& broker, const std::string& text)
 
 double connectionRate(const testing::MosquittoDaemon& broker) {
     std::atomic<int> handled{0};
-    mtqq_fun::Handlers hooks = mtqq_fun::default_handlers();
-    auto store = hooks.payload;
-    hooks.payload = [&, store](const std::uint8_t* p, std::size_t n, int id,
-                               const incoming_chat_message::ack_queue& ack) {
-        // The incoming handling as it is; the hook only counts what it handed over.
-        store(p, n, id, ack);
-        ++handled;
-    };
-    mtqq_fun::set_handlers(hooks);
+    // The incoming handling as it is: a message counts once stored and announced.
+    auto counter = std::make_shared<fnd::Object>();
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        counter, incoming_chat_message::kMessageNotification,
+        [&](const fnd::Notification&) { ++handled; });
     auto connection = mtqq_fun::create_driven(
         [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); });
     std::atomic<bool> quit{false};
@@ -98,7 +97,7 @@ double connectionRate(const testing::MosquittoDaemon& broker) {
     quit = true;
     loop.join();
     connection.reset();
-    mtqq_fun::set_handlers({});
+    fnd::NotificationCenter::defaultCenter().removeObserver(counter.get());
     return handled / seconds;
 }
 
@@ -147,6 +146,7 @@ void BM_ChatReceive(benchmark::State& state) {
     std::string home = (std::filesystem::temp_directory_path() / "zorvan-bench-XXXXXX").string();
     if (!::mkdtemp(home.data())) return state.SkipWithError("no home");
     fnd::Sandbox::setHome(home);
+    if (!chet_info_db::create_chet_db()) return state.SkipWithError("no chat database");
     fnd::Bundle::setPath(std::string(ZORVAN_SOURCE_DIR) + "/resources");
     testing::MosquittoDaemon broker;
     if (!broker.running()) return state.SkipWithError("mosquitto did not start");
