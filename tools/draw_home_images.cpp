@@ -1,5 +1,5 @@
 // Draws the home section's plain pictures into resources/images: the tile icons of both grid
-// layouts, the tile badge and the top bar's arrow, logo and buttons.
+// layouts, the tile badge, the top bar's arrow, logo and buttons, and the discover more button.
 //   draw_home_images <resources/images folder>
 #include <cstdio>
 #include <functional>
@@ -8,12 +8,11 @@
 
 #include "gfx/color.h"
 #include "gfx/context.h"
-#include "picture_output.h"
 #include "gfx/image.h"
 #include "gfx/path.h"
+#include "picture_output.h"
 
 namespace {
-
 
 // A white line icon on a clear 40-point square.
 void icon(const std::string& name, const std::function<void(gfx::Context&)>& body) {
@@ -157,6 +156,20 @@ int main(int argc, char** argv) {
             }
             c.fillRect({23, 25, 3, 3});
             c.fillRect({28, 30, 3, 3});
+        });
+    }
+    // The discover topics bar's more button: a chevron, grey at rest and pink pressed.
+    for (const auto& [name, colour] :
+         {std::pair{"moreNormal", gfx::Color::rgba(0.6f, 0.6f, 0.6f, 1)},
+          std::pair{"moreHover", gfx::Color::rgba(0.96f, 0.33f, 0.5f, 1)}}) {
+        zorvan::tools::drawPicture(name, {45, 45}, [colour = colour](gfx::Context& c) {
+            c.setStrokeColor(colour);
+            c.setLineWidth(3);
+            gfx::Path chevron;
+            chevron.moveTo({19, 13});
+            chevron.lineTo({29, 22.5f});
+            chevron.lineTo({19, 32});
+            c.strokePath(chevron);
         });
     }
     return zorvan::tools::pictureExitStatus();

@@ -46,6 +46,10 @@ class GRFoundController : public hot_found_list_base, public tag_style_delegate 
     void queryMoreTopic(ui::GestureRecognizer& tap);
     void setTopicStatistics();
 
+    // A 640 by 110 title bar for the topics, its more button tagged with the row plus 100; the
+    // screen's own cells place GRCellHeaderView instead.
+    std::shared_ptr<ui::View> styleTopBarViewAtIndexPath(const ui::IndexPath& path);
+
     // Empties every cell, shown or waiting for reuse, so the next reload builds them anew.
     void removeAllCellViewBeforeRefresh();
 

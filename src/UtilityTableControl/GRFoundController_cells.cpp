@@ -198,6 +198,32 @@ void GRFoundController::tap_topic(ui::GestureRecognizer& tap) {
     openLink(linkForNetwork(topic->gprsUrlStr(), topic->wifiUrlStr()));
 }
 
+std::shared_ptr<ui::View> GRFoundController::styleTopBarViewAtIndexPath(const ui::IndexPath& path) {
+    auto bar = factory::create_sub_view_with_frame({0, 0, 640, 110});
+    auto strip = factory::create_sub_imgview_with_frame({0, 0, 640, 20});
+    strip->setBackgroundColor(NSColor::HexadecimalColor("EEEEEE"));
+    bar->addSubview(strip);
+    bar->addSubview(foundLine({0, 0, 640, 2}, "FoundLineHorizontal.png"));
+    bar->addSubview(foundLine({0, 18, 640, 2}, "FoundLineHorizontal.png"));
+    auto title = factory::create_sub_uilable_with_frame_with_text_with_color(
+        {30, 20, 200, 90}, "火热专题", gfx::Color::blackColor());
+    title->setFont(gfx::Font::systemFont(design_units(32)));
+    title->setTextAlignment(gfx::TextAlignment::Left);
+    bar->addSubview(title);
+    auto more = factory::create_sub_button_with_frame_with_normal_img_with_highlight_img(
+        {520, 20, 90, 90}, gfx::Image::named("moreNormal.png"), gfx::Image::named("moreHover.png"));
+    more->setTag(path.row + 100);
+    std::weak_ptr<GRFoundController> weak = self<GRFoundController>();
+    more->addTarget(
+        weak,
+        [weak](ui::Control&, const ui::Event*) {
+            if (auto strong = weak.lock()) strong->clickToMore("");
+        },
+        ui::ControlEvent::TouchUpInside);
+    bar->addSubview(more);
+    return bar;
+}
+
 void GRFoundController::clickToMore(const std::string&) {
     setTopicStatistics();
     if (found_) openLink(found_->moreTopicUrlStr());

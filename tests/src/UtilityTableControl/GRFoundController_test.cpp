@@ -14,6 +14,7 @@
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
 #include "general/GRMsgStatusTipView.h"
+#include "general/create_active_factory.h"
 #include "gfx/pango_text_measurer.h"
 #include "hot_found_screen_test.h"
 #include "net/reachability.h"
@@ -203,6 +204,19 @@ TEST_F(DiscoverTest, TopicsStylesAndMoreLinksOpenThroughTheRouter) {
     // Through the window: the page turned back inside the turned strip stands upright in it.
     ASSERT_TRUE(ui::testing::tap(*icon));
     EXPECT_EQ(router_->newViews, std::vector<std::string>{"https://m.zorvan.example/t/7"});
+}
+
+TEST_F(DiscoverTest, TheTopicsTitleBarTagsItsMoreButtonByRowAndOpensEveryTopic) {
+    openWith("found_full.json");
+    auto bar = found()->styleTopBarViewAtIndexPath({2, 3});
+    EXPECT_EQ(bar->frame(), create_active_factory::set_sub_frame({0, 0, 640, 110}));
+    auto more = std::dynamic_pointer_cast<ui::Button>(bar->viewWithTag(103));
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->frame(), create_active_factory::set_sub_frame({520, 20, 90, 90}));
+    window_->addSubview(bar);
+    router_->urls.clear();
+    ASSERT_TRUE(ui::testing::sendControlEvent(*more, ui::ControlEvent::TouchUpInside));
+    EXPECT_EQ(router_->urls, std::vector<std::string>{"https://m.zorvan.example/topics"});
 }
 
 TEST_F(DiscoverTest, APictureThatArrivesShowsInItsSlot) {
