@@ -15,7 +15,7 @@ struct MicrophoneState {
     bool available = true;
 };
 
-MicrophoneState& state() {
+MicrophoneState& microphoneState() {
     static MicrophoneState s;
     return s;
 }
@@ -70,31 +70,31 @@ class GeneratorSource final : public AudioSource {
 }  // namespace
 
 void Microphone::useFile(std::string path) {
-    std::lock_guard lock(state().mutex);
-    state().path = std::move(path);
-    state().generator = nullptr;
+    std::lock_guard lock(microphoneState().mutex);
+    microphoneState().path = std::move(path);
+    microphoneState().generator = nullptr;
 }
 
 void Microphone::useGenerator(Generator generator) {
-    std::lock_guard lock(state().mutex);
-    state().path.clear();
-    state().generator = std::move(generator);
+    std::lock_guard lock(microphoneState().mutex);
+    microphoneState().path.clear();
+    microphoneState().generator = std::move(generator);
 }
 
 void Microphone::useSilence() {
-    std::lock_guard lock(state().mutex);
-    state().path.clear();
-    state().generator = nullptr;
+    std::lock_guard lock(microphoneState().mutex);
+    microphoneState().path.clear();
+    microphoneState().generator = nullptr;
 }
 
 void Microphone::setAvailable(bool available) {
-    std::lock_guard lock(state().mutex);
-    state().available = available;
+    std::lock_guard lock(microphoneState().mutex);
+    microphoneState().available = available;
 }
 
 bool Microphone::available() {
-    std::lock_guard lock(state().mutex);
-    return state().available;
+    std::lock_guard lock(microphoneState().mutex);
+    return microphoneState().available;
 }
 
 void Microphone::reset() {
@@ -103,10 +103,10 @@ void Microphone::reset() {
 }
 
 std::unique_ptr<AudioSource> Microphone::open() {
-    std::lock_guard lock(state().mutex);
-    if (state().generator) return std::make_unique<GeneratorSource>(state().generator);
-    if (state().path.empty()) return std::make_unique<BytesSource>(std::string());
-    std::ifstream in(state().path, std::ios::binary | std::ios::ate);
+    std::lock_guard lock(microphoneState().mutex);
+    if (microphoneState().generator) return std::make_unique<GeneratorSource>(microphoneState().generator);
+    if (microphoneState().path.empty()) return std::make_unique<BytesSource>(std::string());
+    std::ifstream in(microphoneState().path, std::ios::binary | std::ios::ate);
     std::string file(in ? std::size_t(in.tellg()) : 0, '\0');
     in.seekg(0);
     in.read(file.data(), std::streamsize(file.size()));
