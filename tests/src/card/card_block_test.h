@@ -16,14 +16,16 @@
 
 namespace zorvan::testing {
 
-// The card blocks' fixture: a window of the screen's size to put blocks in (taps go through
-// hit testing), the fixed text metrics, and picture files written where the download client
+// The card blocks' fixture: a 320 by 568 window of the screen's size to put blocks in (taps go
+// through hit testing), the fixed text metrics, and picture files written where the download client
 // would put them.
 class CardBlockTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
         useVirtualClock();
+        profile_ = ui::Screen::main().profile();
+        ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
         window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
         window_->setBackgroundColor(gfx::Color::whiteColor());
         window_->makeKeyAndVisible();
@@ -31,6 +33,7 @@ class CardBlockTest : public AppTest {
     }
     void TearDown() override {
         window_.reset();
+        ui::Screen::setProfile(profile_);
         AppTest::TearDown();
     }
 
@@ -46,6 +49,7 @@ class CardBlockTest : public AppTest {
     }
 
     gfx::ScopedTextMeasurer fixed_{std::make_shared<gfx::FixedTextMeasurer>()};
+    ui::Screen::Profile profile_;
     std::shared_ptr<ui::Window> window_;
     float unit_ = 0.5f;
 };
