@@ -1,5 +1,7 @@
 #include "ModelPhotographerCard/CreditCell.h"
 
+#include <algorithm>
+
 #include "ModelPhotographerCard/card_block_parts.h"
 #include "fnd/str.h"
 #include "ui/image_view.h"
@@ -53,11 +55,9 @@ void CreditCell::initContentView() {
 }
 
 int CreditCell::litStars(const std::optional<std::string>& value) {
+    // A score out of ten: truncated halves, so 9 lights four stars and 1 none.
     const int v = fnd::str::intValue(card_parts::text(value));
-    int lit = 0;
-    for (int i = 0; i < 5; ++i)
-        if (i < v / 2) ++lit;
-    return lit;
+    return std::clamp(v / 2, 0, 5);
 }
 
 void CreditCell::setCreditObj(std::shared_ptr<CreditObject> credit) {
