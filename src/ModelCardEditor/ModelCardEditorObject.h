@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ModelCardEditor/CreditRequestObject.h"
+#include "ModelCardEditor/ProvinceCityObject.h"
 #include "ModelCardEditor/StylePriceEditorObject.h"
 #include "fnd/object.h"
 
@@ -136,6 +137,18 @@ class ModelCardEditorObject : public fnd::Object {
     static bool isChangeEditWithOriginalEditorObject_lastEditorObject(
         const std::shared_ptr<ModelCardEditorObject>& original,
         const std::shared_ptr<ModelCardEditorObject>& last);
+
+    // Location names from the bundle's "Province.txt" and "City.txt", read anew at each call; a
+    // table that cannot be read counts as empty. A location id's first six characters are its
+    // province id; ids match by their text form, names exactly.
+    static std::shared_ptr<ProvinceCityObject> provinceCityObjectForLocationId(
+        const std::string& locationId);
+    // The city names of the first province of that name, in table order; empty when none.
+    static Texts cityArrayForProvince(const std::string& province);
+    // The id of the named city of the named province. An unknown province counts as "101029";
+    // an unknown city gives "101029001".
+    static std::string locationIdForProvince_city(const std::string& province,
+                                                  const std::string& city);
 
   private:
     std::string userId_;
