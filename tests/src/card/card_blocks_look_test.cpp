@@ -43,7 +43,7 @@ class CardBlocksLookTest : public CardBlockTest {
 std::string picUrl(int i) {
     return "https://img.zorvan.example/s/look" + std::to_string(i) + ".jpg";
 }
-std::string headUrl(int i) {
+std::string lookHeadUrl(int i) {
     return "https://img.zorvan.example/h/look" + std::to_string(i) + ".jpg";
 }
 
@@ -107,11 +107,11 @@ TEST_F(CardBlocksLookTest, ModelBlocks) {
 
 TEST_F(CardBlocksLookTest, HeaderConditionsAttendanceAndBookedBy) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    writePicture(headUrl(0), tint(1));
+    writePicture(lookHeadUrl(0), tint(1));
     auto header = fnd::make<UserInfoView>();
     auto kind = fnd::make<UserInfoData>();
     header->initWithFrame_data({0, 0, 640 * unit_, 328 * unit_}, kind);
-    header->setHeadImgStr(headUrl(0));
+    header->setHeadImgStr(lookHeadUrl(0));
     header->setNameStr("林小雨");
     header->setIdStr("ZV:10086");
     header->setCityStr("广州");
@@ -157,10 +157,10 @@ TEST_F(CardBlocksLookTest, BookedByOnBothKindsOfCard) {
         auto people = fnd::make<DateFriendsObject>();
         people->setTitleStr(type == 0 ? "约拍过TA的人" : "TA拍过的模特");
         for (int i = 0; i < 7; ++i) {
-            if (i % 2 == 0) writePicture(headUrl(i + 1), tint(i));
+            if (i % 2 == 0) writePicture(lookHeadUrl(i + 1), tint(i));
             auto user = fnd::make<GRUserObject>();
             user->setUserId("u" + std::to_string(i));
-            user->setUserHeadImageName(headUrl(i + 1));
+            user->setUserHeadImageName(lookHeadUrl(i + 1));
             user->setGradeValueStr("小" + std::to_string(i));
             user->setCreditStr(std::to_string(i % 4));
             people->userObjectArray().push_back(user);
