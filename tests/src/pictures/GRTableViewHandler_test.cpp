@@ -252,6 +252,30 @@ TEST_F(ImageBrowserTest, ZoomedFlingTurnsPagesOnlyWithAnIndicator) {
     }
 }
 
+TEST_F(ImageBrowserTest, SwipingPagesAndTheIndicatorFollows) {
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        auto browser = open(cached(3), type);
+        ui::testing::Fingers finger(window());
+        finger.down({{280, 300}});
+        for (int i = 1; i <= 10; ++i) {
+            clock().advance(ui::testing::kStepSeconds);
+            finger.move({{280 - 20.f * i, 300}});
+        }
+        finger.up();
+        clock().advance(2);
+        EXPECT_FLOAT_EQ(shownPage(*browser), 1);
+        if (type == 0) {
+            EXPECT_EQ(browser->pageControl()->currentPage(), 1);
+        } else if (type == 1) {
+            EXPECT_EQ(browser->pageNumControl()->text(), "2/3");
+        } else {
+            EXPECT_FALSE(browser->pageControl() || browser->pageNumControl());
+        }
+        browser->removeFromSuperview();
+    }
+}
+
 TEST_F(ImageBrowserTest, ZoomViewAsksForATurnOnlyForAFastFlingPastAnEdge) {
     auto zoom = GRImageZoomHandler::create({0, 0, 320, 568});
     auto recorder = std::make_shared<FlingRecorder>();
