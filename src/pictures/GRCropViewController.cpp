@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "fnd/object.h"
-#include "gfx/context.h"
 #include "pictures/crop_scale_rule.h"
 #include "ui/screen.h"
 
@@ -49,21 +48,13 @@ bool GRCropViewController::isCropRectValid(const gfx::Rect& r, gfx::Size picture
            r.y() <= kCropTolerance && (r.height() - r.y()) - picture.height <= kCropTolerance;
 }
 
-gfx::ImagePtr GRCropViewController::cropImage(const gfx::ImagePtr& image, const gfx::Rect& r) {
-    if (!image || !isCropRectValid(r, image->size())) return nullptr;
-    const gfx::Size picture = image->size();
-    gfx::Context context({r.width(), r.height()}, 1, false);
-    context.drawImage(image, {r.x(), r.y(), picture.width, picture.height});
-    return context.makeImage();
-}
-
 void GRCropViewController::cropViewCrop(ui::Button&) {
     if (!image_) return;
     const gfx::Rect rect =
         pixelRectOfImage(image_->size(), cropView_->imageView()->frame(), cropView_->chooseFrame());
-    auto cropped = cropImage(image_, rect);
-    if (!cropped) return;
-    auto result = cropScaleTo640(cropped);
+    if (!isCropRectValid(rect, image_->size())) return;
+    auto result = cropThrough640Rule(image_, rect);
+    if (!result) return;
     auto self = shared_from_this();  // the caller may release us in the callback
     if (auto delegate = delegate_.lock())
         delegate->cropController_didFinishWithImage(*this, result);

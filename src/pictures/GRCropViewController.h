@@ -45,8 +45,6 @@ class GRCropViewController : public ui::ViewController, public CropViewDelegate 
                                       const gfx::Rect& chooseFrame);
     // Whether the rectangle lies inside the picture, within 0.01 points.
     static bool isCropRectValid(const gfx::Rect& rect, gfx::Size picture);
-    // The crop of a valid rectangle before the 640 rule; nullptr for an invalid one.
-    static gfx::ImagePtr cropImage(const gfx::ImagePtr& image, const gfx::Rect& rect);
 
   private:
     std::weak_ptr<GRCropViewControllerDelegate> delegate_;
