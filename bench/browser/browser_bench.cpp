@@ -119,7 +119,7 @@ void BM_PagingTheImageBrowser(benchmark::State& state) {
     browser->removeFromSuperview();
 }
 BENCHMARK(BM_PagingTheImageBrowser)
-    ->Iterations(kPictures * kStepsPerPage * 2)
+    ->Iterations(kPictures* kStepsPerPage * 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
