@@ -3,8 +3,8 @@
 // at its minimum zoom (the cover frame takes the photo's full height), the 640 rule and a JPEG
 // at quality 0.9. The anchor is the same region cut by `djpeg -crop` piped to
 // `cjpeg -quality 90`. Each runs in a child process of its own (wall time and peak resident
-// memory from wait4); the summary gives the ratio of times (target: at most 2) and our peak
-// over the decoded bitmap (target: at most 3).
+// memory from wait4), five times in turn, keeping each one's fastest; the summary gives the ratio
+// of times (target: at most 2) and our peak over the decoded bitmap (target: at most 3).
 //   bench_crop            the summary
 //   bench_crop --child F O  one crop of file F written to O (what the summary times)
 //   bench_crop --make F     writes the generated photo to F
@@ -33,6 +33,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 4000, kHeight = 3000;
+constexpr int kRounds = 5;
 
 // Smooth light with fine grain, so the JPEG has a photo's size and detail.
 std::string photoJpeg() {
@@ -130,13 +131,23 @@ int main(int argc, char** argv) {
     char crop[64];
     std::snprintf(crop, sizeof crop, "%dx%d+%d+%d", cw, ch, cx, cy);
 
-    // Ours: decode, crop, 640 rule and the JPEG, as the upload gets it.
-    Run ours =
-        spawnAndWait({"bench_crop", "--child", source, dir.file("ours.jpg")}, "/proc/self/exe");
-
+    // Ours: decode, crop, 640 rule and the JPEG, as the upload gets it. The two alternate, and
+    // each keeps its fastest of a few runs, so a busy machine's pauses fall out of the figures.
     const std::string anchorCmd = std::string("djpeg -crop ") + crop + " \"" + source +
                                   "\" | cjpeg -quality 90 > \"" + dir.file("anchor.jpg") + "\"";
-    Run anchor = spawnAndWait({"sh", "-c", anchorCmd}, "/bin/sh");
+    Run ours, anchor;
+    for (int round = 0; round < kRounds; ++round) {
+        Run o =
+            spawnAndWait({"bench_crop", "--child", source, dir.file("ours.jpg")}, "/proc/self/exe");
+        Run a = spawnAndWait({"sh", "-c", anchorCmd}, "/bin/sh");
+        if (o.status != 0 || a.status != 0) {
+            ours = o.status != 0 ? o : ours;
+            anchor = a.status != 0 ? a : anchor;
+            break;
+        }
+        if (round == 0 || o.seconds < ours.seconds) ours = o;
+        if (round == 0 || a.seconds < anchor.seconds) anchor = a;
+    }
 
     const double decodedMb = double(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
     std::printf("crop region %s of %dx%d\n", crop, kWidth, kHeight);
