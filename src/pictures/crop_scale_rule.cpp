@@ -1,0 +1,33 @@
+#include "pictures/crop_scale_rule.h"
+
+#include <algorithm>
+
+#include "gfx/context.h"
+
+namespace zorvan {
+
+std::optional<gfx::Size> sizeBy640Rule(gfx::Size size) {
+    if (size.width <= 0 || size.height <= 0) return std::nullopt;
+    if (std::max(size.width, size.height) <= 640) return std::nullopt;
+    const float r = size.width / size.height;
+    return size.width > size.height ? gfx::Size{640, 640 / r} : gfx::Size{640 * r, 640};
+}
+
+gfx::ImagePtr cropThrough640Rule(const gfx::ImagePtr& image, const gfx::Rect& rect) {
+    if (!image || rect.width() <= 0 || rect.height() <= 0) return nullptr;
+    const gfx::Size picture = image->size();
+    const auto scaled = sizeBy640Rule(rect.size);
+    if (!scaled) {
+        gfx::Context context(rect.size, 1, false);
+        context.drawImage(image, {rect.x(), rect.y(), picture.width, picture.height});
+        return context.makeImage();
+    }
+    // The crop drawn into the scaled size at (-1, -1), in one step.
+    const float f = scaled->width / rect.width();
+    gfx::Context context({scaled->width - 2, scaled->height - 2}, 1, false);
+    context.drawImage(image,
+                      {rect.x() * f - 1, rect.y() * f - 1, picture.width * f, picture.height * f});
+    return context.makeImage();
+}
+
+}  // namespace zorvan
