@@ -49,7 +49,7 @@ gfx::ImagePtr dealImagePart::getImageFromView_1280(const std::shared_ptr<ui::Vie
 }
 
 gfx::ImagePtr dealImagePart::getImageFromView_1920(const std::shared_ptr<ui::View>& view) {
-    return snapshotWithLongerSide(view, 1920, gfx::Color::clearColor());
+    return general_deal_fun::getImageFromView_1920(view);
 }
 
 gfx::ImagePtr dealImagePart::getImageFromView_640_with_color(
