@@ -112,7 +112,7 @@ void image_url_scroll_view_control::scroll_with_x(float dx) {
 
 bool image_url_scroll_view_control::can_scroll(float dx) const {
     if (!strip_) return false;
-    const float W = const_cast<image_url_scroll_view_control*>(this)->view()->bounds().size.width;
+    const float W = pages_.empty() ? 0 : pages_.front()->frame().size.width;
     const float x = strip_->frame().origin.x, home = -preIdx_ * W;
     if (dx < 0) return x + dx > home;
     if (dx > 0) return x + dx < home;
