@@ -10,7 +10,7 @@ namespace zorvan {
 
 // The one process-wide loading overlay. The general helpers and the picture helpers store the
 // overlay they make here; showing the loading overlay again reuses whatever the slot holds.
-// Main thread only.
+// The record is locked; the overlay view itself belongs to the main thread.
 class progress_slot {
   public:
     static std::shared_ptr<ui::View> overlay();

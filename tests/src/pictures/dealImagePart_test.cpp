@@ -5,28 +5,12 @@
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "gfx/image.h"
-#include "support/app_test.h"
+#include "picture_bundle_test.h"
 
 namespace zorvan::testing {
 namespace {
 
-class DealImagePartTest : public AppTest {
-  protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        previous_ = fnd::Bundle::main().path();
-        fnd::file::createDirectories(bundle_.file("images"));
-        fnd::Bundle::setPath(bundle_.path());
-        gfx::Image::clearNamedCache();
-    }
-    void TearDown() override {
-        fnd::Bundle::setPath(previous_);
-        gfx::Image::clearNamedCache();
-        AppTest::TearDown();
-    }
-    std::string previous_;
-    TempDir bundle_;
-};
+class DealImagePartTest : public PictureBundleTest {};
 
 TEST_F(DealImagePartTest, StampIsUtcToTheSecond) {
     struct Case {
