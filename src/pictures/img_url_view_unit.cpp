@@ -14,15 +14,23 @@ namespace {
 
 constexpr float kJpegQuality = 0.95f;
 
+img_url_download ringDownload(const gfx::Rect& frame, const std::string& url,
+                              std::weak_ptr<img_url_download_delegate> delegate) {
+    auto ring = down_load_progress_img_view::create(frame, url, std::move(delegate));
+    return img_url_download{ring, [weak = std::weak_ptr(ring)] {
+                                if (auto view = weak.lock()) view->start();
+                            }};
+}
+
 img_url_view_unit::DownloadMaker& downloadMaker() {
-    static img_url_view_unit::DownloadMaker maker;
+    static img_url_view_unit::DownloadMaker maker = ringDownload;
     return maker;
 }
 
 }  // namespace
 
 void img_url_view_unit::setDownloadMaker(DownloadMaker maker) {
-    downloadMaker() = std::move(maker);
+    downloadMaker() = maker ? std::move(maker) : img_url_view_unit::DownloadMaker(ringDownload);
 }
 
 std::shared_ptr<img_url_view_unit> img_url_view_unit::create(const gfx::Rect& frame,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "general/down_load_progress_img_view.h"
 #include "gfx/image.h"
 #include "ui/view.h"
 
@@ -14,15 +15,9 @@ class ImageView;
 
 namespace zorvan {
 
-// What a page needs of the download view with the progress ring: it is made for an address,
-// started, and calls back on the main thread with the picture or a failure (after which it
-// shows its own retry picture).
-class img_url_download_delegate {
-  public:
-    virtual ~img_url_download_delegate() = default;
-    virtual void down_load_img_success(const gfx::ImagePtr& picture) = 0;
-    virtual void down_load_img_fail() = 0;
-};
+// The download view with the progress ring calls back on the main thread with the picture or a
+// failure (after which it shows its own retry picture).
+using img_url_download_delegate = down_load_img_delegate;
 
 struct img_url_download {
     std::shared_ptr<ui::View> view;
@@ -41,7 +36,8 @@ class img_url_view_unit : public ui::View, public img_url_download_delegate {
     using DownloadMaker =
         std::function<img_url_download(const gfx::Rect& frame, const std::string& url,
                                        std::weak_ptr<img_url_download_delegate> delegate)>;
-    // How pages make their download views; without one a page that is not cached stays empty.
+    // How pages make their download views (tests give their own); the default is the progress
+    // ring view, `down_load_progress_img_view`; an empty maker brings the default back.
     static void setDownloadMaker(DownloadMaker maker);
 
     // A page for the address at that index, set up (from the cache or by starting a download).
