@@ -6,6 +6,7 @@
 #include "general/GRRectTool.h"
 #include "general/general_deal_fun.h"
 #include "gfx/context.h"
+#include "pictures/crop_scale_rule.h"
 #include "ui/render.h"
 #include "ui/screen.h"
 #include "ui/shape_layer.h"
@@ -39,13 +40,11 @@ std::shared_ptr<ui::ShapeLayer> bubbleMask(gfx::Size size, bool mine) {
 
 gfx::ImagePtr GRImageTool::scaleImageTo640(const gfx::ImagePtr& image) {
     if (!image) return nullptr;
-    gfx::Size s = image->size();
-    if (std::max(s.width, s.height) <= 640 || s.height <= 0) return image;
-    float r = s.width / s.height;
-    gfx::Size scaled = s.width > s.height ? gfx::Size(640, 640 / r) : gfx::Size(640 * r, 640);
-    gfx::Context context({scaled.width - 2, scaled.height - 2}, 1, false);
+    const auto scaled = sizeBy640Rule(image->size());
+    if (!scaled) return image;
+    gfx::Context context({scaled->width - 2, scaled->height - 2}, 1, false);
     if (!context.isValid()) return nullptr;
-    context.drawImage(image, gfx::Rect(-1, -1, scaled.width, scaled.height));
+    context.drawImage(image, gfx::Rect(-1, -1, scaled->width, scaled->height));
     return context.makeImage();
 }
 

@@ -7,7 +7,7 @@
 
 namespace zorvan {
 
-// The picture tools' 640 rule as the crop screen applies it to its result: a picture whose
+// The picture tools' 640 rule (GRImageTool::scaleImageTo640 and the crop screen's result): a picture whose
 // long side is at most 640 stays as it is; a longer one is scaled to 640 on its long side
 // (a square to 640 × 640) and its outermost pixel on every edge dropped, so it is 638 long.
 
