@@ -80,6 +80,19 @@ class WebKitPage {
         std::function<void(const std::string& origin, const std::string& bodyJSON)>;
     void setMessageHandler(const std::string& name, MessageHandler handler);
 
+    // What a finger does on the page, in page points: a tap (press and release of the primary
+    // button), a drag (scrolls the page by the distance dragged), a wheel turn (steps); typed
+    // text goes to the focused field.
+    void tap(float x, float y);
+    void drag(float fromX, float fromY, float toX, float toY);
+    void wheel(float x, float y, float deltaX, float deltaY);
+    void typeText(const std::string& text);
+    // The page's scroll position and content size, in page points (zero when unknown).
+    struct ScrollMetrics {
+        float offsetX = 0, offsetY = 0, contentWidth = 0, contentHeight = 0;
+    };
+    ScrollMetrics scrollMetrics();
+
     // Runs script in the main frame and waits for its answer, at most `budgetSeconds` of wall
     // time. A page that does not answer in time has its web process ended, so the caller never
     // hangs on it; the page then shows nothing until it loads again.

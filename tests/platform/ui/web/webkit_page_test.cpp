@@ -294,5 +294,30 @@ TEST_F(WebKitPageTest, PageMessagesArriveWithTheSendersOrigin) {
     EXPECT_EQ(got, (std::vector<std::string>{server.baseUrl() + " 2"}));
 }
 
+TEST_F(WebKitPageTest, FingersAndKeysReachThePageAndTheScrollIsReported) {
+    html("/long.html",
+         "<body style='margin:0'>"
+         "<button id='b' style='position:absolute;left:20px;top:20px;width:100px;height:40px' "
+         "onclick='taps++'>tap</button>"
+         "<input id='f' style='position:absolute;left:20px;top:80px;width:200px'>"
+         "<div style='height:3000px'></div><script>var taps = 0;</script></body>");
+    ASSERT_TRUE(load("/long.html"));
+    auto until = [&](const std::string& script, const std::string& expected) {
+        return fnd::RunLoop::main().runUntil([&] { return js(script) == expected; }, 5);
+    };
+    page->tap(70, 40);
+    EXPECT_TRUE(until("String(taps)", "1")) << js("String(taps)");
+    js("document.getElementById('f').focus(); 1");
+    page->typeText("小雨 ok");
+    EXPECT_TRUE(until("document.getElementById('f').value", "小雨 ok"))
+        << js("document.getElementById('f').value");
+    auto before = page->scrollMetrics();
+    EXPECT_EQ(before.offsetY, 0);
+    EXPECT_GE(before.contentHeight, 3000);
+    page->wheel(160, 240, 0, 3);
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return page->scrollMetrics().offsetY > 0; }, 5));
+}
+
 }  // namespace
 }  // namespace zorvan::testing
