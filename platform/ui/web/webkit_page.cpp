@@ -184,6 +184,30 @@ const char* kMessageRelay = R"(document.addEventListener('nativemessage', functi
 }, true);)";
 const char* kRelayWorld = "native-relay";
 
+// Runs first in the page's own world: its console and uncaught errors go out through the relay.
+const char* kConsoleRelay = R"((function () {
+  function send(level, args) {
+    var text = Array.prototype.map.call(args, function (a) { return String(a); }).join(' ');
+    document.dispatchEvent(new CustomEvent('nativemessage', {detail: JSON.stringify(
+        {name: '__console', body: {level: level, text: text}})}));
+  }
+  ['log', 'info', 'warn', 'error'].forEach(function (level) {
+    var original = console[level];
+    console[level] = function () { send(level, arguments); return original.apply(console, arguments); };
+  });
+  window.addEventListener('error', function (e) {
+    send('error', ['Uncaught ' + (e.error && e.error.name ? e.error.name + ': ' : '') + e.message +
+        ' (line ' + e.lineno + ')']);
+  });
+})();)";
+
+ConsoleLevel consoleLevel(const std::string& name) {
+    if (name == "error") return ConsoleLevel::Error;
+    if (name == "warn") return ConsoleLevel::Warning;
+    if (name == "info") return ConsoleLevel::Info;
+    return ConsoleLevel::Log;
+}
+
 struct WebKitPage::Impl {
     Hooks hooks;
     std::map<std::string, MessageHandler> messageHandlers;
@@ -230,7 +254,6 @@ struct WebKitPage::Impl {
         } else if (event == WEBKIT_LOAD_FINISHED && self->loading) {
             self->loading = false;
             if (self->hooks.finished) self->hooks.finished();
-            if (self->hooks.damaged) self->hooks.damaged();
         }
     }
 
@@ -267,6 +290,12 @@ struct WebKitPage::Impl {
         if (found == self->messageHandlers.end()) return;
         MessageHandler handler = found->second;  // the handler may replace itself
         handler(message["origin"].get<std::string>(), message["body"].dump());
+    }
+
+    static gboolean windowDamaged(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->hooks.damaged) self->hooks.damaged();
+        return FALSE;
     }
 
     static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
@@ -321,12 +350,31 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
     g_signal_connect(impl_->view, "load-failed-with-tls-errors", G_CALLBACK(Impl::tlsFailed),
                      impl_.get());
     g_signal_connect(impl_->view, "script-dialog", G_CALLBACK(Impl::scriptDialog), impl_.get());
+    g_signal_connect(impl_->window, "damage-event", G_CALLBACK(Impl::windowDamaged), impl_.get());
+    if (impl_->hooks.console) {
+        auto console = impl_->hooks.console;
+        setMessageHandler("__console", [console](const std::string&, const std::string& body) {
+            auto message = nlohmann::json::parse(body, nullptr, false);
+            if (!message.is_object() || !message["level"].is_string() ||
+                !message["text"].is_string())
+                return;
+            console(consoleLevel(message["level"].get<std::string>()),
+                    message["text"].get<std::string>());
+        });
+        WebKitUserScript* relay =
+            webkit_user_script_new(kConsoleRelay, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(
+            webkit_web_view_get_user_content_manager(impl_->view), relay);
+        webkit_user_script_unref(relay);
+    }
     gtk_widget_show_all(impl_->window);
 }
 
 WebKitPage::~WebKitPage() {
     if (!impl_->view) return;
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
+    g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view),
                                          impl_.get());
     gtk_widget_destroy(impl_->window);
@@ -427,7 +475,6 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
         result.error = "the script ran past its time budget; the page was stopped";
         return result;
     }
-    if (impl_->hooks.damaged) impl_->hooks.damaged();
     return result;
 }
 

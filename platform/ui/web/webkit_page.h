@@ -35,7 +35,9 @@ class WebKitPage {
         std::function<std::optional<std::string>(const std::string& message,
                                                  const std::string& defaultText)>
             prompt;
-        // Something changed on screen (a load, a script); the owner redraws.
+        // The page's console output and uncaught errors.
+        std::function<void(ConsoleLevel, const std::string&)> console;
+        // Something changed on screen (the offscreen window was drawn); the owner redraws.
         std::function<void()> damaged;
     };
 

@@ -37,6 +37,10 @@ class WebKitPageTest : public AppTest {
         hooks.finished = [this] { ++finished; };
         hooks.failed = [this](const ui::WebError& error) { errors.push_back(error); };
         hooks.alert = [this](const std::string& m) { dialogs.push_back("alert:" + m); };
+        hooks.console = [this](ui::ConsoleLevel level, const std::string& m) {
+            if (level == ui::ConsoleLevel::Error) consoleErrors.push_back(m);
+        };
+        hooks.damaged = [this] { ++damage; };
         hooks.confirm = [this](const std::string& m) {
             dialogs.push_back("confirm:" + m);
             return true;
@@ -71,7 +75,8 @@ class WebKitPageTest : public AppTest {
 
     HttpServer server;
     std::unique_ptr<WebKitPage> page;
-    std::vector<std::string> asked, handedOut, dialogs;
+    std::vector<std::string> asked, handedOut, dialogs, consoleErrors;
+    int damage = 0;
     std::vector<ui::WebError> errors;
     std::function<bool(const std::string&)> refuse;
     int finished = 0;
@@ -231,11 +236,17 @@ TEST_F(WebKitPageTest, EveryNavigationIsAskedWithItsTypeAndARefusalKeepsThePage)
     }
 }
 
-TEST_F(WebKitPageTest, DialogsReachTheOwner) {
-    html("/ask.html", "<script>alert('saved'); var ok = confirm('leave?');</script>");
+TEST_F(WebKitPageTest, DialogsConsoleAndDamageReachTheOwner) {
+    html("/ask.html",
+         "<p>drawn</p><script>alert('saved'); var ok = confirm('leave?');"
+         "console.error('card', 7); console.log('quiet');</script><script>null.boom;</script>");
     ASSERT_TRUE(load("/ask.html"));
     EXPECT_EQ(dialogs, (std::vector<std::string>{"alert:saved", "confirm:leave?"}));
     EXPECT_EQ(js("String(ok)"), "true");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return consoleErrors.size() >= 2; }, 5));
+    EXPECT_EQ(consoleErrors[0], "card 7");
+    EXPECT_NE(consoleErrors[1].find("Uncaught TypeError"), std::string::npos) << consoleErrors[1];
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return damage > 0; }, 5));
 }
 
 TEST_F(WebKitPageTest, DocumentStartScriptsRunFirstOnTheAddressesChosen) {
