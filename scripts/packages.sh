@@ -22,6 +22,8 @@ ZORVAN_PACKAGES=(
     libjpeg-turbo-progs netpbm                # picture benchmark anchor (decode, resize, encode)
     libjavascriptcoregtk-4.1-dev              # web view scripts
     libgumbo-dev                              # web view: reading pages (HTML5 parser)
+    libwebkit2gtk-4.1-dev                     # web view engine (WebKitGTK, GTK 3)
+    libjs-jquery                              # web engine tests: a real page library
     libminizip-dev                            # zip archives
     libmosquitto-dev                          # chat connection (MQTT client)
     mosquitto mosquitto-clients               # chat tests and benchmark: the real broker, mosquitto_sub

@@ -13,37 +13,12 @@
 #include "fnd/sandbox.h"
 #include "net/url_cache.h"
 #include "ui/web/web_view.h"
+#include "webview_page.h"
 
 namespace {
 
 const std::string kPageURL = "http://127.0.0.1:9/app/index.html";
 const std::string kScriptURL = "http://127.0.0.1:9/app/app.js";
-
-// About 50 KB of script: a table of records, helpers over it and a message queue.
-std::string makeScript() {
-    std::string script = "var records = [];\n";
-    for (int i = 0; script.size() < 50 * 1024 - 600; ++i) {
-        script += "function record" + std::to_string(i) +
-                  "(base) {\n"
-                  "  var r = {id: " +
-                  std::to_string(i) + ", name: 'model_" + std::to_string(i) +
-                  "', city: 'Hangzhou', price: base + " + std::to_string(i % 97) +
-                  "};\n"
-                  "  r.tags = ['portrait', 'street', 'studio'].slice(0, 1 + (r.id % 3));\n"
-                  "  return r;\n}\nrecords.push(record" +
-                  std::to_string(i) + "(100));\n";
-    }
-    script +=
-        "var queue = [];\n"
-        "var bridge = {\n"
-        "  send: function (name, data) { queue.push({handlerName: name, data: data}); },\n"
-        "  fetchQueue: function () { var t = JSON.stringify(queue); queue = []; return t; }\n"
-        "};\n"
-        "function total() { var s = 0; for (var i = 0; i < records.length; i++) s += "
-        "records[i].price; "
-        "return s; }\n";
-    return script;
-}
 
 struct Loaded : ui::WebViewDelegate {
     void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
@@ -71,15 +46,12 @@ void setUp(const std::string& home) {
     page.url = kPageURL;
     page.mimeType = "text/html";
     page.textEncodingName = "utf-8";
-    page.data =
-        "<html><head><title>Cards</title><script src='app.js'></script></head>"
-        "<body><script>bridge.send('drosk.kitrel.info.login', {total: "
-        "total()});</script></body></html>";
+    page.data = bench_webview::pageHTML();
     cache->storeCachedResponse(kPageURL, page);
     net::CachedResponse script;
     script.url = kScriptURL;
     script.mimeType = "application/javascript";
-    script.data = makeScript();
+    script.data = bench_webview::pageScript();
     cache->storeCachedResponse(kScriptURL, script);
     net::URLCache::setShared(cache);
     web = fnd::make<ui::WebView>(gfx::Rect{0, 0, 320, 480});
@@ -147,5 +119,15 @@ int main(int argc, char** argv) {
     delegate.reset();
     net::URLCache::setShared(nullptr);
     fnd::file::removeAll(home);
+    // The bare engine runs in a process of its own, as it must: JavaScriptCore used in this
+    // process first would leave its loads hanging.
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        std::string anchor = (self.parent_path() / "webview_webkit_anchor").string();
+        std::fflush(stdout);
+        if (std::system(("'" + anchor + "'").c_str()) != 0)
+            std::printf("webkit anchor: did not run\n");
+    }
     return 0;
 }

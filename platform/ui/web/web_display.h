@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace ui::web_display {
+
+// The X display the web engine draws on: the desktop's ($DISPLAY) when there is one, else a
+// private Xvfb started on first use at a free display number and ended with the process.
+// Main thread only. "" when neither can be had.
+const std::string& ensure();
+
+}  // namespace ui::web_display

@@ -1,0 +1,655 @@
+#include "ui/web/webkit_page.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <map>
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "fnd/log.h"
+#include "fnd/sandbox.h"
+#include "ui/web/glib_pump.h"
+#include "ui/web/web_address.h"
+#include "ui/web/web_display.h"
+
+namespace ui {
+
+namespace {
+
+bool ephemeralData = false;
+
+bool startEngine() {
+    static const bool started = [] {
+        const std::string& display = web_display::ensure();
+        if (display.empty()) return false;
+        gdk_set_allowed_backends("x11");
+        std::string name = display;
+        char program[] = "zorvan";
+        char option[] = "--display";
+        char* args[] = {program, option, name.data(), nullptr};
+        int argc = 3;
+        char** argv = args;
+        if (!gtk_init_check(&argc, &argv)) {
+            fnd::log::warn("web view: GTK could not open display %@", display);
+            return false;
+        }
+        glib_pump::install();
+        return true;
+    }();
+    return started;
+}
+
+// One web context (and with it one network process) for the whole application.
+WebKitWebContext* sharedContext() {
+    static WebKitWebContext* context = [] {
+        WebKitWebsiteDataManager* data = nullptr;
+        if (ephemeralData) {
+            data = webkit_website_data_manager_new_ephemeral();
+        } else {
+            std::string base = fnd::Sandbox::library() + "/WebKit";
+            std::string cache = fnd::Sandbox::caches() + "/WebKit";
+            data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                                   "base-cache-directory", cache.c_str(), nullptr);
+        }
+        // Certificate errors end the load; they are never waved through.
+        webkit_website_data_manager_set_tls_errors_policy(data, WEBKIT_TLS_ERRORS_POLICY_FAIL);
+        WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
+        g_object_unref(data);
+        webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+        return made;
+    }();
+    return context;
+}
+
+NavigationType navigationType(WebKitNavigationType type) {
+    switch (type) {
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return NavigationType::LinkClicked;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            return NavigationType::FormSubmitted;
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+            return NavigationType::BackForward;
+        case WEBKIT_NAVIGATION_TYPE_RELOAD:
+            return NavigationType::Reload;
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+            return NavigationType::FormResubmitted;
+        case WEBKIT_NAVIGATION_TYPE_OTHER:
+            return NavigationType::Other;
+    }
+    return NavigationType::Other;
+}
+
+bool loadsHere(const std::string& url) {
+    std::string scheme = web_address::scheme(url);
+    return scheme == "http" || scheme == "https" || scheme == "data" || url == "about:blank";
+}
+
+WebError errorFor(const GError* error, const std::string& url) {
+    WebErrorCode code = WebErrorCode::Unknown;
+    if (error->domain == WEBKIT_NETWORK_ERROR) {
+        code = error->code == WEBKIT_NETWORK_ERROR_CANCELLED ? WebErrorCode::Cancelled
+                                                             : WebErrorCode::CannotConnectToHost;
+    } else if (error->domain == WEBKIT_POLICY_ERROR) {
+        code = error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE
+                   ? WebErrorCode::InterruptedByPolicy
+                   : WebErrorCode::UnsupportedURL;
+    } else if (error->domain == G_IO_ERROR) {
+        code = error->code == G_IO_ERROR_TIMED_OUT   ? WebErrorCode::TimedOut
+               : error->code == G_IO_ERROR_CANCELLED ? WebErrorCode::Cancelled
+                                                     : WebErrorCode::CannotConnectToHost;
+    } else if (error->domain == G_RESOLVER_ERROR) {
+        code = WebErrorCode::CannotFindHost;
+    }
+    return WebError::make(code, error->message ? error->message : "", url);
+}
+
+// Waits in GLib's own loop (not the run loop: nothing of ours runs meanwhile) until `done`
+// holds or the wall-clock budget is spent.
+bool waitForEngine(const bool& done, double budgetSeconds) {
+    bool expired = false;
+    guint timer = g_timeout_add(
+        static_cast<guint>(budgetSeconds * 1000),
+        [](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &expired);
+    while (!done && !expired)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!expired) g_source_remove(timer);
+    return done;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs script in the page's main frame and waits up to the budget; false when no answer came.
+bool runScript(WebKitWebView* view, const std::string& script, double budgetSeconds,
+               ScriptResult& result) {
+    struct Call {
+        bool done = false;
+        bool abandoned = false;
+        ScriptResult result;
+    };
+    // The answer may come after we gave up on it; the call record outlives this frame then.
+    auto* call = new Call;
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* answer, gpointer data) {
+            auto* call = static_cast<Call*>(data);
+            GError* error = nullptr;
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), answer, &error);
+            if (value) {
+                if (jsc_value_is_string(value) || jsc_value_is_number(value) ||
+                    jsc_value_is_boolean(value)) {
+                    char* text = jsc_value_to_string(value);
+                    call->result.text = text ? text : "";
+                    g_free(text);
+                }
+                g_object_unref(value);
+            } else {
+                call->result.failure = ScriptFailure::Exception;
+                call->result.error = error ? error->message : "the script failed";
+                if (error) g_error_free(error);
+            }
+            call->done = true;
+            if (call->abandoned) delete call;
+        },
+        call);
+    if (!waitForEngine(call->done, budgetSeconds)) {
+        call->abandoned = true;
+        return false;
+    }
+    result = std::move(call->result);
+    delete call;
+    return true;
+}
+
+}  // namespace
+
+// Runs in a script world of its own in every frame: pages cannot replace it, and what it reads
+// of `location` is the frame's true origin.
+const char* kMessageRelay = R"(document.addEventListener('nativemessage', function (event) {
+  if (typeof event.detail !== 'string') return;
+  try { var message = JSON.parse(event.detail); } catch (e) { return; }
+  if (!message || typeof message.name !== 'string') return;
+  window.webkit.messageHandlers.nativeRelay.postMessage(JSON.stringify({
+    origin: location.origin, name: message.name,
+    body: message.body === undefined ? null : message.body}));
+}, true);)";
+const char* kRelayWorld = "native-relay";
+
+// Runs first in the page's own world: its console and uncaught errors go out through the relay.
+const char* kConsoleRelay = R"((function () {
+  function send(level, args) {
+    var text = Array.prototype.map.call(args, function (a) { return String(a); }).join(' ');
+    document.dispatchEvent(new CustomEvent('nativemessage', {detail: JSON.stringify(
+        {name: '__console', body: {level: level, text: text}})}));
+  }
+  ['log', 'info', 'warn', 'error'].forEach(function (level) {
+    var original = console[level];
+    console[level] = function () { send(level, arguments); return original.apply(console, arguments); };
+  });
+  window.addEventListener('error', function (e) {
+    send('error', ['Uncaught ' + (e.error && e.error.name ? e.error.name + ': ' : '') + e.message +
+        ' (line ' + e.lineno + ')']);
+  });
+})();)";
+
+ConsoleLevel consoleLevel(const std::string& name) {
+    if (name == "error") return ConsoleLevel::Error;
+    if (name == "warn") return ConsoleLevel::Warning;
+    if (name == "info") return ConsoleLevel::Info;
+    return ConsoleLevel::Log;
+}
+
+struct WebKitPage::Impl {
+    Hooks hooks;
+    std::map<std::string, MessageHandler> messageHandlers;
+    bool relayInstalled = false;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    bool loading = false;
+    int terminations = 0;
+
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* asked = webkit_navigation_action_get_request(action);
+        const char* uri = webkit_uri_request_get_uri(asked);
+        const char* method = webkit_uri_request_get_http_method(asked);
+        net::Request request = net::Request::get(uri ? uri : "");
+        if (method) request.method = method;
+        NavigationType kind = navigationType(webkit_navigation_action_get_navigation_type(action));
+        bool allowed = !self->hooks.policy || self->hooks.policy(request, kind);
+        if (allowed && !loadsHere(request.url)) {
+            if (self->hooks.unsupported) self->hooks.unsupported(request.url);
+            allowed = false;
+        }
+        // New windows are not opened; their navigation was put to the policy all the same.
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) allowed = false;
+        if (allowed)
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+
+    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (event == WEBKIT_LOAD_STARTED) {
+            self->loading = true;
+            if (self->hooks.started) self->hooks.started();
+        } else if (event == WEBKIT_LOAD_FINISHED && self->loading) {
+            self->loading = false;
+            if (self->hooks.finished) self->hooks.finished();
+        }
+    }
+
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                               gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->loading = false;
+        if (self->hooks.failed) self->hooks.failed(errorFor(error, uri ? uri : ""));
+        return TRUE;
+    }
+
+    static gboolean tlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
+                              gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->loading = false;
+        if (self->hooks.failed)
+            self->hooks.failed(WebError::make(WebErrorCode::SecureConnectionFailed,
+                                              "the server's certificate is not trusted",
+                                              uri ? uri : ""));
+        return TRUE;  // handled: the load stays failed
+    }
+
+    static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (!jsc_value_is_string(value)) return;
+        char* text = jsc_value_to_string(value);
+        auto message = nlohmann::json::parse(text ? text : "", nullptr, false);
+        g_free(text);
+        if (!message.is_object() || !message["origin"].is_string() || !message["name"].is_string())
+            return;
+        auto found = self->messageHandlers.find(message["name"].get<std::string>());
+        if (found == self->messageHandlers.end()) return;
+        MessageHandler handler = found->second;  // the handler may replace itself
+        handler(message["origin"].get<std::string>(), message["body"].dump());
+    }
+
+    static gboolean windowDamaged(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->hooks.damaged) self->hooks.damaged();
+        return FALSE;
+    }
+
+    static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        std::string message = webkit_script_dialog_get_message(dialog);
+        switch (webkit_script_dialog_get_dialog_type(dialog)) {
+            case WEBKIT_SCRIPT_DIALOG_ALERT:
+                if (self->hooks.alert) self->hooks.alert(message);
+                break;
+            case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+                webkit_script_dialog_confirm_set_confirmed(
+                    dialog, self->hooks.confirm && self->hooks.confirm(message));
+                break;
+            case WEBKIT_SCRIPT_DIALOG_PROMPT: {
+                std::optional<std::string> answer;
+                if (self->hooks.prompt)
+                    answer = self->hooks.prompt(
+                        message, webkit_script_dialog_prompt_get_default_text(dialog));
+                // No answer is a cancelled prompt (null in the page).
+                if (answer) webkit_script_dialog_prompt_set_text(dialog, answer->c_str());
+                break;
+            }
+        }
+        return TRUE;
+    }
+};
+
+void WebKitPage::setEphemeral(bool ephemeral) {
+    ephemeralData = ephemeral;
+}
+
+bool WebKitPage::available() {
+    return startEngine();
+}
+
+WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_unique<Impl>()) {
+    impl_->hooks = std::move(hooks);
+    if (!startEngine()) return;
+    impl_->view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(sharedContext()));
+    WebKitSettings* settings = webkit_web_view_get_settings(impl_->view);
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    impl_->window = gtk_offscreen_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(impl_->window), width, height);
+    gtk_container_add(GTK_CONTAINER(impl_->window), GTK_WIDGET(impl_->view));
+    g_signal_connect(impl_->view, "decide-policy", G_CALLBACK(Impl::decidePolicy), impl_.get());
+    g_signal_connect(impl_->view, "load-changed", G_CALLBACK(Impl::loadChanged), impl_.get());
+    g_signal_connect(impl_->view, "load-failed", G_CALLBACK(Impl::loadFailed), impl_.get());
+    g_signal_connect(impl_->view, "load-failed-with-tls-errors", G_CALLBACK(Impl::tlsFailed),
+                     impl_.get());
+    g_signal_connect(impl_->view, "script-dialog", G_CALLBACK(Impl::scriptDialog), impl_.get());
+    g_signal_connect(impl_->window, "damage-event", G_CALLBACK(Impl::windowDamaged), impl_.get());
+    if (impl_->hooks.console) {
+        auto console = impl_->hooks.console;
+        setMessageHandler("__console", [console](const std::string&, const std::string& body) {
+            auto message = nlohmann::json::parse(body, nullptr, false);
+            if (!message.is_object() || !message["level"].is_string() ||
+                !message["text"].is_string())
+                return;
+            console(consoleLevel(message["level"].get<std::string>()),
+                    message["text"].get<std::string>());
+        });
+        WebKitUserScript* relay =
+            webkit_user_script_new(kConsoleRelay, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(
+            webkit_web_view_get_user_content_manager(impl_->view), relay);
+        webkit_user_script_unref(relay);
+    }
+    gtk_widget_show_all(impl_->window);
+}
+
+WebKitPage::~WebKitPage() {
+    if (!impl_->view) return;
+    g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
+    g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view),
+                                         impl_.get());
+    gtk_widget_destroy(impl_->window);
+}
+
+void WebKitPage::load(const net::Request& request) {
+    if (!impl_->view) return;
+    WebKitURIRequest* asked = webkit_uri_request_new(request.url.c_str());
+    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(asked))
+        for (const auto& [name, value] : request.headers)
+            soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    webkit_web_view_load_request(impl_->view, asked);
+    g_object_unref(asked);
+}
+
+void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
+    if (!impl_->view) return;
+    webkit_web_view_load_html(impl_->view, html.c_str(),
+                              baseURL.empty() ? nullptr : baseURL.c_str());
+}
+
+void WebKitPage::stop() {
+    if (impl_->view) webkit_web_view_stop_loading(impl_->view);
+}
+
+void WebKitPage::reload() {
+    if (impl_->view) webkit_web_view_reload(impl_->view);
+}
+
+void WebKitPage::goBack() {
+    if (impl_->view) webkit_web_view_go_back(impl_->view);
+}
+
+void WebKitPage::goForward() {
+    if (impl_->view) webkit_web_view_go_forward(impl_->view);
+}
+
+bool WebKitPage::canGoBack() const {
+    return impl_->view && webkit_web_view_can_go_back(impl_->view);
+}
+
+bool WebKitPage::canGoForward() const {
+    return impl_->view && webkit_web_view_can_go_forward(impl_->view);
+}
+
+bool WebKitPage::isLoading() const {
+    return impl_->loading;
+}
+
+std::string WebKitPage::url() const {
+    const char* uri = impl_->view ? webkit_web_view_get_uri(impl_->view) : nullptr;
+    return uri ? uri : "";
+}
+
+std::string WebKitPage::title() const {
+    if (!impl_->view || !webkit_web_view_get_uri(impl_->view)) return "";
+    // The engine tells its own title property some time after the load has finished; the
+    // document itself is never behind.
+    ScriptResult result;
+    if (!runScript(impl_->view, "document.title", 1, result) || !result.ok()) return "";
+    return result.text;
+}
+
+void WebKitPage::resize(int width, int height) {
+    if (impl_->window) gtk_window_resize(GTK_WINDOW(impl_->window), width, height);
+}
+
+void WebKitPage::setUserAgent(const std::string& userAgent) {
+    if (!impl_->view) return;
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(impl_->view),
+                                   userAgent.empty() ? nullptr : userAgent.c_str());
+}
+
+std::string WebKitPage::engineUserAgent() {
+    static const std::string agent = [] {
+        WebKitSettings* settings = webkit_settings_new();
+        std::string text = webkit_settings_get_user_agent(settings);
+        g_object_unref(settings);
+        return text;
+    }();
+    return agent;
+}
+
+ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSeconds) {
+    ScriptResult result;
+    if (!impl_->view) {
+        result.failure = ScriptFailure::NoContext;
+        result.error = "no web engine";
+        return result;
+    }
+    if (!runScript(impl_->view, script, budgetSeconds, result)) {
+        ++impl_->terminations;
+        fnd::log::warn("web view: the page did not answer within %@ s; its process is ended",
+                       budgetSeconds);
+        webkit_web_view_terminate_web_process(impl_->view);
+        result = ScriptResult{};
+        result.failure = ScriptFailure::TimeBudget;
+        result.error = "the script ran past its time budget; the page was stopped";
+        return result;
+    }
+    return result;
+}
+
+gfx::ImagePtr WebKitPage::snapshot(double budgetSeconds) {
+    if (!impl_->view) return nullptr;
+    struct Call {
+        bool done = false;
+        bool abandoned = false;
+        gfx::ImagePtr image;
+    };
+    auto* call = new Call;
+    webkit_web_view_get_snapshot(
+        impl_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* answer, gpointer data) {
+            auto* call = static_cast<Call*>(data);
+            cairo_surface_t* surface =
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), answer, nullptr);
+            if (surface) {
+                cairo_surface_flush(surface);
+                int width = cairo_image_surface_get_width(surface);
+                int height = cairo_image_surface_get_height(surface);
+                int stride = cairo_image_surface_get_stride(surface);
+                const unsigned char* bytes = cairo_image_surface_get_data(surface);
+                if (bytes && width > 0 && height > 0)
+                    call->image = gfx::Image::fromARGB32(
+                        width, height,
+                        std::vector<std::uint8_t>(bytes,
+                                                  bytes + static_cast<std::size_t>(stride) *
+                                                              static_cast<std::size_t>(height)),
+                        stride);
+                cairo_surface_destroy(surface);
+            }
+            call->done = true;
+            if (call->abandoned) delete call;
+        },
+        call);
+    if (!waitForEngine(call->done, budgetSeconds)) {
+        call->abandoned = true;
+        return nullptr;
+    }
+    gfx::ImagePtr image = std::move(call->image);
+    delete call;
+    return image;
+}
+
+void WebKitPage::addDocumentStartScript(const std::string& source,
+                                        const std::vector<std::string>& addressPatterns) {
+    if (!impl_->view || addressPatterns.empty()) return;
+    std::vector<const char*> allow;
+    for (const auto& pattern : addressPatterns)
+        allow.push_back(pattern.c_str());
+    allow.push_back(nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(), nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(impl_->view),
+                                           script);
+    webkit_user_script_unref(script);
+}
+
+void WebKitPage::setMessageHandler(const std::string& name, MessageHandler handler) {
+    if (!impl_->view) return;
+    if (!handler) {
+        impl_->messageHandlers.erase(name);
+        return;
+    }
+    impl_->messageHandlers[name] = std::move(handler);
+    if (impl_->relayInstalled) return;
+    impl_->relayInstalled = true;
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(impl_->view);
+    g_signal_connect(content, "script-message-received::nativeRelay",
+                     G_CALLBACK(Impl::messageReceived), impl_.get());
+    webkit_user_content_manager_register_script_message_handler_in_world(content, "nativeRelay",
+                                                                         kRelayWorld);
+    WebKitUserScript* relay = webkit_user_script_new_for_world(
+        kMessageRelay, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kRelayWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, relay);
+    webkit_user_script_unref(relay);
+}
+
+namespace {
+
+// Hands a synthesised pointer event to the view as the window system would.
+void sendPointer(WebKitWebView* view, GdkEventType type, float x, float y, guint state) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view));
+    if (!window) return;
+    GdkEvent* event = gdk_event_new(type);
+    GdkDevice* pointer =
+        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+    gdk_event_set_device(event, pointer);
+    if (type == GDK_MOTION_NOTIFY) {
+        event->motion.window = GDK_WINDOW(g_object_ref(window));
+        event->motion.x = x;
+        event->motion.y = y;
+        event->motion.x_root = x;
+        event->motion.y_root = y;
+        event->motion.state = state;
+        event->motion.time = GDK_CURRENT_TIME;
+    } else {
+        event->button.window = GDK_WINDOW(g_object_ref(window));
+        event->button.x = x;
+        event->button.y = y;
+        event->button.x_root = x;
+        event->button.y_root = y;
+        event->button.button = 1;
+        event->button.state = state;
+        event->button.time = GDK_CURRENT_TIME;
+    }
+    gtk_widget_event(GTK_WIDGET(view), event);
+    gdk_event_free(event);
+}
+
+}  // namespace
+
+void WebKitPage::tap(float x, float y) {
+    if (!impl_->view) return;
+    sendPointer(impl_->view, GDK_MOTION_NOTIFY, x, y, 0);
+    sendPointer(impl_->view, GDK_BUTTON_PRESS, x, y, 0);
+    sendPointer(impl_->view, GDK_BUTTON_RELEASE, x, y, GDK_BUTTON1_MASK);
+}
+
+// A finger dragged over the page scrolls it, as on a phone; the engine scrolls 40 points for
+// one step of a smooth wheel.
+void WebKitPage::drag(float fromX, float fromY, float toX, float toY) {
+    wheel(fromX, fromY, (fromX - toX) / 40, (fromY - toY) / 40);
+}
+
+void WebKitPage::wheel(float x, float y, float deltaX, float deltaY) {
+    if (!impl_->view) return;
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(impl_->view));
+    if (!window) return;
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    gdk_event_set_device(
+        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+    event->scroll.window = GDK_WINDOW(g_object_ref(window));
+    event->scroll.x = x;
+    event->scroll.y = y;
+    event->scroll.direction = GDK_SCROLL_SMOOTH;
+    event->scroll.delta_x = deltaX;
+    event->scroll.delta_y = deltaY;
+    event->scroll.time = GDK_CURRENT_TIME;
+    gtk_widget_event(GTK_WIDGET(impl_->view), event);
+    gdk_event_free(event);
+}
+
+void WebKitPage::typeText(const std::string& text) {
+    if (impl_->view)
+        webkit_web_view_execute_editing_command_with_argument(impl_->view, "InsertText",
+                                                              text.c_str());
+}
+
+WebKitPage::ScrollMetrics WebKitPage::scrollMetrics() {
+    ScrollMetrics metrics;
+    if (!impl_->view) return metrics;
+    ScriptResult result;
+    if (!runScript(impl_->view,
+                   "var e = document.scrollingElement || document.documentElement;"
+                   "JSON.stringify([scrollX, scrollY, e.scrollWidth, e.scrollHeight])",
+                   1, result) ||
+        !result.ok())
+        return metrics;
+    auto values = nlohmann::json::parse(result.text, nullptr, false);
+    if (!values.is_array() || values.size() != 4) return metrics;
+    for (const auto& v : values)
+        if (!v.is_number()) return metrics;
+    metrics.offsetX = values[0].get<float>();
+    metrics.offsetY = values[1].get<float>();
+    metrics.contentWidth = values[2].get<float>();
+    metrics.contentHeight = values[3].get<float>();
+    return metrics;
+}
+
+int WebKitPage::terminations() const {
+    return impl_->terminations;
+}
+
+}  // namespace ui

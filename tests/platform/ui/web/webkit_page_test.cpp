@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "fnd/run_loop.h"
+#include "support/app_test.h"
+#include "support/http_server.h"
+#include "support/screens.h"
+#include "ui/image_view.h"
+#include "ui/render.h"
+#include "ui/web/webkit_page.h"
+
+namespace zorvan::testing {
+namespace {
+
+using ui::NavigationType;
+using ui::WebKitPage;
+
+// A page of the engine with what it tells its owner recorded.
+class WebKitPageTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        WebKitPage::setEphemeral(true);
+        if (!WebKitPage::available()) GTEST_SKIP() << "no X display and no Xvfb";
+        WebKitPage::Hooks hooks;
+        hooks.policy = [this](const net::Request& r, NavigationType type) {
+            asked.push_back(std::string(ui::toString(type)) + ":" + r.url);
+            return !(refuse && refuse(r.url));
+        };
+        hooks.unsupported = [this](const std::string& url) { handedOut.push_back(url); };
+        hooks.finished = [this] { ++finished; };
+        hooks.failed = [this](const ui::WebError& error) { errors.push_back(error); };
+        hooks.alert = [this](const std::string& m) { dialogs.push_back("alert:" + m); };
+        hooks.console = [this](ui::ConsoleLevel level, const std::string& m) {
+            if (level == ui::ConsoleLevel::Error) consoleErrors.push_back(m);
+        };
+        hooks.damaged = [this] { ++damage; };
+        hooks.confirm = [this](const std::string& m) {
+            dialogs.push_back("confirm:" + m);
+            return true;
+        };
+        page = std::make_unique<WebKitPage>(320, 480, hooks);
+    }
+    void TearDown() override {
+        page.reset();
+        AppTest::TearDown();
+    }
+
+    void html(const std::string& path, const std::string& text) {
+        Reply reply = Reply::text(text);
+        reply.contentType = "text/html; charset=utf-8";
+        server.route("GET", path, reply);
+    }
+    // Waits, on the run loop, until the load under way has finished or failed.
+    bool settle(double seconds = 10) {
+        std::size_t before = static_cast<std::size_t>(finished) + errors.size();
+        return fnd::RunLoop::main().runUntil(
+            [&] {
+                return static_cast<std::size_t>(finished) + errors.size() > before &&
+                       !page->isLoading();
+            },
+            seconds);
+    }
+    bool load(const std::string& path) {
+        page->load(net::Request::get(server.url(path)));
+        return settle();
+    }
+    std::string js(const std::string& script) { return page->evaluate(script, 5).text; }
+
+    HttpServer server;
+    std::unique_ptr<WebKitPage> page;
+    std::vector<std::string> asked, handedOut, dialogs, consoleErrors;
+    int damage = 0;
+    std::vector<ui::WebError> errors;
+    std::function<bool(const std::string&)> refuse;
+    int finished = 0;
+};
+
+TEST_F(WebKitPageTest, DebiansJQueryRunsInALoadedPage) {
+    std::ifstream file("/usr/share/javascript/jquery/jquery.min.js");
+    if (!file) GTEST_SKIP() << "libjs-jquery is not installed";
+    std::stringstream jquery;
+    jquery << file.rdbuf();
+    server.route("GET", "/jquery.js", Reply::text(jquery.str()));
+    html("/list.html", R"(<html><head><script src="/jquery.js"></script><script>
+var log = [];
+$(function () {
+  log.push('ready');
+  var list = $('<ul id="cards"></ul>').appendTo('body');
+  $.each(['小雨', 'Li'], function (i, name) { $('<li class="card">').text(name).appendTo(list); });
+  $('#cards').on('click', 'li', function () { log.push('tap:' + $(this).text()); });
+  $('li.card').last().trigger('click');
+});
+</script></head><body></body></html>)");
+    ASSERT_TRUE(load("/list.html"));
+    EXPECT_TRUE(errors.empty());
+    // jQuery runs ready handlers on a later turn of the page's own loop.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return js("log.length") == "2"; }, 10));
+    EXPECT_EQ(js("log.join()"), "ready,tap:Li");
+    EXPECT_EQ(js("$('#cards li').map(function () { return $(this).text(); }).get().join()"),
+              "小雨,Li");
+    EXPECT_EQ(js("String($.fn.jquery)"), js("jQuery.fn.jquery"));
+}
+
+TEST_F(WebKitPageTest, APageWithTextColoursAndAPictureRendersIntoTheViewTree) {
+    server.route("GET", "/blue.png", [](const RecordedRequest&) {
+        Reply reply;
+        reply.body = gfx::Image::filled(8, 8, gfx::Color::rgba(0, 0, 1))->encodePNG();
+        reply.contentType = "image/png";
+        return reply;
+    });
+    html("/card.html",
+         "<html><body style='margin:0;background:#ffe4ec'>"
+         "<h1 style='color:#c0392b;font-size:28px;margin:16px'>摄影师 小雨 Card</h1>"
+         "<p style='color:#2c3e50;margin:16px'>杭州 · 人像 · 街拍</p>"
+         "<img src='/blue.png' style='display:block;width:120px;height:80px;margin:16px'>"
+         "</body></html>");
+    ASSERT_TRUE(load("/card.html"));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return js("document.images[0].complete && document.images[0].naturalWidth") == "8"; },
+        10));
+    auto shot = page->snapshot();
+    ASSERT_TRUE(shot);
+    auto holder = std::make_shared<ui::ImageView>(shot);
+    holder->setFrame({0, 0, 320, 480});
+    auto drawn = ui::render(*holder);
+    ASSERT_TRUE(drawn);
+    ASSERT_TRUE(drawn->writePNG(screenPath("web_view_page.png")));
+    // The picture's middle is blue and the page's ground is the page's pink.
+    auto image =
+        js("var r = document.images[0].getBoundingClientRect();"
+           "Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
+    auto comma = image.find(',');
+    ASSERT_NE(comma, std::string::npos);
+    int x = std::stoi(image.substr(0, comma)), y = std::stoi(image.substr(comma + 1));
+    float scale = static_cast<float>(drawn->pixelWidth()) / 320;
+    auto near = [](gfx::Rgba8 p, gfx::Rgba8 q) {
+        return std::abs(p.r - q.r) < 16 && std::abs(p.g - q.g) < 16 && std::abs(p.b - q.b) < 16;
+    };
+    auto at = [&](int px, int py) {
+        return drawn->pixel(static_cast<int>(px * scale), static_cast<int>(py * scale));
+    };
+    EXPECT_TRUE(near(at(x, y), {0, 0, 255, 255})) << at(x, y);
+    EXPECT_TRUE(near(at(300, 460), {0xff, 0xe4, 0xec, 255})) << at(300, 460);
+}
+
+TEST_F(WebKitPageTest, AForeignCertificateFailsTheLoad) {
+    HttpServer secure(HttpServer::Mode::TLS);
+    Reply reply = Reply::text("<title>secret</title>");
+    reply.contentType = "text/html";
+    secure.route("GET", "/", reply);
+    page->load(net::Request::get(secure.url("/")));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, ui::WebErrorCode::SecureConnectionFailed);
+    EXPECT_EQ(finished, 0);
+    EXPECT_NE(page->title(), "secret");
+}
+
+TEST_F(WebKitPageTest, AnEndlessScriptCostsTheBudgetAndThePageLoadsAgain) {
+    html("/busy.html", "<title>busy</title><script>var n = 1;</script>");
+    ASSERT_TRUE(load("/busy.html"));
+    auto begun = std::chrono::steady_clock::now();
+    auto result = page->evaluate("for (;;) {}", 0.5);
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    EXPECT_EQ(result.failure, ui::ScriptFailure::TimeBudget);
+    EXPECT_LT(spent, 2.0);
+    EXPECT_EQ(page->terminations(), 1);
+    ASSERT_TRUE(load("/busy.html"));
+    EXPECT_EQ(js("n + 1"), "2");
+    EXPECT_EQ(page->evaluate("null.boom", 5).failure, ui::ScriptFailure::Exception);
+}
+
+TEST_F(WebKitPageTest, EveryNavigationIsAskedWithItsTypeAndARefusalKeepsThePage) {
+    html("/a.html",
+         "<title>A</title><a id='b' href='/b.html'>b</a>"
+         "<form id='f' method='post' action='/form'><input name='phone' value='138'></form>");
+    html("/b.html", "<title>B</title>");
+    Reply posted = Reply::text("<title>Posted</title>");
+    posted.contentType = "text/html";
+    server.route("POST", "/form", posted);
+    ASSERT_TRUE(load("/a.html"));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::string asked;
+        std::string title;
+    };
+    const std::vector<Step> steps = {
+        {"a tapped link", [&] { js("document.getElementById('b').click()"); },
+         "link:" + server.url("/b.html"), "B"},
+        {"a reload", [&] { page->reload(); }, "reload:" + server.url("/b.html"), "B"},
+        {"back", [&] { page->goBack(); }, "backforward:" + server.url("/a.html"), "A"},
+        {"a form", [&] { js("document.getElementById('f').submit()"); },
+         "form:" + server.url("/form"), "Posted"},
+        {"script", [&] { js("location.href = '/b.html'"); }, "other:" + server.url("/b.html"), "B"},
+    };
+    for (const auto& step : steps) {
+        asked.clear();
+        step.act();
+        ASSERT_TRUE(settle()) << step.name;
+        ASSERT_FALSE(asked.empty()) << step.name;
+        EXPECT_EQ(asked[0], step.asked) << step.name;
+        EXPECT_EQ(page->title(), step.title) << step.name;
+    }
+    // Refused, or of a scheme the engine does not load: asked, and the page stays.
+    refuse = [](const std::string& url) { return url.find("refused") != std::string::npos; };
+    struct Refusal {
+        const char* script;
+        std::string asked;
+        std::vector<std::string> handedOut;
+    };
+    const std::vector<Refusal> refusals = {
+        {"location.href = '/refused.html'", "other:" + server.url("/refused.html"), {}},
+        {"location.href = 'tel:13800000000'", "other:tel:13800000000", {"tel:13800000000"}},
+        {"var f = document.createElement('iframe'); f.src = 'tmbrscheme://__QUEUE__/';"
+         "document.body.appendChild(f); 1",
+         "other:tmbrscheme://__QUEUE__/",
+         {"tmbrscheme://__QUEUE__/"}},
+    };
+    for (const auto& r : refusals) {
+        asked.clear();
+        handedOut.clear();
+        js(r.script);
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !asked.empty(); }, 10)) << r.script;
+        EXPECT_EQ(asked[0], r.asked) << r.script;
+        EXPECT_EQ(handedOut, r.handedOut) << r.script;
+        EXPECT_EQ(page->title(), "B") << r.script;
+        EXPECT_EQ(page->url(), server.url("/b.html")) << r.script;
+    }
+}
+
+TEST_F(WebKitPageTest, DialogsConsoleAndDamageReachTheOwner) {
+    html("/ask.html",
+         "<p>drawn</p><script>alert('saved'); var ok = confirm('leave?');"
+         "console.error('card', 7); console.log('quiet');</script><script>null.boom;</script>");
+    ASSERT_TRUE(load("/ask.html"));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"alert:saved", "confirm:leave?"}));
+    EXPECT_EQ(js("String(ok)"), "true");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return consoleErrors.size() >= 2; }, 5));
+    EXPECT_EQ(consoleErrors[0], "card 7");
+    EXPECT_NE(consoleErrors[1].find("Uncaught TypeError"), std::string::npos) << consoleErrors[1];
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return damage > 0; }, 5));
+}
+
+TEST_F(WebKitPageTest, DocumentStartScriptsRunFirstOnTheAddressesChosen) {
+    page->addDocumentStartScript("window.__INFO__ = {token: 't0'};",
+                                 {"http://127.0.0.1/service/*"});
+    const char* reader = "<script>var seen = window.__INFO__ ? __INFO__.token : 'none';</script>";
+    html("/service/card.html", reader);
+    html("/other/card.html", reader);
+    struct Case {
+        const char* path;
+        const char* seen;
+    };
+    for (const Case& c : std::vector<Case>{{"/service/card.html", "t0"},
+                                           {"/other/card.html", "none"},
+                                           {"/service/card.html", "t0"}}) {
+        ASSERT_TRUE(load(c.path)) << c.path;
+        EXPECT_EQ(js("seen"), c.seen) << c.path;
+    }
+}
+
+TEST_F(WebKitPageTest, PageMessagesArriveWithTheSendersOrigin) {
+    HttpServer foreign;
+    const char* send =
+        "<script>document.dispatchEvent(new CustomEvent('nativemessage', {detail: "
+        "JSON.stringify({name: 'bridge', body: {from: '%s'}})}));</script>";
+    auto sending = [&](const char* from) {
+        char text[512];
+        std::snprintf(text, sizeof text, send, from);
+        return std::string(text);
+    };
+    Reply framed = Reply::text(sending("frame"));
+    framed.contentType = "text/html";
+    foreign.route("GET", "/frame.html", framed);
+    html("/host.html",
+         sending("page") + "<iframe src='" + foreign.url("/frame.html") + "'></iframe>");
+    std::vector<std::string> got;
+    page->setMessageHandler("bridge", [&](const std::string& origin, const std::string& body) {
+        got.push_back(origin + " " + body);
+    });
+    ASSERT_TRUE(load("/host.html"));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return got.size() >= 2; }, 10));
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> expected = {server.baseUrl() + R"( {"from":"page"})",
+                                         foreign.baseUrl() + R"( {"from":"frame"})"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+    // A page cannot reach the handler directly, nor send a name nobody handles.
+    got.clear();
+    js("try { window.webkit.messageHandlers.nativeRelay.postMessage(JSON.stringify("
+       "{origin: 'https://forged.example', name: 'bridge', body: 3})); } catch (e) {} 1");
+    js("document.dispatchEvent(new CustomEvent('nativemessage', {detail: "
+       "JSON.stringify({name: 'other', body: 1})})); 1");
+    js("document.dispatchEvent(new CustomEvent('nativemessage', {detail: "
+       "JSON.stringify({name: 'bridge', body: 2})})); 1");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !got.empty(); }, 10));
+    EXPECT_EQ(got, (std::vector<std::string>{server.baseUrl() + " 2"}));
+}
+
+TEST_F(WebKitPageTest, FingersAndKeysReachThePageAndTheScrollIsReported) {
+    html("/long.html",
+         "<body style='margin:0'>"
+         "<button id='b' style='position:absolute;left:20px;top:20px;width:100px;height:40px' "
+         "onclick='taps++'>tap</button>"
+         "<input id='f' style='position:absolute;left:20px;top:80px;width:200px'>"
+         "<div style='height:3000px'></div><script>var taps = 0;</script></body>");
+    ASSERT_TRUE(load("/long.html"));
+    auto until = [&](const std::string& script, const std::string& expected) {
+        return fnd::RunLoop::main().runUntil([&] { return js(script) == expected; }, 5);
+    };
+    page->tap(70, 40);
+    EXPECT_TRUE(until("String(taps)", "1")) << js("String(taps)");
+    js("document.getElementById('f').focus(); 1");
+    page->typeText("小雨 ok");
+    EXPECT_TRUE(until("document.getElementById('f').value", "小雨 ok"))
+        << js("document.getElementById('f').value");
+    auto before = page->scrollMetrics();
+    EXPECT_EQ(before.offsetY, 0);
+    EXPECT_GE(before.contentHeight, 3000);
+    page->wheel(160, 240, 0, 3);
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return page->scrollMetrics().offsetY > 0; }, 5));
+}
+
+}  // namespace
+}  // namespace zorvan::testing
