@@ -5,24 +5,33 @@
 // more).
 //
 // Scenes: the ranking list of 200 people with every head picture on disk, answered by the
-// loopback service. A further list screen is one more entry of kScenes.
+// loopback service; the outdoor-event list of 200 archived events with their covers on disk,
+// the service answering its list without changing a row. A further list screen is one more
+// entry of kScenes.
+//
+// A burst of 25 picture announcements from a worker within a millisecond over the event list:
+// the table reloads it brings (at most 2).
 //
 // One picture announcement with the search result list and the ranking list alive, twenty rows
 // of each laid out: the main-thread time of the reloads it brings, against the same reloads
 // asked for directly with every picture already in memory (the anchor; at most 2×).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UtilityTableControl/GRHotRankController.h"
 #include "UtilityTableControl/KeySearchSortController.h"
+#include "UtilityTableControl/qiv_list_ctl.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
+#include "fnd/plist.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
@@ -45,6 +54,9 @@ using Json = nlohmann::json;
 
 constexpr int kRankPeople = 200;
 constexpr int kDistinctPictures = 20;
+constexpr int kEvents = 200;
+constexpr int kDistinctCovers = 3;
+constexpr const char* kCoverBase = "http://127.0.0.1:9/cover-";
 
 // A list screen ready to scroll: its window, the table that scrolls and whatever keeps it alive.
 struct ListScene {
@@ -116,6 +128,67 @@ ListScene searchListScene(zorvan::testing::ServiceStub& stub) {
     return scene;
 }
 
+std::string coverUrl(int n) {
+    return kCoverBase + std::to_string(n % kDistinctCovers) + ".jpg";
+}
+
+// The demo covers written where their downloads would have put them, and 200 events archived
+// as the list's last answer.
+void archiveEvents() {
+    using lp = zorvan::local_picture;
+    using zorvan::qiv_list_ctl_model;
+    fnd::file::createDirectories(lp::web_folder());
+    for (int i = 0; i < kDistinctCovers; ++i) {
+        auto bytes =
+            fnd::file::read(fnd::file::join(ZORVAN_SOURCE_DIR, "resources/demo/pictures/event-50" +
+                                                                   std::to_string(i + 1) + ".jpg"));
+        if (bytes) fnd::file::writeAtomic(*lp::path(lp::web_folder(), coverUrl(i)), *bytes);
+    }
+    Json rows = Json::array();
+    for (int i = 0; i < kEvents; ++i)
+        rows.push_back({{"title", i % 4 == 0 ? "城市夜景人像：霓虹灯下的街头故事与光影练习"
+                                             : "周末珠江边外拍 第" + std::to_string(i + 1) + "场"},
+                        {"cover_image", coverUrl(i)},
+                        {"is_finish", i % 7 == 0 ? "1" : "0"},
+                        {"icon_text", i % 2 == 0 ? "推荐" : ""},
+                        {"icon_bg", std::to_string(1 + i % 3)},
+                        {"nickname", "组织者" + std::to_string(i)},
+                        {"start_time", "2026-12-13 14:00"},
+                        {"budget", std::to_string(50 + i) + "元"},
+                        {"event_join", std::to_string(i % 9) + "人报名"},
+                        {"url", "https://m.example/e/" + std::to_string(i)}});
+    fnd::file::createDirectories(qiv_list_ctl_model::cacheFolder());
+    fnd::plist::archive({{qiv_list_ctl_model::kDataKey, rows}, {qiv_list_ctl_model::kMidKey, "1"}},
+                        qiv_list_ctl_model::cachePath(false));
+}
+
+struct EventScene {
+    ListScene scene;
+    std::shared_ptr<zorvan::qiv_list_ctl> list;
+};
+
+EventScene makeEventScene(zorvan::testing::ServiceStub& stub) {
+    using zorvan::qiv_list_ctl;
+    // An answer that changes no rows: the list keeps the archived events.
+    stub.answer(zorvan::qiv_list_ctl_model::kPath, zorvan::testing::StubAnswer::code("300"));
+    archiveEvents();
+    EventScene made;
+    made.list = std::make_shared<qiv_list_ctl>();
+    made.list->init_with_id_keyword("", std::nullopt);
+    made.scene.window = fnd::make<ui::Window>();
+    made.scene.window->setRootViewController(made.list);
+    made.scene.window->makeKeyAndVisible();
+    auto list = made.list;
+    fnd::RunLoop::main().runUntil([list] { return list->answersTaken() > 0; }, 10);
+    made.scene.table = made.list->tableView();
+    made.scene.owner = made.list;
+    return made;
+}
+
+ListScene eventListScene(zorvan::testing::ServiceStub& stub) {
+    return makeEventScene(stub).scene;
+}
+
 struct NamedScene {
     const char* name;
     std::function<ListScene(zorvan::testing::ServiceStub&)> make;
@@ -123,6 +196,7 @@ struct NamedScene {
 
 const std::vector<NamedScene> kScenes = {
     {"rank_list", rankListScene},
+    {"event_list", eventListScene},
 };
 
 zorvan::testing::ServiceStub* gStub = nullptr;
@@ -203,6 +277,28 @@ void BM_Announcement_TwoLists(benchmark::State& state) {
         double(lists.search.table->visibleCells().size() + lists.rank.table->visibleCells().size());
 }
 
+// 25 announcements from a worker within a millisecond, then the main loop until the redraw
+// delay has passed twice over: the table reloads counted (the most of any round).
+void BM_Burst25_EventList(benchmark::State& state) {
+    EventScene made = makeEventScene(*gStub);
+    auto list = made.list;
+    int most = 0;
+    for (auto _ : state) {
+        const int before = list->tableReloads();
+        std::thread worker([] {
+            for (int i = 0; i < 25; ++i)
+                fnd::NotificationCenter::defaultCenter().postValue(
+                    zorvan::net_word_img_down_load::kPictureWrittenNotification, coverUrl(0));
+        });
+        worker.join();
+        fnd::RunLoop::main().runUntil([list, before] { return list->tableReloads() > before; }, 2);
+        // Anything a late pass would add.
+        fnd::RunLoop::main().runUntil([] { return false; }, zorvan::qiv_list_ctl::kRedrawDelay * 2);
+        most = std::max(most, list->tableReloads() - before);
+    }
+    state.counters["reloads"] = most;
+}
+
 // Keeps each run's frame rate, so the lists can be reported against the anchor.
 class ShareReporter : public benchmark::ConsoleReporter {
   public:
@@ -210,12 +306,15 @@ class ShareReporter : public benchmark::ConsoleReporter {
         for (const auto& run : runs) {
             if (auto it = run.counters.find("fps"); it != run.counters.end())
                 fps[run.benchmark_name()] = it->second.value;
+            if (auto it = run.counters.find("reloads"); it != run.counters.end())
+                reloads[run.benchmark_name()] = it->second.value;
             seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> fps;
     std::map<std::string, double> seconds;  // per iteration, in the run's time unit
+    std::map<std::string, double> reloads;
 };
 
 }  // namespace
@@ -240,6 +339,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Announcement_TwoLists", BM_Announcement_TwoLists)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_Burst25_EventList", BM_Burst25_EventList)
+        ->Iterations(20)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     ShareReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -258,6 +361,9 @@ int main(int argc, char** argv) {
             "expected)\n",
             reporter.seconds["BM_Announcement_TwoLists"] /
                 reporter.seconds["BM_Reload_TwoLists_InMemory"]);
+    if (reporter.reloads.count("BM_Burst25_EventList"))
+        std::printf("a burst of 25 announcements: %.0f table reloads (at most 2 expected)\n",
+                    reporter.reloads["BM_Burst25_EventList"]);
     benchmark::Shutdown();
     fnd::RunLoop::main().reset();
     return 0;

@@ -223,7 +223,7 @@ void Context::save() {
 void Context::restore() {
     if (!isValid()) return;
     // Never past the base state or the start of the open transparency layer.
-    std::size_t floor = impl_->layers.empty() ? 1 : impl_->layers.back().second;
+    std::size_t floor = impl_->layers.empty() ? 1 : impl_->layers.back().depth;
     if (impl_->states.size() <= floor) return;
     cairo_restore(impl_->cr);
     impl_->states.pop_back();
@@ -480,13 +480,45 @@ void Context::beginTransparencyLayer(float alpha) {
     a *= impl_->state().alpha;
     impl_->states.push_back(impl_->state());
     impl_->state().alpha = 1;
-    impl_->layers.emplace_back(a, impl_->states.size());
+    impl_->layers.push_back({a, impl_->states.size(), false});
     cairo_push_group(impl_->cr);
+}
+
+void Context::beginTransparencyLayer(float alpha, const Rect& extent) {
+    if (!isValid()) return;
+    cairo_t* cr = impl_->cr;
+    // Outside the extent the layer stays clear, and compositing clear pixels over others
+    // changes nothing; other operators would.
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) {
+        beginTransparencyLayer(alpha);
+        return;
+    }
+    Rect r = extent.standardized();
+    double x[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
+    double y[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    for (int i = 0; i < 4; ++i)
+        cairo_user_to_device(cr, &x[i], &y[i]);
+    // Whole device pixels: nothing drawn inside the extent is cut.
+    const double left = std::floor(*std::min_element(x, x + 4));
+    const double top = std::floor(*std::min_element(y, y + 4));
+    const double right = std::ceil(*std::max_element(x, x + 4));
+    const double bottom = std::ceil(*std::max_element(y, y + 4));
+    cairo_save(cr);
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    withOwnPath(cr, [&] {
+        cairo_rectangle(cr, left, top, right - left, bottom - top);
+        cairo_clip(cr);
+    });
+    cairo_set_matrix(cr, &user);
+    beginTransparencyLayer(alpha);
+    impl_->layers.back().bounded = true;
 }
 
 void Context::endTransparencyLayer() {
     if (!isValid() || impl_->layers.empty()) return;
-    auto [alpha, depth] = impl_->layers.back();
+    auto [alpha, depth, bounded] = impl_->layers.back();
     while (impl_->states.size() > depth) {
         cairo_restore(impl_->cr);
         impl_->states.pop_back();
@@ -494,6 +526,7 @@ void Context::endTransparencyLayer() {
     impl_->layers.pop_back();
     cairo_pop_group_to_source(impl_->cr);
     cairo_paint_with_alpha(impl_->cr, alpha);
+    if (bounded) cairo_restore(impl_->cr);
     impl_->states.pop_back();
 }
 

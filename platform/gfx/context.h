@@ -111,6 +111,9 @@ class Context {
 
     // Draws everything until endTransparencyLayer() apart, then composites it once with alpha.
     void beginTransparencyLayer(float alpha = 1);
+    // The same for drawing known to stay inside the extent (user space): the layer is only as
+    // large as the device pixels the extent touches.
+    void beginTransparencyLayer(float alpha, const Rect& extent);
     void endTransparencyLayer();
 
     // Draws the picture upright into the rectangle (its orientation applied; a stretchable

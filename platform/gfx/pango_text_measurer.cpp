@@ -3,6 +3,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -138,10 +140,10 @@ struct Laid {
     PangoLayout* tail = nullptr;
 };
 
-Laid layOut(ThreadPango& tp, const std::string& text, const Font& font, Size box,
-            const TextOptions& options) {
+// Lays the text out in `layout`; a cut last line goes to `tail`, made when it is null.
+Laid layOut(ThreadPango& tp, PangoLayout* layout, PangoLayout*& tail, const std::string& text,
+            const Font& font, Size box, const TextOptions& options) {
     Laid laid;
-    PangoLayout* layout = tp.layout();
     const PangoFontDescription* desc = tp.font(font);
     bool limitedWidth = !detail::unlimited(box.width);
     pango_layout_set_font_description(layout, desc);
@@ -166,7 +168,7 @@ Laid layOut(ThreadPango& tp, const std::string& text, const Font& font, Size box
     std::string rest = text.substr(std::size_t(last->start_index));
     std::replace(rest.begin(), rest.end(), '\n', ' ');
     std::replace(rest.begin(), rest.end(), '\r', ' ');
-    PangoLayout* tail = tp.tail();
+    if (!tail) tail = pango_layout_new(tp.context());
     pango_layout_set_font_description(tail, desc);
     pango_layout_set_alignment(tail, alignmentFor(options.alignment));
     pango_layout_set_height(tail, -1);
@@ -206,6 +208,90 @@ Size extentOf(const Laid& laid, float spacing) {
     return {width, bottom};
 }
 
+// Screens draw the same labels frame after frame: sizes and laid-out text are kept per thread,
+// keyed by everything the layout depends on, rather than laid out again on every call.
+std::string cacheKey(const std::string& text, const Font& font, Size box,
+                     const TextOptions& options) {
+    const float numbers[] = {font.pointSize(),
+                             box.width,
+                             box.height,
+                             options.lineSpacing,
+                             float(options.lineBreakMode),
+                             float(options.numberOfLines),
+                             float(options.alignment),
+                             font.isBold() ? 1.0f : 0.0f};
+    std::string key;
+    key.reserve(font.family().size() + sizeof numbers + text.size() + 1);
+    key.append(font.family()).push_back('\0');
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.append(text);
+    return key;
+}
+
+// Text laid out for drawing in a box of one size, with layouts of its own.
+struct KeptLayout {
+    KeptLayout() = default;
+    KeptLayout(const KeptLayout&) = delete;
+    KeptLayout& operator=(const KeptLayout&) = delete;
+    ~KeptLayout() {
+        if (laid.tail) g_object_unref(laid.tail);
+        if (laid.layout) g_object_unref(laid.layout);
+    }
+    Laid laid;
+};
+
+class TextCache {
+  public:
+    // Emptied when full: what a screen shows is laid out again on its next frame.
+    static constexpr std::size_t kMaxSizes = 2048;
+    static constexpr std::size_t kMaxLayouts = 512;
+
+    Size measure(ThreadPango& tp, const std::string& text, const Font& font, Size constraint,
+                 const TextOptions& options) {
+        std::string key = cacheKey(text, font, constraint, options);
+        if (auto it = sizes_.find(key); it != sizes_.end()) return it->second;
+        PangoLayout* tail = tp.tail();
+        Laid laid = layOut(tp, tp.layout(), tail, validUtf8(text), font, constraint, options);
+        Size s = extentOf(laid, std::max(0.0f, options.lineSpacing));
+        if (!detail::unlimited(constraint.width)) s.width = std::min(s.width, constraint.width);
+        if (sizes_.size() >= kMaxSizes) sizes_.clear();
+        sizes_.emplace(std::move(key), s);
+        return s;
+    }
+
+    const Laid& layoutForDrawing(ThreadPango& tp, const std::string& text, const Font& font,
+                                 Size box, const TextOptions& options) {
+        std::string key = cacheKey(text, font, box, options);
+        if (auto it = layouts_.find(key); it != layouts_.end()) return it->second->laid;
+        auto kept = std::make_unique<KeptLayout>();
+        PangoLayout* layout = pango_layout_new(tp.context());
+        PangoLayout* tail = nullptr;
+        kept->laid = layOut(tp, layout, tail, validUtf8(text), font, box, options);
+        kept->laid.layout = layout;
+        kept->laid.tail = tail;
+        // A layout without a width aligns nothing; give it the box's.
+        if (!detail::unlimited(box.width)) {
+            if (pango_layout_get_width(layout) < 0)
+                pango_layout_set_width(layout, toPango(box.width));
+            if (tail && pango_layout_get_width(tail) < 0)
+                pango_layout_set_width(tail, toPango(box.width));
+        }
+        if (layouts_.size() >= kMaxLayouts) layouts_.clear();
+        return layouts_.emplace(std::move(key), std::move(kept)).first->second->laid;
+    }
+
+  private:
+    std::unordered_map<std::string, Size> sizes_;
+    std::unordered_map<std::string, std::unique_ptr<KeptLayout>> layouts_;
+};
+
+// Made after the thread's ThreadPango, so its layouts go before the context they were made in.
+TextCache& textCache() {
+    threadPango();
+    thread_local TextCache cache;
+    return cache;
+}
+
 }  // namespace
 
 struct PangoTextMeasurer::State {};
@@ -220,11 +306,8 @@ float PangoTextMeasurer::lineHeight(const Font& font) {
 Size PangoTextMeasurer::measure(const std::string& text, const Font& font, Size constraint,
                                 const TextOptions& options) {
     if (text.empty()) return {};
-    ThreadPango& tp = threadPango();
-    Laid laid = layOut(tp, validUtf8(text), font, constraint, options);
-    Size s = extentOf(laid, std::max(0.0f, options.lineSpacing));
-    if (!detail::unlimited(constraint.width)) s.width = std::min(s.width, constraint.width);
-    return s;
+    TextCache& cache = textCache();
+    return cache.measure(threadPango(), text, font, constraint, options);
 }
 
 void PangoTextMeasurer::drawText(Context& context, const std::string& text, const Font& font,
@@ -232,11 +315,8 @@ void PangoTextMeasurer::drawText(Context& context, const std::string& text, cons
     if (text.empty() || !context.isValid() || rect.isNull()) return;
     Context::Impl& impl = context.impl();
     cairo_t* cr = impl.cr;
-    ThreadPango& tp = threadPango();
-    Laid laid = layOut(tp, validUtf8(text), font, rect.size, options);
-    // A layout without a width aligns nothing; give it the box's.
-    if (!detail::unlimited(rect.width()) && pango_layout_get_width(laid.layout) < 0)
-        pango_layout_set_width(laid.layout, toPango(rect.width()));
+    TextCache& cache = textCache();
+    const Laid& laid = cache.layoutForDrawing(threadPango(), text, font, rect.size, options);
 
     cairo_save(cr);
     cairo_new_path(cr);
@@ -255,8 +335,6 @@ void PangoTextMeasurer::drawText(Context& context, const std::string& text, cons
     }
     pango_layout_iter_free(it);
     if (laid.hasTail) {
-        if (!detail::unlimited(rect.width()) && pango_layout_get_width(laid.tail) < 0)
-            pango_layout_set_width(laid.tail, toPango(rect.width()));
         cairo_move_to(cr, rect.x(), rect.y() + nextTop);
         pango_cairo_show_layout(cr, laid.tail);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "gfx/context.h"
 #include "gfx/text_measurer.h"
@@ -299,6 +300,12 @@ gfx::Size Button::sizeThatFits(gfx::Size) const {
     }
     if (type_ == ButtonType::System || type_ == ButtonType::RoundedRect) h = std::max(h, 30.0f);
     return {w, h};
+}
+
+// The background picture fills the bounds; image and title are subviews of their own. A
+// subclass may draw more.
+bool Button::drawsWithinBounds() const {
+    return typeid(*this) == typeid(Button);
 }
 
 void Button::drawRect(gfx::Context& context, const gfx::Rect&) {

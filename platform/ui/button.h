@@ -82,6 +82,7 @@ class Button : public Control {
 
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
+    bool drawsWithinBounds() const override;
 
   protected:
     void layoutSubviews() override;

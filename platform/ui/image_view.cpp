@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "fnd/clock.h"
 #include "gfx/context.h"
@@ -133,6 +134,12 @@ gfx::ImagePtr ImageView::displayedImage() const {
 gfx::Size ImageView::sizeThatFits(gfx::Size size) const {
     auto image = displayedImage();
     return image ? image->size() : size;
+}
+
+bool ImageView::drawsWithinBounds() const {
+    if (typeid(*this) != typeid(ImageView)) return false;  // a subclass may draw more
+    auto image = displayedImage();
+    return !image || bounds().contains(rectForContentMode(contentMode(), image->size(), bounds()));
 }
 
 void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {

@@ -1,6 +1,7 @@
 #include "ui/label.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "gfx/context.h"
 #include "ui/screen.h"
@@ -95,6 +96,11 @@ void Label::drawLines(gfx::Context& context, const gfx::Font& font, const gfx::R
                       const gfx::Color& color) const {
     if (!context.isValid()) return;
     gfx::TextMeasurer::current()->drawText(context, text_, font, rect, color, options(lines_));
+}
+
+// Glyphs may reach past the box they are laid out in.
+bool Label::drawsWithinBounds() const {
+    return text_.empty() && typeid(*this) == typeid(Label);
 }
 
 void Label::drawRect(gfx::Context& context, const gfx::Rect&) {

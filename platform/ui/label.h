@@ -92,6 +92,7 @@ class Label : public View {
     gfx::Font fontForDrawing() const;
 
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
+    bool drawsWithinBounds() const override;
 
   private:
     gfx::TextOptions options(int lines) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <typeinfo>
 
 #include "gfx/context.h"
 #include "gfx/path.h"
@@ -114,6 +116,38 @@ void endMask(gfx::Context& ctx, const Layer& layer) {
     ctx.endTransparencyLayer();
 }
 
+// The rectangle in the view's own space that all its drawing and its subviews' stays inside,
+// when that is known: its bounds when it clips to them, else the bounds of views that say
+// their drawing keeps inside them, joined with their subviews'. Shadows, sublayers, masks and
+// layers that draw themselves leave it unknown.
+std::optional<gfx::Rect> drawingExtent(View& view, const Layer::Presentation& p) {
+    Layer& layer = view.layer();
+    if (layer.masksToBounds()) return p.bounds;
+    if (typeid(layer) != typeid(Layer) || !layer.sublayers().empty() || layer.mask() ||
+        (layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0) || !view.drawsWithinBounds())
+        return std::nullopt;
+    gfx::Rect extent = p.bounds;
+    for (const auto& sub : view.subviews()) {
+        if (sub->isHidden()) continue;
+        Layer::Presentation sp = sub->presentation();
+        if (sp.opacity <= 0) continue;
+        gfx::AffineTransform m = toSuper(sp);
+        if (!m.isInvertible()) continue;
+        auto inner = drawingExtent(*sub, sp);
+        if (!inner) return std::nullopt;
+        extent = extent.unionWith(m.apply(*inner));
+    }
+    return extent;
+}
+
+// A translucent view's layer, no larger than its drawing when that is known.
+void beginGroup(gfx::Context& ctx, View& view, const Layer::Presentation& p) {
+    if (auto extent = drawingExtent(view, p))
+        ctx.beginTransparencyLayer(p.opacity, *extent);
+    else
+        ctx.beginTransparencyLayer(p.opacity);
+}
+
 void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p) {
     if (view.isHidden() || p.opacity <= 0) return;
     Layer& layer = view.layer();
@@ -123,7 +157,7 @@ void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p) {
     // As on the platform, a layer that clips to its bounds clips its shadow away too.
     if (!layer.masksToBounds()) drawShadow(ctx, layer, b, radius);
     bool group = p.opacity < 1;
-    if (group) ctx.beginTransparencyLayer(p.opacity);
+    if (group) beginGroup(ctx, view, p);
     bool masked = beginMask(ctx, layer);
     if (layer.masksToBounds()) ctx.clipToPath(outline(b, radius));
     drawLayerBody(ctx, layer, b, radius, p.backgroundColor);

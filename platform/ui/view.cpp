@@ -1,6 +1,7 @@
 #include "ui/view.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "fnd/run_loop.h"
 #include "ui/gesture_recognizer.h"
@@ -391,6 +392,10 @@ void View::performWithoutAnimation(const std::function<void()>& changes) {
 }
 
 void View::drawRect(gfx::Context&, const gfx::Rect&) {}
+
+bool View::drawsWithinBounds() const {
+    return typeid(*this) == typeid(View);
+}
 
 std::shared_ptr<Responder> View::nextResponder() const {
     if (viewController_)

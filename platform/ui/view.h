@@ -176,6 +176,9 @@ class View : public Responder {
     // Draws the view's own content in its bounds coordinates (after the background, before
     // the subviews); ui::render calls it.
     virtual void drawRect(gfx::Context& context, const gfx::Rect& rect);
+    // Whether drawRect keeps inside the bounds, so that a translucent view's layer need be no
+    // larger. Only a class that knows its own drawing says so; a plain view draws nothing.
+    virtual bool drawsWithinBounds() const;
 
     std::shared_ptr<Responder> nextResponder() const override;
     // The controller whose root view this is.

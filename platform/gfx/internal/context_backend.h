@@ -21,8 +21,14 @@ struct Context::Impl {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     std::vector<State> states{State{}};
-    // For each open transparency layer: its alpha and the state depth when it began.
-    std::vector<std::pair<float, std::size_t>> layers;
+    // For each open transparency layer: its alpha, the state depth when it began and whether a
+    // clip of its own was saved round it.
+    struct OpenLayer {
+        float alpha;
+        std::size_t depth;
+        bool bounded;
+    };
+    std::vector<OpenLayer> layers;
 
     ~Impl();
     State& state() { return states.back(); }

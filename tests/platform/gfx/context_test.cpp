@@ -106,6 +106,51 @@ TEST(ContextTest, AlphaAndTransparencyLayers) {
     EXPECT_TRUE(c.isValid());
 }
 
+// Drawing inside the extent, in a layer kept to it, shows as in a layer over the whole
+// bitmap, whatever the transform; drawing after the layer is not cut by it.
+TEST(ContextTest, ALayerKeptToAnExtentShowsAsAWholeOne) {
+    struct Case {
+        const char* name;
+        AffineTransform transform;
+    };
+    const std::vector<Case> cases = {
+        {"whole pixels", AffineTransform::makeTranslation(3, 4)},
+        {"part pixels", AffineTransform::makeTranslation(3.3f, 4.6f)},
+        {"scaled", AffineTransform::makeScale(1.3f, 0.7f)},
+        {"turned", AffineTransform::makeRotation(0.4f).concat(
+                       AffineTransform::makeTranslation(12.5f, 2.25f))},
+    };
+    const Rect extent(2.4f, 1.7f, 11.2f, 9.1f);
+    const auto draw = [&](const AffineTransform& transform, bool kept) {
+        Context c(Size(30, 24), 2);
+        c.setFillColor(Color::blueColor());
+        c.fillRect(Rect(0, 0, 30, 24));
+        c.save();
+        c.concat(transform);
+        if (kept)
+            c.beginTransparencyLayer(0.6f, extent);
+        else
+            c.beginTransparencyLayer(0.6f);
+        c.setFillColor(Color::redColor());
+        c.fillPath(Path::ellipse(extent));
+        c.fillRect(extent.inset(2, 2));
+        c.endTransparencyLayer();
+        c.setFillColor(Color::whiteColor());
+        c.fillRect(Rect(extent.maxX() - 1, extent.maxY() - 1, 6, 6));
+        c.restore();
+        return c.makeImage();
+    };
+    for (const auto& test : cases) {
+        auto whole = draw(test.transform, false);
+        auto kept = draw(test.transform, true);
+        int differing = 0;
+        for (int y = 0; y < whole->pixelHeight(); ++y)
+            for (int x = 0; x < whole->pixelWidth(); ++x)
+                differing += whole->pixel(x, y) == kept->pixel(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << test.name;
+    }
+}
+
 TEST(ContextTest, TransformsMoveDrawingAndRestore) {
     Context c(Size(20, 20));
     c.save();

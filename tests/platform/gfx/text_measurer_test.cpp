@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -151,6 +152,63 @@ TEST(PangoTextMeasurerTest, SafeFromSeveralThreads) {
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(mismatches, 0);
+}
+
+// Text laid out once is kept for the next call with the same text, font, box and options:
+// each of them changing must give what a thread that never saw the first text gives.
+TEST(PangoTextMeasurerTest, KeptLayoutsFollowEveryInput) {
+    struct Text {
+        std::string text = "一个很长的标题 and a tail that wraps";
+        Font font = Font::systemFont(14);
+        Size box{100, 60};
+        TextOptions options{LineBreakMode::TruncateTail, 2, TextAlignment::Left, 0};
+    };
+    struct Shown {
+        Size size;
+        std::vector<Rgba8> pixels;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto show = [](const Text& t) {
+        auto m = TextMeasurer::pango();
+        Context c(Size(120, 70), 2);
+        m->drawText(c, t.text, t.font, Rect(Point(5, 5), t.box), Color::blackColor(), t.options);
+        auto img = c.makeImage();
+        Shown shown{m->measure(t.text, t.font, t.box, t.options), {}};
+        for (int y = 0; y < img->pixelHeight(); ++y)
+            for (int x = 0; x < img->pixelWidth(); ++x)
+                shown.pixels.push_back(img->pixel(x, y));
+        return shown;
+    };
+    const auto inFreshThread = [](const std::function<void()>& work) { std::thread(work).join(); };
+    struct Case {
+        const char* name;
+        std::function<void(Text&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"text", [](Text& t) { t.text = "一个很短的标题 and a tail that wraps"; }},
+        {"font size", [](Text& t) { t.font = Font::systemFont(15); }},
+        {"bold", [](Text& t) { t.font = Font::boldSystemFont(14); }},
+        {"box width", [](Text& t) { t.box.width = 80; }},
+        {"box height", [](Text& t) { t.box.height = 18; }},
+        {"lines", [](Text& t) { t.options.numberOfLines = 1; }},
+        {"line break", [](Text& t) { t.options.lineBreakMode = LineBreakMode::TruncateHead; }},
+        {"alignment", [](Text& t) { t.options.alignment = TextAlignment::Right; }},
+        {"line spacing", [](Text& t) { t.options.lineSpacing = 4; }},
+    };
+    Shown first;
+    inFreshThread([&] { first = show(Text{}); });
+    for (const auto& test : cases) {
+        Text changed;
+        test.change(changed);
+        Shown fresh, afterFirst;
+        inFreshThread([&] { fresh = show(changed); });
+        inFreshThread([&] {
+            show(Text{});
+            afterFirst = show(changed);
+        });
+        EXPECT_NE(fresh, first) << test.name << ": the change shows";
+        EXPECT_TRUE(afterFirst == fresh) << test.name;
+    }
 }
 
 // Pixels with ink inside and outside the box (in pixels of a 2x context).

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "gfx/image.h"
 #include "gfx/path.h"
@@ -78,6 +80,68 @@ TEST_F(RenderTest, MasksAlphaBordersHiddenViewsAndTransforms) {
     EXPECT_EQ(image->pixel(25, 75), (gfx::Rgba8{255, 255, 255, 255}));  // hidden view not drawn
     EXPECT_EQ(image->pixel(75, 57), (gfx::Rgba8{255, 0, 0, 255}));      // the upright bar
     EXPECT_EQ(image->pixel(60, 75), (gfx::Rgba8{255, 255, 255, 255}));  // not where it lay
+}
+
+// A translucent view is composited as one; what it and its subviews draw past its bounds
+// still shows.
+TEST_F(RenderTest, TranslucentViewsShowWhatTheyDrawPastTheirBounds) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::View& faded)> build;
+        gfx::Point outside;  // in the root's points, outside the faded view's bounds
+    };
+    const auto red = gfx::Color::redColor();
+    const std::vector<Case> cases = {
+        {"a picture centred in a smaller view",
+         [&](ui::View& faded) {
+             auto picture = fnd::make<ui::ImageView>(gfx::Rect(0, 0, 20, 20));
+             picture->setImage(gfx::Image::filled(40, 40, red));
+             picture->setContentMode(ui::ContentMode::Center);
+             faded.addSubview(picture);
+         },
+         {33, 33}},
+        {"a subview placed outside",
+         [&](ui::View& faded) {
+             auto square = fnd::make<ui::View>(gfx::Rect(-15, -15, 10, 10));
+             square->setBackgroundColor(red);
+             faded.addSubview(square);
+         },
+         {30, 30}},
+        {"a subview's shadow",
+         [&](ui::View& faded) {
+             auto square = fnd::make<ui::View>(gfx::Rect(0, 0, 20, 20));
+             square->setBackgroundColor(red);
+             square->layer().setShadowColor(red);
+             square->layer().setShadowOpacity(1);
+             square->layer().setShadowOffset({15, 15});
+             square->layer().setShadowRadius(0);
+             faded.addSubview(square);
+         },
+         {72, 72}},
+        {"a sublayer's shape",
+         [&](ui::View& faded) {
+             auto shape = fnd::make<ui::ShapeLayer>();
+             shape->setPath(gfx::Path::rect({-15, -15, 10, 10}));
+             shape->setFillColor(red);
+             faded.layer().addSublayer(shape);
+         },
+         {30, 30}},
+    };
+    for (const auto& test : cases) {
+        auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 100, 100));
+        root->setBackgroundColor(gfx::Color::whiteColor());
+        auto faded = fnd::make<ui::View>(gfx::Rect(40, 40, 20, 20));
+        faded->setAlpha(0.8f);
+        root->addSubview(faded);
+        test.build(*faded);
+        auto image = ui::render(*root);
+        ASSERT_NE(image, nullptr);
+        const float scale = image->scale();
+        const gfx::Rgba8 seen =
+            image->pixel(int(test.outside.x * scale), int(test.outside.y * scale));
+        EXPECT_EQ(seen.r, 255) << test.name;
+        EXPECT_LT(seen.g, 100) << test.name;
+    }
 }
 
 TEST_F(RenderTest, MidAnimationStateIsDrawn) {
