@@ -15,7 +15,7 @@ namespace {
 using gfx::ImageOrientation;
 using gfx::Rgba8;
 
-const Rgba8 kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kClear{};
+const Rgba8 kDealRed{255, 0, 0, 255}, kDealBlue{0, 0, 255, 255}, kDealClear{};
 
 class DealImagePartPicturesTest : public UiTest {};
 
@@ -60,7 +60,7 @@ TEST_F(DealImagePartPicturesTest, ExifNumbersTurnPicturesUpright) {
         ASSERT_TRUE(upright);
         EXPECT_EQ(upright->pixelWidth(), c.w);
         EXPECT_EQ(upright->pixelHeight(), c.h);
-        EXPECT_EQ(upright->pixel(c.redX, c.redY), kRed);
+        EXPECT_EQ(upright->pixel(c.redX, c.redY), kDealRed);
     }
     for (int bad : {0, 9, -6}) {
         SCOPED_TRACE(bad);
@@ -121,7 +121,7 @@ TEST_F(DealImagePartPicturesTest, FixOrientationWorksAtPointSize) {
     EXPECT_EQ(turned->orientation(), ImageOrientation::Up);
     EXPECT_EQ(turned->pixelWidth(), 2);  // 2 × 4 points at scale 1
     EXPECT_EQ(turned->pixelHeight(), 4);
-    EXPECT_EQ(turned->pixel(1, 3), kBlue);
+    EXPECT_EQ(turned->pixel(1, 3), kDealBlue);
     EXPECT_EQ(
         dealImagePart::fixOrientation(stored->withOrientation(static_cast<ImageOrientation>(8))),
         nullptr);
@@ -137,10 +137,10 @@ TEST_F(DealImagePartPicturesTest, SnapshotSizes) {
         Rgba8 background;
     };
     for (const Case& c : std::vector<Case>{
-             {"frame size", dealImagePart::getImageFromView, 300, 450, kRed},
-             {"640", dealImagePart::getImageFromView_640, 683, 1024, kClear},
-             {"1280", dealImagePart::getImageFromView_1280, 683, 1024, kClear},
-             {"1920", dealImagePart::getImageFromView_1920, 1280, 1920, kClear},
+             {"frame size", dealImagePart::getImageFromView, 300, 450, kDealRed},
+             {"640", dealImagePart::getImageFromView_640, 683, 1024, kDealClear},
+             {"1280", dealImagePart::getImageFromView_1280, 683, 1024, kDealClear},
+             {"1920", dealImagePart::getImageFromView_1920, 1280, 1920, kDealClear},
              {"white", dealImagePart::getImageFromView_640_with_color, 683, 1024,
               Rgba8{255, 255, 255, 255}},
          }) {
@@ -168,8 +168,8 @@ TEST_F(DealImagePartPicturesTest, DrawnFromImageViewsOnly) {
     auto picture = dealImagePart::getImageFromViewByDrawImage(board);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), gfx::Size(640, 320));
-    EXPECT_EQ(picture->pixel(300, 300), kRed);
-    EXPECT_EQ(picture->pixel(500, 100), kClear);  // neither the hidden view nor the background
+    EXPECT_EQ(picture->pixel(300, 300), kDealRed);
+    EXPECT_EQ(picture->pixel(500, 100), kDealClear);  // neither the hidden view nor the background
 }
 
 TEST_F(DealImagePartPicturesTest, PicturesCombined) {
@@ -178,8 +178,8 @@ TEST_F(DealImagePartPicturesTest, PicturesCombined) {
     auto over = dealImagePart::addImage_toImage(red, blue);
     ASSERT_TRUE(over);
     EXPECT_EQ(over->size(), gfx::Size(4, 3));
-    EXPECT_EQ(over->pixel(1, 1), kRed);
-    EXPECT_EQ(over->pixel(3, 2), kBlue);
+    EXPECT_EQ(over->pixel(1, 1), kDealRed);
+    EXPECT_EQ(over->pixel(3, 2), kDealBlue);
 
     EXPECT_EQ(dealImagePart::getImageFrom_image_640(blue), blue);
     auto big = gfx::Image::filled(1280, 640, gfx::Color::blueColor());
@@ -193,9 +193,9 @@ TEST_F(DealImagePartPicturesTest, PicturesCombined) {
          gfx::Image::filled(210, 420, gfx::Color::blueColor())});
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->size(), gfx::Size(440, 20 + 210 + 840 + 10));
-    EXPECT_EQ(strip->pixel(15, 15), kRed);
-    EXPECT_EQ(strip->pixel(15, 225), kClear);  // the gap
-    EXPECT_EQ(strip->pixel(15, 235), kBlue);
+    EXPECT_EQ(strip->pixel(15, 15), kDealRed);
+    EXPECT_EQ(strip->pixel(15, 225), kDealClear);  // the gap
+    EXPECT_EQ(strip->pixel(15, 235), kDealBlue);
     EXPECT_EQ(dealImagePart::get_pin_img_from_array({dir.file("missing.png")}), nullptr);
 }
 

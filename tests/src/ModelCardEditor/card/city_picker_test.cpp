@@ -55,12 +55,12 @@ class LocationEditor : public zorvan::GRPickerViewDelegate {
     std::string locationId;
 };
 
-constexpr const char* kProvinces = R"([
+constexpr const char* kPickerProvinces = R"([
   {"id": "101001", "value": "北京"},
   {"id": 101029, "value": "广东"},
   {"id": "101030", "value": "西藏"}
 ])";
-constexpr const char* kCities = R"({
+constexpr const char* kPickerCities = R"({
   "101001": [{"id": "101001001", "value": "北京市"}],
   "101029": [{"id": "101029001", "value": "广州市"}, {"id": "101029002", "value": "深圳市"},
              {"id": "101029003", "value": "珠海市"}]
@@ -75,8 +75,8 @@ class CityPickerTest : public zorvan::testing::UiTest {
     }
     void useFixtureTables() {
         bundle_.emplace();
-        bundle_->write("Province.txt", kProvinces);
-        bundle_->write("City.txt", kCities);
+        bundle_->write("Province.txt", kPickerProvinces);
+        bundle_->write("City.txt", kPickerCities);
     }
     void TearDown() override {
         editor_.reset();
