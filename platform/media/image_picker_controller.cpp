@@ -4,6 +4,7 @@
 #include "media/photo_library.h"
 #include "ui/bar_button_item.h"
 #include "ui/button.h"
+#include "ui/image_view.h"
 #include "ui/navigation_item.h"
 #include "ui/scroll_view.h"
 #include "ui/view.h"
@@ -63,8 +64,14 @@ class AlbumScreen : public ui::ViewController {
             auto button = makeButton({x, y, side, side}, [weak, path = album_.photos[i]] {
                 if (auto screen = weak.lock()) screen->choose(path);
             });
-            button->setImage_forState(PhotoLibrary::thumbnail(album_.photos[i], int(side * 2)),
-                                      ui::ControlState::Normal);
+            // The thumbnail fills its square, cut to it, as a grid of photos shows them.
+            auto thumb = std::make_shared<ui::ImageView>(
+                PhotoLibrary::thumbnail(album_.photos[i], int(side * 2)));
+            thumb->setFrame({0, 0, side, side});
+            thumb->setContentMode(ui::ContentMode::ScaleAspectFill);
+            thumb->setClipsToBounds(true);
+            thumb->setUserInteractionEnabled(false);
+            button->addSubview(thumb);
             button->setTag(int(i) + 1);
             scroll->addSubview(button);
         }

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "fnd/run_loop.h"
 #include "gfx/pango_text_measurer.h"
 #include "media/camera.h"
 #include "media/photo_library.h"
+#include "picture_screen_fixture.h"
 #include "pictures/GRCameraController.h"
 #include "pictures/image_camera_picker_ctl.h"
 #include "pictures/pick_image_view_controller.h"
-#include "support/app_test.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
@@ -50,46 +47,18 @@ gfx::ImagePtr halves(int w, int h) {
     return gfx::Image::fromARGB32(w, h, std::move(pixels), w * 4);
 }
 
-class CameraCaptureTest : public AppTest {
+class CameraCaptureTest : public PictureScreenTest {
   protected:
     void SetUp() override {
-        AppTest::SetUp();
-        useVirtualClock();
-        savedProfile_ = ui::Screen::main().profile();
-        ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
-        Camera::reset();
-        Camera::setAvailableDevices({});
-        media::PhotoLibrary::setFolder(photos_.path());
-        window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        chat_ = std::make_shared<ui::ViewController>();
-        window_->setRootViewController(chat_);
-        window_->makeKeyAndVisible();
+        PictureScreenTest::SetUp();
         recorder_ = std::make_shared<CaptureRecorder>();
-    }
-    void TearDown() override {
-        media::PhotoLibrary::setFolder("");
-        Camera::reset();
-        chat_.reset();
-        window_.reset();
-        fnd::RunLoop::main().drainTasks();
-        ui::Screen::setProfile(savedProfile_);
-        AppTest::TearDown();
-    }
-    void settle() {
-        ui::testing::advance(1);
-        window_->layoutIfNeeded();
-    }
-    void writePhoto(const std::string& name, const gfx::ImagePtr& image) {
-        std::filesystem::create_directories(
-            std::filesystem::path(photos_.file(name)).parent_path());
-        std::ofstream(photos_.file(name), std::ios::binary) << image->encodeJPEG(0.9f);
     }
 
     // Opens the chat picker as the chat screen does and keeps only a weak reference to it.
     std::weak_ptr<image_camera_picker_ctl> openChatPicker(bool camera = true) {
         auto picker = fnd::make<image_camera_picker_ctl>();
         picker->setCap_delegate(recorder_);
-        chat_->view()->addSubview(picker->view());
+        caller_->view()->addSubview(picker->view());
         if (camera)
             picker->present_camera();
         else
@@ -108,10 +77,6 @@ class CameraCaptureTest : public AppTest {
             ctl.picker()->topViewController());
     }
 
-    TempDir photos_;
-    ui::Screen::Profile savedProfile_;
-    std::shared_ptr<ui::Window> window_;
-    std::shared_ptr<ui::ViewController> chat_;
     std::shared_ptr<CaptureRecorder> recorder_;
 };
 
@@ -153,7 +118,7 @@ TEST_F(CameraCaptureTest, CardCameraShotIsCappedAt640AndCancelIsTold) {
     auto camera = fnd::make<GRCameraController>();
     camera->initWithCameraSetData(data);
     camera->setDelegate(recorder_);
-    chat_->presentViewController_animated_completion(camera, true);
+    caller_->presentViewController_animated_completion(camera, true);
     settle();
 
     Camera::scriptShot(gfx::Image::filled(1280, 960, gfx::Color::whiteColor()));
@@ -241,7 +206,8 @@ TEST_F(CameraCaptureTest, BackReturnsToTheCameraAndCancelClosesWithoutTelling) {
 }
 
 TEST_F(CameraCaptureTest, WithoutACameraTheChatPickerChoosesFromTheLibrary) {
-    writePhoto("Trip/a.jpg", gfx::Image::filled(30, 20, gfx::Color::whiteColor()));
+    writePhoto("Trip/a.jpg",
+               gfx::Image::filled(30, 20, gfx::Color::whiteColor())->encodeJPEG(0.9f));
     auto ctl = openChatPicker(true).lock();
     ASSERT_TRUE(ctl);
     EXPECT_FALSE(ctl->is_camera());
