@@ -1,6 +1,6 @@
 #include "pictures/GRCameraController.h"
 
-#include "pictures/capture_picture_steps.h"
+#include "pictures/GRImageTool.h"
 #include "ui/view.h"
 
 namespace zorvan {
@@ -36,7 +36,7 @@ void GRCameraController::initCameraView() {
 void GRCameraController::imagePickerController_didFinishPickingMediaWithInfo(
     media::ImagePickerController&, const media::ImagePickerMediaInfo& info) {
     auto keep = shared_from_this();
-    auto picture = capture_picture_steps::scaledTo640(info.originalImage);
+    auto picture = GRImageTool::scaleImageTo640(info.originalImage);
     fnd::withDelegate(delegate_, [&](GRCameraControllerDelegate& d) {
         d.cameraController_didFinishWithImage(*this, picture);
     });

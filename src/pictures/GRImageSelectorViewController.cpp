@@ -6,7 +6,7 @@
 #include "general/general_deal_fun.h"
 #include "pictures/GRImageSelectorView.h"
 #include "pictures/GRImageSeletorThumbIcon.h"
-#include "pictures/capture_picture_steps.h"
+#include "pictures/GRImageTool.h"
 #include "ui/navigation_bar.h"
 #include "ui/screen.h"
 
@@ -48,7 +48,7 @@ void GRImageSelectorViewController::showImageSelectorView() {
 void GRImageSelectorViewController::imagePickerController_didFinishPickingMediaWithInfo(
     media::ImagePickerController&, const media::ImagePickerMediaInfo& info) {
     auto keep = shared_from_this();
-    auto picture = capture_picture_steps::upright(info.originalImage);
+    auto picture = GRImageTool::correctImageOrientionWithImage(info.originalImage);
     if (!picture) return;
     if (selectorStyle_ != 1) {
         imageSelectedArray_.push_back(std::move(picture));
@@ -104,7 +104,7 @@ void GRImageSelectorViewController::updateThumbnailBar() {
 gfx::ImagePtr GRImageSelectorViewController::aspectFillWithImage_fillSize(
     const gfx::ImagePtr& image, gfx::Size size) {
     // Upright first: the cover scale then reads the sides crosswise for turned pictures.
-    auto upright = capture_picture_steps::upright(image);
+    auto upright = GRImageTool::correctImageOrientionWithImage(image);
     return upright ? general_deal_fun::fillSize_viewsize(upright, size) : nullptr;
 }
 

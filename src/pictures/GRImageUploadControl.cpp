@@ -3,15 +3,20 @@
 #include <mutex>
 
 #include "fnd/log.h"
+#include "pictures/GRCropViewController.h"
 #include "ui/view.h"
 
 namespace zorvan {
 
 namespace {
 
+std::shared_ptr<ui::ViewController> defaultCropScreen(gfx::ImagePtr picture, int shape) {
+    return GRCropViewController::create(std::move(picture), shape);
+}
+
 struct MakerSlot {
     std::mutex mutex;
-    GRImageUploadControl::CropScreenMaker maker;
+    GRImageUploadControl::CropScreenMaker maker = defaultCropScreen;
 };
 
 MakerSlot& makerSlot() {
@@ -24,7 +29,7 @@ MakerSlot& makerSlot() {
 void GRImageUploadControl::setCropScreenMaker(CropScreenMaker maker) {
     auto& slot = makerSlot();
     std::lock_guard lock(slot.mutex);
-    slot.maker = std::move(maker);
+    slot.maker = maker ? std::move(maker) : GRImageUploadControl::CropScreenMaker(defaultCropScreen);
 }
 
 void GRImageUploadControl::initWithViewController_uploadImageType(

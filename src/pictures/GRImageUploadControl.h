@@ -23,8 +23,9 @@ class GRImageUploadControl : public fnd::Object,
     static constexpr int kCameraIndex = 1;
     static constexpr int kCancelIndex = 2;
 
-    // Makes the crop screen for a picture and a shape; the helper adds its view to the
-    // screen's view and keeps it while its view shows.
+    // Makes the crop screen for a picture and a shape (GRCropViewController unless a test gives
+    // its own; an empty maker brings it back); the helper adds its view to the screen's view and
+    // keeps it while its view shows.
     using CropScreenMaker =
         std::function<std::shared_ptr<ui::ViewController>(gfx::ImagePtr, int shape)>;
     static void setCropScreenMaker(CropScreenMaker maker);

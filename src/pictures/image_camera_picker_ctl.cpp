@@ -3,7 +3,7 @@
 #include "fnd/run_loop.h"
 #include "general/create_active_factory.h"
 #include "general/general_fun.h"
-#include "pictures/capture_picture_steps.h"
+#include "pictures/GRImageTool.h"
 #include "ui/bar_button_item.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -60,7 +60,7 @@ void image_camera_picker_ctl::goBack() {
 void image_camera_picker_ctl::imagePickerController_didFinishPickingImage_editingInfo(
     media::ImagePickerController&, gfx::ImagePtr image, const media::ImagePickerMediaInfo&) {
     if (closed_ || !picker_) return;
-    auto upright = capture_picture_steps::upright(image);
+    auto upright = GRImageTool::correctImageOrientionWithImage(image);
     auto capped = general_fun::fill_size_img_with_640(upright);
     if (!capped) return;
     auto preview = fnd::make<pick_image_view_controller>();
