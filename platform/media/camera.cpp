@@ -22,7 +22,7 @@ struct CameraState {
     std::size_t nextFile = 0;
 };
 
-CameraState& state() {
+CameraState& cameraState() {
     static CameraState s;
     return s;
 }
@@ -57,7 +57,7 @@ bool availableLocked(CameraState& s, CameraDevice device) {
 }  // namespace
 
 bool Camera::isCameraDeviceAvailable(CameraDevice device) {
-    auto& s = state();
+    auto& s = cameraState();
     std::lock_guard lock(s.mutex);
     return availableLocked(s, device);
 }
@@ -68,13 +68,13 @@ bool Camera::hasAnyCamera() {
 }
 
 void Camera::setAvailableDevices(std::vector<CameraDevice> devices) {
-    auto& s = state();
+    auto& s = cameraState();
     std::lock_guard lock(s.mutex);
     s.devices = std::move(devices);
 }
 
 void Camera::reset() {
-    auto& s = state();
+    auto& s = cameraState();
     std::lock_guard lock(s.mutex);
     s.devices.reset();
     s.scripted.clear();
@@ -83,13 +83,13 @@ void Camera::reset() {
 }
 
 void Camera::scriptShot(gfx::ImagePtr picture) {
-    auto& s = state();
+    auto& s = cameraState();
     std::lock_guard lock(s.mutex);
     s.scripted.push_back(std::move(picture));
 }
 
 gfx::ImagePtr Camera::takePicture(CameraDevice device) {
-    auto& s = state();
+    auto& s = cameraState();
     std::unique_lock lock(s.mutex);
     if (!availableLocked(s, device)) return nullptr;
     if (!s.scripted.empty()) {
@@ -114,7 +114,7 @@ gfx::ImagePtr Camera::takePicture(CameraDevice device) {
 }
 
 std::vector<CameraDevice> Camera::shots() {
-    auto& s = state();
+    auto& s = cameraState();
     std::lock_guard lock(s.mutex);
     return s.shots;
 }
