@@ -67,7 +67,9 @@ void GRAdvertiseView::setData(std::shared_ptr<GRAdvertiseData> data) {
 }
 
 void GRAdvertiseView::reload_data() {
-    fnd::dispatch::main()->sync([weak = weakSelf<GRAdvertiseView>()] {
+    // Queued, never waited for: an announcing worker must not block on a main thread that may
+    // itself be waiting for that worker.
+    fnd::dispatch::async_main([weak = weakSelf<GRAdvertiseView>()] {
         if (auto strong = weak.lock(); strong && strong->tableView_)
             strong->tableView_->reloadData();
     });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UtilityTableControl/GRAdvertiseIcon.h"
@@ -11,6 +12,7 @@
 #include "fnd/file.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
+#include "fnd/run_loop.h"
 #include "gfx/image.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
@@ -145,10 +147,22 @@ TEST_F(CarouselTest, PicturesAreAskedForAndShownWhenTheyArrive) {
     ASSERT_TRUE(gfx::Image::named("model_work_tool.png")->writePNG(*file));
     fnd::NotificationCenter::defaultCenter().post(
         net_word_img_down_load::kPictureWrittenNotification);
+    fnd::RunLoop::main().drainTasks();  // the redraw is queued, never waited for
     view->tableView()->layoutIfNeeded();
     cell = view->tableView()->cellForRowAtIndexPath({0, 0});
     icon = std::dynamic_pointer_cast<GRAdvertiseIcon>(cell->viewWithTag(GRAdvertiseView::kIconTag));
     EXPECT_TRUE(icon->iconImageView()->image());
+}
+
+TEST_F(CarouselTest, AnAnnouncementFromAWorkerNeverWaitsForTheMainThread) {
+    auto view = make(1);
+    std::thread worker([] {
+        fnd::NotificationCenter::defaultCenter().post(
+            net_word_img_down_load::kPictureWrittenNotification);
+    });
+    worker.join();  // the main thread waits here, so a worker waiting for it would never end
+    fnd::RunLoop::main().drainTasks();
+    EXPECT_TRUE(view->tableView());
 }
 
 TEST_F(CarouselTest, TapsOpenTheLinkOrReachTheBar) {
