@@ -1,4 +1,8 @@
 // The zorvan program: runs the application's main run loop in its sandbox until told to stop.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -102,6 +106,16 @@ bool parse(int argc, char** argv, Options& options) {
     return true;
 }
 
+int stopPipe[2] = {-1, -1};
+
+// Async-signal-safe: one byte to the stop pipe.
+void writeStopByte(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(stopPipe[1], &byte, 1);
+    errno = saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,13 +125,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Signals are taken by one thread with sigwait, which asks the run loop to stop; every other
-    // thread inherits the blocked mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // SIGINT and SIGTERM stop the run loop. Libraries may start threads before main (the web
+    // engine's allocator does), so a signal can land on any thread: the handler only writes to a
+    // pipe, and one thread of ours reads it and asks the run loop to stop.
+    if (::pipe2(stopPipe, O_CLOEXEC) != 0) return 1;
+    struct sigaction onStop {};
+    onStop.sa_handler = writeStopByte;
+    sigemptyset(&onStop.sa_mask);
+    onStop.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &onStop, nullptr);
+    sigaction(SIGTERM, &onStop, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     fnd::RunLoop& loop = fnd::RunLoop::main();
@@ -125,9 +142,11 @@ int main(int argc, char** argv) {
     if (!options.home.empty()) fnd::Sandbox::setHome(options.home);
     if (!options.microphone.empty()) media::Microphone::useFile(options.microphone);
 
-    std::thread([stopSignals] {
-        int received = 0;
-        if (sigwait(&stopSignals, &received) == 0) fnd::RunLoop::main().stop();
+    std::thread([] {
+        char byte = 0;
+        while (::read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        fnd::RunLoop::main().stop();
     }).detach();
 
     // The 4-inch phone, 320 x 568 points at scale 2.
