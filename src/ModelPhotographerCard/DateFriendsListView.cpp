@@ -7,6 +7,7 @@
 #include "UtilityTableControl/downloaded_head_picture.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification_center.h"
+#include "general/sideways_pager.h"
 #include "gfx/affine_transform.h"
 #include "service/net_word_img_down_load.h"
 #include "ui/image_view.h"
@@ -99,7 +100,7 @@ std::shared_ptr<ui::TableViewCell> DateFriendsListView::tableView_cellForRowAtIn
     auto cell = table.dequeueReusableCellWithIdentifier(kPageIdentifier);
     if (!cell) {
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kPageIdentifier);
-        cell->setTransform(gfx::AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
+        turn_upright(*cell);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         std::weak_ptr<DateFriendsListView> weak = self<DateFriendsListView>();
         for (int c = 0; c < kHeadsPerPage; ++c) {

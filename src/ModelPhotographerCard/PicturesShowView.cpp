@@ -10,6 +10,7 @@
 #include "fnd/format.h"
 #include "fnd/notification_center.h"
 #include "fnd/str.h"
+#include "general/sideways_pager.h"
 #include "gfx/affine_transform.h"
 #include "service/net_word_img_down_load.h"
 #include "ui/table_view_cell.h"
@@ -54,12 +55,7 @@ void PicturesShowView::initWithFrame_data(const gfx::Rect& frame,
 }
 
 void PicturesShowView::initTableView() {
-    const auto b = bounds();
-    tableView_ = fnd::make<ui::TableView>(gfx::Rect{0, 0, b.height(), b.width()});
-    tableView_->setCenter({b.width() / 2, b.height() / 2});
-    tableView_->setTransform(gfx::AffineTransform::makeRotation(-std::numbers::pi_v<float> / 2));
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setPagingEnabled(true);
+    tableView_ = make_sideways_pager(bounds());
     auto me = self<PicturesShowView>();
     tableView_->setDataSource(me);
     tableView_->setDelegate(me);
@@ -152,7 +148,7 @@ std::shared_ptr<ui::TableViewCell> PicturesShowView::tableView_cellForRowAtIndex
     const int slots = firstPage ? 3 : 6;
     if (!cell) {
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, identifier);
-        cell->setTransform(gfx::AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
+        turn_upright(*cell);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         if (firstPage) {
             cell->contentView()->addSubview(makeTile({0, 0, 426, 426}, kFirstTileTag));

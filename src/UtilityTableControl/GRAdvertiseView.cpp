@@ -8,6 +8,7 @@
 #include "fnd/format.h"
 #include "fnd/notification_center.h"
 #include "general/create_active_factory.h"
+#include "general/sideways_pager.h"
 #include "gfx/affine_transform.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
@@ -76,12 +77,7 @@ void GRAdvertiseView::reload_data() {
 }
 
 void GRAdvertiseView::initTableView() {
-    const auto b = bounds();
-    tableView_ = fnd::make<ui::TableView>(gfx::Rect{0, 0, b.height(), b.width()});
-    tableView_->setCenter({b.width() / 2, b.height() / 2});
-    tableView_->setTransform(gfx::AffineTransform::makeRotation(-std::numbers::pi_v<float> / 2));
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setPagingEnabled(true);
+    tableView_ = make_sideways_pager(bounds());
     auto me = self<GRAdvertiseView>();
     tableView_->setDataSource(me);
     tableView_->setDelegate(me);
@@ -118,7 +114,7 @@ std::shared_ptr<ui::TableViewCell> GRAdvertiseView::tableView_cellForRowAtIndexP
     std::shared_ptr<GRAdvertiseIcon> icon;
     if (!cell) {
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, identifier);
-        cell->setTransform(gfx::AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
+        turn_upright(*cell);
         icon = fnd::make<GRAdvertiseIcon>();
         icon->initWithFrame({0, 0, bounds().width(), bounds().height()});
         icon->setTag(kIconTag);

@@ -13,6 +13,7 @@
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "general/create_active_factory.h"
+#include "general/sideways_pager.h"
 #include "service/GRHomePageRequestObject.h"
 #include "service/GRRequestUtility.h"
 #include "service/net_work_fun.h"
@@ -144,13 +145,7 @@ void GRHotFoundController::applyConfiguration() {
 
 void GRHotFoundController::initCoverTable() {
     const gfx::Rect bounds = view()->bounds();
-    auto pager = fnd::make<ui::TableView>(gfx::Rect{0, 0, bounds.height(), bounds.width()},
-                                          ui::TableViewStyle::Plain);
-    pager->setCenter({bounds.width() / 2, bounds.height() / 2});
-    pager->setTransform(gfx::AffineTransform::makeRotation(-std::numbers::pi_v<float> / 2));
-    pager->setPagingEnabled(true);
-    pager->setShowsVerticalScrollIndicator(false);
-    pager->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    auto pager = make_sideways_pager(bounds);
     pager->setBackgroundColor(gfx::Color::clearColor());
     auto me = self<GRHotFoundController>();
     pager->setDataSource(std::weak_ptr<ui::TableViewDataSource>(me));
@@ -174,7 +169,7 @@ std::shared_ptr<ui::TableViewCell> GRHotFoundController::tableView_cellForRowAtI
     auto cell = table.dequeueReusableCellWithIdentifier(identifier);
     if (cell) return cell;
     cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, identifier);
-    cell->setTransform(gfx::AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
+    turn_upright(*cell);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(gfx::Color::clearColor());
     if (path.row > 1) return cell;

@@ -10,6 +10,7 @@
 #include "general/GRPageControl.h"
 #include "general/NSColor.h"
 #include "general/create_active_factory.h"
+#include "general/sideways_pager.h"
 #include "gfx/affine_transform.h"
 #include "ui/label.h"
 #include "ui/table_view.h"
@@ -58,12 +59,7 @@ void GRStyleCategoryView::initWithFrame_data(const gfx::Rect& frame,
     // rows run from left to right.
     const float w = frame.width();
     const float h = frame.height();
-    tableView_ = fnd::make<ui::TableView>(gfx::Rect(0, 0, h, w), ui::TableViewStyle::Plain);
-    tableView_->setCenter({w / 2, h / 2});
-    tableView_->setTransform(gfx::AffineTransform::makeRotation(-std::numbers::pi_v<float> / 2));
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setShowsVerticalScrollIndicator(false);
-    tableView_->setPagingEnabled(true);
+    tableView_ = make_sideways_pager({0, 0, w, h});
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     addSubview(tableView_);
@@ -117,7 +113,7 @@ std::shared_ptr<ui::TableViewCell> GRStyleCategoryView::customCellWithIdentify_i
     const std::string& identifier, const ui::IndexPath& path) {
     auto cell = fnd::make<ui::TableViewCell>();
     cell->initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, identifier);
-    cell->setTransform(gfx::AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
+    turn_upright(*cell);
 
     const int page = path.row;
     const int count = std::min(styleCount(), kPages * kPlacesPerPage);

@@ -9,6 +9,7 @@
 #include "fnd/notification_center.h"
 #include "general/GRPageControl.h"
 #include "general/create_active_factory.h"
+#include "general/sideways_pager.h"
 #include "gfx/affine_transform.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
@@ -73,11 +74,7 @@ void SearchRecommendView::initTopBar() {
 void SearchRecommendView::initTableView() {
     const float width = bounds().width();
     const float strip = design_units(kStripHeight);
-    tableView_ = fnd::make<ui::TableView>(gfx::Rect{0, 0, strip, width});
-    tableView_->setCenter({width / 2, design_units(kPanelBarHeight) + strip / 2});
-    tableView_->setTransform(gfx::AffineTransform::makeRotation(-std::numbers::pi_v<float> / 2));
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setPagingEnabled(true);
+    tableView_ = make_sideways_pager({0, design_units(kPanelBarHeight), width, strip});
     tableView_->setShowsVerticalScrollIndicator(false);
     tableView_->setShowsHorizontalScrollIndicator(false);
     auto me = self<SearchRecommendView>();
@@ -146,7 +143,7 @@ std::shared_ptr<ui::TableViewCell> SearchRecommendView::tableView_cellForRowAtIn
         auto page = fnd::make<ui::TableViewCell>();
         page->initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, identifier);
         cell = page;
-        cell->setTransform(gfx::AffineTransform::makeRotation(std::numbers::pi_v<float> / 2));
+        turn_upright(*cell);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
     const auto& users = data_->recommendUserArr();
