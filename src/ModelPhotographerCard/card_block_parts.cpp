@@ -14,7 +14,7 @@ float units(float value) {
 }
 
 gfx::Rect rect(float x, float y, float w, float h) {
-    return {units(x), units(y), units(w), units(h)};
+    return create_active_factory::set_sub_frame({x, y, w, h});
 }
 
 gfx::Font font(float designSize) {

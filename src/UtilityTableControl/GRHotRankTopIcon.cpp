@@ -18,10 +18,6 @@ constexpr float kBoxHeight = 240;
 constexpr float kBarHeight = 90;
 const gfx::Color kTopIconGradeColor = gfx::Color::rgb255(255, 73, 120);
 
-gfx::Rect topIconUnits(float x, float y, float w, float h) {
-    return {design_units(x), design_units(y), design_units(w), design_units(h)};
-}
-
 std::shared_ptr<ui::Label> topIconLabel(const gfx::Rect& frame, const gfx::Font& font,
                                         const gfx::Color& color, gfx::TextAlignment alignment) {
     auto label = fnd::make<ui::Label>(frame);
@@ -82,31 +78,38 @@ std::shared_ptr<GRHotRankTopIcon> GRHotRankTopIcon::create(const gfx::Rect& fram
 }
 
 void GRHotRankTopIcon::buildContent() {
-    auto box = fnd::make<ui::View>(topIconUnits(0, 0, kCardWidth, kBoxHeight));
+    auto box =
+        fnd::make<ui::View>(create_active_factory::set_sub_frame({0, 0, kCardWidth, kBoxHeight}));
     box->setBackgroundColor(gfx::Color::whiteColor());
     box->setClipsToBounds(true);
     addSubview(box);
-    box->addSubview(topIconPicture(topIconUnits(33, 87, 114, 66), "defaultHeadImg.png"));
+    box->addSubview(topIconPicture(create_active_factory::set_sub_frame({33, 87, 114, 66}),
+                                   "defaultHeadImg.png"));
     headImageView_ = fnd::make<ui::ImageView>(gfx::Rect{});
     headImageView_->setBackgroundColor(gfx::Color::clearColor());
     box->addSubview(headImageView_);
 
-    auto strip = fnd::make<ui::View>(topIconUnits(0, 200, kCardWidth, 40));
+    auto strip =
+        fnd::make<ui::View>(create_active_factory::set_sub_frame({0, 200, kCardWidth, 40}));
     strip->setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.3f));
     box->addSubview(strip);
-    nameLabel_ = topIconLabel(topIconUnits(20, 0, 160, 40), gfx::Font::systemFont(design_units(24)),
-                              gfx::Color::whiteColor(), gfx::TextAlignment::Left);
+    nameLabel_ = topIconLabel(create_active_factory::set_sub_frame({20, 0, 160, 40}),
+                              gfx::Font::systemFont(design_units(24)), gfx::Color::whiteColor(),
+                              gfx::TextAlignment::Left);
     strip->addSubview(nameLabel_);
 
-    rankNumberImgView_ = fnd::make<ui::ImageView>(topIconUnits(0, 0, 50, 50));
+    rankNumberImgView_ =
+        fnd::make<ui::ImageView>(create_active_factory::set_sub_frame({0, 0, 50, 50}));
     addSubview(rankNumberImgView_);
 
+    addSubview(topIconPicture(create_active_factory::set_sub_frame({0, kBoxHeight, 10, kBarHeight}),
+                              "MoreRankBottomBarLeft.png"));
     addSubview(
-        topIconPicture(topIconUnits(0, kBoxHeight, 10, kBarHeight), "MoreRankBottomBarLeft.png"));
-    addSubview(topIconPicture(topIconUnits(10, kBoxHeight, 160, kBarHeight),
-                              "MoreRankBottomBarCenter.png"));
-    addSubview(topIconPicture(topIconUnits(170, kBoxHeight, 10, kBarHeight),
-                              "MoreRankBottomBarRight.png"));
+        topIconPicture(create_active_factory::set_sub_frame({10, kBoxHeight, 160, kBarHeight}),
+                       "MoreRankBottomBarCenter.png"));
+    addSubview(
+        topIconPicture(create_active_factory::set_sub_frame({170, kBoxHeight, 10, kBarHeight}),
+                       "MoreRankBottomBarRight.png"));
 
     const gfx::Font valueFont = gfx::Font::boldSystemFont(design_units(32));
     const float valueHeight = topIconLine("0", valueFont).height;
@@ -135,7 +138,7 @@ void GRHotRankTopIcon::setRankValue(int rank) {
 
 void GRHotRankTopIcon::setHeadImage(gfx::ImagePtr image) {
     headImageView_->setFrame(GRRectTool::frameWithImage_limitFrame_contentMode(
-        image, topIconUnits(0, 0, kCardWidth, kBoxHeight), 1));
+        image, create_active_factory::set_sub_frame({0, 0, kCardWidth, kBoxHeight}), 1));
     headImageView_->setImage(std::move(image));
 }
 

@@ -17,10 +17,6 @@ using factory = create_active_factory;
 constexpr float kBadgeHeight = 26;
 constexpr float kBadgeCap = 12;
 
-gfx::Rect sortCellUnits(float x, float y, float w, float h) {
-    return {design_units(x), design_units(y), design_units(w), design_units(h)};
-}
-
 std::shared_ptr<ui::Label> sortCellLabel(const gfx::Rect& frame, const gfx::Font& font,
                                          const gfx::Color& color, gfx::TextAlignment alignment) {
     auto label = fnd::make<ui::Label>(frame);
@@ -49,11 +45,13 @@ void GRSearchSortCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle styl
     ui::TableViewCell::initWithStyle_reuseIdentifier(style, std::move(reuseIdentifier));
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 
-    auto pictureFrame = fnd::make<ui::View>(sortCellUnits(20, 20, 180, 240));
+    auto pictureFrame =
+        fnd::make<ui::View>(create_active_factory::set_sub_frame({20, 20, 180, 240}));
     pictureFrame->setBackgroundColor(gfx::Color::whiteColor());
     pictureFrame->setClipsToBounds(true);
     contentView()->addSubview(pictureFrame);
-    auto placeholder = fnd::make<ui::ImageView>(sortCellUnits(33, 87, 114, 66));
+    auto placeholder =
+        fnd::make<ui::ImageView>(create_active_factory::set_sub_frame({33, 87, 114, 66}));
     placeholder->setImage(gfx::Image::named("defaultHeadImg.png"));
     pictureFrame->addSubview(placeholder);
     headImageView_ = fnd::make<ui::ImageView>(gfx::Rect{});
@@ -83,7 +81,8 @@ void GRSearchSortCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle styl
         gfx::Rect{0, n + p + design_units(40), design_units(200), design_units(24)});
     centerBarView_->addSubview(commentLevelImgView_);
     for (int i = 0; i < kStars; ++i) {
-        auto star = fnd::make<ui::ImageView>(sortCellUnits(4 + 32.0f * i, 0, 24, 24));
+        auto star = fnd::make<ui::ImageView>(
+            create_active_factory::set_sub_frame({4 + 32.0f * i, 0, 24, 24}));
         star->setImage(gfx::Image::named("no_star.png"));
         commentLevelImgView_->addSubview(star);
         stars_.push_back(star);
@@ -105,7 +104,7 @@ void GRSearchSortCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle styl
                       gfx::TextAlignment::Right);
     contentView()->addSubview(commentNumLabel_);
 
-    auto line = fnd::make<ui::View>(sortCellUnits(0, 279, 640, 1));
+    auto line = fnd::make<ui::View>(create_active_factory::set_sub_frame({0, 279, 640, 1}));
     line->setBackgroundColor(gfx::Color::rgb255(200, 199, 204));
     contentView()->addSubview(line);
 }
@@ -118,8 +117,8 @@ std::shared_ptr<GRSearchSortCell> GRSearchSortCell::create(std::string reuseIden
 }
 
 void GRSearchSortCell::setHeadImage(gfx::ImagePtr image) {
-    headImageView_->setFrame(
-        GRRectTool::frameWithImage_limitFrame_contentMode(image, sortCellUnits(0, 0, 180, 240), 1));
+    headImageView_->setFrame(GRRectTool::frameWithImage_limitFrame_contentMode(
+        image, create_active_factory::set_sub_frame({0, 0, 180, 240}), 1));
     headImageView_->setImage(std::move(image));
 }
 

@@ -12,26 +12,21 @@
 
 namespace zorvan {
 
-namespace {
-
-gfx::Rect keyListUnits(float x, float y, float w, float h) {
-    return {design_units(x), design_units(y), design_units(w), design_units(h)};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void KeySearchSortController::initTopBar() {
     initData();
     const auto& bar = addTopBarWithBackButton();
     bar->setBackgroundColor(gfx::Color::whiteColor());
 
-    auto box = fnd::make<ui::ImageView>(keyListUnits(100, 8, 510, 64));
+    auto box = fnd::make<ui::ImageView>(create_active_factory::set_sub_frame({100, 8, 510, 64}));
     if (auto picture = gfx::Image::named("search_bg.png"))
         box->setImage(picture->stretchable(std::floor(design_units(200)), 0));
     box->setUserInteractionEnabled(true);
     bar->addSubview(box);
 
-    searchTextField_ = fnd::make<ui::TextField>(keyListUnits(68, 0, 432, 64));
+    searchTextField_ =
+        fnd::make<ui::TextField>(create_active_factory::set_sub_frame({68, 0, 432, 64}));
     searchTextField_->setBackgroundColor(gfx::Color::clearColor());
     searchTextField_->setTag(kFieldTag);
     searchTextField_->setPlaceholder("昵称/ID/风格关键词");

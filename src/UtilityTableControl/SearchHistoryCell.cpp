@@ -7,23 +7,18 @@
 #include "ui/label.h"
 
 namespace zorvan {
-namespace {
-
-gfx::Rect historyCellUnits(float x, float y, float w, float h) {
-    return {design_units(x), design_units(y), design_units(w), design_units(h)};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SearchHistoryCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
                                                       std::string reuseIdentifier) {
     ui::TableViewCell::initWithStyle_reuseIdentifier(style, std::move(reuseIdentifier));
-    searchIconView_ = fnd::make<ui::ImageView>(historyCellUnits(30, 46, 28, 28));
+    searchIconView_ =
+        fnd::make<ui::ImageView>(create_active_factory::set_sub_frame({30, 46, 28, 28}));
     searchIconView_->setImage(gfx::Image::named("searchHistroyIcon.png"));
     contentView()->addSubview(searchIconView_);
 
     clearIconBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    clearIconBtn_->setFrame(historyCellUnits(520, 0, 120, 120));
+    clearIconBtn_->setFrame(create_active_factory::set_sub_frame({520, 0, 120, 120}));
     clearIconBtn_->setImage_forState(gfx::Image::named("searchClearIconNormal.png"),
                                      ui::ControlState::Normal);
     clearIconBtn_->setImage_forState(gfx::Image::named("searchClearIconHover.png"),
@@ -36,7 +31,8 @@ void SearchHistoryCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle sty
         },
         ui::ControlEvent::TouchUpInside);
 
-    historyWordLabel_ = fnd::make<ui::Label>(historyCellUnits(88, 0, 504, 120));
+    historyWordLabel_ =
+        fnd::make<ui::Label>(create_active_factory::set_sub_frame({88, 0, 504, 120}));
     historyWordLabel_->setTextAlignment(gfx::TextAlignment::Left);
     historyWordLabel_->setTextColor(gfx::Color::rgb255(51, 51, 51));
     historyWordLabel_->setFont(gfx::Font::systemFont(design_units(28)));
@@ -45,7 +41,7 @@ void SearchHistoryCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle sty
     // The button goes over the label's right end so it gets the touch.
     contentView()->addSubview(clearIconBtn_);
 
-    auto line = fnd::make<ui::View>(historyCellUnits(0, 119, 640, 1));
+    auto line = fnd::make<ui::View>(create_active_factory::set_sub_frame({0, 119, 640, 1}));
     line->setBackgroundColor(gfx::Color::rgb255(200, 199, 204));
     contentView()->addSubview(line);
 }

@@ -20,10 +20,6 @@
 namespace zorvan {
 namespace {
 
-gfx::Rect searchPageUnits(float x, float y, float w, float h) {
-    return {design_units(x), design_units(y), design_units(w), design_units(h)};
-}
-
 gfx::Color searchPageGrey(float level) {
     return gfx::Color::rgb255(level, level, level);
 }
@@ -81,12 +77,14 @@ void SearchKeyController::initTopBar(float statusBar) {
     topBarView_->setUserInteractionEnabled(true);
     view()->addSubview(topBarView_);
 
-    auto fieldBg = fnd::make<ui::ImageView>(searchPageUnits(100, 8, 420, 64));
+    auto fieldBg =
+        fnd::make<ui::ImageView>(create_active_factory::set_sub_frame({100, 8, 420, 64}));
     fieldBg->setImage(gfx::Image::named("search_bg.png"));
     fieldBg->setUserInteractionEnabled(true);
     topBarView_->addSubview(fieldBg);
 
-    searchTextField_ = fnd::make<ui::TextField>(searchPageUnits(68, 0, 352, 64));
+    searchTextField_ =
+        fnd::make<ui::TextField>(create_active_factory::set_sub_frame({68, 0, 352, 64}));
     searchTextField_->setBackgroundColor(gfx::Color::clearColor());
     searchTextField_->setTag(kFieldTag);
     searchTextField_->setPlaceholder("昵称/ID/风格关键词");
@@ -113,10 +111,10 @@ void SearchKeyController::initTopBar(float statusBar) {
             ui::ControlEvent::TouchUpInside);
         topBarView_->addSubview(button);
     };
-    makeButton(searchPageUnits(0, 0, 140, 88), "message_back.png", "message_back_over.png",
-               [](SearchKeyController& page) { page.close_view(); });
-    makeButton(searchPageUnits(540, 0, 100, 88), "search_default.png", "search_default_over.png",
-               [](SearchKeyController& page) { page.clickSearch(); });
+    makeButton(create_active_factory::set_sub_frame({0, 0, 140, 88}), "message_back.png",
+               "message_back_over.png", [](SearchKeyController& page) { page.close_view(); });
+    makeButton(create_active_factory::set_sub_frame({540, 0, 100, 88}), "search_default.png",
+               "search_default_over.png", [](SearchKeyController& page) { page.clickSearch(); });
 }
 
 void SearchKeyController::requestRecommendTagData() {

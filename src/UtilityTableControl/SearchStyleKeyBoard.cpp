@@ -14,10 +14,6 @@ gfx::Color keyBoardGrey(float level) {
     return gfx::Color::rgba(level / 255.f, level / 255.f, level / 255.f, 1);
 }
 
-gfx::Rect keyBoardUnits(float x, float y, float w, float h) {
-    return {design_units(x), design_units(y), design_units(w), design_units(h)};
-}
-
 std::shared_ptr<ui::View> keyBoardLine(const gfx::Rect& frame) {
     auto line = fnd::make<ui::View>(frame);
     line->setBackgroundColor(keyBoardGrey(210));
@@ -26,7 +22,7 @@ std::shared_ptr<ui::View> keyBoardLine(const gfx::Rect& frame) {
 
 std::shared_ptr<ui::ImageView> keyBoardPiece(const char* picture, float x, float y, float w,
                                              float h) {
-    auto piece = fnd::make<ui::ImageView>(keyBoardUnits(x, y, w, h));
+    auto piece = fnd::make<ui::ImageView>(create_active_factory::set_sub_frame({x, y, w, h}));
     piece->setImage(gfx::Image::named(picture));
     return piece;
 }
@@ -55,8 +51,8 @@ void SearchStyleKeyBoard::setContentWithStyleNameArray(const std::vector<std::st
 
     for (int index = 0; index < n; ++index) {
         const int row = index / columns, column = index % columns;
-        auto tag = fnd::make<ui::Label>(
-            keyBoardUnits(kCellWidth * column, kCellHeight * row, kCellWidth, kCellHeight));
+        auto tag = fnd::make<ui::Label>(create_active_factory::set_sub_frame(
+            {kCellWidth * column, kCellHeight * row, kCellWidth, kCellHeight}));
         tag->setTag(kTagBase + index);
         tag->setText(names[index]);
         tag->setTextAlignment(gfx::TextAlignment::Center);
@@ -83,7 +79,7 @@ void SearchStyleKeyBoard::setContentWithStyleNameArray(const std::vector<std::st
         },
         ui::ControlEvent::TouchUpInside);
     change->addSubview(keyBoardPiece("changeRecommendIcon.png", 240, 30, 30, 30));
-    auto label = fnd::make<ui::Label>(keyBoardUnits(280, 0, 200, 90));
+    auto label = fnd::make<ui::Label>(create_active_factory::set_sub_frame({280, 0, 200, 90}));
     label->setText("换一批");
     label->setTextColor(keyBoardGrey(153));
     label->setFont(gfx::Font::systemFont(design_units(28)));
@@ -96,7 +92,8 @@ void SearchStyleKeyBoard::setContentWithStyleNameArray(const std::vector<std::st
     for (float y : {0.f, kCellHeight * rows, kCellHeight * (rows + 1)})
         addSubview(keyBoardLine({0, design_units(y), width, one}));
     for (float x : {0.f, 599.f})
-        addSubview(keyBoardLine(keyBoardUnits(x, 0, 1, kCellHeight * (rows + 1))));
+        addSubview(keyBoardLine(
+            create_active_factory::set_sub_frame({x, 0, 1, kCellHeight * (rows + 1)})));
 
     // Row separators leave gaps around the column boundaries; column lines stand in every row.
     for (int k = 1; k < numberOfRows_; ++k) {

@@ -15,10 +15,6 @@ float hotBarUnits(float value) {
     return create_active_factory::fit_width_to_bound(value);
 }
 
-gfx::Rect hotBarFrame(float x, float y, float w, float h) {
-    return create_active_factory::set_sub_frame({x, y, w, h});
-}
-
 float hotBarStatus() {
     return ui::Screen::main().systemMajorVersion() >= 7 ? ui::Screen::main().statusBarHeight() : 0;
 }
@@ -54,7 +50,8 @@ void qiv_hot_top_bar::init_view_with_city(const std::string& city) {
 
     auto me = self<qiv_hot_top_bar>();
     const auto n = static_cast<float>(fnd::str::length16(city));
-    cityBtn_ = fnd::make<ui::Button>(hotBarFrame(20, 0, n * 28 + 30, 88));
+    cityBtn_ =
+        fnd::make<ui::Button>(create_active_factory::set_sub_frame({20, 0, n * 28 + 30, 88}));
     cityBtn_->addTarget(me, &qiv_hot_top_bar::click_city, ui::ControlEvent::TouchUpInside);
     background->addSubview(cityBtn_);
     cityLabel_ = fnd::make<ui::Label>();
@@ -63,21 +60,23 @@ void qiv_hot_top_bar::init_view_with_city(const std::string& city) {
     cityLabel_->setBackgroundColor(gfx::Color::clearColor());
     cityLabel_->setTextColor(gfx::Color::rgb255(255, 73, 120));
     cityBtn_->addSubview(cityLabel_);
-    cityArrow_ = fnd::make<ui::ImageView>(hotBarFrame(0, 0, 20, 12));
+    cityArrow_ = fnd::make<ui::ImageView>(create_active_factory::set_sub_frame({0, 0, 20, 12}));
     cityArrow_->setBackgroundColor(gfx::Color::clearColor());
     cityArrow_->setImage(gfx::Image::named("qiv_hot_found_arrow_down.png"));
     cityBtn_->addSubview(cityArrow_);
     cityLabel_->setText(city);
     placeCity();
 
-    auto logo = fnd::make<ui::ImageView>(hotBarFrame(265, 0, 110, 88));
+    auto logo = fnd::make<ui::ImageView>(create_active_factory::set_sub_frame({265, 0, 110, 88}));
     logo->setImage(gfx::Image::named("qiv_hot_logo.png"));
     background->addSubview(logo);
 
-    searchBtn_ = hotBarButton(hotBarFrame(470, 0, 80, 88), "hot_search.png", "hot_search_over.png");
+    searchBtn_ = hotBarButton(create_active_factory::set_sub_frame({470, 0, 80, 88}),
+                              "hot_search.png", "hot_search_over.png");
     searchBtn_->addTarget(me, &qiv_hot_top_bar::click_search, ui::ControlEvent::TouchUpInside);
     background->addSubview(searchBtn_);
-    qrcodeBtn_ = hotBarButton(hotBarFrame(550, 0, 80, 88), "hot_qrcode.png", "hot_qrcode_over.png");
+    qrcodeBtn_ = hotBarButton(create_active_factory::set_sub_frame({550, 0, 80, 88}),
+                              "hot_qrcode.png", "hot_qrcode_over.png");
     qrcodeBtn_->addTarget(me, &qiv_hot_top_bar::click_qrcode, ui::ControlEvent::TouchUpInside);
     background->addSubview(qrcodeBtn_);
 }
@@ -85,7 +84,7 @@ void qiv_hot_top_bar::init_view_with_city(const std::string& city) {
 void qiv_hot_top_bar::placeCity() {
     const auto n = static_cast<float>(fnd::str::length16(cityLabel_->text()));
     const float buttonHeight = cityBtn_->bounds().height();
-    auto label = hotBarFrame(0, 0, n * 28, 88);
+    auto label = create_active_factory::set_sub_frame({0, 0, n * 28, 88});
     label.origin.y = (buttonHeight - label.height()) / 2;
     cityLabel_->setFrame(label);
     const auto arrow = cityArrow_->frame();
