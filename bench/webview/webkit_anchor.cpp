@@ -14,8 +14,8 @@
 #include <string>
 
 #include "fnd/run_loop.h"
-#include "ui/web/web_display.h"
-#include "ui/web/webkit_page.h"
+#include "ui/web/webkit/web_display.h"
+#include "ui/web/webkit/webkit_page.h"
 #include "webview_page.h"
 
 namespace {

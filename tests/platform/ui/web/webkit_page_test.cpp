@@ -13,7 +13,7 @@
 #include "support/screens.h"
 #include "ui/image_view.h"
 #include "ui/render.h"
-#include "ui/web/webkit_page.h"
+#include "ui/web/webkit/webkit_page.h"
 
 namespace zorvan::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/web/web_display.h"
+#include "ui/web/webkit/web_display.h"
 
 #include <fcntl.h>
 #include <poll.h>

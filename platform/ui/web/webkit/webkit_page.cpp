@@ -1,4 +1,4 @@
-#include "ui/web/webkit_page.h"
+#include "ui/web/webkit/webkit_page.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -11,9 +11,9 @@
 
 #include "fnd/log.h"
 #include "fnd/sandbox.h"
-#include "ui/web/glib_pump.h"
+#include "ui/web/webkit/glib_pump.h"
 #include "ui/web/web_address.h"
-#include "ui/web/web_display.h"
+#include "ui/web/webkit/web_display.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/web/glib_pump.h"
+#include "ui/web/webkit/glib_pump.h"
 
 #include <glib.h>
 #include <sys/epoll.h>
