@@ -11,8 +11,8 @@
 
 #include "fnd/log.h"
 #include "fnd/sandbox.h"
-#include "ui/web/webkit/glib_pump.h"
 #include "ui/web/web_address.h"
+#include "ui/web/webkit/glib_pump.h"
 #include "ui/web/webkit/web_display.h"
 
 namespace ui {
