@@ -21,9 +21,8 @@ namespace {
 
 using zorvan::testing::eventually;
 using zorvan::testing::firstLineOf;
-using zorvan::testing::haveProgram;
+using zorvan::testing::SuiteXvfb;
 using zorvan::testing::TempDir;
-using zorvan::testing::XvfbServer;
 
 bool fileExists(const std::string& path) {
     struct stat st {};
@@ -32,17 +31,10 @@ bool fileExists(const std::string& path) {
 
 class ProgramWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import"))
-            server = new XvfbServer();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
+    static void SetUpTestSuite() { SuiteXvfb::start(); }
+    static void TearDownTestSuite() { SuiteXvfb::stop(); }
     void SetUp() override {
-        if (!server) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
-        if (!server->running()) GTEST_SKIP() << "Xvfb did not start";
+        if (auto why = SuiteXvfb::unavailable(); !why.empty()) GTEST_SKIP() << why;
     }
     void TearDown() override {
         if (pid_ > 0) {
@@ -77,20 +69,17 @@ class ProgramWindowTest : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string windowOfProgram() const {
-        return firstLineOf("DISPLAY=" + server->display() +
+        return firstLineOf("DISPLAY=" + SuiteXvfb::display() +
                            " xdotool search --onlyvisible --name '^Zorvan$' 2>/dev/null");
     }
 
-    static XvfbServer* server;
     TempDir home;
     pid_t pid_ = -1;
 };
 
-XvfbServer* ProgramWindowTest::server = nullptr;
-
 TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
     std::string shot = home.path() + "/shot.png";
-    start(server->display(), {"--screenshot", shot});
+    start(SuiteXvfb::display(), {"--screenshot", shot});
     // The screenshot is taken once launched, after the window has settled (SDL may replace the
     // first window it makes while it sets up drawing).
     ASSERT_TRUE(eventually([&] { return fileExists(shot); }));
@@ -104,8 +93,8 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
     auto captureShowsScreen = [&] {
         id = windowOfProgram();
         if (zorvan::testing::runProgram(
-                {"import", "-display", server->display(), "-window", id, "PNG24:" + capture}, 10) !=
-            0)
+                {"import", "-display", SuiteXvfb::display(), "-window", id, "PNG24:" + capture},
+                10) != 0)
             return false;
         window = gfx::Image::fromFile(capture);
         return window && window->pixel(window->pixelWidth() / 2, 4) ==
@@ -127,7 +116,7 @@ TEST_F(ProgramWindowTest, RunsHeadlessWithTheFlagOrWithoutADisplayAndStillTakesT
         std::vector<std::string> args;
     };
     std::vector<Case> cases = {
-        {"--headless", server->display(), {"--headless"}},
+        {"--headless", SuiteXvfb::display(), {"--headless"}},
         {"no display", "", {}},
         {"a display that cannot be opened", ":987654", {}},
     };

@@ -23,9 +23,8 @@
 
 namespace {
 
-using zorvan::testing::haveProgram;
 using zorvan::testing::runProgram;
-using zorvan::testing::XvfbServer;
+using zorvan::testing::SuiteXvfb;
 
 // A hundred rows "Row N".
 class HundredRows : public ui::TableViewDataSource {
@@ -44,25 +43,18 @@ class HundredRows : public ui::TableViewDataSource {
 // that opens a second screen, a text field and a table.
 class WindowHostTest : public zorvan::testing::AppTest {
   protected:
-    static void SetUpTestSuite() {
-        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import"))
-            server = new XvfbServer();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
+    static void SetUpTestSuite() { SuiteXvfb::start(); }
+    static void TearDownTestSuite() { SuiteXvfb::stop(); }
 
     void SetUp() override {
         AppTest::SetUp();
-        if (!server) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
-        if (!server->running()) GTEST_SKIP() << "Xvfb did not start";
-        ::setenv("DISPLAY", server->display().c_str(), 1);
+        if (auto why = SuiteXvfb::unavailable(); !why.empty()) GTEST_SKIP() << why;
+        ::setenv("DISPLAY", SuiteXvfb::display().c_str(), 1);
         ui::Application::resetShared();
         ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
         buildScreen();
         host = ui::desktop::WindowHost::open({});
-        ASSERT_TRUE(host) << "no window on " << server->display();
+        ASSERT_TRUE(host) << "no window on " << SuiteXvfb::display();
         ASSERT_TRUE(loop().runUntil([&] { return host->framesPresented() > 0; }, 10));
     }
     void TearDown() override {
@@ -120,7 +112,6 @@ class WindowHostTest : public zorvan::testing::AppTest {
         return loop().runUntil([&] { return condition() && host->isUpToDate(); }, 10);
     }
 
-    static XvfbServer* server;
     std::unique_ptr<ui::desktop::WindowHost> host;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::Button> button;
@@ -129,8 +120,6 @@ class WindowHostTest : public zorvan::testing::AppTest {
     std::shared_ptr<ui::TableView> table;
     std::shared_ptr<ui::View> detail;
 };
-
-XvfbServer* WindowHostTest::server = nullptr;
 
 TEST_F(WindowHostTest, WindowHasTheScreenProfilesPixelSize) {
     EXPECT_EQ(host->pixelSize(), gfx::Size(640, 1136));

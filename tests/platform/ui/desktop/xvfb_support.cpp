@@ -225,4 +225,27 @@ XvfbServer::~XvfbServer() {
     ::waitpid(pid_, &status, 0);
 }
 
+XvfbServer* SuiteXvfb::server_ = nullptr;
+
+void SuiteXvfb::start() {
+    if (!server_ && haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import"))
+        server_ = new XvfbServer();
+}
+
+void SuiteXvfb::stop() {
+    delete server_;
+    server_ = nullptr;
+}
+
+std::string SuiteXvfb::unavailable() {
+    if (!server_) return "needs Xvfb, xdotool and ImageMagick's import";
+    if (!server_->running()) return "Xvfb did not start";
+    return "";
+}
+
+const std::string& SuiteXvfb::display() {
+    static const std::string none;
+    return server_ ? server_->display() : none;
+}
+
 }  // namespace zorvan::testing

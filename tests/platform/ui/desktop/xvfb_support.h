@@ -76,4 +76,20 @@ class XvfbServer {
     std::string display_;
 };
 
+// One private X server for the tests of a suite that drive windows with xdotool and capture
+// them with ImageMagick's import: start() in SetUpTestSuite, stop() in TearDownTestSuite, and
+// each test skips with unavailable() when that is not empty.
+class SuiteXvfb {
+  public:
+    static void start();
+    static void stop();
+    // Why the suite cannot run here, or "" when the server is up.
+    static std::string unavailable();
+    // ":N" of the running server.
+    static const std::string& display();
+
+  private:
+    static XvfbServer* server_;
+};
+
 }  // namespace zorvan::testing

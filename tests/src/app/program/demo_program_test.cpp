@@ -121,19 +121,12 @@ TEST_F(DemoRunCommandTest, HeadlessRunShowsTheHomeScreenFilledFromTheDemoService
 // its home this test's home.
 class DemoWindowTest : public AppTest {
   protected:
-    static void SetUpTestSuite() {
-        if (haveProgram("Xvfb") && haveProgram("xdotool") && haveProgram("import"))
-            server = new XvfbServer();
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
+    static void SetUpTestSuite() { SuiteXvfb::start(); }
+    static void TearDownTestSuite() { SuiteXvfb::stop(); }
 
     void SetUp() override {
         AppTest::SetUp();
-        if (!server) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
-        if (!server->running()) GTEST_SKIP() << "Xvfb did not start";
+        if (auto why = SuiteXvfb::unavailable(); !why.empty()) GTEST_SKIP() << why;
         bundleSettings_ = fnd::Bundle::main().settings();
         demo::DemoService::Options options;
         options.folder = work_.file("service");
@@ -160,7 +153,7 @@ class DemoWindowTest : public AppTest {
         program_ = std::make_unique<ChildProgram>(
             std::vector<std::string>{ZORVAN_PROGRAM, "--home", home(), "--skip-intro",
                                      "--screenshot", shot_},
-            std::map<std::string, std::string>{{"DISPLAY", server->display()},
+            std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
                                                {"ZORVAN_SETTINGS", settings_}});
         ASSERT_TRUE(program_->started());
         ASSERT_TRUE(eventually([&] { return !(window_ = windowOfProgram()).empty(); }))
@@ -174,7 +167,7 @@ class DemoWindowTest : public AppTest {
     }
 
     std::string windowOfProgram() const {
-        return firstLineOf("DISPLAY=" + server->display() +
+        return firstLineOf("DISPLAY=" + SuiteXvfb::display() +
                            " xdotool search --onlyvisible --name '^Zorvan$' 2>/dev/null");
     }
     // The window as it shows now. SDL may replace the first window it makes while it sets up
@@ -184,7 +177,7 @@ class DemoWindowTest : public AppTest {
         if (window_.empty()) return nullptr;
         std::string file = work_.file("capture.png");
         if (runProgram(
-                {"import", "-display", server->display(), "-window", window_, "PNG24:" + file},
+                {"import", "-display", SuiteXvfb::display(), "-window", window_, "PNG24:" + file},
                 10) != 0)
             return nullptr;
         return loadPicture(file);
@@ -201,7 +194,7 @@ class DemoWindowTest : public AppTest {
         return settled ? now : nullptr;
     }
     int xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), {"env", "DISPLAY=" + server->display(), "xdotool"});
+        args.insert(args.begin(), {"env", "DISPLAY=" + SuiteXvfb::display(), "xdotool"});
         return runProgram(args);
     }
     // At a point of the window, in its pixels.
@@ -232,7 +225,6 @@ class DemoWindowTest : public AppTest {
         }
     }
 
-    static XvfbServer* server;
     TempDir work_;
     nlohmann::json bundleSettings_;
     std::unique_ptr<demo::DemoService> service_;
@@ -240,8 +232,6 @@ class DemoWindowTest : public AppTest {
     std::unique_ptr<ChildProgram> program_;
     gfx::ImagePtr lastCapture_;  // for a failure's message
 };
-
-XvfbServer* DemoWindowTest::server = nullptr;
 
 TEST_F(DemoWindowTest, ClickOpensAScreenThatTheWindowShowsAsRenderedPixelForPixel) {
     struct Case {
