@@ -10,6 +10,7 @@
 #include "general/create_img_active_factory.h"
 #include "general/general_deal_fun.h"
 #include "pictures/GRImageTool.h"
+#include "pictures/box_reduce.h"
 #include "pictures/picker_library_bar.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
@@ -438,7 +439,9 @@ gfx::ImagePtr pin_jie_select_view_base::normalised_img(const gfx::ImagePtr& imag
     const float factor = kMaxSide / longer;
     const int tw = std::max(1, int(std::lround(w * factor)));
     const int th = std::max(1, int(std::lround(h * factor)));
-    return image->resized(tw, th);
+    // Averaged down by whole blocks first; the filtered redraw then only finishes the step.
+    auto source = box_reduce::reduced(image, box_reduce::factorFor(*image, kMaxSide));
+    return source ? source->resized(tw, th) : nullptr;
 }
 
 std::string pin_jie_select_view_base::digest_name(const gfx::ImagePtr& normalised) {
