@@ -17,8 +17,10 @@
 #include "ui/label.h"
 #include "ui/navigation_item.h"
 #include "ui/render.h"
+#include "ui/screen.h"
 #include "ui/scroll_view.h"
 #include "ui/testing_alert.h"
+#include "ui/window.h"
 
 namespace zorvan::testing {
 namespace {
@@ -293,6 +295,56 @@ TEST_F(MultiPickerTest, FinishWithNothingChosenKeepsThePickerOpen) {
     EXPECT_TRUE(recorder_->finished.empty());
     EXPECT_FALSE(p->is_closed());
     EXPECT_TRUE(p->view()->superview());
+}
+
+TEST_F(MultiPickerTest, LibraryBarsCarryThePickersButtonsAndASwipeGoesBack) {
+    writePhotos(1);
+    auto p = open(8);
+    auto library = p->picker();
+    ASSERT_EQ(library->viewControllers().size(), 2u);
+    EXPECT_TRUE(cancelButton(*p));
+    auto back = library->topViewController()->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(back && back->customView());
+    auto backButton = std::dynamic_pointer_cast<ui::Button>(back->customView());
+    ASSERT_TRUE(backButton);
+    EXPECT_TRUE(backButton->imageForState(ui::ControlState::Normal));
+
+    ASSERT_TRUE(ui::testing::swipe(*library->view(), ui::SwipeDirection::Right));
+    settle();
+    ASSERT_EQ(library->viewControllers().size(), 1u);
+    // The albums' screen has nothing to go back to: its left button is blank.
+    auto blank = std::dynamic_pointer_cast<ui::Button>(
+        library->topViewController()->navigationItem()->leftBarButtonItem()->customView());
+    ASSERT_TRUE(blank);
+    EXPECT_FALSE(blank->imageForState(ui::ControlState::Normal));
+    ASSERT_TRUE(ui::testing::swipe(*library->view(), ui::SwipeDirection::Right));
+    settle();
+    EXPECT_EQ(library->viewControllers().size(), 1u);
+    EXPECT_FALSE(p->is_closed());
+}
+
+TEST_F(MultiPickerTest, OnAPadTheLibraryFloatsUntilTheCloseButton) {
+    ui::Screen::setProfile(ui::Screen::Profile::iPad);
+    window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    caller_ = std::make_shared<ui::ViewController>();
+    window_->setRootViewController(caller_);
+    window_->makeKeyAndVisible();
+    writePhotos(1);
+    auto p = open(8);
+    ASSERT_TRUE(p->popover());
+    EXPECT_TRUE(p->popover()->isPopoverVisible());
+    pick(*p, 1);
+    EXPECT_EQ(p->img_array().size(), 1u);
+    // A touch outside the library does not close it; the strip's cells still take theirs.
+    const gfx::Rect panel = p->popover()->panelFrame();
+    ASSERT_TRUE(ui::testing::tapInWindow(*window_, {panel.maxX() + 20, panel.maxY() + 20}));
+    settle();
+    EXPECT_TRUE(p->popover()->isPopoverVisible());
+    ASSERT_TRUE(p->return_btn());
+    ASSERT_TRUE(ui::testing::tap(*p->return_btn()));
+    EXPECT_TRUE(p->is_closed());
+    EXPECT_FALSE(p->popover()->isPopoverVisible());
+    EXPECT_TRUE(recorder_->finished.empty());
 }
 
 TEST_F(MultiPickerTest, PicturesAreUprightAndCappedAt640) {
