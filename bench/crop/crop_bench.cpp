@@ -1,13 +1,18 @@
-// The crop screen's path from a file to the picture that is uploaded, on a generated
-// 4000 × 3000 photo JPEG: decode, open the crop screen with the cover frame (shape 1), confirm
-// at its minimum zoom (the cover frame takes the photo's full height), the 640 rule and a JPEG
-// at quality 0.9. The anchor is the same region cut by `djpeg -crop` piped to
-// `cjpeg -quality 90`. Each runs in a child process of its own (wall time and peak resident
-// memory from wait4), five times in turn, keeping each one's fastest; the summary gives the ratio
-// of times (target: at most 2) and our peak over the decoded bitmap (target: at most 3).
-//   bench_crop            the summary
-//   bench_crop --child F O  one crop of file F written to O (what the summary times)
-//   bench_crop --make F     writes the generated photo to F
+// Two picture paths on a generated 4000 × 3000 photo JPEG, each against a command-line anchor:
+// (a) the crop screen's path from a file to the picture that is uploaded: decode, open the
+//     crop screen with the cover frame (shape 1), confirm at its minimum zoom (the cover frame
+//     takes the photo's full height), the 640 rule and a JPEG at quality 0.9; the anchor is
+//     the same region cut by `djpeg -crop` piped to `cjpeg -quality 90`.
+// (b) one multi-picker pick of the photo marked as turned right (EXIF 6): the library's
+//     picture, upright and capped at 640, its 240-pixel digest copy as JPEG and its MD5; the
+//     anchor is `djpeg -scale 1/4` piped to `cjpeg -quality 90`.
+// Each runs in a child process of its own (wall time and peak resident memory from wait4), five
+// times in turn, keeping each one's fastest; the summary gives the ratio of times (target: at
+// most 2) and our peak over the decoded bitmap (target: at most 3).
+//   bench_crop              the summary
+//   bench_crop --child F O  one crop of file F written to O (what (a) times)
+//   bench_crop --pick F     one pick of file F (what (b) times)
+//   bench_crop --make F [E] writes the generated photo to F, with EXIF orientation E if given
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,7 +27,10 @@
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "gfx/image.h"
+#include "media/photo_library.h"
 #include "pictures/GRCropViewController.h"
+#include "pictures/pin_jie_select_view_base.h"
+#include "platform/gfx/gfx_test_util.h"
 #include "support/app_test.h"
 #include "ui/screen.h"
 
@@ -84,6 +92,28 @@ int cropChild(const std::string& path, const std::string& out) {
     return fnd::file::writeAtomic(out, bytes) ? 0 : 3;
 }
 
+// One pick as the multi-picker takes it: the library's picture (decoded as the library hands
+// it over), then the pick's job.
+int pickChild(const std::string& path) {
+    auto t0 = Clock::now();
+    auto picked = media::PhotoLibrary::picture(path);
+    if (!picked || picked->orientation() != gfx::ImageOrientation::Right) return 1;
+    auto t1 = Clock::now();
+    auto kept = zorvan::pin_jie_select_view_base::normalised_img(picked);
+    picked.reset();
+    if (!kept || std::max(kept->size().width, kept->size().height) != 640) return 2;
+    auto t2 = Clock::now();
+    auto name = zorvan::pin_jie_select_view_base::digest_name(kept);
+    if (name.size() != 36) return 3;
+    auto t3 = Clock::now();
+    if (std::getenv("CROP_BENCH_STEPS"))
+        std::fprintf(stderr, "pick: decode %.1f upright+cap %.1f digest %.1f ms\n",
+                     std::chrono::duration<double>(t1 - t0).count() * 1000,
+                     std::chrono::duration<double>(t2 - t1).count() * 1000,
+                     std::chrono::duration<double>(t3 - t2).count() * 1000);
+    return 0;
+}
+
 struct Run {
     double seconds = 0;
     long peakKb = 0;
@@ -106,18 +136,54 @@ Run spawnAndWait(const std::vector<std::string>& argv, const char* program) {
     return run;
 }
 
+// Ours and the anchor alternate, and each keeps its fastest of a few runs, so a busy
+// machine's pauses fall out of the figures. Prints the comparison; false when a run failed.
+bool compare(const char* title, const std::vector<std::string>& ours,
+             const std::string& anchorCmd) {
+    Run best, anchor;
+    for (int round = 0; round < kRounds; ++round) {
+        Run o = spawnAndWait(ours, "/proc/self/exe");
+        Run a = spawnAndWait({"sh", "-c", anchorCmd}, "/bin/sh");
+        if (o.status != 0 || a.status != 0) {
+            best = o.status != 0 ? o : best;
+            anchor = a.status != 0 ? a : anchor;
+            break;
+        }
+        if (round == 0 || o.seconds < best.seconds) best = o;
+        if (round == 0 || a.seconds < anchor.seconds) anchor = a;
+    }
+    const double decodedMb = double(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
+    std::printf("%s\n", title);
+    std::printf("  ours   %.1f ms (status %d), peak %.1f MB\n", best.seconds * 1000, best.status,
+                best.peakKb / 1024.0);
+    std::printf("  anchor %.1f ms (status %d), peak %.1f MB\n", anchor.seconds * 1000,
+                anchor.status, anchor.peakKb / 1024.0);
+    std::printf("  time ratio ours/anchor %.2f (target <= 2)\n",
+                anchor.seconds > 0 ? best.seconds / anchor.seconds : 0);
+    std::printf("  peak over decoded bitmap (%.1f MB) %.2f (target <= 3)\n", decodedMb,
+                best.peakKb / 1024.0 / decodedMb);
+    return best.status == 0 && anchor.status == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return cropChild(argv[2], argv[3]);
-    if (argc == 3 && std::strcmp(argv[1], "--make") == 0)
-        return fnd::file::writeAtomic(argv[2], photoJpeg()) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "--pick") == 0) return pickChild(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--make") == 0) {
+        std::string jpeg = photoJpeg();
+        if (argc == 4)
+            jpeg = gfx::testing::jpegWithExifOrientation(jpeg, std::uint16_t(std::atoi(argv[3])));
+        return fnd::file::writeAtomic(argv[2], jpeg) ? 0 : 1;
+    }
 
     zorvan::testing::TempDir dir;
     const std::string source = dir.file("photo.jpg");
+    const std::string turned = dir.file("turned.jpg");
     // Made in a child: Linux keeps a process's peak resident size across exec, so the parent
     // stays small for the children's figures to be their own.
     if (spawnAndWait({"bench_crop", "--make", source}, "/proc/self/exe").status != 0) return 1;
+    if (spawnAndWait({"bench_crop", "--make", turned, "6"}, "/proc/self/exe").status != 0) return 1;
 
     // The region the cover frame takes at minimum zoom on a 320 × 568 screen.
     ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
@@ -130,34 +196,16 @@ int main(int argc, char** argv) {
     const int cw = int(rect.width()), ch = int(rect.height());
     char crop[64];
     std::snprintf(crop, sizeof crop, "%dx%d+%d+%d", cw, ch, cx, cy);
+    char title[128];
+    std::snprintf(title, sizeof title, "(a) crop region %s of %dx%d", crop, kWidth, kHeight);
 
-    // Ours: decode, crop, 640 rule and the JPEG, as the upload gets it. The two alternate, and
-    // each keeps its fastest of a few runs, so a busy machine's pauses fall out of the figures.
-    const std::string anchorCmd = std::string("djpeg -crop ") + crop + " \"" + source +
-                                  "\" | cjpeg -quality 90 > \"" + dir.file("anchor.jpg") + "\"";
-    Run ours, anchor;
-    for (int round = 0; round < kRounds; ++round) {
-        Run o =
-            spawnAndWait({"bench_crop", "--child", source, dir.file("ours.jpg")}, "/proc/self/exe");
-        Run a = spawnAndWait({"sh", "-c", anchorCmd}, "/bin/sh");
-        if (o.status != 0 || a.status != 0) {
-            ours = o.status != 0 ? o : ours;
-            anchor = a.status != 0 ? a : anchor;
-            break;
-        }
-        if (round == 0 || o.seconds < ours.seconds) ours = o;
-        if (round == 0 || a.seconds < anchor.seconds) anchor = a;
-    }
-
-    const double decodedMb = double(kWidth) * kHeight * 4 / (1024.0 * 1024.0);
-    std::printf("crop region %s of %dx%d\n", crop, kWidth, kHeight);
-    std::printf("ours   %.1f ms (status %d), peak %.1f MB\n", ours.seconds * 1000, ours.status,
-                ours.peakKb / 1024.0);
-    std::printf("anchor %.1f ms (status %d), peak %.1f MB\n", anchor.seconds * 1000, anchor.status,
-                anchor.peakKb / 1024.0);
-    std::printf("time ratio ours/anchor %.2f (target <= 2)\n",
-                anchor.seconds > 0 ? ours.seconds / anchor.seconds : 0);
-    std::printf("peak over decoded bitmap (%.1f MB) %.2f (target <= 3)\n", decodedMb,
-                ours.peakKb / 1024.0 / decodedMb);
-    return ours.status == 0 && anchor.status == 0 ? 0 : 1;
+    const std::string cropAnchor = std::string("djpeg -crop ") + crop + " \"" + source +
+                                   "\" | cjpeg -quality 90 > \"" + dir.file("anchor.jpg") + "\"";
+    const bool a =
+        compare(title, {"bench_crop", "--child", source, dir.file("ours.jpg")}, cropAnchor);
+    const std::string pickAnchor = "djpeg -scale 1/4 \"" + turned + "\" | cjpeg -quality 90 > \"" +
+                                   dir.file("anchor_pick.jpg") + "\"";
+    const bool b = compare("(b) multi-picker pick of the photo turned right (EXIF 6)",
+                           {"bench_crop", "--pick", turned}, pickAnchor);
+    return a && b ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/context.h"
+#include "pictures/box_reduce.h"
 
 namespace zorvan {
 
@@ -22,11 +23,19 @@ gfx::ImagePtr cropThrough640Rule(const gfx::ImagePtr& image, const gfx::Rect& re
         context.drawImage(image, {rect.x(), rect.y(), picture.width, picture.height});
         return context.makeImage();
     }
-    // The crop drawn into the scaled size at (-1, -1), in one step.
+    // The crop drawn into the scaled size at (-1, -1), in one step. A strong reduction is
+    // averaged down by whole blocks first, which costs a fraction of filtering every pixel of
+    // the photo on the way; each block then stands for k pixels in the drawing.
     const float f = scaled->width / rect.width();
+    const int k = std::max(1, int(image->scale() / f));
+    auto source = box_reduce::reduced(image, k);
+    if (!source) return nullptr;
+    const float unit = k > 1 ? float(k) / image->scale() * f : f;
+    const gfx::Size drawn =
+        k > 1 ? gfx::Size{source->size().width * unit, source->size().height * unit}
+              : gfx::Size{picture.width * f, picture.height * f};
     gfx::Context context({scaled->width - 2, scaled->height - 2}, 1, false);
-    context.drawImage(image,
-                      {rect.x() * f - 1, rect.y() * f - 1, picture.width * f, picture.height * f});
+    context.drawImage(source, {rect.x() * f - 1, rect.y() * f - 1, drawn.width, drawn.height});
     return context.makeImage();
 }
 

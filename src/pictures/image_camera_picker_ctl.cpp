@@ -4,6 +4,7 @@
 #include "general/create_active_factory.h"
 #include "general/general_fun.h"
 #include "pictures/GRImageTool.h"
+#include "pictures/picker_library_bar.h"
 #include "ui/bar_button_item.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -121,35 +122,16 @@ void image_camera_picker_ctl::navigationController_didShowViewController_animate
 
 // The library's screens get the chat pickers' own title, cancel and back.
 void image_camera_picker_ctl::dressLibraryScreen(ui::ViewController& shown, std::size_t depth) {
-    auto item = shown.navigationItem();
-    auto bar = picker_ ? picker_->navigationBar() : nullptr;
-    auto title = fnd::make<ui::Label>(bar ? bar->bounds() : gfx::Rect{});
-    title->setBackgroundColor(gfx::Color::clearColor());
-    title->setTextColor(gfx::Color::rgba(254 / 255.f, 34 / 255.f, 84 / 255.f));
-    title->setTextAlignment(gfx::TextAlignment::Center);
-    title->setText(shown.title());
-    item->setTitleView(title);
-
-    auto cancel =
-        create_active_factory::create_sub_button_with_frame_with_normal_img_with_highlight_img(
-            {500, 0, 140, 88}, gfx::Image::named("message_pick_cancal.png"),
-            gfx::Image::named("message_pick_cancal_over.png"));
-    cancel->addTarget(self<image_camera_picker_ctl>(), &image_camera_picker_ctl::cancel,
-                      ui::ControlEvent::TouchUpInside);
-    item->setRightBarButtonItem(ui::BarButtonItem::withCustomView(cancel));
-
-    std::shared_ptr<ui::Button> back;
-    if (depth == 2) {
-        back =
-            create_active_factory::create_sub_button_with_frame_with_normal_img_with_highlight_img(
-                {0, 0, 140, 88}, gfx::Image::named("message_back.png"),
-                gfx::Image::named("message_back_over.png"));
-        back->addTarget(self<image_camera_picker_ctl>(), &image_camera_picker_ctl::goBack,
-                        ui::ControlEvent::TouchUpInside);
-    } else {
-        back = create_active_factory::create_sub_button_with_frame({0, 0, 140, 88});
-    }
-    item->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
+    if (!picker_) return;
+    auto weak = weakSelf<image_camera_picker_ctl>();
+    dress_picker_library_screen(
+        *picker_, shown, depth,
+        [weak] {
+            if (auto strong = weak.lock()) strong->cancel();
+        },
+        [weak] {
+            if (auto strong = weak.lock()) strong->goBack();
+        });
 }
 
 }  // namespace zorvan
