@@ -110,6 +110,8 @@ void ModelCardController::fillCell() {
     const auto& card = *modelCardReqObj_;
     const bool model = card.isModelCard();
     const ModelCardLayout layout = ModelCardLayout::forCard(card);
+    // The blocks sit on white between the grey gap bars.
+    cell_->setBackgroundColor(gfx::Color::whiteColor());
     for (int i = 0; i < ModelCardLayout::Count; ++i) {
         auto view = block(kFirstBlockTag + i);
         if (!view) continue;
