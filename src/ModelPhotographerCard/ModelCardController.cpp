@@ -247,6 +247,11 @@ void ModelCardController::applyAnswer(std::uint64_t generation,
     tableView()->reloadData();
 }
 
+void ModelCardController::showCardAnswer(std::shared_ptr<GRModelCardRequestObject> answer) {
+    ++requestsInFlight_;
+    applyAnswer(++generation_, std::move(answer));
+}
+
 void ModelCardController::rememberPicture(const std::optional<std::string>& url) {
     if (!url || url->empty()) return;
     downloadImageWithUrl(*url);

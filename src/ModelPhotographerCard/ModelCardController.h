@@ -59,6 +59,8 @@ class ModelCardController : public GRTableControlBase,
 
     // Asks for the card again; any request still running is superseded.
     void requestData();
+    // Takes an answer over as the reply of a new request, superseding those still running.
+    void showCardAnswer(std::shared_ptr<GRModelCardRequestObject> answer);
     void scrollToPageUp() override;
     void refreshUINotify();
     // Queues the picture when its file is missing.

@@ -588,6 +588,12 @@ TEST_F(CardPicturesTest, MissingPicturesAreAskedForAgainAtEachAppearanceAndKeptO
     auto screen = open();
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return allWritten(); }));
     EXPECT_EQ(screen->downloadImgUrlArr(), urls_);
+    // The announcements of the arrivals redraw the header from its file.
+    cell(*screen);
+    auto header = std::dynamic_pointer_cast<UserInfoView>(screen->block(106));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return header->headImgView()->image() != nullptr; }));
 
     // Reloads keep each address once.
     screen->refreshUINotify();
