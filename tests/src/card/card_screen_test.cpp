@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -14,6 +16,7 @@
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "upload/uploadlib/drosk/CLReporting.h"
+#include "service/picture_download.h"
 #include "web/web_get_share_model_ctl.h"
 
 namespace zorvan::testing {
@@ -205,6 +208,19 @@ TEST_F(CardScreenTest, TheTipsBubbleShowsOnlyOnAModelCardWithTips) {
         auto screen = open();
         EXPECT_EQ(!screen->tipsBtn()->isHidden() && !screen->kitrelBtn()->isHidden(), c.shown);
         screen->view()->removeFromSuperview();
+    }
+}
+
+TEST_F(CardScreenTest, DemoCardsAreOfTheirPersonsKind) {
+    const std::string demo = std::string(ZORVAN_SOURCE_DIR) + "/resources/demo/";
+    const Json people = Json::parse(fnd::file::read(demo + "people.json").value_or("[]"));
+    ASSERT_FALSE(people.empty());
+    for (const auto& person : people) {
+        const std::string id = person["user_id"].get<std::string>();
+        auto bytes = fnd::file::read(demo + "cards/" + id + ".json");
+        ASSERT_TRUE(bytes) << id;
+        auto card = GRModelCardRequestObject::fromAnswer(Json::parse(*bytes));
+        EXPECT_EQ(card->isModelCard(), person["role"] == "model") << id;
     }
 }
 
@@ -609,6 +625,50 @@ TEST_F(CardPicturesTest, MissingPicturesAreAskedForAgainAtEachAppearanceAndKeptO
     EXPECT_EQ(asked(urls_[0]), 2u);
     EXPECT_EQ(asked(urls_.back()), 2u);
     EXPECT_EQ(asked(urls_[1]), other);
+}
+
+TEST_F(CardPicturesTest, BackEmptiesThePictureQueue) {
+    const Json answer = cardData("model.json");
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    const std::string base = stub_->server().baseUrl();
+    std::vector<std::string> paths;
+    for (const auto& p : answer["data"]["img_arr"])
+        paths.push_back(p["small_url"].get<std::string>().substr(base.size()));
+    for (const auto& u : answer["data"]["history"]["user_list"])
+        paths.push_back(u["u_icon"].get<std::string>().substr(base.size()));
+    // Every picture waits at the service until the gate opens.
+    for (const auto& path : paths)
+        stub_->server().route("GET", path, [gate](const RecordedRequest&) {
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&] { return gate->open; });
+            return Reply::text("", 404);
+        });
+    auto asked = [&] {
+        std::size_t count = 0;
+        for (const auto& request : stub_->server().requests())
+            count += request.path.rfind("/pics/", 0) == 0;
+        return count;
+    };
+    answerCards(StubAnswer::json(answer));
+    auto screen = open();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return asked() > 0; }));
+    screen->close_view();
+    EXPECT_EQ(nav_->closes, 1);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    auto pictures = net_word_img_down_load::share_instance()->pictures();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !pictures->head_busy(); }));
+    // Only the two downloads running at the time went out.
+    EXPECT_LE(asked(), 2u);
+    EXPECT_GT(paths.size(), 2u);
 }
 
 }  // namespace
