@@ -6,17 +6,20 @@
 
 #include "ModelPhotographerCard/AttendanceRateCell.h"
 #include "ModelPhotographerCard/ConditionCell.h"
+#include "ModelPhotographerCard/DateFriendsIcon.h"
 #include "ModelPhotographerCard/ModelCardLayout.h"
+#include "ModelPhotographerCard/PicturesShowIcon.h"
+#include "ModelPhotographerCard/StyleCell.h"
 #include "card_screen_test.h"
 #include "fnd/notification_center.h"
 #include "general/general_fun.h"
 #include "gfx/context.h"
 #include "net/reachability.h"
+#include "service/picture_download.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "upload/uploadlib/drosk/CLReporting.h"
-#include "service/picture_download.h"
 #include "web/web_get_share_model_ctl.h"
 
 namespace zorvan::testing {
@@ -466,6 +469,24 @@ TEST_F(CardScreenTest, TheViewerOpensAtTheTappedPictureAndIgnoresAnUnknownOne) {
     fnd::RunLoop::main().drainTasks();
     EXPECT_FALSE(screen->browser());
     EXPECT_FALSE(browser->superview());
+
+    // A tap on the pager's second picture opens the card's big pictures there.
+    cell(*screen);
+    auto pager = std::dynamic_pointer_cast<PicturesShowView>(screen->block(100));
+    ASSERT_TRUE(pager);
+    pager->tableView()->layoutIfNeeded();
+    auto page = pager->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0});
+    ASSERT_TRUE(page);
+    auto tile = std::dynamic_pointer_cast<PicturesShowIcon>(
+        page->viewWithTag(PicturesShowView::kFirstTileTag + 1));
+    ASSERT_TRUE(tile);
+    pager->tapToShowBigPic(*tile);
+    ASSERT_TRUE(screen->browser());
+    EXPECT_EQ(screen->browser()->data()->tableViewFirstShowRow(), 1);
+    const std::string base = stub_->server().baseUrl();
+    EXPECT_EQ(screen->browser()->imageArr(),
+              (std::vector<std::string>{base + "/pics/m2001-b1.png", base + "/pics/m2001-b2.png",
+                                        base + "/pics/m2001-b3.png"}));
 }
 
 TEST_F(CardScreenTest, LinksEvaluationsAndOtherCardsGoToTheRouter) {
@@ -481,11 +502,23 @@ TEST_F(CardScreenTest, LinksEvaluationsAndOtherCardsGoToTheRouter) {
     EXPECT_EQ(nav_->opened, (std::vector<std::string>{"https://m.zorvan.example/fans/2001",
                                                       "https://m.zorvan.example/follow/2001",
                                                       "https://m.zorvan.example/price/2001"}));
-    screen->tapToEvaluate();
+    // The blocks reach the screen: the style block's "more" row and the credit block.
+    auto style = std::dynamic_pointer_cast<StyleCell>(screen->block(103));
+    ASSERT_TRUE(style);
+    nav_->opened.clear();
+    style->tapMore();
+    EXPECT_EQ(nav_->opened, (std::vector<std::string>{"https://m.zorvan.example/price/2001"}));
+    ASSERT_TRUE(ui::testing::tap(*screen->block(102)));
     EXPECT_EQ(nav_->evaluations, (std::vector<std::string>{"2001"}));
     auto booked = std::dynamic_pointer_cast<DateFriendsListView>(screen->block(105));
     ASSERT_TRUE(booked);
-    screen->tapDateFriendsIcon_withUserId(*booked, "u:3002");
+    booked->tableView()->layoutIfNeeded();
+    auto strip = booked->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(strip);
+    auto icon = std::dynamic_pointer_cast<DateFriendsIcon>(
+        strip->viewWithTag(DateFriendsListView::kFirstHeadTag + 1));
+    ASSERT_TRUE(icon);
+    booked->tapHeadIcon(*icon);
     EXPECT_EQ(nav_->cards, (std::vector<std::string>{"u:3002"}));
 
     screen->close_view();
