@@ -48,5 +48,3 @@ void BM_LocationLookupBesideParsing(benchmark::State& state) {
 BENCHMARK(BM_LocationLookupBesideParsing)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 }  // namespace
-
-BENCHMARK_MAIN();

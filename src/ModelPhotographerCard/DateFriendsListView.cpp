@@ -43,8 +43,8 @@ void DateFriendsListView::initWithFrame_data(const gfx::Rect& frame,
     data_ = std::move(data);
     fnd::NotificationCenter::defaultCenter().addObserver(
         self(), net_word_img_down_load::kPictureWrittenNotification,
-        [weak = weakSelf<DateFriendsListView>()](const fnd::Notification&) {
-            fnd::dispatch::async_main([weak] {
+        [weak = weakSelf<DateFriendsListView>()](const fnd::Notification& n) {
+            card_parts::redrawAfterAnnouncement(n, [weak] {
                 if (auto view = weak.lock(); view && view->tableView_)
                     view->tableView_->reloadData();
             });

@@ -44,8 +44,8 @@ void PicturesShowView::initWithFrame_data(const gfx::Rect& frame,
     setBackgroundColor(gfx::Color::white(0.5f));
     fnd::NotificationCenter::defaultCenter().addObserver(
         self(), net_word_img_down_load::kPictureWrittenNotification,
-        [weak = weakSelf<PicturesShowView>()](const fnd::Notification&) {
-            fnd::dispatch::async_main([weak] {
+        [weak = weakSelf<PicturesShowView>()](const fnd::Notification& n) {
+            card_parts::redrawAfterAnnouncement(n, [weak] {
                 if (auto view = weak.lock(); view && view->tableView_)
                     view->tableView_->reloadData();
             });

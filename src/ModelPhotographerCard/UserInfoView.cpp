@@ -33,8 +33,8 @@ void UserInfoView::initWithFrame_data(const gfx::Rect& frame, std::shared_ptr<Us
     // queue, where the setters run.
     fnd::NotificationCenter::defaultCenter().addObserver(
         self(), net_word_img_down_load::kPictureWrittenNotification,
-        [weak = weakSelf<UserInfoView>()](const fnd::Notification&) {
-            fnd::dispatch::async_main([weak] {
+        [weak = weakSelf<UserInfoView>()](const fnd::Notification& n) {
+            card_parts::redrawAfterAnnouncement(n, [weak] {
                 if (auto view = weak.lock()) view->reloadHeadImage();
             });
         });

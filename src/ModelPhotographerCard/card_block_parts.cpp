@@ -1,5 +1,8 @@
 #include "ModelPhotographerCard/card_block_parts.h"
 
+#include "UtilityTableControl/downloaded_head_picture.h"
+#include "fnd/dispatch.h"
+#include "fnd/notification.h"
 #include "fnd/str.h"
 #include "general/GRLabelTool.h"
 #include "general/create_active_factory.h"
@@ -66,6 +69,18 @@ gfx::Size remarkSize(const std::optional<std::string>& remark) {
     if (text(remark).empty()) return {0, 0};
     return GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
         {units(480), units(2000)}, remark, font(28), 0, gfx::TextAlignment::Left);
+}
+
+void redrawAfterAnnouncement(const fnd::Notification& announcement, std::function<void()> redraw) {
+    if (!announcement.value.is_string()) {
+        fnd::dispatch::async_main(std::move(redraw));
+        return;
+    }
+    fnd::dispatch::async_global(
+        [url = announcement.value.get<std::string>(), redraw = std::move(redraw)]() mutable {
+            downloaded_head_picture(url);
+            fnd::dispatch::async_main(std::move(redraw));
+        });
 }
 
 }  // namespace zorvan::card_parts

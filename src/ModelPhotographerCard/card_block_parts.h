@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,10 @@
 #include "gfx/geometry.h"
 #include "gfx/image.h"
 #include "gfx/text_measurer.h"
+
+namespace fnd {
+struct Notification;
+}
 
 namespace ui {
 class ImageView;
@@ -46,5 +51,10 @@ std::optional<std::string> gradePicture(const std::string& prefix, const std::st
 // Size of a free remark in a value label's font wrapped into 480 units, and the label's new
 // frame; a block grows with it.
 gfx::Size remarkSize(const std::optional<std::string>& remark);
+
+// Runs `redraw` on the main queue after a picture announcement. The announced address's file is
+// first read into the picture memory on a global queue, so the redraw on the main thread finds
+// it decoded; an announcement without an address redraws at once. Any thread.
+void redrawAfterAnnouncement(const fnd::Notification& announcement, std::function<void()> redraw);
 
 }  // namespace zorvan::card_parts
