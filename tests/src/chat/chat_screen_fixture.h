@@ -8,7 +8,9 @@
 #include "chat/chet_info_db.h"
 #include "fnd/date.h"
 #include "fnd/run_loop.h"
+#include "fnd/sandbox.h"
 #include "general/general_fun.h"
+#include "gfx/context.h"
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/image.h"
 #include "src/service/service_test_fixture.h"
@@ -59,6 +61,16 @@ class ChatScreenTest : public ServiceTest {
                       const std::string& city = "") {
         general_fun::syn_info_with_droskid_with_send_id_with_dic(
             partner, kOwn, {{"receivername", name}, {"city", city}});
+    }
+    // A head picture file for the user: a plain disc of the colour.
+    static void headPicture(const std::string& userId, const gfx::Color& color) {
+        gfx::Context c({60, 60}, 2, false);
+        c.setFillColor(gfx::Color::rgb255(235, 235, 235));
+        c.fillRect({0, 0, 60, 60});
+        c.setFillColor(color);
+        c.fillEllipse({14, 8, 32, 32});
+        c.fillEllipse({4, 42, 52, 40});
+        ASSERT_TRUE(c.makeImage()->writePNG(fnd::Sandbox::documentsPath(userId)));
     }
     // Runs the main queue until nothing is left (tasks may queue more).
     static void drain() {
