@@ -221,6 +221,20 @@ TEST_F(ChatInfoSetViewTest, TheBlockOutlivesAPageClosedWhileItRuns) {
     EXPECT_EQ(fnd::plist::unarchive(blockFile()), Json::array({{{"user_id", "100200"}}}));
 }
 
+TEST_F(ChatInfoSetViewTest, ASystemAccountIsNeverBlocked) {
+    open("10020");
+    auto s = fnd::make<ui::Switch>();
+    s->setOn(true);
+    page_->switchAction(*s);
+    settle();
+    EXPECT_FALSE(s->isOn());
+    auto alerts = ui::AlertView::visibleAlertViews();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front()->message(), ChatInfoSetView::kSystemAccountNotice);
+    EXPECT_EQ(stub_->count("/mobile_app/user/set_blacklist.php"), 0u);
+    EXPECT_FALSE(fnd::file::exists(blockFile()));
+}
+
 TEST_F(ChatInfoSetViewTest, ChatInfoPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     named("100200", "小美", "杭州");
