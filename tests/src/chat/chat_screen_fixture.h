@@ -14,6 +14,7 @@
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/image.h"
 #include "src/service/service_test_fixture.h"
+#include "ui/alert_view.h"
 #include "ui/application.h"
 #include "ui/screen.h"
 #include "ui/view.h"
@@ -39,6 +40,10 @@ class ChatScreenTest : public ServiceTest {
         ASSERT_TRUE(chet_info_db::create_chet_db());
     }
     void TearDown() override {
+        // An alert left on screen would belong to the next test.
+        for (auto& alert : ui::AlertView::visibleAlertViews())
+            alert->dismissWithClickedButtonIndex_animated(0, false);
+        clock_->advance(1);
         fnd::RunLoop::main().drainTasks();
         window_.reset();
         ui::Application::resetShared();
