@@ -238,5 +238,21 @@ TEST_F(DemoServiceTest, AnswersTheChatSendHosts) {
     EXPECT_TRUE(fnd::str::hasPrefix(fnd::json::text(picture, "file_url"), base_ + "/demo/"));
 }
 
+TEST_F(DemoServiceTest, AnswersThePairsOrdersAwaitingConfirmationWithoutAnEnvelope) {
+    start();
+    net::Response response = net::HttpClient::shared().send(
+        net::Request::postForm(base_ + "/mobile_app/event/get_date_info.php",
+                               {{"from_send_id", "1001"}, {"to_send_id", "1002"}}));
+    ASSERT_EQ(response.status, 200);
+    Json answer = fnd::json::parse(response.body).value_or(Json());
+    const Json& orders = fnd::json::member(fnd::json::member(answer, "data"), "value");
+    ASSERT_TRUE(orders.is_array());
+    ASSERT_FALSE(orders.empty());
+    for (const auto& order : orders) {
+        EXPECT_FALSE(fnd::json::text(order, "str").empty());
+        EXPECT_TRUE(fnd::str::hasPrefix(fnd::json::text(order, "url"), base_ + "/"));
+    }
+}
+
 }  // namespace
 }  // namespace zorvan::testing

@@ -271,6 +271,9 @@ void ServiceStub::registerDefaults() {
     // posts the message to the text host.
     endpoint("/sendserver.cgi", {});
     endpoint("/sendserverpic.cgi", {});
+    // Orders of a pair awaiting confirmation: plain form fields "from_send_id" and
+    // "to_send_id", no envelope.
+    endpoint("/mobile_app/event/get_date_info.php", {});
     // Chat reply statistics: a form field "req", answer ignored by the application.
     endpoint("/sendserver.css", {},
              [](const ServiceCall&) { return StubAnswer::fixture("sendserver_css.json"); });

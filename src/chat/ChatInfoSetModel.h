@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/GRMessageObject.h"
+#include "fnd/object.h"
+
+namespace zorvan {
+
+// Reads the card records of a pair from the chat database.
+class ChatInfoSetModel : public fnd::Object {
+  public:
+    static std::shared_ptr<ChatInfoSetModel> sharedInfoSetModel();
+
+    // The pair's 100 newest card messages, oldest first, whatever their age.
+    static std::vector<std::shared_ptr<GRMessageObject>> cardRecordsWithMyUserId_toUserId(
+        const std::string& ownId, const std::string& partnerId);
+};
+
+}  // namespace zorvan
