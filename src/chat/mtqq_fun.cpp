@@ -253,7 +253,11 @@ void mtqq_fun::run_pass() {
     for (int more = 0; rc == MOSQ_ERR_SUCCESS && more < kMorePacketsPerPass && readable(); ++more)
         rc = mosquitto_loop(mosq_, 0, 1);
     // Stored before anything of this pass is acknowledged; a pass leaves nothing unstored.
-    received_.flush(ackQueue());
+    std::vector<std::pair<int, std::string>> stored;
+    received_.flush([&stored](int messageId, const std::string& clientId) {
+        stored.emplace_back(messageId, clientId);
+    });
+    upload_file_state::insert(stored);
     if (rc != MOSQ_ERR_SUCCESS) {
         busy_ = false;
         clear_mosq();
