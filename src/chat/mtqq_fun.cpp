@@ -225,7 +225,8 @@ void mtqq_fun::assert_connection_thread() {
 }
 
 // One pass: keep the connection of the signed-in user open (or close it), run one network
-// pass of at most 50 ms, and acknowledge at most one handled message.
+// pass of at most 50 ms (then read what is already waiting, without waiting), store what it
+// received, and acknowledge at most one handled message.
 void mtqq_fun::run_pass() {
     assert_connection_thread();
     reset_mosq();
@@ -254,9 +255,14 @@ void mtqq_fun::run_pass() {
         rc = mosquitto_loop(mosq_, 0, 1);
     // Stored before anything of this pass is acknowledged; a pass leaves nothing unstored.
     std::vector<std::pair<int, std::string>> stored;
-    received_.flush([&stored](int messageId, const std::string& clientId) {
-        stored.emplace_back(messageId, clientId);
-    });
+    try {
+        received_.flush([&stored](int messageId, const std::string& clientId) {
+            stored.emplace_back(messageId, clientId);
+        });
+    } catch (const std::exception& e) {
+        // Those not acknowledged yet come again; their ids tell them apart.
+        fnd::log::info("chat connection: deliveries not all handled (%s)", e.what());
+    }
     upload_file_state::insert(stored);
     if (rc != MOSQ_ERR_SUCCESS) {
         busy_ = false;

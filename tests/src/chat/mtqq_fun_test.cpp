@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "chat/chet_info_db.h"
 #include "chat/upload_file_state.h"
@@ -130,6 +131,32 @@ TEST_F(ChatConnectionBrokerTest, MessagesArrivingTogetherAreStoredBeforeAnyIsAck
         EXPECT_EQ(contents[notice - 1], "m" + std::to_string(notice));
     EXPECT_EQ(chet_info_db::return_chat_list_with_rec_id("1001"),
               (std::map<std::string, int>{{"2002", 30}}));
+}
+
+// An observer that throws on the connection thread costs the pass's later messages their
+// announcement (they come again), never the loop or an acknowledgement of a stored message.
+TEST_F(ChatConnectionBrokerTest, AnObserverThatThrowsLeavesTheLoopRunning) {
+    mtqq_fun::set_handlers({});
+    ASSERT_TRUE(chet_info_db::create_chet_db());
+    auto thrower = std::make_shared<fnd::Object>();
+    bool thrown = false;
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        thrower, incoming_chat_message::kMessageNotification, [&](const fnd::Notification&) {
+            if (thrown) return;
+            thrown = true;
+            throw std::runtime_error("observer failed");
+        });
+    signIn("1001");
+    ASSERT_TRUE(passUntil([&] { return subscribedTo("kitrel/1001"); }));
+    int first = broker_.publish("1001", chatMessage("1001", "2002", 1));
+    ASSERT_NO_THROW(ASSERT_TRUE(passUntil([&] { return thrown; })));
+    int second = broker_.publish("1001", chatMessage("1001", "2002", 2));
+    ASSERT_NO_THROW(ASSERT_TRUE(passUntil([&] {
+        auto ids = acknowledged("1001");
+        return std::count(ids.begin(), ids.end(), second) == 1;
+    })));
+    EXPECT_EQ(acknowledged("1001").front(), first);
+    EXPECT_EQ(ChatDbProbe().count("chet_db"), 2);
 }
 
 TEST_F(ChatConnectionBrokerTest, OfflineBatchIsHandedOverInOrderAndUnacknowledgedOnesComeBack) {
