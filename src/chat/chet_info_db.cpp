@@ -237,39 +237,49 @@ std::vector<chet_info_db::store_outcome> chet_info_db::store_received_messages(
     if (messages.empty()) return outcomes;
     auto db = chet_db_connection::acquire();
     if (!db) return outcomes;
-    chet_db_transaction transaction(*db);
-    if (!transaction.begun()) {
-        fnd::log::warn("received messages not stored: %@", db->lastError());
-        return outcomes;
-    }
     const std::string now = fnd::date::nowText();
-    // Each message in a savepoint of its own: one that fails leaves nothing of itself behind
-    // and takes none of the others with it.
+    // The batch is stored in one go. Only when a message fails is it stored again with each
+    // message in a savepoint of its own, so that the one that fails leaves nothing of itself
+    // behind and takes none of the others with it: a savepoint copies every page its message
+    // touches, which the usual case need not pay for.
     const bool alone = messages.size() == 1;
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        store_outcome& outcome = outcomes[i];
-        if (!alone && !chet_db_query(*db, "savepoint received", {}).run()) {
-            outcome = {};
-            break;
-        }
-        if (chetDbStoreReceived(*db, messages[i], now, outcome)) {
-            if (!alone) chet_db_query(*db, "release received", {}).run();
-            continue;
-        }
-        fnd::log::warn("received message not stored: %@", db->lastError());
-        outcome = {};
-        if (alone) return outcomes;
-        // Some errors end the whole transaction; then nothing of the batch is kept.
-        if (sqlite3_get_autocommit(db->handle())) {
-            std::fill(outcomes.begin(), outcomes.end(), store_outcome{});
+    for (const bool isolated : {alone, true}) {
+        chet_db_transaction transaction(*db);
+        if (!transaction.begun()) {
+            fnd::log::warn("received messages not stored: %@", db->lastError());
             return outcomes;
         }
-        chet_db_query(*db, "rollback to received", {}).run();
-        chet_db_query(*db, "release received", {}).run();
-    }
-    if (!transaction.commit()) {
-        fnd::log::warn("received messages not stored: %@", db->lastError());
         std::fill(outcomes.begin(), outcomes.end(), store_outcome{});
+        const bool savepoints = isolated && !alone;
+        bool again = false;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            store_outcome& outcome = outcomes[i];
+            if (savepoints && !chet_db_query(*db, "savepoint received", {}).run()) break;
+            if (chetDbStoreReceived(*db, messages[i], now, outcome)) {
+                if (savepoints) chet_db_query(*db, "release received", {}).run();
+                continue;
+            }
+            outcome = {};
+            if (!isolated) {
+                again = true;
+                break;
+            }
+            fnd::log::warn("received message not stored: %@", db->lastError());
+            if (alone) return outcomes;
+            // Some errors end the whole transaction; then nothing of the batch is kept.
+            if (sqlite3_get_autocommit(db->handle())) {
+                std::fill(outcomes.begin(), outcomes.end(), store_outcome{});
+                return outcomes;
+            }
+            chet_db_query(*db, "rollback to received", {}).run();
+            chet_db_query(*db, "release received", {}).run();
+        }
+        if (again) continue;  // rolled back as the transaction ends
+        if (!transaction.commit()) {
+            fnd::log::warn("received messages not stored: %@", db->lastError());
+            std::fill(outcomes.begin(), outcomes.end(), store_outcome{});
+        }
+        return outcomes;
     }
     return outcomes;
 }
