@@ -2,7 +2,7 @@
 // "kitrel/<id>" on the real mosquitto broker over TLS, timed from the first publish until the
 // last one has been stored and announced; against `mosquitto_sub -q 1 -C 5000` on the same broker
 // in the same run, timed from the first publish until it exits. Both run against the same broker
-// with the same settings (its default in-flight window of 20 per client), in turns, three rounds
+// with the same settings (its default in-flight window of 20 per client), in turns, five rounds
 // each; the best round of each side makes the ratio (target: at most half the anchor's rate
 // lost), so a moment of load on a shared machine does not decide it. The program exits with 1
 // when a round lost messages or the target is missed.
@@ -49,7 +49,7 @@ namespace {
 using namespace zorvan;
 using Clock = std::chrono::steady_clock;
 constexpr int kMessages = 5000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr double kTarget = 0.5;
 bool targetMissed = false;
 
