@@ -1,5 +1,9 @@
 #include "chat/chet_info_db.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 #include "chat/chet_db_connection.h"
 #include "chat/chet_db_statements.h"
 #include "fnd/date.h"
@@ -185,51 +189,99 @@ void chet_info_db::delete_message_with_send_id_with_rec_id(const std::string& ow
         fnd::log::error("clearing a conversation failed: %@", db->lastError());
 }
 
-chet_info_db::store_outcome chet_info_db::store_received_message(
-    const chet_received_message& message) {
-    store_outcome outcome;
-    auto db = chet_db_connection::acquire();
-    if (!db) return outcome;
-    chet_db_transaction transaction(*db);
-    if (!transaction.begun()) {
-        fnd::log::warn("received message not stored: %@", db->lastError());
-        return outcome;
-    }
+namespace {
+
+// One received message's statements inside an open transaction; false when one failed. `now`
+// is the time the last-message row is written.
+bool chetDbStoreReceived(chet_db_connection& db, const chet_received_message& message,
+                         const std::string& now, chet_info_db::store_outcome& outcome) {
     if (message.notice_id) {
         chet_db_query known(
-            *db, chet_db_statements::kInsertReceivedId,
-            {message.own_id, *message.notice_id, replaceQuotes(message.row.content)});
-        if (!known.run()) {
-            fnd::log::warn("received message not stored: %@", db->lastError());
-            return outcome;
-        }
+            db, chet_db_statements::kInsertReceivedId,
+            {message.own_id, *message.notice_id, chet_info_db::replaceQuotes(message.row.content)});
+        if (!known.run()) return false;
         if (known.changes() == 0) {
-            outcome.result = store_result::duplicate;
-            return outcome;
+            outcome.result = chet_info_db::store_result::duplicate;
+            return true;
         }
     }
-    bool stored = chetDbInsertAllInfo(*db, message.row);
+    bool stored = chetDbInsertAllInfo(db, message.row);
     if (stored) {
-        chet_db_query add(*db, chet_db_statements::kAddUnreadCounter,
+        chet_db_query add(db, chet_db_statements::kAddUnreadCounter,
                           {message.partner_id, message.own_id});
         stored = add.run();
         outcome.newPartner = stored && add.changes() > 0;
     }
-    stored = stored && chet_db_query(*db, chet_db_statements::kCountUnread,
+    stored = stored && chet_db_query(db, chet_db_statements::kCountUnread,
                                      {message.own_id, message.partner_id})
                            .run();
-    stored = stored &&
-             chet_db_query(*db, chet_db_statements::kReplaceLastMessage,
-                           {message.partner_id, message.own_id, replaceQuotes(message.last_content),
-                            message.row.big_url, message.row.mp3, fnd::date::nowText()})
-                 .run();
-    if (!stored || !transaction.commit()) {
-        fnd::log::warn("received message not stored: %@", db->lastError());
-        outcome.newPartner = false;
-        return outcome;
+    stored = stored && chet_db_query(db, chet_db_statements::kReplaceLastMessage,
+                                     {message.partner_id, message.own_id,
+                                      chet_info_db::replaceQuotes(message.last_content),
+                                      message.row.big_url, message.row.mp3, now})
+                           .run();
+    if (stored) outcome.result = chet_info_db::store_result::stored;
+    return stored;
+}
+
+}  // namespace
+
+chet_info_db::store_outcome chet_info_db::store_received_message(
+    const chet_received_message& message) {
+    return store_received_messages({&message, 1}).front();
+}
+
+std::vector<chet_info_db::store_outcome> chet_info_db::store_received_messages(
+    std::span<const chet_received_message> messages) {
+    std::vector<store_outcome> outcomes(messages.size());
+    if (messages.empty()) return outcomes;
+    auto db = chet_db_connection::acquire();
+    if (!db) return outcomes;
+    const std::string now = fnd::date::nowText();
+    // The batch is stored in one go. Only when a message fails is it stored again with each
+    // message in a savepoint of its own, so that the one that fails leaves nothing of itself
+    // behind and takes none of the others with it: a savepoint copies every page its message
+    // touches, which the usual case need not pay for.
+    const bool alone = messages.size() == 1;
+    for (const bool isolated : {alone, true}) {
+        chet_db_transaction transaction(*db);
+        if (!transaction.begun()) {
+            fnd::log::warn("received messages not stored: %@", db->lastError());
+            return outcomes;
+        }
+        std::fill(outcomes.begin(), outcomes.end(), store_outcome{});
+        const bool savepoints = isolated && !alone;
+        bool again = false;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            store_outcome& outcome = outcomes[i];
+            if (savepoints && !chet_db_query(*db, "savepoint received", {}).run()) break;
+            if (chetDbStoreReceived(*db, messages[i], now, outcome)) {
+                if (savepoints) chet_db_query(*db, "release received", {}).run();
+                continue;
+            }
+            outcome = {};
+            if (!isolated) {
+                again = true;
+                break;
+            }
+            fnd::log::warn("received message not stored: %@", db->lastError());
+            if (alone) return outcomes;
+            // Some errors end the whole transaction; then nothing of the batch is kept.
+            if (sqlite3_get_autocommit(db->handle())) {
+                std::fill(outcomes.begin(), outcomes.end(), store_outcome{});
+                return outcomes;
+            }
+            chet_db_query(*db, "rollback to received", {}).run();
+            chet_db_query(*db, "release received", {}).run();
+        }
+        if (again) continue;  // rolled back as the transaction ends
+        if (!transaction.commit()) {
+            fnd::log::warn("received messages not stored: %@", db->lastError());
+            std::fill(outcomes.begin(), outcomes.end(), store_outcome{});
+        }
+        return outcomes;
     }
-    outcome.result = store_result::stored;
-    return outcome;
+    return outcomes;
 }
 
 }  // namespace zorvan

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ class chet_info_db : public fnd::Object {
         bool newPartner = false;  // the unread counter was created
     };
     static store_outcome store_received_message(const chet_received_message& message);
+    // Several received messages in one transaction (one commit for all), each stored whole or
+    // not at all as above; outcomes in the order given. A failed commit stores none of them.
+    static std::vector<store_outcome> store_received_messages(
+        std::span<const chet_received_message> messages);
 
     // Windows. {"info": rows oldest first, "key": row ids newest first, "newest_date",
     // "newest_rec_id"} over the 100 newest messages of the pair; rows carry "time" where a

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "chat/chet_info_db.h"
+#include "chat/incoming_chat_batch.h"
 #include "fnd/date.h"
 #include "fnd/json.h"
 #include "fnd/log.h"
@@ -38,20 +39,21 @@ std::uint32_t incomingBigEndian(const std::uint8_t* bytes) {
 
 }  // namespace
 
-void handle_message(const nlohmann::json* message, int messageId, const ack_queue& queueAck) {
-    if (!message || !message->is_object()) return;
+read_message read(const nlohmann::json* message) {
+    read_message out;
+    if (!message || !message->is_object()) return out;
     const nlohmann::json& m = *message;
-    auto& center = fnd::NotificationCenter::defaultCenter();
     const std::string content = incomingText(m, "content");
     if (content == "forceOffline" && incomingText(m, "from") == "chatServer") {
-        center.postValue(kForceOfflineNotification, {{"off-line", true}});
-        return;
+        out.what = read_message::kind::force_offline;
+        return out;
     }
     const std::string to = incomingText(m, "to_user_id");
     const std::string from = incomingText(m, "send_user_id");
-    if (to.empty() || from.empty() || to == from) return;
+    if (to.empty() || from.empty() || to == from) return out;
+    out.what = read_message::kind::chat;
 
-    chet_received_message received;
+    chet_received_message& received = out.received;
     received.own_id = to;
     received.partner_id = from;
     // Without an id the message cannot be told from another; it is stored every time.
@@ -81,7 +83,7 @@ void handle_message(const nlohmann::json* message, int messageId, const ack_queu
     stored.card_text1 = incomingText(m, "card_text1");
     stored.card_text2 = incomingText(m, "card_text2");
     stored.is_me.assign(1, isMe ? '1' : '0');  // a char, not a pointer: GCC 12 warns falsely
-    nlohmann::json row = {
+    out.row = {
         {"text", content},
         {"send_id", stored.send_id},
         {"rec_id", stored.rec_id},
@@ -101,46 +103,71 @@ void handle_message(const nlohmann::json* message, int messageId, const ack_queu
         } else if (media == "sound") {
             stored.mp3 = *file;
         }
-        row["pic"] = stored.big_url;
-        row["small_pic"] = stored.pic;
-        row["mp3"] = stored.mp3;
+        out.row["pic"] = stored.big_url;
+        out.row["small_pic"] = stored.pic;
+        out.row["mp3"] = stored.mp3;
     }
     received.last_content = stored.card_style.empty() ? content : "[订单信息]";
+    return out;
+}
 
-    const auto outcome = chet_info_db::store_received_message(received);
+void finish(read_message& message, int messageId, const chet_info_db::store_outcome& outcome,
+            const ack_queue& queueAck) {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    if (message.what == read_message::kind::force_offline) {
+        center.postValue(kForceOfflineNotification, {{"off-line", true}});
+        return;
+    }
+    if (message.what != read_message::kind::chat) return;
     if (outcome.result == chet_info_db::store_result::failed) return;
+    const std::string& to = message.received.own_id;
     if (messageId != 0 && queueAck) queueAck(messageId, "kitrel/" + to);
     if (outcome.result == chet_info_db::store_result::duplicate) return;
     if (outcome.newPartner)
-        center.postValue(chet_info_db::kNewPartnerNotification, nlohmann::json::array({from, to}));
+        center.postValue(chet_info_db::kNewPartnerNotification,
+                         nlohmann::json::array({message.received.partner_id, to}));
     center.post(kNewCardNotification);
-    center.postValue(kMessageNotification, std::move(row));
+    center.postValue(kMessageNotification, std::move(message.row));
+}
+
+void handle_message(const nlohmann::json* message, int messageId, const ack_queue& queueAck) {
+    incoming_chat_batch batch;
+    batch.add(message, messageId);
+    batch.flush(queueAck);
 }
 
 void handle_payload(const std::uint8_t* payload, std::size_t length, int messageId,
                     const ack_queue& queueAck) {
-    auto message = nlohmann::json::parse(payload, payload + length, nullptr, false);
-    handle_message(message.is_object() ? &message : nullptr, messageId, queueAck);
+    incoming_chat_batch batch;
+    batch.add_payload(payload, length, messageId);
+    batch.flush(queueAck);
 }
 
 void handle_offline_batch(const std::uint8_t* payload, std::size_t length,
                           const ack_queue& queueAck) {
+    incoming_chat_batch batch;
+    batch.add_offline_batch(payload, length);
+    batch.flush(queueAck);
+}
+
+void read_offline_batch(const std::uint8_t* payload, std::size_t length,
+                        const std::function<void(const nlohmann::json*, int)>& record) {
     if (!payload || length < 5) return;
     // Below 1 as a signed number means no records. The count only bounds the loop: nothing is
     // sized by it, and the payload's end stops a count that claims too much.
     const auto count = std::int32_t(incomingBigEndian(payload + 1));
     std::size_t offset = 5;
     std::array<Bytef, kMaxBatchText> text;
-    for (std::int32_t record = 0; record < count; ++record) {
+    for (std::int32_t index = 0; index < count; ++index) {
         if (length - offset < 8) {
-            fnd::log::warn("offline batch: record %d of %d passes the payload", record, count);
+            fnd::log::warn("offline batch: record %d of %d passes the payload", index, count);
             return;
         }
         const auto messageId = int(incomingBigEndian(payload + offset));
         const std::uint32_t size = incomingBigEndian(payload + offset + 4);
         offset += 8;
         if (size > length - offset) {
-            fnd::log::warn("offline batch: record %d of %d passes the payload", record, count);
+            fnd::log::warn("offline batch: record %d of %d passes the payload", index, count);
             return;
         }
         const std::uint8_t* data = payload + offset;
@@ -149,14 +176,14 @@ void handle_offline_batch(const std::uint8_t* payload, std::size_t length,
         if (uncompress(text.data(), &produced, data, size) != Z_OK) {
             // The record is framed, so the next one can still be read; this one is not
             // acknowledged and comes again.
-            fnd::log::warn("offline batch: record %d does not inflate into %d bytes", record,
+            fnd::log::warn("offline batch: record %d does not inflate into %d bytes", index,
                            int(text.size()));
             continue;
         }
         std::string_view json(reinterpret_cast<const char*>(text.data()), produced);
         json = json.substr(0, json.find('\0'));
         auto message = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-        handle_message(message.is_object() ? &message : nullptr, messageId, queueAck);
+        record(message.is_object() ? &message : nullptr, messageId);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
+
+#include "chat/chet_info_db.h"
 
 namespace zorvan::incoming_chat_message {
 
@@ -24,23 +26,40 @@ inline constexpr std::size_t kMaxBatchText = 9999;
 // The connection gives its own queue; tests give a recorder.
 using ack_queue = std::function<void(int messageId, const std::string& topic)>;
 
+// A chat message object as the handling reads it, before anything is stored.
+struct read_message {
+    enum class kind { ignored, force_offline, chat } what = kind::ignored;
+    chet_received_message received;  // for a chat message
+    nlohmann::json row;              // the chat row posted once it is stored
+};
+read_message read(const nlohmann::json* message);
+// What follows the store of a read message: the acknowledgement (stored or known before) and
+// the notifications (stored now). A force-offline message is posted; nothing else happens.
+void finish(read_message& message, int messageId, const chet_info_db::store_outcome& outcome,
+            const ack_queue& queueAck);
+
 // One chat message object (nullptr when the payload was no JSON object) with the broker's
-// message id. Runs on the connection thread inside the pass that received it. A message is
-// stored whole first (its id, row, unread counter and last message in one transaction); only
-// then is its id queued for acknowledgement and are the notifications posted. A message that
-// could not be stored is neither acknowledged nor announced, so the broker offers it again; a
-// known one is acknowledged again and changes nothing. Id 0 (QoS 0) is never queued.
+// message id, handled alone; the connection gathers what a pass receives in an
+// incoming_chat_batch, which handles each message the same way. A message is stored whole first
+// (its id, row, unread counter and last message in one transaction); only then is its id queued for
+// acknowledgement and are the notifications posted. A message that could not be stored is neither
+// acknowledged nor announced, so the broker offers it again; a known one is acknowledged again and
+// changes nothing. Id 0 (QoS 0) is never queued.
 void handle_message(const nlohmann::json* message, int messageId, const ack_queue& queueAck);
 
 // A live message's payload bytes: decoded as UTF-8 JSON, then handled as above.
 void handle_payload(const std::uint8_t* payload, std::size_t length, int messageId,
                     const ack_queue& queueAck);
 
-// The subscribe acknowledgement's payload (granted QoS byte, then the offline batch). Reads
-// stay inside the payload: a record whose header or data would pass its end ends the batch,
-// keeping the records before it. A record that does not inflate, inflates past kMaxBatchText
-// or holds no JSON object is skipped unacknowledged.
+// The subscribe acknowledgement's payload (granted QoS byte, then the offline batch), its
+// records stored with one commit. Reads stay inside the payload: a record whose header or data
+// would pass its end ends the batch, keeping the records before it. A record that does not
+// inflate, inflates past kMaxBatchText or holds no JSON object is skipped unacknowledged.
 void handle_offline_batch(const std::uint8_t* payload, std::size_t length,
                           const ack_queue& queueAck);
+// The records of an offline batch payload, as above, each with its message id; nullptr for a
+// record that did not inflate to a JSON object within kMaxBatchText.
+void read_offline_batch(const std::uint8_t* payload, std::size_t length,
+                        const std::function<void(const nlohmann::json*, int messageId)>& record);
 
 }  // namespace zorvan::incoming_chat_message

@@ -1,6 +1,7 @@
 #include "chat/mtqq_fun.h"
 
 #include <mosquitto.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -33,6 +34,9 @@ std::atomic<bool> offlineBatchReceived{false};
 
 constexpr int kKeepAliveSeconds = 10;
 constexpr int kPassTimeoutMs = 50;
+// Packets already waiting when a pass has read one are read in the same pass, up to this many,
+// so that messages arriving together are stored with one commit.
+constexpr int kMorePacketsPerPass = 100;
 
 std::string topicOf(const std::string& userId) {
     return "kitrel/" + userId;
@@ -40,11 +44,7 @@ std::string topicOf(const std::string& userId) {
 
 mtqq_fun::Handlers handlers() {
     std::lock_guard lock(handlersMutex);
-    mtqq_fun::Handlers h = currentHandlers;
-    mtqq_fun::Handlers d = mtqq_fun::default_handlers();
-    if (!h.payload) h.payload = d.payload;
-    if (!h.offline_batch) h.offline_batch = d.offline_batch;
-    return h;
+    return currentHandlers;
 }
 
 const incoming_chat_message::ack_queue& ackQueue() {
@@ -61,13 +61,6 @@ int noPassPhrase(char*, int, int, void*) {
 }
 
 }  // namespace
-
-mtqq_fun::Handlers mtqq_fun::default_handlers() {
-    Handlers h;
-    h.payload = &incoming_chat_message::handle_payload;
-    h.offline_batch = &incoming_chat_message::handle_offline_batch;
-    return h;
-}
 
 void mtqq_fun::set_handlers(Handlers h) {
     std::lock_guard lock(handlersMutex);
@@ -232,7 +225,8 @@ void mtqq_fun::assert_connection_thread() {
 }
 
 // One pass: keep the connection of the signed-in user open (or close it), run one network
-// pass of at most 50 ms, and acknowledge at most one handled message.
+// pass of at most 50 ms (then read what is already waiting, without waiting), store what it
+// received, and acknowledge at most one handled message.
 void mtqq_fun::run_pass() {
     assert_connection_thread();
     reset_mosq();
@@ -257,6 +251,19 @@ void mtqq_fun::run_pass() {
     // database holds its message.
     int pending = upload_file_state::first(client_id_);
     int rc = mosquitto_loop(mosq_, kPassTimeoutMs, 1);
+    for (int more = 0; rc == MOSQ_ERR_SUCCESS && more < kMorePacketsPerPass && readable(); ++more)
+        rc = mosquitto_loop(mosq_, 0, 1);
+    // Stored before anything of this pass is acknowledged; a pass leaves nothing unstored.
+    std::vector<std::pair<int, std::string>> stored;
+    try {
+        received_.flush([&stored](int messageId, const std::string& clientId) {
+            stored.emplace_back(messageId, clientId);
+        });
+    } catch (const std::exception& e) {
+        // Those not acknowledged yet come again; their ids tell them apart.
+        fnd::log::info("chat connection: deliveries not all handled (%s)", e.what());
+    }
+    upload_file_state::insert(stored);
     if (rc != MOSQ_ERR_SUCCESS) {
         busy_ = false;
         clear_mosq();
@@ -269,6 +276,11 @@ void mtqq_fun::run_pass() {
     }
     busy_ = false;
     if (!finish_connect_) clear_mosq();
+}
+
+bool mtqq_fun::readable() const {
+    pollfd fd{mosquitto_socket(mosq_), POLLIN, 0};
+    return fd.fd >= 0 && ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);
 }
 
 void mtqq_fun::reset_mosq() {
@@ -383,8 +395,12 @@ void mtqq_fun::on_message(mosquitto*, void* object, const mosquitto_message* mes
     auto* self = static_cast<mtqq_fun*>(object);
     self->in_callback_ = true;
     try {
-        handlers().payload(static_cast<const std::uint8_t*>(message->payload),
-                           static_cast<std::size_t>(message->payloadlen), message->mid, ackQueue());
+        auto* bytes = static_cast<const std::uint8_t*>(message->payload);
+        auto length = static_cast<std::size_t>(message->payloadlen);
+        if (auto payload = handlers().payload)
+            payload(bytes, length, message->mid, ackQueue());
+        else
+            self->received_.add_payload(bytes, length, message->mid);
     } catch (const std::exception& e) {
         fnd::log::info("chat connection: delivery not handled (%s)", e.what());
     }
@@ -401,7 +417,10 @@ void mtqq_fun::on_subscribe(mosquitto*, void* object, int, int count, const int*
         std::vector<std::uint8_t> payload(count > 0 ? static_cast<std::size_t>(count) : 0);
         for (std::size_t i = 0; i < payload.size(); ++i)
             payload[i] = static_cast<std::uint8_t>(granted[i]);
-        handlers().offline_batch(payload.data(), payload.size(), ackQueue());
+        if (auto batch = handlers().offline_batch)
+            batch(payload.data(), payload.size(), ackQueue());
+        else
+            self->received_.add_offline_batch(payload.data(), payload.size());
     } catch (const std::exception& e) {
         fnd::log::info("chat connection: offline batch not handled (%s)", e.what());
     }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "chat/incoming_chat_batch.h"
 #include "chat/incoming_chat_message.h"
 #include "fnd/object.h"
 
@@ -44,8 +45,10 @@ class mtqq_fun : public fnd::Object {
     static constexpr const char* kStateNotification = "KITREL_MESSAGE_CONNECT_STATE_NOTIFY";
     static constexpr int kNoConnection = 0, kConnecting = 1, kConnected = 2;
 
-    // Where deliveries go. The defaults are the incoming-message handling; tests and the kill
-    // probe record deliveries instead. `queueAck` is insert_new_mid_with:with_send_id:.
+    // Where deliveries go. Empty members mean the incoming-message handling, which stores what
+    // a pass received with one commit at the end of the pass and only then queues the
+    // acknowledgements. Tests and the kill probe record deliveries instead, one at a time.
+    // `queueAck` is insert_new_mid_with:with_send_id:.
     struct Handlers {
         std::function<void(const std::uint8_t*, std::size_t, int messageId,
                            const incoming_chat_message::ack_queue&)>
@@ -55,7 +58,6 @@ class mtqq_fun : public fnd::Object {
             offline_batch;
     };
     static void set_handlers(Handlers handlers);  // empty members restore the defaults
-    static Handlers default_handlers();
 
     // The singleton with its connection thread, created on the first call; the thread runs
     // until release_instance (tests) or the end of the process.
@@ -107,6 +109,7 @@ class mtqq_fun : public fnd::Object {
     void destroy_client();
     bool create_client(const std::string& clientId);
     void sleep_idle();
+    bool readable() const;  // the socket has bytes waiting now
     void assert_connection_thread();
 
     static void on_message(mosquitto*, void*, const mosquitto_message*);
@@ -125,6 +128,7 @@ class mtqq_fun : public fnd::Object {
     std::string pre_drosk_id_;
     std::string client_id_;
     std::thread::id connection_thread_;
+    incoming_chat_batch received_;  // what the current pass received, stored at its end
 
     // The loop thread and its interruptible one-second waits.
     std::function<void(double)> sleeper_;

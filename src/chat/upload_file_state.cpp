@@ -1,7 +1,10 @@
 #include "chat/upload_file_state.h"
 
-#include <algorithm>
+#include <deque>
+#include <map>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -26,7 +29,10 @@ std::shared_ptr<fnd::dispatch::Queue> archiveWriter() {
 struct PendingIds {
     std::mutex mutex;
     std::string loadedPath;  // "" before the first read
-    nlohmann::json ids = nlohmann::json::object();
+    // Client id -> ids oldest first, and the same ids as a set, so that neither a long backlog's
+    // removals from the front nor its duplicate checks walk the whole list.
+    std::map<std::string, std::deque<int>> lists;
+    std::unordered_map<std::string, std::unordered_set<int>> known;
     bool writeQueued = false;
 
     // Reads the file once per home; a missing or corrupt file, or one of the wrong shape, reads
@@ -39,17 +45,31 @@ struct PendingIds {
         upload_file_state::wait_for_writes();
         lock.lock();
         loadedPath = file;
-        ids = nlohmann::json::object();
+        lists.clear();
+        known.clear();
         auto archived = fnd::plist::unarchive(file);
         if (!archived || !archived->is_object()) return lock;
         for (auto& [clientId, list] : archived->items()) {
             if (!list.is_array()) continue;
-            nlohmann::json clean = nlohmann::json::array();
+            lists.try_emplace(clientId);
             for (auto& id : list)
-                if (id.is_number_integer() && id.get<long long>() != 0) clean.push_back(id);
-            ids[clientId] = std::move(clean);
+                if (id.is_number_integer() && id.get<long long>() != 0)
+                    add(clientId, id.get<int>());
         }
         return lock;
+    }
+
+    // With the lock held.
+    bool add(const std::string& clientId, int messageId) {
+        if (messageId == 0 || !known[clientId].insert(messageId).second) return false;
+        lists[clientId].push_back(messageId);
+        return true;
+    }
+    nlohmann::json json() const {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [clientId, ids] : lists)
+            out[clientId] = ids;
+        return out;
     }
 
     // With the lock held: queues a write of the state as it will be when the write runs.
@@ -62,7 +82,7 @@ struct PendingIds {
             {
                 std::lock_guard lock(mutex);
                 writeQueued = false;
-                snapshot = ids;
+                snapshot = json();
                 file = loadedPath;
             }
             // A home removed meanwhile (tests) is not made again.
@@ -92,35 +112,37 @@ void upload_file_state::wait_for_writes() {
 nlohmann::json upload_file_state::all() {
     auto& p = pending();
     auto lock = p.loaded();
-    return p.ids;
+    return p.json();
 }
 
 void upload_file_state::insert(int messageId, const std::string& clientId) {
-    if (messageId == 0) return;
+    insert({{messageId, clientId}});
+}
+
+void upload_file_state::insert(const std::vector<std::pair<int, std::string>>& ids) {
+    if (ids.empty()) return;
     auto& p = pending();
     auto lock = p.loaded();
-    auto& list = p.ids[clientId];
-    if (!list.is_array()) list = nlohmann::json::array();
-    if (std::find(list.begin(), list.end(), messageId) != list.end()) return;
-    list.push_back(messageId);
-    p.save();
+    bool changed = false;
+    for (const auto& [messageId, clientId] : ids)
+        changed = p.add(clientId, messageId) || changed;
+    if (changed) p.save();
 }
 
 int upload_file_state::first(const std::string& clientId) {
     auto& p = pending();
     auto lock = p.loaded();
-    auto it = p.ids.find(clientId);
-    if (it == p.ids.end() || !it->is_array() || it->empty()) return 0;
-    return it->front().get<int>();
+    auto it = p.lists.find(clientId);
+    return it == p.lists.end() || it->second.empty() ? 0 : it->second.front();
 }
 
 void upload_file_state::remove_first(const std::string& clientId, int messageId) {
     auto& p = pending();
     auto lock = p.loaded();
-    auto it = p.ids.find(clientId);
-    if (it == p.ids.end() || !it->is_array() || it->empty()) return;
-    if (it->front().get<int>() != messageId) return;
-    it->erase(it->begin());
+    auto it = p.lists.find(clientId);
+    if (it == p.lists.end() || it->second.empty() || it->second.front() != messageId) return;
+    it->second.pop_front();
+    p.known[clientId].erase(messageId);
     p.save();
 }
 

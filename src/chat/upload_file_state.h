@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -21,6 +23,8 @@ class upload_file_state {
     // Appends the id unless it is already pending. Id 0 (a delivery without acknowledgement)
     // is never queued: it would sit first and hold back every later id.
     static void insert(int messageId, const std::string& clientId);
+    // The same for several (id, client id) pairs in turn, with one write.
+    static void insert(const std::vector<std::pair<int, std::string>>& ids);
     // The oldest pending id, 0 when none.
     static int first(const std::string& clientId);
     // Removes the id when it is still the oldest one (a concurrent insert only appends).

@@ -23,6 +23,7 @@ class MosquittoDaemon {
     bool running() const { return running_; }
     int port() const { return port_; }
     const std::string& logFile() const { return logFile_; }
+    pid_t pid() const { return pid_; }
     std::string log() const;
 
   private:

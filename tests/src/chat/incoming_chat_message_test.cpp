@@ -10,9 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "chat/chet_info_db.h"
+#include "chat/incoming_chat_batch.h"
 #include "chat/incoming_chat_message.h"
 #include "chat_db_probe.h"
 #include "fnd/date.h"
+#include "fnd/format.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "support/app_test.h"
@@ -323,6 +325,104 @@ TEST_F(IncomingMessageTest, AFailedStoreLeavesNothingAndTheRedeliveryIsStoredOnc
                   (std::map<std::string, int>{{"2", 1}}));
         EXPECT_EQ(acks, (std::vector<std::pair<int, std::string>>(2, {notice, "kitrel/" + own})));
         ++notice;
+    }
+}
+
+// Messages received together are stored with one commit; a fault in one of them must not take
+// the others with it, and what follows the store keeps the order of arrival.
+TEST_F(IncomingMessageTest, InABatchAFaultyMessageIsLeftAloneAndTheRestKeepTheirOrder) {
+    // The faulty message goes to a user of its own; each fault hits one of its four statements.
+    const std::vector<std::string> faults = {
+        "before insert on chet_db_new_history when new.drosk_id = %@",
+        "before insert on chet_db when new.rec_id = '%@'",
+        "before update on chet_num_db when new.rec_id = '%@'",
+        "before insert on last_message_table when new.rec_id = '%@'",
+    };
+    int notice = 1;
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault);
+        const std::string bad = std::to_string(50 + notice);
+        ChatDbProbe probe;
+        ASSERT_TRUE(probe.exec("create trigger fault " + fnd::format(fault.c_str(), bad) +
+                               " begin select raise(abort, 'disk full'); end"));
+        clearRecords();
+        const json offline = {{"content", "forceOffline"}, {"from", "chatServer"}};
+        const json first = textMessage("2", "1", notice, "a");
+        const json second = textMessage("2", "1", notice + 1, "c");
+        incoming_chat_batch batch;
+        batch.add(&first, 11);
+        const json faulty = textMessage("2", bad, notice + 2, "bad");
+        batch.add(&faulty, 12);
+        batch.add(&offline, 13);
+        batch.add(&second, 14);
+        batch.add(&first, 15);  // delivered twice in the same batch
+        batch.flush(queue);
+        EXPECT_EQ(acks, (std::vector<std::pair<int, std::string>>{
+                            {11, "kitrel/1"}, {14, "kitrel/1"}, {15, "kitrel/1"}}));
+        std::vector<std::string> order;
+        for (std::size_t i = 0; i < posted->names.size(); ++i)
+            if (posted->names[i] == incoming::kMessageNotification)
+                order.push_back(posted->values[i]["text"]);
+            else if (posted->names[i] == incoming::kForceOfflineNotification)
+                order.push_back("offline");
+        EXPECT_EQ(order, (std::vector<std::string>{"a", "offline", "c"}));
+        EXPECT_EQ(probe.column("select count(*) from chet_db where rec_id = '" + bad + "'"),
+                  (std::vector<std::string>{"0"}));
+        EXPECT_EQ(probe.column("select count(*) from chet_db_new_history where drosk_id = " + bad),
+                  (std::vector<std::string>{"0"}));
+        EXPECT_EQ(
+            probe.column("select count(*) from last_message_table where rec_id = '" + bad + "'"),
+            (std::vector<std::string>{"0"}));
+        EXPECT_TRUE(chet_info_db::return_chat_list_with_rec_id(bad).empty());
+
+        // Once the fault is gone the faulty one comes again and is stored once.
+        ASSERT_TRUE(probe.exec("drop trigger fault"));
+        incoming_chat_batch again;
+        again.add(&faulty, 12);
+        again.add(&faulty, 16);
+        again.flush(queue);
+        EXPECT_EQ(stored("2", bad).size(), 1u);
+        EXPECT_EQ(chet_info_db::return_chat_list_with_rec_id(bad),
+                  (std::map<std::string, int>{{"2", 1}}));
+        notice += 3;
+    }
+    EXPECT_EQ(stored("1", "2").size(), faults.size() * 2);
+    EXPECT_EQ(chet_info_db::return_chat_list_with_rec_id("1").at("2"), int(faults.size() * 2));
+}
+
+TEST_F(IncomingMessageTest, ABatchTheFileRefusesLeavesNothingAndComesAgainWhole) {
+    int notice = 1;
+    for (const auto& fault : deliveryFaults()) {
+        SCOPED_TRACE(fault.name);
+        const std::string own = std::to_string(100 + notice);
+        clearRecords();
+        const json first = textMessage("2", own, notice, "a");
+        const json second = textMessage("2", own, notice + 1, "b");
+        {
+            ChatDbProbe probe;
+            fault.set(probe);
+            incoming_chat_batch batch;
+            batch.add(&first, 1);
+            batch.add(&second, 2);
+            batch.flush(queue);
+            fault.clear(probe);
+        }
+        EXPECT_TRUE(acks.empty());
+        EXPECT_TRUE(posted->names.empty());
+        EXPECT_EQ(ChatDbProbe().column("select count(*) from chet_db_new_history where "
+                                       "drosk_id = " +
+                                       own),
+                  (std::vector<std::string>{"0"}));
+        EXPECT_TRUE(chet_info_db::return_chat_list_with_rec_id(own).empty());
+
+        incoming_chat_batch again;
+        again.add(&first, 1);
+        again.add(&second, 2);
+        again.flush(queue);
+        EXPECT_EQ(stored("2", own).size(), 2u);
+        EXPECT_EQ(acks, (std::vector<std::pair<int, std::string>>{{1, "kitrel/" + own},
+                                                                  {2, "kitrel/" + own}}));
+        notice += 2;
     }
 }
 

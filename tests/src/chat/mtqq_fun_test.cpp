@@ -2,9 +2,14 @@
 // batched deliveries with their acknowledgements, a broker that refuses, closes or falls silent,
 // TLS checks, user switch, background, network off and the pending acknowledgement archive.
 #include <algorithm>
+#include <map>
+#include <set>
+#include <stdexcept>
 
+#include "chat/chet_info_db.h"
 #include "chat/upload_file_state.h"
 #include "chat_connection_fixture.h"
+#include "chat_db_probe.h"
 #include "fnd/file.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
@@ -88,6 +93,70 @@ TEST_F(ChatConnectionBrokerTest, LiveMessagesAreHandedOverThenAcknowledgedOnePer
     }
     EXPECT_EQ(acknowledged("1001"), ids);
     EXPECT_TRUE(pending("1001").empty());
+}
+
+// With the incoming handling in place, messages that arrive together are stored together; no
+// id reaches the broker before its message is in the file.
+TEST_F(ChatConnectionBrokerTest, MessagesArrivingTogetherAreStoredBeforeAnyIsAcknowledged) {
+    mtqq_fun::set_handlers({});
+    ASSERT_TRUE(chet_info_db::create_chet_db());
+    signIn("1001");
+    ASSERT_TRUE(passUntil([&] { return subscribedTo("kitrel/1001"); }));
+    std::map<int, int> noticeOfId;
+    for (int notice = 1; notice <= 30; ++notice)
+        noticeOfId[broker_.publish(
+            "1001", chatMessage("1001", "2002", notice, "m" + std::to_string(notice)))] = notice;
+    auto storedNotices = [] {
+        std::set<int> out;
+        for (const auto& row : ChatDbProbe().column("select id from chet_db_new_history"))
+            out.insert(std::stoi(row));
+        return out;
+    };
+    bool acknowledgedBeforeStored = false;
+    ASSERT_TRUE(passUntil(
+        [&] {
+            auto stored = storedNotices();
+            for (int id : acknowledged("1001"))
+                if (!stored.count(noticeOfId[id])) acknowledgedBeforeStored = true;
+            return stored.size() == 30 && broker_.kept("1001").empty();
+        },
+        2000));
+    EXPECT_FALSE(acknowledgedBeforeStored);
+    std::vector<std::string> contents;
+    const auto window = chet_info_db::chet_db_info_with_send_id_rec_id_with_date("1001", "2002");
+    for (const auto& row : window["info"])
+        contents.push_back(row["content"]);
+    ASSERT_EQ(contents.size(), 30u);
+    for (int notice = 1; notice <= 30; ++notice)
+        EXPECT_EQ(contents[notice - 1], "m" + std::to_string(notice));
+    EXPECT_EQ(chet_info_db::return_chat_list_with_rec_id("1001"),
+              (std::map<std::string, int>{{"2002", 30}}));
+}
+
+// An observer that throws on the connection thread costs the pass's later messages their
+// announcement (they come again), never the loop or an acknowledgement of a stored message.
+TEST_F(ChatConnectionBrokerTest, AnObserverThatThrowsLeavesTheLoopRunning) {
+    mtqq_fun::set_handlers({});
+    ASSERT_TRUE(chet_info_db::create_chet_db());
+    auto thrower = std::make_shared<fnd::Object>();
+    bool thrown = false;
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        thrower, incoming_chat_message::kMessageNotification, [&](const fnd::Notification&) {
+            if (thrown) return;
+            thrown = true;
+            throw std::runtime_error("observer failed");
+        });
+    signIn("1001");
+    ASSERT_TRUE(passUntil([&] { return subscribedTo("kitrel/1001"); }));
+    int first = broker_.publish("1001", chatMessage("1001", "2002", 1));
+    ASSERT_NO_THROW(ASSERT_TRUE(passUntil([&] { return thrown; })));
+    int second = broker_.publish("1001", chatMessage("1001", "2002", 2));
+    ASSERT_NO_THROW(ASSERT_TRUE(passUntil([&] {
+        auto ids = acknowledged("1001");
+        return std::count(ids.begin(), ids.end(), second) == 1;
+    })));
+    EXPECT_EQ(acknowledged("1001").front(), first);
+    EXPECT_EQ(ChatDbProbe().count("chet_db"), 2);
 }
 
 TEST_F(ChatConnectionBrokerTest, OfflineBatchIsHandedOverInOrderAndUnacknowledgedOnesComeBack) {
