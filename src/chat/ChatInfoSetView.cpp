@@ -14,7 +14,6 @@
 #include "general/create_active_factory.h"
 #include "general/general_fun.h"
 #include "service/net_word_img_down_load.h"
-#include "service/net_work_fun.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -33,10 +32,6 @@ const char* const kTitles[] = {"", "查看所有卡片", "举报", "清空聊天
 constexpr int kClearAlertTag = 1104;
 const gfx::Color kPageGrey = gfx::Color::rgb255(238, 238, 238);
 const gfx::Color kLine = gfx::Color::rgb255(221, 221, 221);
-
-std::string ownId() {
-    return net_work_fun::net_fun_instance()->_send_client_id().value_or("");
-}
 
 std::string blockListPath() {
     return fnd::Sandbox::documentsPath(net_word_img_down_load::kBlackListFile);
@@ -131,7 +126,8 @@ std::shared_ptr<ui::TableViewCell> ChatInfoSetView::userCell(ui::TableView& tabl
     auto file = chat_parts::headPictureFile(partnerId());
     cell->setHeadImage(file ? gfx::Image::fromFile(*file) : nullptr);
     cell->setTitle(userObject_ ? userObject_->userName() : "");
-    Json peer = fnd::json::member(general_fun::return_info_with_send_id(ownId()), partnerId());
+    Json peer = fnd::json::member(general_fun::return_info_with_send_id(chat_parts::ownUserId()),
+                                  partnerId());
     cell->setSubTitle(fnd::json::text(peer, "city"));
     cell->contentView()->setBackgroundColor(gfx::Color::whiteColor());
     return cell;
@@ -201,7 +197,7 @@ void ChatInfoSetView::tableView_didSelectRowAtIndexPath(ui::TableView&, const ui
             });
             break;
         case 3: {
-            const std::string own = ownId();
+            const std::string own = chat_parts::ownUserId();
             fnd::withDelegate(chet_delegate_, [&](nav_request_delegate& d) {
                 d.complain_with_send_rec(own, partner);
             });
@@ -221,7 +217,7 @@ void ChatInfoSetView::tableView_didSelectRowAtIndexPath(ui::TableView&, const ui
 
 void ChatInfoSetView::alertView_clickedButtonAtIndex(ui::AlertView&, int index) {
     if (index != 1) return;
-    chet_info_db::delete_message_with_send_id_with_rec_id(ownId(), partnerId());
+    chet_info_db::delete_message_with_send_id_with_rec_id(chat_parts::ownUserId(), partnerId());
     fnd::NotificationCenter::defaultCenter().post(kDeleteAll);
 }
 

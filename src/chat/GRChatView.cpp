@@ -5,19 +5,12 @@
 #include "chat/chat_screen_parts.h"
 #include "fnd/log.h"
 #include "general/create_active_factory.h"
-#include "service/net_work_fun.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 
 namespace zorvan {
 
-namespace {
-
-std::string ownId() {
-    return net_work_fun::net_fun_instance()->_send_client_id().value_or("");
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void GRChatView::initWithUserId(const std::string& userId) {
     toUserId_ = userId;
@@ -42,7 +35,8 @@ void GRChatView::viewDidLoad() {
 }
 
 void GRChatView::queryChatRecords() {
-    auto records = ChatInfoSetModel::cardRecordsWithMyUserId_toUserId(ownId(), toUserId_);
+    auto records =
+        ChatInfoSetModel::cardRecordsWithMyUserId_toUserId(chat_parts::ownUserId(), toUserId_);
     if (!records.empty()) setRefreshCount(refreshCount() + 1);
     records_ = std::move(records);
     heads_.clear();
@@ -99,7 +93,7 @@ std::shared_ptr<ui::TableViewCell> GRChatView::tableView_cellForRowAtIndexPath(
     const auto& record = records_[path.row];
     cell->setCellIconFrameDic(GRMessageCellFrames::forRecord(*record, table.bounds().width()));
     cell->setMsgObject(record);
-    cell->setHeadImage(headPictureOf(record->isMeSend ? ownId() : toUserId_));
+    cell->setHeadImage(headPictureOf(record->isMeSend ? chat_parts::ownUserId() : toUserId_));
     return cell;
 }
 

@@ -11,7 +11,6 @@
 #include "general/create_active_factory.h"
 #include "general/general_fun.h"
 #include "pictures/GRImageTool.h"
-#include "service/net_work_fun.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -41,10 +40,6 @@ gfx::Size measure(const std::string& text, float designFont, float designWidth) 
 bool onWifi() {
     auto unit = NetworkUnit::sharedInstance();
     return unit && unit->isWifiEnable();
-}
-
-std::string ownId() {
-    return net_work_fun::net_fun_instance()->_send_client_id().value_or("");
 }
 
 }  // namespace
@@ -266,7 +261,7 @@ void GRMessageCell::tapMsgCard() {
 
 void GRMessageCell::tapHeadImgAction() {
     if (!record_) return;
-    const std::string own = ownId();
+    const std::string own = chat_parts::ownUserId();
     const std::string partner = record_->isMeSend ? record_->receiveUserId : record_->sendUserId;
     const nlohmann::json cache = general_fun::return_info_with_send_id(own);
     const nlohmann::json& entry = fnd::json::member(cache, record_->isMeSend ? own : partner);

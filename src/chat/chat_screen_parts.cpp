@@ -5,6 +5,7 @@
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
 #include "general/create_active_factory.h"
+#include "service/net_work_fun.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -39,6 +40,10 @@ std::optional<std::string> headPictureFile(const std::string& userId) {
     if (!fnd::file::exists(path) || fnd::file::isDirectory(path) || fnd::file::isSymlink(path))
         return std::nullopt;
     return path;
+}
+
+std::string ownUserId() {
+    return net_work_fun::net_fun_instance()->_send_client_id().value_or("");
 }
 
 gfx::ImagePtr pictureAt(const std::string& pathOrName) {

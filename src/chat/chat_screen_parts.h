@@ -30,6 +30,8 @@ std::shared_ptr<ui::Label> label(const gfx::Rect& frame, float designFont, const
 // The head picture file of a user: Documents/<id>, for ids of digits only and only when the
 // file exists. Names taken from messages never reach the file system any other way.
 std::optional<std::string> headPictureFile(const std::string& userId);
+// The signed-in user's id, "" when signed out.
+std::string ownUserId();
 // A picture named by a path ("/" inside) or by a bundle name.
 gfx::ImagePtr pictureAt(const std::string& pathOrName);
 
