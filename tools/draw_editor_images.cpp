@@ -1,6 +1,7 @@
 // Draws the card editors' plain pictures into resources/images: the credit sheet's check mark,
 // the chosen style chip's corner mark, the sheets' save button, the number sheets' input row,
-// the info page's head slot and figure buttons, and the style-price page's add and delete icons.
+// the info page's head slot and figure buttons, the style-price page's add and delete icons,
+// and the model card editor's bottom tabs.
 //   draw_editor_images <resources/images folder>
 #include <cstdio>
 #include <string>
@@ -74,6 +75,22 @@ void figureButton(const std::string& name, const char* caption, bool pressed) {
     });
 }
 
+// A tab of the model card editor's bottom bar: its name, grey, or in the accent colour when
+// chosen.
+void bottomTab(const std::string& name, const char* caption, bool chosen) {
+    zorvan::tools::drawPicture(name, {106.5f, 50}, [caption, chosen](gfx::Context& c) {
+        c.setFillColor(gfx::Color::whiteColor());
+        c.fillRect({0, 0, 106.5f, 50});
+        const gfx::Color color = chosen ? kAccent : gfx::Color::white(0.55f);
+        c.drawText(caption, gfx::Font::systemFont(15), {0, 15, 106.5f, 20}, color,
+                   gfx::TextAlignment::Center, gfx::LineBreakMode::Clip, 1);
+        if (chosen) {
+            c.setFillColor(kAccent);
+            c.fillRect({28, 46, 50.5f, 3});
+        }
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,5 +141,11 @@ int main(int argc, char** argv) {
     }
     signIcon("SPAddBtnNormal", kAccent, true);
     signIcon("SPDeleteBtnNormal", gfx::Color::rgb255(230, 60, 60), false);
+    const char* const tabs[][2] = {
+        {"WorksBottomBtn", "作品"}, {"InfosBottomBtn", "资料"}, {"SPBottomBtn", "价格"}};
+    for (const auto& tab : tabs) {
+        bottomTab(std::string(tab[0]) + "Normol", tab[1], false);
+        bottomTab(std::string(tab[0]) + "Select", tab[1], true);
+    }
     return zorvan::tools::pictureExitStatus();
 }

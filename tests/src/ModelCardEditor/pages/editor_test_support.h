@@ -8,11 +8,11 @@
 
 namespace zorvan::testing {
 
-// The message of the notice on screen, pressed away; "" when none shows.
+// The message of the topmost notice on screen, pressed away; "" when none shows.
 inline std::string takeNotice(fnd::VirtualClock& clock) {
     auto alerts = ui::AlertView::visibleAlertViews();
     if (alerts.empty()) return "";
-    std::string message = alerts.front()->message();
+    std::string message = alerts.back()->message();
     ui::testing::pressAlertButton(0);
     clock.advance(1);
     return message;
