@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ModelCardEditor/editor_sheet_bar.h"
+#include "ModelCardEditor/editor_views.h"
 #include "fnd/dispatch.h"
 #include "fnd/format.h"
 #include "fnd/notification_center.h"
@@ -28,26 +29,6 @@ using factory = create_active_factory;
 constexpr float kHeadBar = 290, kNscBar = 270, kFigureBar = 190, kGap = 30, kBottomSpace = 100;
 // The remark caption sits in the bar's top 90 units, so the bar never gets shorter than that.
 constexpr float kRemarkMinimum = 90, kRemarkExtra = 60;
-const gfx::Color kLineColor = gfx::Color::white(0.78f);
-
-std::shared_ptr<ui::Label> infoLabel(const gfx::Rect& designFrame, const std::string& text,
-                                     float size, const gfx::Color& color,
-                                     gfx::TextAlignment alignment = gfx::TextAlignment::Left) {
-    auto label = fnd::make<ui::Label>(factory::set_sub_frame(designFrame));
-    label->setText(text);
-    label->setFont(gfx::Font::systemFont(design_units(size)));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    label->setBackgroundColor(gfx::Color::clearColor());
-    return label;
-}
-
-std::shared_ptr<ui::ImageView> infoArrow(float barHeight) {
-    auto arrow = fnd::make<ui::ImageView>(
-        factory::set_sub_frame({640 - 30 - 12, (barHeight - 20) / 2, 12, 20}));
-    arrow->setImage(gfx::Image::named("cardArrow.png"));
-    return arrow;
-}
 
 // The text without its last two UTF-16 units (the unit the label adds).
 std::string withoutUnit(const std::string& text) {
@@ -82,9 +63,7 @@ void InfoEditorController::viewDidLoad() {
                     page->tableView_->reloadData();
             });
         });
-    tableView_ = fnd::make<ui::TableView>(view()->bounds());
-    tableView_->setBackgroundColor(NSColor::HexadecimalColor("eeeeee"));
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_ = editor_page_table(view()->bounds());
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     view()->addSubview(tableView_);
@@ -134,14 +113,7 @@ std::optional<float> InfoEditorController::tableView_heightForRowAtIndexPath(ui:
 
 std::shared_ptr<ui::TableViewCell> InfoEditorController::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath&) {
-    auto cell = table.dequeueReusableCellWithIdentifier("worksCell");
-    if (!cell) {
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "worksCell");
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->setBackgroundColor(gfx::Color::clearColor());
-        cell->contentView()->setBackgroundColor(gfx::Color::clearColor());
-        buildBars(*cell->contentView());
-    }
+    auto cell = editor_page_cell(table, [this](ui::View& content) { buildBars(content); });
     if (editorObj_) {
         refreshHead();
         refreshNameSexCity();
@@ -174,8 +146,8 @@ void InfoEditorController::buildBars(ui::View& content) {
     picture->setUserInteractionEnabled(false);
     head->addSubview(picture);
     headBarView_->addSubview(head);
-    headBarView_->addSubview(infoLabel({0, 220, 640, 30}, "要求上传本人头像", 24,
-                                       gfx::Color::grayColor(), gfx::TextAlignment::Center));
+    headBarView_->addSubview(editor_label({0, 220, 640, 30}, "要求上传本人头像", 24,
+                                          gfx::Color::grayColor(), gfx::TextAlignment::Center));
     content.addSubview(headBarView_);
 
     // Nickname, sex, city.
@@ -188,16 +160,13 @@ void InfoEditorController::buildBars(ui::View& content) {
         auto row = fnd::make<ui::Button>(factory::set_sub_frame({0, 90 * float(i), 640, 90}));
         row->setTag(kNameRowTag + i);
         row->addTarget(self, selectors[i], ui::ControlEvent::TouchUpInside);
-        row->addSubview(infoLabel({30, 0, 120, 90}, captions[i], 32, gfx::Color::blackColor()));
-        auto value = infoLabel({640 - 72 - 440, 0, 440, 90}, firstTexts[i], 28,
-                               gfx::Color::grayColor(), gfx::TextAlignment::Right);
+        row->addSubview(editor_label({30, 0, 120, 90}, captions[i], 32, gfx::Color::blackColor()));
+        auto value = editor_label({640 - 72 - 440, 0, 440, 90}, firstTexts[i], 28,
+                                  gfx::Color::grayColor(), gfx::TextAlignment::Right);
         value->setTag(kRowValueTag);
         row->addSubview(value);
-        row->addSubview(infoArrow(90));
-        auto line = fnd::make<ui::View>(
-            factory::set_sub_frame(i < 2 ? gfx::Rect{30, 89, 610, 1} : gfx::Rect{0, 89, 640, 1}));
-        line->setBackgroundColor(kLineColor);
-        row->addSubview(line);
+        row->addSubview(editor_arrow(90));
+        row->addSubview(editor_line(89, i < 2 ? 30 : 0));
         nscBarView_->addSubview(row);
     }
     content.addSubview(nscBarView_);
@@ -218,8 +187,8 @@ void InfoEditorController::buildBars(ui::View& content) {
         button->setImage_forState(gfx::Image::named(std::string(pictures[i]) + "Hover.png"),
                                   ui::ControlState::Highlighted);
         button->addTarget(self, figureSelectors[i], ui::ControlEvent::TouchUpInside);
-        auto value = infoLabel({0, 190 - 30 - 34, 160, 34}, figureTexts[i], 28,
-                               gfx::Color::blackColor(), gfx::TextAlignment::Center);
+        auto value = editor_label({0, 190 - 30 - 34, 160, 34}, figureTexts[i], 28,
+                                  gfx::Color::blackColor(), gfx::TextAlignment::Center);
         value->setTag(kFigureValueTag);
         button->addSubview(value);
         figureBarView_->addSubview(button);
@@ -234,13 +203,13 @@ void InfoEditorController::buildBars(ui::View& content) {
     auto remark = fnd::make<ui::Button>(factory::set_sub_frame({0, 0, 640, kRemarkMinimum}));
     remark->setTag(kRemarkButtonTag);
     remark->addTarget(self, "clickRemark:", ui::ControlEvent::TouchUpInside);
-    remark->addSubview(infoLabel({30, 0, 120, 90}, "备注", 32, gfx::Color::blackColor()));
-    auto value = infoLabel({640 - 72 - 440, 27, 440, 36}, "", 28, gfx::Color::grayColor(),
-                           gfx::TextAlignment::Right);
+    remark->addSubview(editor_label({30, 0, 120, 90}, "备注", 32, gfx::Color::blackColor()));
+    auto value = editor_label({640 - 72 - 440, 27, 440, 36}, "", 28, gfx::Color::grayColor(),
+                              gfx::TextAlignment::Right);
     value->setNumberOfLines(0);
     value->setTag(kRemarkLabelTag);
     remark->addSubview(value);
-    auto arrow = infoArrow(kRemarkMinimum);
+    auto arrow = editor_arrow(kRemarkMinimum);
     arrow->setTag(1);
     remark->addSubview(arrow);
     remarkBarView_->addSubview(remark);

@@ -1,6 +1,7 @@
 #include "ModelCardEditor/SPEditorController.h"
 
 #include "ModelCardEditor/editor_sheet_bar.h"
+#include "ModelCardEditor/editor_views.h"
 #include "fnd/format.h"
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
@@ -20,7 +21,6 @@ namespace {
 using factory = create_active_factory;
 
 const gfx::Color kPriceColor = gfx::Color::rgb255(255, 80, 0);
-const gfx::Color kRowLine = gfx::Color::white(0.78f);
 
 bool blank(const std::string& text) {
     return fnd::str::trim(text).empty();
@@ -35,15 +35,10 @@ std::string hourOfUnit(const std::string& unit, const std::string& otherwise) {
     return otherwise;
 }
 
-std::shared_ptr<ui::Label> rowLabel(const gfx::Rect& designFrame, const std::string& text,
-                                    const gfx::Color& color, gfx::TextAlignment alignment) {
-    auto label = fnd::make<ui::Label>(factory::set_sub_frame(designFrame));
-    label->setText(text);
-    label->setFont(gfx::Font::systemFont(design_units(28)));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    label->setBackgroundColor(gfx::Color::clearColor());
-    return label;
+// Rows of the item editor use size 28.
+std::shared_ptr<ui::Label> spRowLabel(const gfx::Rect& designFrame, const std::string& text,
+                                      const gfx::Color& color, gfx::TextAlignment alignment) {
+    return editor_label(designFrame, text, 28, color, alignment);
 }
 
 std::shared_ptr<ui::ImageView> horizontalLine(float designY) {
@@ -98,8 +93,8 @@ void SPEditorController::initContentView() {
         auto row = fnd::make<ui::View>(factory::set_sub_frame({0, 90 * float(i), 640, 90}));
         row->setTag(i);
         rows->addSubview(row);
-        row->addSubview(rowLabel({30, 0, 110, 90}, captions[i], gfx::Color::blackColor(),
-                                 gfx::TextAlignment::Left));
+        row->addSubview(spRowLabel({30, 0, 110, 90}, captions[i], gfx::Color::blackColor(),
+                                   gfx::TextAlignment::Left));
         auto field = fnd::make<ui::TextField>(factory::set_sub_frame({150, 0, widths[i], 90}));
         field->setTag(30 + i);
         field->setFont(gfx::Font::systemFont(design_units(28)));
@@ -109,19 +104,15 @@ void SPEditorController::initContentView() {
         field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self_));
         row->addSubview(field);
         fields_[std::size_t(i)] = field;
-        if (i > 0) {
-            auto line = fnd::make<ui::View>(factory::set_sub_frame({30, 0, 610, 1}));
-            line->setBackgroundColor(kRowLine);
-            row->addSubview(line);
-        }
+        if (i > 0) row->addSubview(editor_line(0, 30));
     }
 
     auto priceRow = rows->subviews()[0];
     unitLabel_ =
-        rowLabel({640 - 70 - 140, 0, 140, 90},
-                 fnd::format("元/%@小时",
-                             blank(spEditorObj_->hour()) ? std::string("2") : spEditorObj_->hour()),
-                 gfx::Color::grayColor(), gfx::TextAlignment::Right);
+        spRowLabel({640 - 70 - 140, 0, 140, 90},
+                   fnd::format("元/%@小时", blank(spEditorObj_->hour()) ? std::string("2")
+                                                                        : spEditorObj_->hour()),
+                   gfx::Color::grayColor(), gfx::TextAlignment::Right);
     unitLabel_->setTag(20);
     priceRow->addSubview(unitLabel_);
     auto drop = fnd::make<ui::ImageView>(factory::set_sub_frame({640 - 30 - 20, 39, 20, 12}));
@@ -133,8 +124,8 @@ void SPEditorController::initContentView() {
     priceRow->addSubview(unitButton_);
 
     auto followRow = rows->subviews()[1];
-    auto followUnit = rowLabel({640 - 30 - 140, 0, 140, 90}, "元/2小时", gfx::Color::grayColor(),
-                               gfx::TextAlignment::Right);
+    auto followUnit = spRowLabel({640 - 30 - 140, 0, 140, 90}, "元/2小时", gfx::Color::grayColor(),
+                                 gfx::TextAlignment::Right);
     followUnit->setTag(21);
     followRow->addSubview(followUnit);
     auto followButton = fnd::make<ui::Button>(gfx::Rect{});
@@ -142,9 +133,7 @@ void SPEditorController::initContentView() {
     followRow->addSubview(followButton);
 
     auto styleRow = rows->subviews()[2];
-    auto arrow = fnd::make<ui::ImageView>(factory::set_sub_frame({640 - 30 - 12, 35, 12, 20}));
-    arrow->setImage(gfx::Image::named("cardArrow.png"));
-    styleRow->addSubview(arrow);
+    styleRow->addSubview(editor_arrow(90));
     // The button lies over the style field, so the styles come only from the chooser.
     styleButton_ = fnd::make<ui::Button>(factory::set_sub_frame({150, 0, 490, 90}));
     styleButton_->setTag(12);
@@ -161,8 +150,8 @@ void SPEditorController::initContentView() {
     auto icon = fnd::make<ui::ImageView>(factory::set_sub_frame({220, 25, 40, 40}));
     icon->setImage(gfx::Image::named("SPDeleteBtnNormal.png"));
     deleteButton_->addSubview(icon);
-    auto text =
-        rowLabel({275, 0, 300, 90}, "删除本项", gfx::Color::blackColor(), gfx::TextAlignment::Left);
+    auto text = spRowLabel({275, 0, 300, 90}, "删除本项", gfx::Color::blackColor(),
+                           gfx::TextAlignment::Left);
     text->setFont(gfx::Font::systemFont(design_units(32)));
     deleteButton_->addSubview(text);
     view()->addSubview(deleteButton_);

@@ -1,5 +1,7 @@
 #include "ModelCardEditor/StylePriceCell.h"
 
+#include "ModelCardEditor/editor_views.h"
+
 #include "fnd/format.h"
 #include "fnd/str.h"
 #include "general/NSColor.h"
@@ -14,26 +16,6 @@ namespace zorvan {
 namespace {
 
 using factory = create_active_factory;
-
-const gfx::Color kBlockLine = gfx::Color::white(0.78f);
-
-std::shared_ptr<ui::View> blockLine(const gfx::Rect& designFrame) {
-    auto line = fnd::make<ui::View>(factory::set_sub_frame(designFrame));
-    line->setBackgroundColor(kBlockLine);
-    return line;
-}
-
-std::shared_ptr<ui::Label> blockLabel(const gfx::Rect& designFrame, const std::string& text,
-                                      float size, const gfx::Color& color,
-                                      gfx::TextAlignment alignment = gfx::TextAlignment::Left) {
-    auto label = fnd::make<ui::Label>(factory::set_sub_frame(designFrame));
-    label->setText(text);
-    label->setFont(gfx::Font::systemFont(design_units(size)));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    label->setBackgroundColor(gfx::Color::clearColor());
-    return label;
-}
 
 // A blank text counts as missing.
 bool isBlank(const std::string& text) {
@@ -67,20 +49,17 @@ void StylePriceCell::build() {
                          "clickTitle:", ui::ControlEvent::TouchUpInside);
     addSubview(titleBtn_);
     auto title =
-        main ? blockLabel({30, 30, 500, 40}, kMainTitle, 32, gfx::Color::blackColor())
-             : blockLabel({30, 0, 500, 90}, "其它价格及风格1", 32, gfx::Color::blackColor());
+        main ? editor_label({30, 30, 500, 40}, kMainTitle, 32, gfx::Color::blackColor())
+             : editor_label({30, 0, 500, 90}, "其它价格及风格1", 32, gfx::Color::blackColor());
     title->setTag(kTitleTag);
     titleBtn_->addSubview(title);
     if (main)
-        titleBtn_->addSubview(blockLabel({30, 75, 580, 30},
-                                         "必选，最多3个。主价格及风格会优先展示在模特卡", 24,
-                                         gfx::Color::white(0.6f)));
-    auto arrow = fnd::make<ui::ImageView>(
-        factory::set_sub_frame({640 - 30 - 12, (barHeight - 20) / 2, 12, 20}));
-    arrow->setImage(gfx::Image::named("cardArrow.png"));
-    titleBtn_->addSubview(arrow);
-    titleBtn_->addSubview(blockLine({0, 0, 640, 1}));
-    titleBtn_->addSubview(blockLine({0, barHeight - 1, 640, 1}));
+        titleBtn_->addSubview(editor_label({30, 75, 580, 30},
+                                           "必选，最多3个。主价格及风格会优先展示在模特卡", 24,
+                                           gfx::Color::white(0.6f)));
+    titleBtn_->addSubview(editor_arrow(barHeight));
+    titleBtn_->addSubview(editor_line(0));
+    titleBtn_->addSubview(editor_line(barHeight - 1));
 
     const char* const captions[] = {"价格", "续拍", "风格"};
     const float rowsTop = barTop + barHeight;
@@ -90,15 +69,15 @@ void StylePriceCell::build() {
         row->setBackgroundColor(gfx::Color::whiteColor());
         row->setTag(kRowTags[i]);
         row->setUserInteractionEnabled(false);
-        row->addSubview(blockLabel({30, 0, 100, 90}, captions[i], 28, gfx::Color::blackColor()));
-        auto value = blockLabel({110, 0, 500, 90}, "", 28, gfx::Color::white(0.6f),
-                                gfx::TextAlignment::Right);
+        row->addSubview(editor_label({30, 0, 100, 90}, captions[i], 28, gfx::Color::blackColor()));
+        auto value = editor_label({110, 0, 500, 90}, "", 28, gfx::Color::white(0.6f),
+                                  gfx::TextAlignment::Right);
         value->setTag(kValueTag);
         row->addSubview(value);
-        if (i > 0) row->addSubview(blockLine({30, 0, 610, 1}));
+        if (i > 0) row->addSubview(editor_line(0, 30));
         addSubview(row);
     }
-    if (!main) addSubview(blockLine({0, 400 - 1, 640, 1}));
+    if (!main) addSubview(editor_line(400 - 1));
 }
 
 std::shared_ptr<ui::Label> StylePriceCell::valueLabel(int row) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ModelCardEditor/editor_sheet_bar.h"
+#include "ModelCardEditor/editor_views.h"
 #include "fnd/format.h"
 #include "fnd/str.h"
 #include "general/GRStringTool.h"
@@ -24,25 +25,6 @@ const char* const kStandardGrades[] = {"V1手机认证", "V2实名认证", "V3�
 constexpr float kMainBlockHeight = 405, kOtherStep = 395, kOtherHeight = 400;
 constexpr float kBarsTop = 315;
 
-std::shared_ptr<ui::Label> pageLabel(const gfx::Rect& designFrame, const std::string& text,
-                                     float size, const gfx::Color& color,
-                                     gfx::TextAlignment alignment = gfx::TextAlignment::Left) {
-    auto label = fnd::make<ui::Label>(factory::set_sub_frame(designFrame));
-    label->setText(text);
-    label->setFont(gfx::Font::systemFont(design_units(size)));
-    label->setTextColor(color);
-    label->setTextAlignment(alignment);
-    label->setBackgroundColor(gfx::Color::clearColor());
-    return label;
-}
-
-std::shared_ptr<ui::ImageView> pageArrow(float barHeight) {
-    auto arrow = fnd::make<ui::ImageView>(
-        factory::set_sub_frame({640 - 30 - 12, (barHeight - 20) / 2, 12, 20}));
-    arrow->setImage(gfx::Image::named("cardArrow.png"));
-    return arrow;
-}
-
 void appendNames(std::vector<std::string>& out,
                  const std::shared_ptr<StylePriceEditorObject>& item) {
     if (!item) return;
@@ -62,9 +44,7 @@ StylePriceEditorController::~StylePriceEditorController() {
 void StylePriceEditorController::viewDidLoad() {
     view()->setFrame(editor_page_frame());
     view()->setBackgroundColor(gfx::Color::clearColor());
-    tableView_ = fnd::make<ui::TableView>(view()->bounds());
-    tableView_->setBackgroundColor(NSColor::HexadecimalColor("eeeeee"));
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_ = editor_page_table(view()->bounds());
     auto self = std::static_pointer_cast<StylePriceEditorController>(shared_from_this());
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
@@ -130,14 +110,7 @@ std::optional<float> StylePriceEditorController::tableView_heightForRowAtIndexPa
 
 std::shared_ptr<ui::TableViewCell> StylePriceEditorController::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath&) {
-    auto cell = table.dequeueReusableCellWithIdentifier("worksCell");
-    if (!cell) {
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "worksCell");
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->setBackgroundColor(gfx::Color::clearColor());
-        cell->contentView()->setBackgroundColor(gfx::Color::clearColor());
-        buildBars(*cell->contentView());
-    }
+    auto cell = editor_page_cell(table, [this](ui::View& content) { buildBars(content); });
     if (editorObj_) {
         refreshCredit();
         refreshPeople();
@@ -152,15 +125,16 @@ void StylePriceEditorController::buildBars(ui::View& content) {
     credit->setBackgroundColor(gfx::Color::whiteColor());
     credit->setTag(kCreditButtonTag);
     credit->addTarget(self, "clickCredit:", ui::ControlEvent::TouchUpInside);
-    credit->addSubview(pageLabel({30, 30, 400, 36}, "信用等级要求", 32, gfx::Color::blackColor()));
     credit->addSubview(
-        pageLabel({30, 70, 400, 30}, "摄影师约拍你的认证要求", 24, gfx::Color::white(0.6f)));
-    auto creditValue = pageLabel({640 - 72 - 440, 0, 440, 135}, kStandardGrades[0], 28,
-                                 gfx::Color::grayColor(), gfx::TextAlignment::Right);
+        editor_label({30, 30, 400, 36}, "信用等级要求", 32, gfx::Color::blackColor()));
+    credit->addSubview(
+        editor_label({30, 70, 400, 30}, "摄影师约拍你的认证要求", 24, gfx::Color::white(0.6f)));
+    auto creditValue = editor_label({640 - 72 - 440, 0, 440, 135}, kStandardGrades[0], 28,
+                                    gfx::Color::grayColor(), gfx::TextAlignment::Right);
     creditValue->setNumberOfLines(0);
     creditValue->setTag(kCreditLabelTag);
     credit->addSubview(creditValue);
-    credit->addSubview(pageArrow(135));
+    credit->addSubview(editor_arrow(135));
     content.addSubview(credit);
     creditBarView_ = credit;
 
@@ -168,16 +142,14 @@ void StylePriceEditorController::buildBars(ui::View& content) {
     people->setBackgroundColor(gfx::Color::whiteColor());
     people->setTag(kPeopleButtonTag);
     people->addTarget(self, "clickDateNum:", ui::ControlEvent::TouchUpInside);
-    auto line = fnd::make<ui::View>(factory::set_sub_frame({0, 0, 640, 1}));
-    line->setBackgroundColor(gfx::Color::white(0.78f));
-    people->addSubview(line);
+    people->addSubview(editor_line(0));
     people->addSubview(
-        pageLabel({30, 0, 400, 90}, "每次拍摄人数不得超过", 32, gfx::Color::blackColor()));
-    auto peopleValue = pageLabel({640 - 72 - 200, 0, 200, 90}, "10人", 28, gfx::Color::grayColor(),
-                                 gfx::TextAlignment::Right);
+        editor_label({30, 0, 400, 90}, "每次拍摄人数不得超过", 32, gfx::Color::blackColor()));
+    auto peopleValue = editor_label({640 - 72 - 200, 0, 200, 90}, "10人", 28,
+                                    gfx::Color::grayColor(), gfx::TextAlignment::Right);
     peopleValue->setTag(kPeopleLabelTag);
     people->addSubview(peopleValue);
-    people->addSubview(pageArrow(90));
+    people->addSubview(editor_arrow(90));
     content.addSubview(people);
     dateNumBarView_ = people;
 
@@ -245,7 +217,7 @@ void StylePriceEditorController::rebuildStylePriceBar() {
     icon->setImage(gfx::Image::named("SPAddBtnNormal.png"));
     addButton_->addSubview(icon);
     addButton_->addSubview(
-        pageLabel({255, 0, 300, 90}, "添加更多价格", 32, gfx::Color::blackColor()));
+        editor_label({255, 0, 300, 90}, "添加更多价格", 32, gfx::Color::blackColor()));
     bar.addSubview(addButton_);
     allSpCellArr_.push_back(addButton_);
     addBtnForbidArr_.clear();

@@ -8,14 +8,17 @@
 #include "ModelCardEditor/SPEditorController.h"
 #include "editor_test_support.h"
 #include "fnd/run_loop.h"
+#include "gfx/pango_text_measurer.h"
 #include "general/nav_request_delegate.h"
 #include "platform/ui/ui_test.h"
 #include "src/service/service_test_fixture.h"
+#include "support/screens.h"
 #include "ui/alert_view.h"
 #include "ui/application.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/picker_view.h"
+#include "ui/render.h"
 #include "ui/screen.h"
 #include "ui/testing.h"
 #include "ui/testing_alert.h"
@@ -490,6 +493,18 @@ TEST_F(CardEditorTest, StyleItemsAddReplaceAndDelete) {
     for (auto& opened : {added, replaced, stray})
         opened->close_view();
     clock_->settle();
+}
+
+TEST_F(CardEditorTest, DrawsTheEditorOnEachPage) {
+    gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
+    auto& editor = open(0, card());
+    for (auto [page, name] : {std::pair{Editor::kInfoPage, "editor_model_card_info.png"},
+                              std::pair{Editor::kStylePricePage, "editor_model_card_prices.png"}}) {
+        layout(editor, page);
+        auto image = ui::render(*window_);
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(image->writePNG(screenPath(name)));
+    }
 }
 
 }  // namespace

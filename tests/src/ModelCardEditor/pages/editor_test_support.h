@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "ModelCardEditor/StylePriceEditorObject.h"
 
 #include "fnd/clock.h"
 #include "ui/alert_view.h"
@@ -16,6 +19,19 @@ inline std::string takeNotice(fnd::VirtualClock& clock) {
     ui::testing::pressAlertButton(0);
     clock.advance(1);
     return message;
+}
+
+// A style-price item of price, unit, follow-on price and styles.
+inline std::shared_ptr<StylePriceEditorObject> item(const std::string& price,
+                                                    const std::string& hour,
+                                                    const std::string& follow,
+                                                    const std::string& style) {
+    auto out = fnd::make<StylePriceEditorObject>();
+    out->setPrice(price);
+    out->setHour(hour);
+    out->setContinuePrice(follow);
+    out->setStyle(style);
+    return out;
 }
 
 }  // namespace zorvan::testing

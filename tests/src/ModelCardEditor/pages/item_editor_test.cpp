@@ -21,20 +21,12 @@
 
 namespace {
 
+using zorvan::testing::item;
+
 using zorvan::SPEditorController;
 using zorvan::SPEditorData;
 using zorvan::StylePriceEditorObject;
 using Strings = std::vector<std::string>;
-
-std::shared_ptr<StylePriceEditorObject> item(const std::string& price, const std::string& hour,
-                                             const std::string& follow, const std::string& style) {
-    auto out = fnd::make<StylePriceEditorObject>();
-    out->setPrice(price);
-    out->setHour(hour);
-    out->setContinuePrice(follow);
-    out->setStyle(style);
-    return out;
-}
 
 const Strings kOffered = {"日系", "清新", "街拍", "古风"};
 

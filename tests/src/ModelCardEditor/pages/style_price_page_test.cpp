@@ -7,6 +7,7 @@
 #include "ModelCardEditor/ModelCardEditorObject.h"
 #include "ModelCardEditor/StylePriceCell.h"
 #include "ModelCardEditor/StylePriceEditorController.h"
+#include "editor_test_support.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
 #include "support/screens.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using zorvan::testing::item;
+
 using zorvan::CreditRequestObject;
 using zorvan::ModelCardEditorObject;
 using zorvan::StylePriceCell;
@@ -25,16 +28,6 @@ using zorvan::StylePriceCellData;
 using zorvan::StylePriceEditorController;
 using zorvan::StylePriceEditorObject;
 using Strings = std::vector<std::string>;
-
-std::shared_ptr<StylePriceEditorObject> item(const std::string& price, const std::string& hour,
-                                             const std::string& follow, const std::string& style) {
-    auto out = fnd::make<StylePriceEditorObject>();
-    out->setPrice(price);
-    out->setHour(hour);
-    out->setContinuePrice(follow);
-    out->setStyle(style);
-    return out;
-}
 
 std::shared_ptr<ModelCardEditorObject> record(std::shared_ptr<StylePriceEditorObject> main,
                                               ModelCardEditorObject::Styles others) {
