@@ -6,10 +6,13 @@
 
 #include "ModelCardEditor/ModelCardEditorController.h"
 #include "ModelCardEditor/SPEditorController.h"
+#include "ModelCardEditor/model_card_check.h"
 #include "editor_test_support.h"
+#include "fnd/file.h"
 #include "fnd/run_loop.h"
-#include "gfx/pango_text_measurer.h"
+#include "fnd/str.h"
 #include "general/nav_request_delegate.h"
+#include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
@@ -493,6 +496,17 @@ TEST_F(CardEditorTest, StyleItemsAddReplaceAndDelete) {
     for (auto& opened : {added, replaced, stray})
         opened->close_view();
     clock_->settle();
+}
+
+// The demo service's card can be edited and saved as it is.
+TEST_F(CardEditorTest, DemoCardPassesTheChecks) {
+    auto bytes =
+        fnd::file::read(std::string(ZORVAN_SOURCE_DIR) + "/resources/demo/service/edit_user.json");
+    ASSERT_TRUE(bytes);
+    auto answer = Json::parse(fnd::str::replace(*bytes, "${base}", stub_->server().baseUrl()));
+    auto demo = ModelCardEditorObject::fromAnswer(answer["data"]);
+    model_card_check::applyPageDefaults(*demo);
+    EXPECT_EQ(model_card_check::firstFailure(demo.get()), std::nullopt);
 }
 
 TEST_F(CardEditorTest, DrawsTheEditorOnEachPage) {
