@@ -203,7 +203,7 @@ void ModelCardEditorController::finishSave(bool saved) {
     fnd::NotificationCenter::defaultCenter().post(kRefreshNotification);
     // What has been saved is now what a later change is measured against.
     originalEditorObj_ = editorObj_ ? editorObj_->copy() : nullptr;
-    if (data_->editorEntry() == 1) {
+    if (fromSignIn()) {
         if (auto login = login_delegate_.lock()) login->login_success();
         return;
     }
@@ -214,8 +214,14 @@ void ModelCardEditorController::leave() {
     if (auto nav = nav_delegate_.lock()) nav->close_view();
 }
 
+bool ModelCardEditorController::fromSignIn() const {
+    return data_ && data_->editorEntry() == 1;
+}
+
 void ModelCardEditorController::close_view() {
-    if (data_->editorEntry() == 1) {
+    // A save under way decides itself whether the editor leaves.
+    if (saving_) return;
+    if (fromSignIn()) {
         factory::show_alert("提示", kLeaveMessage,
                             std::static_pointer_cast<ModelCardEditorController>(shared_from_this()),
                             "继续编辑", "保存", SignInLeaveAlert);

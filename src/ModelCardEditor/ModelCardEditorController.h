@@ -149,6 +149,7 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     void applyLoadedCard(std::shared_ptr<ModelCardEditorObject> card);
     void finishSave(bool saved);
     void leave();
+    bool fromSignIn() const;
     void clickBottomBar(ui::Button& button);
     void openPicker(int tag, std::shared_ptr<GRPickerViewController> picker);
     void closePicker();
