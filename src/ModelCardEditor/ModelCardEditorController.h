@@ -89,6 +89,8 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     const std::shared_ptr<GRPickerViewController>& picker() const { return picker_; }
     const std::shared_ptr<GREditorViewController>& numberSheet() const { return numberSheet_; }
     const std::shared_ptr<BWHEditorViewController>& bwhSheet() const { return bwhSheet_; }
+    // The style-price item editor last opened, while it lives.
+    std::shared_ptr<SPEditorController> itemEditor() const { return itemEditor_.lock(); }
     // Loading or saving is under way.
     bool isBusy() const { return loading_ || saving_; }
 
@@ -174,6 +176,7 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     std::shared_ptr<GRPickerViewController> picker_;
     std::shared_ptr<GREditorViewController> numberSheet_;
     std::shared_ptr<BWHEditorViewController> bwhSheet_;
+    std::weak_ptr<SPEditorController> itemEditor_;
     bool loading_ = false;
     bool saving_ = false;
 };

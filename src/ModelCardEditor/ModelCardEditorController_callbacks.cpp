@@ -241,6 +241,7 @@ void ModelCardEditorController::openItemEditor(std::shared_ptr<StylePriceEditorO
     data->setEditorType(type);
     auto editor = SPEditorController::create(data);
     editor->setTag(tag);
+    itemEditor_ = editor;
     editor->setDelegate(std::weak_ptr<SPEditorDelegate>(
         std::static_pointer_cast<ModelCardEditorController>(shared_from_this())));
     showOver(editor->view());

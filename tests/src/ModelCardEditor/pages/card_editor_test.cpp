@@ -457,9 +457,16 @@ TEST_F(CardEditorTest, StyleItemsAddReplaceAndDelete) {
     // "清新" is free for a new item only while no item uses it.
     editor.stylePriceEditor_addMoreWithForbidStyleArr(page, {"日系", "清新", "街拍"});
     EXPECT_EQ(notice(), Editor::kNoFreeStyleNotice);
+    EXPECT_FALSE(editor.itemEditor());
     // As many names taken as offered, but one offered name is still free.
     editor.stylePriceEditor_addMoreWithForbidStyleArr(page, {"日系", "清新", "水下"});
     EXPECT_EQ(notice(), "");
+    auto opened = editor.itemEditor();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->editorType(), SPEditorController::New);
+    EXPECT_EQ(opened->tag(), 1);  // the number of other items
+    opened->close_view();
+    opened.reset();
 
     auto item = fnd::make<StylePriceEditorObject>();
     item->setStyle("街拍");
