@@ -9,6 +9,7 @@
 #include "fnd/format.h"
 #include "fnd/notification_center.h"
 #include "fnd/str.h"
+#include "fnd/thread_check.h"
 #include "general/GRLabelTool.h"
 #include "general/NSColor.h"
 #include "general/create_active_factory.h"
@@ -70,6 +71,7 @@ void InfoEditorController::viewDidLoad() {
 }
 
 void InfoEditorController::reloadInfoDataWithObject(std::shared_ptr<ModelCardEditorObject> record) {
+    FND_ASSERT_MAIN_THREAD();
     if (!record) return;
     editorObj_ = std::move(record);
     view();

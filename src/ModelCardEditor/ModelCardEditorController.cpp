@@ -6,6 +6,7 @@
 #include "ModelCardEditor/model_card_check.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification_center.h"
+#include "fnd/thread_check.h"
 #include "general/create_active_factory.h"
 #include "general/general_fun.h"
 #include "gfx/image.h"
@@ -143,6 +144,7 @@ void ModelCardEditorController::loadCard() {
 }
 
 void ModelCardEditorController::applyLoadedCard(std::shared_ptr<ModelCardEditorObject> card) {
+    FND_ASSERT_MAIN_THREAD();
     loading_ = false;
     if (card) {
         model_card_check::applyPageDefaults(*card);
@@ -179,6 +181,7 @@ bool ModelCardEditorController::isLegalBeforeComit() {
 }
 
 void ModelCardEditorController::comitAllInfo() {
+    FND_ASSERT_MAIN_THREAD();
     if (isBusy() || !isLegalBeforeComit()) return;
     saving_ = true;
     general_fun::showProgressView_in_view(view());
@@ -192,6 +195,7 @@ void ModelCardEditorController::comitAllInfo() {
 }
 
 void ModelCardEditorController::finishSave(bool saved) {
+    FND_ASSERT_MAIN_THREAD();
     saving_ = false;
     general_fun::dismissProgressionAlter();
     if (!saved) {

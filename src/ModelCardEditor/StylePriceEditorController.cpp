@@ -6,6 +6,7 @@
 #include "ModelCardEditor/editor_views.h"
 #include "fnd/format.h"
 #include "fnd/str.h"
+#include "fnd/thread_check.h"
 #include "general/GRStringTool.h"
 #include "general/NSColor.h"
 #include "general/create_active_factory.h"
@@ -53,6 +54,7 @@ void StylePriceEditorController::viewDidLoad() {
 
 void StylePriceEditorController::reloadStylePriceDataWithObject(
     std::shared_ptr<ModelCardEditorObject> record) {
+    FND_ASSERT_MAIN_THREAD();
     if (!record) return;
     editorObj_ = std::move(record);
     view();  // the table exists once the view is loaded

@@ -243,6 +243,17 @@ TEST_F(StylePricePageTest, TenthBlockCarriesItsNumber) {
     EXPECT_EQ(blocks[10]->valueLabel(2)->text(), "S9");
 }
 
+TEST_F(StylePricePageTest, PeopleText) {
+    for (const auto& [people, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"4", "4人"}, {"10", "10人"}, {"", "人"}}) {
+        auto card = record(item("300", "2", "100", "A"), {});
+        card->setDateNum(people);
+        auto page = openPage(card);
+        EXPECT_EQ(label(*page, StylePriceEditorController::kPeopleLabelTag), shown) << people;
+        page->view()->removeFromSuperview();
+    }
+}
+
 TEST_F(StylePricePageTest, NullRecordAndNoDelegate) {
     auto page = openPage(record(item("300", "2", "100", "A"), {}));
     page->reloadStylePriceDataWithObject(nullptr);
