@@ -1,5 +1,7 @@
 #include "ModelCardEditor/editor_sheet_bar.h"
 
+#include <algorithm>
+
 #include "general/create_active_factory.h"
 #include "gfx/image.h"
 #include "ui/button.h"
@@ -69,6 +71,16 @@ editor_sheet_bar add_editor_sheet_bar(ui::View& sheet, const std::string& title,
 
 float editor_sheet_bar_bottom() {
     return statusHeight() + design_units(88);
+}
+
+}  // namespace zorvan
+
+namespace zorvan {
+
+gfx::Rect editor_page_frame() {
+    const gfx::Rect screen = ui::Screen::main().bounds();
+    const float top = editor_sheet_bar_bottom();
+    return {0, top, screen.width(), std::max(0.f, screen.height() - top - design_units(100))};
 }
 
 }  // namespace zorvan

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fnd/object.h"
+#include "gfx/geometry.h"
 
 namespace ui {
 class Button;
@@ -33,5 +34,12 @@ editor_sheet_bar add_editor_sheet_bar(ui::View& sheet, const std::string& title,
 
 // The y below the bar where a sheet's content starts, before any gap.
 float editor_sheet_bar_bottom();
+
+}  // namespace zorvan
+
+namespace zorvan {
+
+// Where the model card editor's pages lie: below its top bar, above its 100-unit bottom bar.
+gfx::Rect editor_page_frame();
 
 }  // namespace zorvan

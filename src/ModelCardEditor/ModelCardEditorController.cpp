@@ -1,0 +1,267 @@
+#include "ModelCardEditor/ModelCardEditorController.h"
+
+#include <filesystem>
+
+#include "ModelCardEditor/editor_sheet_bar.h"
+#include "ModelCardEditor/model_card_check.h"
+#include "fnd/dispatch.h"
+#include "fnd/notification_center.h"
+#include "fnd/thread_check.h"
+#include "general/create_active_factory.h"
+#include "general/general_fun.h"
+#include "gfx/image.h"
+#include "service/GRRequestUtility.h"
+#include "service/PostEditorRespObject.h"
+#include "service/local_picture.h"
+#include "service/net_word_img_down_load.h"
+#include "ui/button.h"
+#include "ui/image_view.h"
+#include "ui/label.h"
+#include "ui/screen.h"
+
+namespace zorvan {
+
+namespace {
+
+using factory = create_active_factory;
+
+struct BottomButton {
+    int tag;
+    float x, width;
+    const char* picture;
+};
+const BottomButton kBottomButtons[] = {
+    {ModelCardEditorController::kWorksPage, 0, 213, "WorksBottomBtn"},
+    {ModelCardEditorController::kInfoPage, 213, 214, "InfosBottomBtn"},
+    {ModelCardEditorController::kStylePricePage, 427, 213, "SPBottomBtn"},
+};
+
+}  // namespace
+
+ModelCardEditorController::~ModelCardEditorController() {
+    if (infoEditor_) infoEditor_->setDelegate({});
+    if (stylePriceEditor_) stylePriceEditor_->setDelegate({});
+}
+
+void ModelCardEditorController::initWithData(std::shared_ptr<ModelCardEditorData> data) {
+    data_ = data ? std::move(data) : fnd::make<ModelCardEditorData>();
+    view()->setFrame(ui::Screen::main().bounds());
+    view()->setBackgroundColor(gfx::Color::whiteColor());
+    buildPages();
+    buildTopBar();
+    buildBottomBar();
+    showWhichEditor(kWorksPage);
+    loadCard();
+}
+
+void ModelCardEditorController::buildTopBar() {
+    auto bar = add_editor_sheet_bar(*view(), "编辑我的模特卡", shared_from_this(),
+                                    "close_view:", "comitAllInfo:");
+    topBarView_ = bar.bar;
+    topTitleLabel_ = bar.title;
+    backButton_ = bar.back;
+    doneButton_ = bar.save;
+    doneButton_->setImage_forState(nullptr, ui::ControlState::Normal);
+    doneButton_->setImage_forState(nullptr, ui::ControlState::Highlighted);
+    doneButton_->setTitle_forState("完成", ui::ControlState::Normal);
+    doneButton_->setTitleColor_forState(gfx::Color::rgb255(255, 73, 120), ui::ControlState::Normal);
+    doneButton_->setTitleColor_forState(gfx::Color::rgb255(255, 73, 120, 128),
+                                        ui::ControlState::Highlighted);
+    doneButton_->titleLabel()->setFont(gfx::Font::systemFont(design_units(32)));
+}
+
+void ModelCardEditorController::buildBottomBar() {
+    const gfx::Rect screen = view()->bounds();
+    const float height = design_units(100);
+    bottomBarView_ =
+        fnd::make<ui::ImageView>(gfx::Rect{0, screen.height() - height, screen.width(), height});
+    bottomBarView_->setBackgroundColor(gfx::Color::whiteColor());
+    bottomBarView_->setUserInteractionEnabled(true);
+    auto line = fnd::make<ui::ImageView>(factory::set_sub_frame({0, 0, 640, 2}));
+    line->setImage(gfx::Image::named("FoundLineHorizontal.png"));
+    bottomBarView_->addSubview(line);
+    auto self = shared_from_this();
+    for (const auto& spec : kBottomButtons) {
+        auto button = fnd::make<ui::Button>(factory::set_sub_frame({spec.x, 0, spec.width, 100}));
+        button->setTag(spec.tag);
+        const std::string name = spec.picture;
+        button->setImage_forState(gfx::Image::named(name + "Normol.png"), ui::ControlState::Normal);
+        for (auto state : {ui::ControlState::Highlighted, ui::ControlState::Selected})
+            button->setImage_forState(gfx::Image::named(name + "Select.png"), state);
+        button->addTarget(self, "clickBottomBar:", ui::ControlEvent::TouchUpInside);
+        bottomBarView_->addSubview(button);
+    }
+    view()->addSubview(bottomBarView_);
+}
+
+void ModelCardEditorController::buildPages() {
+    auto self = std::static_pointer_cast<ModelCardEditorController>(shared_from_this());
+    // The works page takes this place when it is built; until then the tab shows an empty page.
+    worksPage_ = fnd::make<ui::View>(editor_page_frame());
+    worksPage_->setBackgroundColor(gfx::Color::white(0.933f));
+    worksPage_->setHidden(true);
+    view()->addSubview(worksPage_);
+
+    infoEditor_ = fnd::make<InfoEditorController>();
+    infoEditor_->setDelegate(std::weak_ptr<InfoEditorDelegate>(self));
+    infoEditor_->view()->setHidden(true);
+    view()->addSubview(infoEditor_->view());
+
+    stylePriceEditor_ = fnd::make<StylePriceEditorController>();
+    stylePriceEditor_->setDelegate(std::weak_ptr<StylePriceEditorDelegate>(self));
+    stylePriceEditor_->view()->setHidden(true);
+    view()->addSubview(stylePriceEditor_->view());
+}
+
+std::shared_ptr<ui::Button> ModelCardEditorController::bottomButton(int pageTag) const {
+    return bottomBarView_
+               ? std::dynamic_pointer_cast<ui::Button>(bottomBarView_->viewWithTag(pageTag))
+               : nullptr;
+}
+
+void ModelCardEditorController::clickBottomBar(ui::Button& button) {
+    showWhichEditor(button.tag());
+}
+
+void ModelCardEditorController::showWhichEditor(int pageTag) {
+    if (pageTag != kWorksPage && pageTag != kInfoPage && pageTag != kStylePricePage) return;
+    for (const auto& spec : kBottomButtons)
+        if (auto button = bottomButton(spec.tag)) button->setSelected(spec.tag == pageTag);
+    worksPage_->setHidden(pageTag != kWorksPage);
+    infoEditor_->view()->setHidden(pageTag != kInfoPage);
+    stylePriceEditor_->view()->setHidden(pageTag != kStylePricePage);
+}
+
+void ModelCardEditorController::loadCard() {
+    loading_ = true;
+    general_fun::showProgressView_in_view(view());
+    auto self = std::static_pointer_cast<ModelCardEditorController>(shared_from_this());
+    fnd::dispatch::async_global([self] {
+        auto card = GRRequestUtility::requestModelCardEditor();
+        // The record is only ever touched on the main queue.
+        fnd::dispatch::async_main([self, card] { self->applyLoadedCard(card); });
+    });
+}
+
+void ModelCardEditorController::applyLoadedCard(std::shared_ptr<ModelCardEditorObject> card) {
+    FND_ASSERT_MAIN_THREAD();
+    loading_ = false;
+    if (card) {
+        model_card_check::applyPageDefaults(*card);
+        editorObj_ = card;
+        originalEditorObj_ = card->copy();
+        downloadImageWithUrl(card->coverImgStr());
+        downloadImageWithUrl(card->headImgStr());
+        for (const auto& work : card->worksArray())
+            downloadImageWithUrl(work);
+    }
+    general_fun::dismissProgressionAlter();
+    reloadAllData();
+}
+
+void ModelCardEditorController::reloadAllData() {
+    infoEditor_->reloadInfoDataWithObject(editorObj_);
+    stylePriceEditor_->reloadStylePriceDataWithObject(editorObj_);
+}
+
+void ModelCardEditorController::downloadImageWithUrl(const std::string& url) {
+    if (url.empty()) return;
+    auto path = local_picture::path(local_picture::web_folder(), url);
+    std::error_code error;
+    if (path && std::filesystem::exists(*path, error)) return;
+    net_word_img_down_load::share_instance()->add_run_queue_by_url(url);
+}
+
+bool ModelCardEditorController::isLegalBeforeComit() {
+    if (auto notice = model_card_check::firstFailure(editorObj_.get())) {
+        factory::showAlterWithTitle(*notice);
+        return false;
+    }
+    return true;
+}
+
+void ModelCardEditorController::comitAllInfo() {
+    FND_ASSERT_MAIN_THREAD();
+    if (isBusy() || !isLegalBeforeComit()) return;
+    saving_ = true;
+    general_fun::showProgressView_in_view(view());
+    auto params = ModelCardEditorObject::transToStringForObject(editorObj_);
+    auto self = std::static_pointer_cast<ModelCardEditorController>(shared_from_this());
+    fnd::dispatch::async_global([self, params = std::move(params)] {
+        auto answer = GRRequestUtility::postModelCardEditorWithDic(params);
+        const bool saved = answer && answer->isSuccess();
+        fnd::dispatch::async_main([self, saved] { self->finishSave(saved); });
+    });
+}
+
+void ModelCardEditorController::finishSave(bool saved) {
+    FND_ASSERT_MAIN_THREAD();
+    saving_ = false;
+    general_fun::dismissProgressionAlter();
+    if (!saved) {
+        // The editor stays with the user's edits, so the save can be tried again.
+        factory::showAlterWithTitle(kSaveFailedNotice);
+        return;
+    }
+    factory::showAlterWithTitle(kSavedNotice);
+    fnd::NotificationCenter::defaultCenter().post(kRefreshNotification);
+    // What has been saved is now what a later change is measured against.
+    originalEditorObj_ = editorObj_ ? editorObj_->copy() : nullptr;
+    if (fromSignIn()) {
+        if (auto login = login_delegate_.lock()) login->login_success();
+        return;
+    }
+    leave();
+}
+
+void ModelCardEditorController::leave() {
+    if (auto nav = nav_delegate_.lock()) nav->close_view();
+}
+
+bool ModelCardEditorController::fromSignIn() const {
+    return data_ && data_->editorEntry() == 1;
+}
+
+void ModelCardEditorController::close_view() {
+    // A save under way decides itself whether the editor leaves.
+    if (saving_) return;
+    if (fromSignIn()) {
+        factory::show_alert("提示", kLeaveMessage,
+                            std::static_pointer_cast<ModelCardEditorController>(shared_from_this()),
+                            "继续编辑", "保存", SignInLeaveAlert);
+        return;
+    }
+    if (!ModelCardEditorObject::isChangeEditWithOriginalEditorObject_lastEditorObject(
+            originalEditorObj_, editorObj_)) {
+        leave();
+        return;
+    }
+    factory::show_alert("提示", kLeaveMessage,
+                        std::static_pointer_cast<ModelCardEditorController>(shared_from_this()),
+                        "取消", "保存", LeaveAlert);
+}
+
+void ModelCardEditorController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int index) {
+    switch (alert.tag()) {
+        case LeaveAlert:
+            if (index == 0) leave();
+            if (index == 1) comitAllInfo();
+            break;
+        case SignInLeaveAlert:
+            if (index == 1) comitAllInfo();
+            break;
+        default:
+            break;
+    }
+}
+
+const fnd::SelectorTable& ModelCardEditorController::table() {
+    static const fnd::SelectorTable t =
+        fnd::SelectorTable()
+            .add("close_view:", &ModelCardEditorController::close_view)
+            .add("comitAllInfo:", &ModelCardEditorController::comitAllInfo)
+            .add("clickBottomBar:", &ModelCardEditorController::clickBottomBar);
+    return t;
+}
+
+}  // namespace zorvan
