@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ModelCardEditor/StylePriceCellData.h"
+#include "ModelPhotographerCard/StylePriceCellDelegate.h"
 #include "fnd/selector_table.h"
 #include "ui/view.h"
 
@@ -14,16 +15,6 @@ class Label;
 }  // namespace ui
 
 namespace zorvan {
-
-class StylePriceCell;
-
-// Hears a tap on a block's title bar.
-class StylePriceCellDelegate {
-  public:
-    virtual ~StylePriceCellDelegate() = default;
-    virtual void stylePriceCell_editStylePriceObj(StylePriceCell& cell,
-                                                  std::shared_ptr<StylePriceEditorObject> item) = 0;
-};
 
 // One style-price item on the style-price page: a title bar that opens the item editor, then
 // the price per unit, the follow-on price and the styles. A refresh writes the default prices
