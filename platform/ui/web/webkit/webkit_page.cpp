@@ -9,9 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "fnd/log.h"
-#include "fnd/sandbox.h"
-#include "ui/web/web_address.h"
+#include "ui/web/webkit/engine_host.h"
 #include "ui/web/webkit/glib_pump.h"
 #include "ui/web/webkit/web_display.h"
 
@@ -24,7 +22,10 @@ bool ephemeralData = false;
 bool startEngine() {
     static const bool started = [] {
         const std::string& display = web_display::ensure();
-        if (display.empty()) return false;
+        if (display.empty()) {
+            engine_host::get().warn("no X display could be had");
+            return false;
+        }
         gdk_set_allowed_backends("x11");
         std::string name = display;
         char program[] = "zorvan";
@@ -33,7 +34,7 @@ bool startEngine() {
         int argc = 3;
         char** argv = args;
         if (!gtk_init_check(&argc, &argv)) {
-            fnd::log::warn("web view: GTK could not open display %@", display);
+            engine_host::get().warn("GTK could not open display " + display);
             return false;
         }
         glib_pump::install();
@@ -49,8 +50,8 @@ WebKitWebContext* sharedContext() {
         if (ephemeralData) {
             data = webkit_website_data_manager_new_ephemeral();
         } else {
-            std::string base = fnd::Sandbox::library() + "/WebKit";
-            std::string cache = fnd::Sandbox::caches() + "/WebKit";
+            std::string base = engine_host::get().dataDirectory();
+            std::string cache = engine_host::get().cacheDirectory();
             data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
                                                    "base-cache-directory", cache.c_str(), nullptr);
         }
@@ -83,7 +84,9 @@ NavigationType navigationType(WebKitNavigationType type) {
 }
 
 bool loadsHere(const std::string& url) {
-    std::string scheme = web_address::scheme(url);
+    // The engine hands over its own parsed addresses: the scheme is in lower case already.
+    const char* peeked = g_uri_peek_scheme(url.c_str());
+    std::string scheme = peeked ? peeked : "";
     return scheme == "http" || scheme == "https" || scheme == "data" || url == "about:blank";
 }
 
@@ -103,7 +106,7 @@ WebError errorFor(const GError* error, const std::string& url) {
     } else if (error->domain == G_RESOLVER_ERROR) {
         code = WebErrorCode::CannotFindHost;
     }
-    return WebError::make(code, error->message ? error->message : "", url);
+    return WebError{code, error->message ? error->message : "", url};
 }
 
 // Waits in GLib's own loop (not the run loop: nothing of ours runs meanwhile) until `done`
@@ -229,7 +232,8 @@ struct WebKitPage::Impl {
         WebKitURIRequest* asked = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(asked);
         const char* method = webkit_uri_request_get_http_method(asked);
-        net::Request request = net::Request::get(uri ? uri : "");
+        net::Request request;
+        request.url = uri ? uri : "";
         if (method) request.method = method;
         NavigationType kind = navigationType(webkit_navigation_action_get_navigation_type(action));
         bool allowed = !self->hooks.policy || self->hooks.policy(request, kind);
@@ -270,9 +274,8 @@ struct WebKitPage::Impl {
         auto* self = static_cast<Impl*>(data);
         self->loading = false;
         if (self->hooks.failed)
-            self->hooks.failed(WebError::make(WebErrorCode::SecureConnectionFailed,
-                                              "the server's certificate is not trusted",
-                                              uri ? uri : ""));
+            self->hooks.failed(WebError{WebErrorCode::SecureConnectionFailed,
+                                        "the server's certificate is not trusted", uri ? uri : ""});
         return TRUE;  // handled: the load stays failed
     }
 
@@ -467,8 +470,8 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
     }
     if (!runScript(impl_->view, script, budgetSeconds, result)) {
         ++impl_->terminations;
-        fnd::log::warn("web view: the page did not answer within %@ s; its process is ended",
-                       budgetSeconds);
+        engine_host::get().warn("the page did not answer within " + std::to_string(budgetSeconds) +
+                                " s; its process is ended");
         webkit_web_view_terminate_web_process(impl_->view);
         result = ScriptResult{};
         result.failure = ScriptFailure::TimeBudget;
@@ -499,7 +502,7 @@ gfx::ImagePtr WebKitPage::snapshot(double budgetSeconds) {
                 int stride = cairo_image_surface_get_stride(surface);
                 const unsigned char* bytes = cairo_image_surface_get_data(surface);
                 if (bytes && width > 0 && height > 0)
-                    call->image = gfx::Image::fromARGB32(
+                    call->image = engine_host::get().imageFromARGB32(
                         width, height,
                         std::vector<std::uint8_t>(bytes,
                                                   bytes + static_cast<std::size_t>(stride) *

@@ -13,22 +13,35 @@
 #include "support/screens.h"
 #include "ui/image_view.h"
 #include "ui/render.h"
-#include "ui/web/webkit/webkit_page.h"
+#include "ui/web/web_engine_loader.h"
 
 namespace zorvan::testing {
 namespace {
 
 using ui::NavigationType;
-using ui::WebKitPage;
+
+// Taken before main: linking the engine would have started it already.
+const bool engineLoadedAtStart = ui::web_engine_loader::engineLoaded();
+
+TEST(WebEngineModule, IsLoadedOnlyWhenTheFirstEngineIsAskedFor) {
+    EXPECT_FALSE(engineLoadedAtStart);
+    std::string error;
+    ASSERT_NE(ui::web_engine_loader::shared(&error), nullptr) << error;
+    EXPECT_TRUE(ui::web_engine_loader::engineLoaded());
+    EXPECT_EQ(ui::web_engine_loader::shared(), ui::web_engine_loader::shared());
+}
 
 // A page of the engine with what it tells its owner recorded.
 class WebKitPageTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        WebKitPage::setEphemeral(true);
-        if (!WebKitPage::available()) GTEST_SKIP() << "no X display and no Xvfb";
-        WebKitPage::Hooks hooks;
+        std::string error;
+        ui::WebEngine* engine = ui::web_engine_loader::shared(&error);
+        ASSERT_NE(engine, nullptr) << error;
+        engine->setEphemeral(true);
+        if (!engine->available()) GTEST_SKIP() << "no X display and no Xvfb";
+        ui::WebPageHooks hooks;
         hooks.policy = [this](const net::Request& r, NavigationType type) {
             asked.push_back(std::string(ui::toString(type)) + ":" + r.url);
             return !(refuse && refuse(r.url));
@@ -45,7 +58,7 @@ class WebKitPageTest : public AppTest {
             dialogs.push_back("confirm:" + m);
             return true;
         };
-        page = std::make_unique<WebKitPage>(320, 480, hooks);
+        page = engine->makePage(320, 480, hooks);
     }
     void TearDown() override {
         page.reset();
@@ -74,7 +87,7 @@ class WebKitPageTest : public AppTest {
     std::string js(const std::string& script) { return page->evaluate(script, 5).text; }
 
     HttpServer server;
-    std::unique_ptr<WebKitPage> page;
+    std::unique_ptr<ui::WebPageBackend> page;
     std::vector<std::string> asked, handedOut, dialogs, consoleErrors;
     int damage = 0;
     std::vector<ui::WebError> errors;
