@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "fnd/bundle.h"
 #include "fnd/log.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
@@ -23,6 +24,12 @@ class ProgramHost final : public WebEngineHost {
     }
     std::string dataDirectory() override { return fnd::Sandbox::library() + "/WebKit"; }
     std::string cacheDirectory() override { return fnd::Sandbox::caches() + "/WebKit"; }
+    // The settings name it as the HTTP client reads it: a relative path is inside the bundle.
+    std::string trustedCAFile() override {
+        std::string path = fnd::Bundle::main().setting("tls/ca_file");
+        if (path.empty() || path.front() == '/') return path;
+        return fnd::Bundle::main().path() + "/" + path;
+    }
     void warn(const std::string& message) override { fnd::log::warn("web view: %@", message); }
     gfx::ImagePtr imageFromARGB32(int width, int height, std::vector<std::uint8_t> pixels,
                                   int stride) override {

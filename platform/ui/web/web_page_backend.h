@@ -109,6 +109,9 @@ class WebEngineHost {
     // Where cookies and caches are kept when they are kept on disk.
     virtual std::string dataDirectory() = 0;
     virtual std::string cacheDirectory() = 0;
+    // The application's own certificate authorities (PEM), trusted besides the system's; ""
+    // when there are none.
+    virtual std::string trustedCAFile() = 0;
     virtual void warn(const std::string& message) = 0;
     virtual gfx::ImagePtr imageFromARGB32(int width, int height, std::vector<std::uint8_t> pixels,
                                           int stride) = 0;

@@ -11,6 +11,7 @@
 
 #include "ui/web/webkit/engine_host.h"
 #include "ui/web/webkit/glib_pump.h"
+#include "ui/web/webkit/tls_trust.h"
 #include "ui/web/webkit/web_display.h"
 
 namespace ui {
@@ -173,6 +174,15 @@ bool runScript(WebKitWebView* view, const std::string& script, double budgetSeco
     return true;
 }
 
+void loadRequest(WebKitWebView* view, const net::Request& request) {
+    WebKitURIRequest* asked = webkit_uri_request_new(request.url.c_str());
+    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(asked))
+        for (const auto& [name, value] : request.headers)
+            soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    webkit_web_view_load_request(view, asked);
+    g_object_unref(asked);
+}
+
 }  // namespace
 
 // Runs in a script world of its own in every frame: pages cannot replace it, and what it reads
@@ -219,6 +229,17 @@ struct WebKitPage::Impl {
     WebKitWebView* view = nullptr;
     bool loading = false;
     int terminations = 0;
+    net::Request lastRequest;  // the last load the owner asked for, headers and all
+    // The address and method of the last navigation let through.
+    std::pair<std::string, std::string> lastNavigation;
+    // An attempt of the owner's load that failed for a reason of our own side goes again.
+    static constexpr int kExtraAttempts = 3;
+    bool retrying = false;
+    bool retryStarted = false;
+    bool trusted = false;  // the certificate of this load was allowed by our own CA
+    int attemptsLeft = kExtraAttempts;
+    std::string retryURL;
+    guint retrySource = 0;
 
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
@@ -236,6 +257,15 @@ struct WebKitPage::Impl {
         request.url = uri ? uri : "";
         if (method) request.method = method;
         NavigationType kind = navigationType(webkit_navigation_action_get_navigation_type(action));
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+            self->lastNavigation = {request.url, request.method};
+        // The load going again after its certificate verified was allowed the first time.
+        if (!self->retryURL.empty() && request.url == self->retryURL &&
+            type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            self->retryURL.clear();
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
         bool allowed = !self->hooks.policy || self->hooks.policy(request, kind);
         if (allowed && !loadsHere(request.url)) {
             if (self->hooks.unsupported) self->hooks.unsupported(request.url);
@@ -253,10 +283,19 @@ struct WebKitPage::Impl {
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
+            // The owner saw this load start before its certificate was put to our own CA.
+            if (self->retrying && self->loading) {
+                self->retryStarted = true;
+                return;
+            }
+            self->cancelRetry();
             self->loading = true;
             if (self->hooks.started) self->hooks.started();
         } else if (event == WEBKIT_LOAD_FINISHED && self->loading) {
+            // The end of the attempt that goes again: the load is still under way.
+            if (self->retrying && !self->retryStarted) return;
             self->loading = false;
+            self->cancelRetry();
             if (self->hooks.finished) self->hooks.finished();
         }
     }
@@ -264,19 +303,84 @@ struct WebKitPage::Impl {
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        // The attempt that goes again is cancelled by the next one; the load is not over.
+        if (self->retrying && !self->retryStarted &&
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+            return TRUE;
+        // Now and then the network layer drops a secure page's first connection as cancelled
+        // (nobody cancelled it, and no certificate was shown): the load goes again, a bounded
+        // number of times, before it is failed.
+        std::string address = uri ? uri : "";
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && self->attemptsLeft > 0 &&
+            !self->retrySource && address.rfind("https:", 0) == 0 &&
+            self->lastNavigation == std::make_pair(address, std::string("GET"))) {
+            --self->attemptsLeft;
+            self->goAgain(address);
+            return TRUE;
+        }
+        self->cancelRetry();
         self->loading = false;
-        if (self->hooks.failed) self->hooks.failed(errorFor(error, uri ? uri : ""));
+        if (self->hooks.failed) self->hooks.failed(errorFor(error, address));
         return TRUE;
     }
 
-    static gboolean tlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
-                              gpointer data) {
+    // Certificates the system does not trust are put to the application's own CA file; only a
+    // chain that verifies there (and names the host) is allowed, and the load goes again once.
+    // A load that changes something on the server is not sent again: it fails.
+    static gboolean tlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate* certificate,
+                              GTlsCertificateFlags, gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        std::string address = uri ? uri : "";
+        std::string why;
+        bool fetch = self->lastNavigation == std::make_pair(address, std::string("GET"));
+        // Allowing reaches the network process on a channel of its own: the next attempt may
+        // overtake it, so a certificate already allowed may be shown again, a bounded number
+        // of times.
+        if (fetch && (!self->trusted || self->attemptsLeft > 0) &&
+            tls_trust::verifies(certificate, address, engine_host::get().trustedCAFile(), &why)) {
+            webkit_web_context_allow_tls_certificate_for_host(sharedContext(), certificate,
+                                                              tls_trust::hostOf(address).c_str());
+            if (self->trusted) --self->attemptsLeft;
+            self->trusted = true;
+            self->goAgain(address);
+            return TRUE;
+        }
+        if (!why.empty()) engine_host::get().warn(address + ": " + why);
+        self->cancelRetry();
         self->loading = false;
         if (self->hooks.failed)
             self->hooks.failed(WebError{WebErrorCode::SecureConnectionFailed,
                                         "the server's certificate is not trusted", uri ? uri : ""});
         return TRUE;  // handled: the load stays failed
+    }
+
+    static gboolean retry(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->retrySource = 0;
+        if (self->lastRequest.url == self->retryURL)
+            loadRequest(self->view, self->lastRequest);
+        else
+            webkit_web_view_load_uri(self->view, self->retryURL.c_str());
+        return G_SOURCE_REMOVE;
+    }
+
+    // The owner's load is tried again once the failed attempt has wound down.
+    void goAgain(const std::string& address) {
+        retrying = true;
+        retryStarted = false;
+        retryURL = address;
+        retrySource = g_idle_add(Impl::retry, this);
+    }
+
+    // The owner asked for something else: what was under way for its last load is dropped.
+    void cancelRetry() {
+        if (retrySource) g_source_remove(retrySource);
+        retrySource = 0;
+        retrying = false;
+        retryStarted = false;
+        trusted = false;
+        attemptsLeft = kExtraAttempts;
+        retryURL.clear();
     }
 
     static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -376,6 +480,7 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
 
 WebKitPage::~WebKitPage() {
     if (!impl_->view) return;
+    impl_->cancelRetry();
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view),
@@ -385,33 +490,35 @@ WebKitPage::~WebKitPage() {
 
 void WebKitPage::load(const net::Request& request) {
     if (!impl_->view) return;
-    WebKitURIRequest* asked = webkit_uri_request_new(request.url.c_str());
-    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(asked))
-        for (const auto& [name, value] : request.headers)
-            soup_message_headers_replace(headers, name.c_str(), value.c_str());
-    webkit_web_view_load_request(impl_->view, asked);
-    g_object_unref(asked);
+    impl_->cancelRetry();
+    impl_->lastRequest = request;
+    loadRequest(impl_->view, request);
 }
 
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
     if (!impl_->view) return;
+    impl_->cancelRetry();
     webkit_web_view_load_html(impl_->view, html.c_str(),
                               baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
 void WebKitPage::stop() {
+    impl_->cancelRetry();
     if (impl_->view) webkit_web_view_stop_loading(impl_->view);
 }
 
 void WebKitPage::reload() {
+    impl_->cancelRetry();
     if (impl_->view) webkit_web_view_reload(impl_->view);
 }
 
 void WebKitPage::goBack() {
+    impl_->cancelRetry();
     if (impl_->view) webkit_web_view_go_back(impl_->view);
 }
 
 void WebKitPage::goForward() {
+    impl_->cancelRetry();
     if (impl_->view) webkit_web_view_go_forward(impl_->view);
 }
 
