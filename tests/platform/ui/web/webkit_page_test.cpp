@@ -223,6 +223,29 @@ TEST_F(WebKitPageTest, OnlyTheSettingsCAVouchesForACertificateTheSystemDoesNotKn
     fnd::Bundle::main().overrideSettings(saved);
 }
 
+// A form sent to a server the CA vouches for is not sent a second time once the certificate
+// has been checked: the load fails and the server never sees the form.
+TEST_F(WebKitPageTest, AFormIsNotSentAgainAfterItsCertificateIsVouchedFor) {
+    nlohmann::json saved = fnd::Bundle::main().settings();
+    nlohmann::json settings = saved;
+    settings["tls"]["ca_file"] = TestCA::shared().caFile();
+    fnd::Bundle::main().overrideSettings(settings);
+    HttpServer secure(HttpServer::Mode::TLS);
+    secure.route("POST", "/send", Reply::text("<title>sent</title>"));
+    std::string target = "https://localhost:" + std::to_string(secure.port()) + "/send";
+    html("/form.html", "<title>form</title><form method='post' action='" + target +
+                           "'><input name='a' value='1'></form>");
+    ASSERT_TRUE(load("/form.html"));
+    errors.clear();
+    page->evaluate("document.forms[0].submit(); 1", 5);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, ui::WebErrorCode::SecureConnectionFailed);
+    EXPECT_EQ(secure.requestCount(), 0u);
+    EXPECT_EQ(page->title(), "form");
+    fnd::Bundle::main().overrideSettings(saved);
+}
+
 TEST_F(WebKitPageTest, AnEndlessScriptCostsTheBudgetAndThePageLoadsAgain) {
     html("/busy.html", "<title>busy</title><script>var n = 1;</script>");
     ASSERT_TRUE(load("/busy.html"));
