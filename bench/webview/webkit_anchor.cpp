@@ -14,8 +14,8 @@
 #include <string>
 
 #include "fnd/run_loop.h"
+#include "ui/web/web_engine_loader.h"
 #include "ui/web/webkit/web_display.h"
-#include "ui/web/webkit/webkit_page.h"
 #include "webview_page.h"
 
 namespace {
@@ -40,15 +40,21 @@ const std::string& inlinePage() {
 // The same work through the platform's page engine, on the run loop.
 void measurePageEngine() {
     fnd::RunLoop::main().bindToCurrentThread();
-    ui::WebKitPage::setEphemeral(true);
+    std::string error;
+    ui::WebEngine* engine = ui::web_engine_loader::shared(&error);
+    if (!engine) {
+        std::printf("page engine: %s\n", error.c_str());
+        return;
+    }
+    engine->setEphemeral(true);
     int done = 0;
-    ui::WebKitPage::Hooks hooks;
+    ui::WebPageHooks hooks;
     hooks.finished = [&] { ++done; };
     hooks.failed = [&](const ui::WebError&) { ++done; };
-    ui::WebKitPage page(320, 480, hooks);
+    auto page = engine->makePage(320, 480, hooks);
     auto load = [&] {
         int before = done;
-        page.loadHTML(inlinePage(), kBase);
+        page->loadHTML(inlinePage(), kBase);
         return fnd::RunLoop::main().runUntil([&] { return done > before; }, 30);
     };
     load();
@@ -59,9 +65,9 @@ void measurePageEngine() {
     double loadSeconds = std::chrono::duration<double>(steady::now() - begun).count();
     begun = steady::now();
     for (int i = 0; i < 1000; ++i)
-        page.evaluate("bridge.send('drosk.kitrel.function.back', {n: " + std::to_string(i) +
-                          "}); bridge.fetchQueue();",
-                      10);
+        page->evaluate("bridge.send('drosk.kitrel.function.back', {n: " + std::to_string(i) +
+                           "}); bridge.fetchQueue();",
+                       10);
     double evaluateSeconds = std::chrono::duration<double>(steady::now() - begun).count();
     std::printf("page engine:  load %.2f ms/page (%.1f loads/s), evaluate %.0f/s\n",
                 1000 * loadSeconds / loads, loads / loadSeconds, 1000 / evaluateSeconds);

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "fnd/run_loop.h"
+#include "ui/web/webkit/engine_host.h"
 
 namespace ui::glib_pump {
 
@@ -110,15 +110,15 @@ void install() {
     if (p.epoll >= 0) return;
     p.epoll = epoll_create1(EPOLL_CLOEXEC);
     p.timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    auto& loop = fnd::RunLoop::main();
-    loop.addSource(p.epoll, [] { dispatchReady(); });
-    loop.addSource(p.timer, [] {
+    WebEngineHost& host = engine_host::get();
+    host.watch(p.epoll, [] { dispatchReady(); });
+    host.watch(p.timer, [] {
         std::uint64_t expirations = 0;
         if (read(pump().timer, &expirations, sizeof expirations) < 0) {
         }
         dispatchReady();
     });
-    loop.addBeforeWaitObserver(prepareWait);
+    host.beforeWait(prepareWait);
 }
 
 }  // namespace ui::glib_pump

@@ -2,7 +2,7 @@
 
 namespace ui::glib_pump {
 
-// Drives GLib's default main context from fnd::RunLoop::main(): before the loop sleeps, the
+// Drives GLib's default main context from the host's main run loop: before the loop sleeps, the
 // context's descriptors go into one epoll set and its next time-out into a timerfd, both
 // watched by the loop, so the loop's single wait covers the engine too. Engine callbacks then
 // run as ordinary run-loop events. Main thread only; installing again does nothing.

@@ -8,8 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "fnd/log.h"
-
 namespace ui::web_display {
 
 namespace {
@@ -61,7 +59,6 @@ std::string startServer() {
     }
     close(fds[0]);
     if (number.empty()) {
-        fnd::log::warn("web view: no private X display could be started");
         endServer();
         return "";
     }

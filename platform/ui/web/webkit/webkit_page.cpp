@@ -9,10 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "fnd/log.h"
-#include "fnd/sandbox.h"
-#include "ui/web/web_address.h"
+#include "ui/web/webkit/engine_host.h"
 #include "ui/web/webkit/glib_pump.h"
+#include "ui/web/webkit/tls_trust.h"
 #include "ui/web/webkit/web_display.h"
 
 namespace ui {
@@ -24,7 +23,10 @@ bool ephemeralData = false;
 bool startEngine() {
     static const bool started = [] {
         const std::string& display = web_display::ensure();
-        if (display.empty()) return false;
+        if (display.empty()) {
+            engine_host::get().warn("no X display could be had");
+            return false;
+        }
         gdk_set_allowed_backends("x11");
         std::string name = display;
         char program[] = "zorvan";
@@ -33,7 +35,7 @@ bool startEngine() {
         int argc = 3;
         char** argv = args;
         if (!gtk_init_check(&argc, &argv)) {
-            fnd::log::warn("web view: GTK could not open display %@", display);
+            engine_host::get().warn("GTK could not open display " + display);
             return false;
         }
         glib_pump::install();
@@ -49,8 +51,8 @@ WebKitWebContext* sharedContext() {
         if (ephemeralData) {
             data = webkit_website_data_manager_new_ephemeral();
         } else {
-            std::string base = fnd::Sandbox::library() + "/WebKit";
-            std::string cache = fnd::Sandbox::caches() + "/WebKit";
+            std::string base = engine_host::get().dataDirectory();
+            std::string cache = engine_host::get().cacheDirectory();
             data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
                                                    "base-cache-directory", cache.c_str(), nullptr);
         }
@@ -83,7 +85,9 @@ NavigationType navigationType(WebKitNavigationType type) {
 }
 
 bool loadsHere(const std::string& url) {
-    std::string scheme = web_address::scheme(url);
+    // The engine hands over its own parsed addresses: the scheme is in lower case already.
+    const char* peeked = g_uri_peek_scheme(url.c_str());
+    std::string scheme = peeked ? peeked : "";
     return scheme == "http" || scheme == "https" || scheme == "data" || url == "about:blank";
 }
 
@@ -103,7 +107,7 @@ WebError errorFor(const GError* error, const std::string& url) {
     } else if (error->domain == G_RESOLVER_ERROR) {
         code = WebErrorCode::CannotFindHost;
     }
-    return WebError::make(code, error->message ? error->message : "", url);
+    return WebError{code, error->message ? error->message : "", url};
 }
 
 // Waits in GLib's own loop (not the run loop: nothing of ours runs meanwhile) until `done`
@@ -170,6 +174,15 @@ bool runScript(WebKitWebView* view, const std::string& script, double budgetSeco
     return true;
 }
 
+void loadRequest(WebKitWebView* view, const net::Request& request) {
+    WebKitURIRequest* asked = webkit_uri_request_new(request.url.c_str());
+    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(asked))
+        for (const auto& [name, value] : request.headers)
+            soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    webkit_web_view_load_request(view, asked);
+    g_object_unref(asked);
+}
+
 }  // namespace
 
 // Runs in a script world of its own in every frame: pages cannot replace it, and what it reads
@@ -216,6 +229,17 @@ struct WebKitPage::Impl {
     WebKitWebView* view = nullptr;
     bool loading = false;
     int terminations = 0;
+    net::Request lastRequest;  // the last load the owner asked for, headers and all
+    // The address and method of the last navigation let through.
+    std::pair<std::string, std::string> lastNavigation;
+    // An attempt of the owner's load that failed for a reason of our own side goes again.
+    static constexpr int kExtraAttempts = 3;
+    bool retrying = false;
+    bool retryStarted = false;
+    bool trusted = false;  // the certificate of this load was allowed by our own CA
+    int attemptsLeft = kExtraAttempts;
+    std::string retryURL;
+    guint retrySource = 0;
 
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
@@ -229,9 +253,19 @@ struct WebKitPage::Impl {
         WebKitURIRequest* asked = webkit_navigation_action_get_request(action);
         const char* uri = webkit_uri_request_get_uri(asked);
         const char* method = webkit_uri_request_get_http_method(asked);
-        net::Request request = net::Request::get(uri ? uri : "");
+        net::Request request;
+        request.url = uri ? uri : "";
         if (method) request.method = method;
         NavigationType kind = navigationType(webkit_navigation_action_get_navigation_type(action));
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+            self->lastNavigation = {request.url, request.method};
+        // The load going again after its certificate verified was allowed the first time.
+        if (!self->retryURL.empty() && request.url == self->retryURL &&
+            type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            self->retryURL.clear();
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
         bool allowed = !self->hooks.policy || self->hooks.policy(request, kind);
         if (allowed && !loadsHere(request.url)) {
             if (self->hooks.unsupported) self->hooks.unsupported(request.url);
@@ -249,10 +283,19 @@ struct WebKitPage::Impl {
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
+            // The owner saw this load start before its certificate was put to our own CA.
+            if (self->retrying && self->loading) {
+                self->retryStarted = true;
+                return;
+            }
+            self->cancelRetry();
             self->loading = true;
             if (self->hooks.started) self->hooks.started();
         } else if (event == WEBKIT_LOAD_FINISHED && self->loading) {
+            // The end of the attempt that goes again: the load is still under way.
+            if (self->retrying && !self->retryStarted) return;
             self->loading = false;
+            self->cancelRetry();
             if (self->hooks.finished) self->hooks.finished();
         }
     }
@@ -260,20 +303,84 @@ struct WebKitPage::Impl {
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        // The attempt that goes again is cancelled by the next one; the load is not over.
+        if (self->retrying && !self->retryStarted &&
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+            return TRUE;
+        // Now and then the network layer drops a secure page's first connection as cancelled
+        // (nobody cancelled it, and no certificate was shown): the load goes again, a bounded
+        // number of times, before it is failed.
+        std::string address = uri ? uri : "";
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && self->attemptsLeft > 0 &&
+            !self->retrySource && address.rfind("https:", 0) == 0 &&
+            self->lastNavigation == std::make_pair(address, std::string("GET"))) {
+            --self->attemptsLeft;
+            self->goAgain(address);
+            return TRUE;
+        }
+        self->cancelRetry();
         self->loading = false;
-        if (self->hooks.failed) self->hooks.failed(errorFor(error, uri ? uri : ""));
+        if (self->hooks.failed) self->hooks.failed(errorFor(error, address));
         return TRUE;
     }
 
-    static gboolean tlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags,
-                              gpointer data) {
+    // Certificates the system does not trust are put to the application's own CA file; only a
+    // chain that verifies there (and names the host) is allowed, and the load goes again once.
+    // A load that changes something on the server is not sent again: it fails.
+    static gboolean tlsFailed(WebKitWebView*, gchar* uri, GTlsCertificate* certificate,
+                              GTlsCertificateFlags, gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        std::string address = uri ? uri : "";
+        std::string why;
+        bool fetch = self->lastNavigation == std::make_pair(address, std::string("GET"));
+        // Allowing reaches the network process on a channel of its own: the next attempt may
+        // overtake it, so a certificate already allowed may be shown again, a bounded number
+        // of times.
+        if (fetch && (!self->trusted || self->attemptsLeft > 0) &&
+            tls_trust::verifies(certificate, address, engine_host::get().trustedCAFile(), &why)) {
+            webkit_web_context_allow_tls_certificate_for_host(sharedContext(), certificate,
+                                                              tls_trust::hostOf(address).c_str());
+            if (self->trusted) --self->attemptsLeft;
+            self->trusted = true;
+            self->goAgain(address);
+            return TRUE;
+        }
+        if (!why.empty()) engine_host::get().warn(address + ": " + why);
+        self->cancelRetry();
         self->loading = false;
         if (self->hooks.failed)
-            self->hooks.failed(WebError::make(WebErrorCode::SecureConnectionFailed,
-                                              "the server's certificate is not trusted",
-                                              uri ? uri : ""));
+            self->hooks.failed(WebError{WebErrorCode::SecureConnectionFailed,
+                                        "the server's certificate is not trusted", uri ? uri : ""});
         return TRUE;  // handled: the load stays failed
+    }
+
+    static gboolean retry(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->retrySource = 0;
+        if (self->lastRequest.url == self->retryURL)
+            loadRequest(self->view, self->lastRequest);
+        else
+            webkit_web_view_load_uri(self->view, self->retryURL.c_str());
+        return G_SOURCE_REMOVE;
+    }
+
+    // The owner's load is tried again once the failed attempt has wound down.
+    void goAgain(const std::string& address) {
+        retrying = true;
+        retryStarted = false;
+        retryURL = address;
+        retrySource = g_idle_add(Impl::retry, this);
+    }
+
+    // The owner asked for something else: what was under way for its last load is dropped.
+    void cancelRetry() {
+        if (retrySource) g_source_remove(retrySource);
+        retrySource = 0;
+        retrying = false;
+        retryStarted = false;
+        trusted = false;
+        attemptsLeft = kExtraAttempts;
+        retryURL.clear();
     }
 
     static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -373,6 +480,7 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
 
 WebKitPage::~WebKitPage() {
     if (!impl_->view) return;
+    impl_->cancelRetry();
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view),
@@ -382,33 +490,35 @@ WebKitPage::~WebKitPage() {
 
 void WebKitPage::load(const net::Request& request) {
     if (!impl_->view) return;
-    WebKitURIRequest* asked = webkit_uri_request_new(request.url.c_str());
-    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(asked))
-        for (const auto& [name, value] : request.headers)
-            soup_message_headers_replace(headers, name.c_str(), value.c_str());
-    webkit_web_view_load_request(impl_->view, asked);
-    g_object_unref(asked);
+    impl_->cancelRetry();
+    impl_->lastRequest = request;
+    loadRequest(impl_->view, request);
 }
 
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
     if (!impl_->view) return;
+    impl_->cancelRetry();
     webkit_web_view_load_html(impl_->view, html.c_str(),
                               baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
 void WebKitPage::stop() {
+    impl_->cancelRetry();
     if (impl_->view) webkit_web_view_stop_loading(impl_->view);
 }
 
 void WebKitPage::reload() {
+    impl_->cancelRetry();
     if (impl_->view) webkit_web_view_reload(impl_->view);
 }
 
 void WebKitPage::goBack() {
+    impl_->cancelRetry();
     if (impl_->view) webkit_web_view_go_back(impl_->view);
 }
 
 void WebKitPage::goForward() {
+    impl_->cancelRetry();
     if (impl_->view) webkit_web_view_go_forward(impl_->view);
 }
 
@@ -467,8 +577,8 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
     }
     if (!runScript(impl_->view, script, budgetSeconds, result)) {
         ++impl_->terminations;
-        fnd::log::warn("web view: the page did not answer within %@ s; its process is ended",
-                       budgetSeconds);
+        engine_host::get().warn("the page did not answer within " + std::to_string(budgetSeconds) +
+                                " s; its process is ended");
         webkit_web_view_terminate_web_process(impl_->view);
         result = ScriptResult{};
         result.failure = ScriptFailure::TimeBudget;
@@ -499,7 +609,7 @@ gfx::ImagePtr WebKitPage::snapshot(double budgetSeconds) {
                 int stride = cairo_image_surface_get_stride(surface);
                 const unsigned char* bytes = cairo_image_surface_get_data(surface);
                 if (bytes && width > 0 && height > 0)
-                    call->image = gfx::Image::fromARGB32(
+                    call->image = engine_host::get().imageFromARGB32(
                         width, height,
                         std::vector<std::uint8_t>(bytes,
                                                   bytes + static_cast<std::size_t>(stride) *

@@ -7,33 +7,51 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "fnd/bundle.h"
 #include "fnd/run_loop.h"
 #include "support/app_test.h"
 #include "support/http_server.h"
 #include "support/screens.h"
+#include "support/test_ca.h"
 #include "ui/image_view.h"
 #include "ui/render.h"
-#include "ui/web/webkit/webkit_page.h"
+#include "ui/web/web_engine_loader.h"
 
 namespace zorvan::testing {
 namespace {
 
 using ui::NavigationType;
-using ui::WebKitPage;
+
+// Taken before main: linking the engine would have started it already.
+const bool engineLoadedAtStart = ui::web_engine_loader::engineLoaded();
+
+TEST(WebEngineModule, IsLoadedOnlyWhenTheFirstEngineIsAskedFor) {
+    EXPECT_FALSE(engineLoadedAtStart);
+    std::string error;
+    ASSERT_NE(ui::web_engine_loader::shared(&error), nullptr) << error;
+    EXPECT_TRUE(ui::web_engine_loader::engineLoaded());
+    EXPECT_EQ(ui::web_engine_loader::shared(), ui::web_engine_loader::shared());
+}
 
 // A page of the engine with what it tells its owner recorded.
 class WebKitPageTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        WebKitPage::setEphemeral(true);
-        if (!WebKitPage::available()) GTEST_SKIP() << "no X display and no Xvfb";
-        WebKitPage::Hooks hooks;
+        std::string error;
+        ui::WebEngine* engine = ui::web_engine_loader::shared(&error);
+        ASSERT_NE(engine, nullptr) << error;
+        engine->setEphemeral(true);
+        if (!engine->available()) GTEST_SKIP() << "no X display and no Xvfb";
+        ui::WebPageHooks hooks;
         hooks.policy = [this](const net::Request& r, NavigationType type) {
             asked.push_back(std::string(ui::toString(type)) + ":" + r.url);
             return !(refuse && refuse(r.url));
         };
         hooks.unsupported = [this](const std::string& url) { handedOut.push_back(url); };
+        hooks.started = [this] { ++started; };
         hooks.finished = [this] { ++finished; };
         hooks.failed = [this](const ui::WebError& error) { errors.push_back(error); };
         hooks.alert = [this](const std::string& m) { dialogs.push_back("alert:" + m); };
@@ -45,7 +63,7 @@ class WebKitPageTest : public AppTest {
             dialogs.push_back("confirm:" + m);
             return true;
         };
-        page = std::make_unique<WebKitPage>(320, 480, hooks);
+        page = engine->makePage(320, 480, hooks);
     }
     void TearDown() override {
         page.reset();
@@ -74,12 +92,13 @@ class WebKitPageTest : public AppTest {
     std::string js(const std::string& script) { return page->evaluate(script, 5).text; }
 
     HttpServer server;
-    std::unique_ptr<WebKitPage> page;
+    std::unique_ptr<ui::WebPageBackend> page;
     std::vector<std::string> asked, handedOut, dialogs, consoleErrors;
     int damage = 0;
     std::vector<ui::WebError> errors;
     std::function<bool(const std::string&)> refuse;
     int finished = 0;
+    int started = 0;
 };
 
 TEST_F(WebKitPageTest, DebiansJQueryRunsInALoadedPage) {
@@ -150,17 +169,81 @@ TEST_F(WebKitPageTest, APageWithTextColoursAndAPictureRendersIntoTheViewTree) {
     EXPECT_TRUE(near(at(300, 460), {0xff, 0xe4, 0xec, 255})) << at(300, 460);
 }
 
-TEST_F(WebKitPageTest, AForeignCertificateFailsTheLoad) {
+// Certificates the system does not know are trusted only when the settings' CA file vouches
+// for them; anything else fails the load. The passing case comes last: an allowed certificate
+// stays allowed for the process.
+TEST_F(WebKitPageTest, OnlyTheSettingsCAVouchesForACertificateTheSystemDoesNotKnow) {
+    nlohmann::json saved = fnd::Bundle::main().settings();
+    struct Case {
+        std::string name;
+        const TestCA* serverCA;
+        std::string caFile;  // the setting; "" for none
+        bool loads;
+    };
+    std::vector<Case> cases = {
+        {"no CA file", &TestCA::shared(), "", false},
+        {"a CA file that is not there", &TestCA::shared(), home() + "/missing.pem", false},
+        {"a server of another CA", &TestCA::untrusted(), TestCA::shared().caFile(), false},
+        {"a server of the settings' CA", &TestCA::shared(), TestCA::shared().caFile(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json settings = saved;
+        if (!c.caFile.empty()) settings["tls"]["ca_file"] = c.caFile;
+        fnd::Bundle::main().overrideSettings(settings);
+        HttpServer secure(HttpServer::Mode::TLS, c.serverCA);
+        Reply reply = Reply::text("<title>secret</title>");
+        reply.contentType = "text/html";
+        secure.route("GET", "/", reply);
+        // Each case starts from a page that has finished: what the engine still had to say
+        // about the case before is said by then.
+        int finishedBefore = finished;
+        page->loadHTML("<title>blank</title>", "about:blank");
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished > finishedBefore; }, 10));
+        errors.clear();
+        finished = 0;
+        asked.clear();
+        int startedBefore = started;
+        page->load(net::Request::get(secure.url("/")));
+        ASSERT_TRUE(settle());
+        if (c.loads) {
+            EXPECT_TRUE(errors.empty()) << errors[0].description;
+            EXPECT_EQ(finished, 1);
+            EXPECT_EQ(page->title(), "secret");
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].code, ui::WebErrorCode::SecureConnectionFailed);
+            EXPECT_EQ(finished, 0);
+            EXPECT_NE(page->title(), "secret");
+        }
+        // The owner sees one load, asked for once, whatever went on beneath.
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(started - startedBefore, 1);
+    }
+    fnd::Bundle::main().overrideSettings(saved);
+}
+
+// A form sent to a server the CA vouches for is not sent a second time once the certificate
+// has been checked: the load fails and the server never sees the form.
+TEST_F(WebKitPageTest, AFormIsNotSentAgainAfterItsCertificateIsVouchedFor) {
+    nlohmann::json saved = fnd::Bundle::main().settings();
+    nlohmann::json settings = saved;
+    settings["tls"]["ca_file"] = TestCA::shared().caFile();
+    fnd::Bundle::main().overrideSettings(settings);
     HttpServer secure(HttpServer::Mode::TLS);
-    Reply reply = Reply::text("<title>secret</title>");
-    reply.contentType = "text/html";
-    secure.route("GET", "/", reply);
-    page->load(net::Request::get(secure.url("/")));
+    secure.route("POST", "/send", Reply::text("<title>sent</title>"));
+    std::string target = "https://localhost:" + std::to_string(secure.port()) + "/send";
+    html("/form.html", "<title>form</title><form method='post' action='" + target +
+                           "'><input name='a' value='1'></form>");
+    ASSERT_TRUE(load("/form.html"));
+    errors.clear();
+    page->evaluate("document.forms[0].submit(); 1", 5);
     ASSERT_TRUE(settle());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, ui::WebErrorCode::SecureConnectionFailed);
-    EXPECT_EQ(finished, 0);
-    EXPECT_NE(page->title(), "secret");
+    EXPECT_EQ(secure.requestCount(), 0u);
+    EXPECT_EQ(page->title(), "form");
+    fnd::Bundle::main().overrideSettings(saved);
 }
 
 TEST_F(WebKitPageTest, AnEndlessScriptCostsTheBudgetAndThePageLoadsAgain) {

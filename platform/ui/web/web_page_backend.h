@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/image.h"
+#include "net/request.h"
+#include "ui/web/script_result.h"
+#include "ui/web/web_error.h"
+#include "ui/web/web_ui_delegate.h"
+#include "ui/web/web_view_delegate.h"
+
+namespace ui {
+
+// What a page tells its owner, on the main thread.
+struct WebPageHooks {
+    // Asked before every navigation; false refuses it and the page stays.
+    std::function<bool(const net::Request&, NavigationType)> policy;
+    // An allowed address of a scheme the engine does not load.
+    std::function<void(const std::string& url)> unsupported;
+    std::function<void()> started;
+    std::function<void()> finished;
+    std::function<void(const WebError&)> failed;
+    std::function<void(const std::string& message)> alert;
+    std::function<bool(const std::string& message)> confirm;
+    std::function<std::optional<std::string>(const std::string& message,
+                                             const std::string& defaultText)>
+        prompt;
+    // The page's console output and uncaught errors.
+    std::function<void(ConsoleLevel, const std::string&)> console;
+    // Something changed on screen; the owner redraws.
+    std::function<void()> damaged;
+};
+
+// One page of the web engine, sized in page points. Every navigation of any frame is put to
+// the policy first; only http, https, about:blank and data: addresses load, others are handed
+// to `unsupported` once the policy has let them through. Certificate errors always fail the
+// load. Main thread only.
+class WebPageBackend {
+  public:
+    virtual ~WebPageBackend() = default;
+
+    virtual void load(const net::Request& request) = 0;
+    virtual void loadHTML(const std::string& html, const std::string& baseURL) = 0;
+    virtual void stop() = 0;
+    virtual void reload() = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual bool canGoBack() const = 0;
+    virtual bool canGoForward() const = 0;
+    virtual bool isLoading() const = 0;
+    virtual std::string url() const = 0;
+    virtual std::string title() const = 0;
+    virtual void resize(int width, int height) = 0;
+    // "" restores the engine's own.
+    virtual void setUserAgent(const std::string& userAgent) = 0;
+
+    // A script run in every new top document whose address matches one of the patterns
+    // ("https://*.example.cn/*"; patterns name no port, they match any), before the page's own
+    // scripts.
+    virtual void addDocumentStartScript(const std::string& source,
+                                        const std::vector<std::string>& addressPatterns) = 0;
+    // Messages from the page: a document calls
+    //   document.dispatchEvent(new CustomEvent('nativemessage', {detail: JSON.stringify(
+    //       {name: '<name>', body: <value>})}))
+    // and the handler of that name gets the body as JSON text with the sending document's
+    // origin ("https://host:port"). The origin is read where the page's scripts cannot reach
+    // it, so a foreign frame cannot pass as the page.
+    using MessageHandler =
+        std::function<void(const std::string& origin, const std::string& bodyJSON)>;
+    virtual void setMessageHandler(const std::string& name, MessageHandler handler) = 0;
+
+    // What a finger does on the page, in page points: a tap (press and release of the primary
+    // button), a drag (scrolls the page by the distance dragged), a wheel turn (steps); typed
+    // text goes to the focused field.
+    virtual void tap(float x, float y) = 0;
+    virtual void drag(float fromX, float fromY, float toX, float toY) = 0;
+    virtual void wheel(float x, float y, float deltaX, float deltaY) = 0;
+    virtual void typeText(const std::string& text) = 0;
+    // The page's scroll position and content size, in page points (zero when unknown).
+    struct ScrollMetrics {
+        float offsetX = 0, offsetY = 0, contentWidth = 0, contentHeight = 0;
+    };
+    virtual ScrollMetrics scrollMetrics() = 0;
+
+    // Runs script in the main frame and waits for its answer, at most `budgetSeconds` of wall
+    // time. A page that does not answer in time has its web process ended, so the caller never
+    // hangs on it; the page then shows nothing until it loads again.
+    virtual ScriptResult evaluate(const std::string& script, double budgetSeconds) = 0;
+    // The visible page as pixels (nullptr when the engine gave none within the budget).
+    virtual gfx::ImagePtr snapshot(double budgetSeconds = 5) = 0;
+    // How many web processes the engine had to end because a page did not answer.
+    virtual int terminations() const = 0;
+};
+
+// What the engine takes from the program that loaded it. The engine module carries no copy of
+// the program's run loop, paths or log, so it reaches them only through here.
+class WebEngineHost {
+  public:
+    virtual ~WebEngineHost() = default;
+    // The callback runs on the main run loop, as one event, while the descriptor is readable.
+    virtual void watch(int fd, std::function<void()> onReadable) = 0;
+    // Runs each time the main run loop is about to sleep.
+    virtual void beforeWait(std::function<void()> observer) = 0;
+    // Where cookies and caches are kept when they are kept on disk.
+    virtual std::string dataDirectory() = 0;
+    virtual std::string cacheDirectory() = 0;
+    // The application's own certificate authorities (PEM), trusted besides the system's; ""
+    // when there are none.
+    virtual std::string trustedCAFile() = 0;
+    virtual void warn(const std::string& message) = 0;
+    virtual gfx::ImagePtr imageFromARGB32(int width, int height, std::vector<std::uint8_t> pixels,
+                                          int stride) = 0;
+};
+
+// The web engine of the process: one per process, loaded when the first web view is made.
+class WebEngine {
+  public:
+    virtual ~WebEngine() = default;
+    // Whether cookies and caches are kept on disk (the default) or in memory only. Effective
+    // before the first page.
+    virtual void setEphemeral(bool ephemeral) = 0;
+    // Whether the engine can run here (a display could be had).
+    virtual bool available() = 0;
+    virtual std::string engineUserAgent() = 0;
+    // A page in an offscreen window of the given size; a page that cannot run shows nothing
+    // and answers nothing.
+    virtual std::unique_ptr<WebPageBackend> makePage(int width, int height, WebPageHooks hooks) = 0;
+};
+
+// The one symbol the engine module exports, of this type. The host must outlive the process's
+// pages; the engine returned lives as long as the process.
+using WebEngineFactory = WebEngine* (*)(WebEngineHost* host);
+inline constexpr const char* kWebEngineFactorySymbol = "zorvan_web_engine";
+
+}  // namespace ui
