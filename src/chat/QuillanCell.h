@@ -62,6 +62,10 @@ class QuillanCell : public ui::TableViewCell, public chat_upload_listener {
     void touchesEnded_withEvent(const ui::TouchSet& touches, const ui::Event* event) override;
     const fnd::SelectorTable* selectors() const override;
 
+    // The share of half the cell's width a voice bubble takes for its duration: 1/3 below
+    // 2 seconds, growing to 1 at 10 seconds.
+    static double voice_width_factor(double seconds);
+
     // Bubble pictures (drawn at scale 1 in points) and picture masks. a × b is the bubble.
     gfx::ImagePtr get_min_img_with_size(gfx::Size size) const;
     gfx::ImagePtr get_else_img_with_size(gfx::Size size) const;

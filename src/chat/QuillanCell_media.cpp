@@ -33,14 +33,13 @@ void requestDownload(const std::string& url, bool withFolder) {
         net_word_img_down_load::kPictureRequestNotification, std::move(request));
 }
 
-// 1/3 below 2 seconds, growing to 1 at 10 seconds.
-double widthFactor(double seconds) {
+}  // namespace
+
+double QuillanCell::voice_width_factor(double seconds) {
     if (seconds < 2) return 1.0 / 3;
     if (seconds < 10) return 2 * ((seconds - 1) * (1.0 / 3) / 10 + 1.0 / 6);
     return 1;
 }
-
-}  // namespace
 
 gfx::ImagePtr QuillanCell::chatPicture(const std::string& localName) {
     if (!general_fun::_is_file_exist(localName)) return nullptr;
@@ -140,7 +139,7 @@ void QuillanCell::layoutVoice(const NSBubbleDataInternal& r, const NSBubbleData&
 
     double shown = found ? seconds : 0;
     if (shown < 0.6) shown = 0.6;
-    const double factor = widthFactor(found ? seconds : 2);
+    const double factor = voice_width_factor(found ? seconds : 2);
 
     const float W = frame().width();
     const float bubbleWidth = static_cast<float>(factor * W / 2);

@@ -78,6 +78,7 @@ class BubbleTest : public UiTest {
         cell->setFrame({0, 0, 320, record->height});
         cell->setDataInternal(record);
         window().addSubview(cell);
+        cell->layoutIfNeeded();
         return cell;
     }
     static void expectNear(const gfx::Rect& actual, const gfx::Rect& expected) {
