@@ -33,7 +33,7 @@ void speaker(const std::string& name, int waves, bool pointsRight, const gfx::Co
         for (int i = 1; i <= waves; ++i) {
             float r = 4.5f + 5.0f * i;
             c.beginPath();
-            c.addArc({8.5f, 15}, r, -0.8f, 0.8f, false);
+            c.addArc({8.5f, 15}, r, -0.8f, 0.8f, true);
             c.strokeCurrentPath();
         }
     });
@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
         c.fillEllipse({60, 22, 14, 14});
     });
 
-    // The round frame over a square head picture: white outside the circle, a thin ring.
+    // The round frame over a square head picture: the chat screen's grey outside the circle,
+    // a thin ring.
     drawPicture("header_mask", {40, 40}, [](gfx::Context& c) {
-        c.setFillColor(gfx::Color::whiteColor());
+        c.setFillColor(gfx::Color::rgb255(238, 238, 238));
         gfx::Path outside;
         outside.addRect({0, 0, 40, 40});
         outside.addEllipse({1, 1, 38, 38});
