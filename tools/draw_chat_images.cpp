@@ -3,6 +3,7 @@
 // voice bubbles, the keyboard's delete key and page marks.
 //   draw_chat_images <resources/images folder>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "gfx/color.h"
@@ -55,6 +56,60 @@ void deleteKey(const std::string& name, const gfx::Color& fill) {
         c.strokeLine({15, 12}, {23, 20});
         c.strokeLine({23, 12}, {15, 20});
     });
+}
+
+// A grey line icon of the input bar, darker while pressed.
+void barIcon(const std::string& name, gfx::Size size,
+             const std::function<void(gfx::Context&)>& body) {
+    for (bool pressed : {false, true}) {
+        drawPicture(pressed ? name + "_over" : name, size, [&](gfx::Context& c) {
+            gfx::Color ink =
+                pressed ? gfx::Color::rgb255(80, 80, 80) : gfx::Color::rgb255(140, 140, 140);
+            c.setStrokeColor(ink);
+            c.setFillColor(ink);
+            c.setLineWidth(1.5f);
+            c.setLineCap(gfx::LineCap::Round);
+            c.translate((size.width - 30) / 2, (size.height - 30) / 2);
+            c.strokeEllipse({1, 1, 28, 28});
+            body(c);
+        });
+    }
+}
+
+void keyboardIcon(gfx::Context& c) {
+    c.strokePath(gfx::Path::roundedRect({6, 9, 18, 12}, 2));
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col)
+            c.fillRect({8.5f + col * 3.8f, 11.5f + row * 3.5f, 2, 2});
+    c.fillRect({10, 18.5f, 10, 1.2f});
+}
+
+// A rounded field of the input bar.
+void field(const std::string& name, const gfx::Color& fill) {
+    drawPicture(name, {187, 30}, [&](gfx::Context& c) {
+        c.setFillColor(fill);
+        c.fillPath(gfx::Path::roundedRect({0.5f, 0.5f, 186, 29}, 5));
+        c.setStrokeColor(gfx::Color::rgb255(205, 205, 205));
+        c.setLineWidth(1);
+        c.strokePath(gfx::Path::roundedRect({0.5f, 0.5f, 186, 29}, 5));
+    });
+}
+
+// A tile of the plus panel: a rounded square with an icon.
+void tile(const std::string& name, const std::function<void(gfx::Context&)>& body) {
+    for (bool pressed : {false, true}) {
+        drawPicture(pressed ? name + "_over" : name, {60, 60}, [&](gfx::Context& c) {
+            c.setFillColor(pressed ? gfx::Color::rgb255(225, 225, 225) : gfx::Color::whiteColor());
+            c.fillPath(gfx::Path::roundedRect({1, 1, 58, 58}, 8));
+            c.setStrokeColor(gfx::Color::rgb255(210, 210, 210));
+            c.setLineWidth(1);
+            c.strokePath(gfx::Path::roundedRect({1, 1, 58, 58}, 8));
+            c.setStrokeColor(gfx::Color::rgb255(150, 150, 150));
+            c.setFillColor(gfx::Color::rgb255(150, 150, 150));
+            c.setLineWidth(2);
+            body(c);
+        });
+    }
 }
 
 }  // namespace
@@ -125,6 +180,66 @@ int main(int argc, char** argv) {
     drawPicture("message_face_current", {7, 7}, [](gfx::Context& c) {
         c.setFillColor(gfx::Color::rgb255(110, 110, 110));
         c.fillEllipse({0, 0, 7, 7});
+    });
+
+    // Input bar: its background, the fields, the slot buttons and the send button.
+    drawPicture("message_text_bg", {10, 45}, [](gfx::Context& c) {
+        c.setFillColor(gfx::Color::rgb255(244, 244, 246));
+        c.fillRect({0, 0, 10, 45});
+        c.setFillColor(gfx::Color::rgb255(215, 215, 218));
+        c.fillRect({0, 0, 10, 0.5f});
+    });
+    field("message_text", gfx::Color::whiteColor());
+    field("message_voice_bg", gfx::Color::rgb255(250, 250, 250));
+    field("message_voice_bg_over", gfx::Color::rgb255(220, 220, 220));
+    barIcon("message_music", {42, 45}, [](gfx::Context& c) {
+        c.strokePath(gfx::Path::roundedRect({12, 7, 6, 11}, 3));
+        gfx::Path stand;
+        stand.addArc({15, 15}, 6, 0, 3.14159f, false);
+        c.strokePath(stand);
+        c.strokeLine({15, 21}, {15, 24});
+    });
+    barIcon("message_keyboard", {42, 45}, keyboardIcon);
+    barIcon("message_keyboard_new", {45, 45}, keyboardIcon);
+    barIcon("message_face", {45, 45}, [](gfx::Context& c) {
+        c.fillEllipse({10, 10, 3, 3});
+        c.fillEllipse({17, 10, 3, 3});
+        gfx::Path smile;
+        smile.addArc({15, 15}, 7, 0.5f, 2.64f, false);
+        c.strokePath(smile);
+    });
+    barIcon("message_plus", {46, 45}, [](gfx::Context& c) {
+        c.strokeLine({15, 8}, {15, 22});
+        c.strokeLine({8, 15}, {22, 15});
+    });
+    for (bool pressed : {false, true}) {
+        drawPicture(pressed ? "message_send_over" : "message_send", {46, 45},
+                    [pressed](gfx::Context& c) {
+                        c.setFillColor(pressed ? gfx::Color::rgb255(220, 100, 140)
+                                               : gfx::Color::rgb255(255, 127, 168));
+                        c.fillPath(gfx::Path::roundedRect({3, 9, 40, 27}, 5));
+                        c.drawText("发送", gfx::Font::systemFont(13), gfx::Rect(3, 14, 40, 18),
+                                   gfx::Color::whiteColor(), gfx::TextAlignment::Center,
+                                   gfx::LineBreakMode::WordWrap, 1);
+                    });
+    }
+    // Plus panel tiles.
+    tile("message_picker", [](gfx::Context& c) {
+        c.strokeRect({16, 18, 28, 24});
+        gfx::Path hill;
+        hill.moveTo({18, 40});
+        hill.lineTo({27, 29});
+        hill.lineTo({33, 35});
+        hill.lineTo({37, 31});
+        hill.lineTo({42, 40});
+        hill.close();
+        c.fillPath(hill);
+        c.fillEllipse({34, 21, 5, 5});
+    });
+    tile("message_camera", [](gfx::Context& c) {
+        c.strokePath(gfx::Path::roundedRect({14, 20, 32, 22}, 3));
+        c.strokeEllipse({24, 24, 12, 12});
+        c.fillRect({23, 16, 14, 4});
     });
     return zorvan::tools::pictureExitStatus();
 }

@@ -53,6 +53,8 @@ void emoji_view::init_emoji_view() {
                                    eu(56 + (cell / 7) * 88), eu(64), eu(64)));
         button->setBackgroundColor(gfx::Color::clearColor());
         button->setTitle_forState(emoji_[i], ui::ControlState::Normal);
+        // Where the emoji font has no colours, the glyphs take the title colour.
+        button->setTitleColor_forState(gfx::Color::blackColor(), ui::ControlState::Normal);
         button->titleLabel()->setFont(gfx::Font::systemFont(eu(60)));
         button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
         button->setTag(kFirstTag + static_cast<int>(i));
