@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chat/GRMessageCard.h"
 #include "chat/UIBubbleCopyView.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -78,14 +79,11 @@ void QuillanCell::init_view() {
     progressLabel_->setHidden(true);
     addSubview(progressLabel_);
 
-    // The card's place in the bubble; the card view itself fills it.
-    card_ = fnd::make<ui::View>();
-    card_->setBackgroundColor(gfx::Color::rgb255(93, 200, 178));
-    auto cardTap = fnd::make<ui::TapGestureRecognizer>();
-    cardTap->addAction([weak = weakSelf<QuillanCell>()](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->tapMsgCardAction();
-    });
-    card_->addGestureRecognizer(cardTap);
+    card_ = fnd::make<GRMessageCard>();
+    card_->initWithFrame_target_action({}, weakSelf<QuillanCell>(),
+                                       [weak = weakSelf<QuillanCell>()](GRMessageCard&) {
+                                           if (auto self = weak.lock()) self->tapMsgCardAction();
+                                       });
     card_->setHidden(true);
     contentView()->addSubview(card_);
 
@@ -224,7 +222,10 @@ void QuillanCell::layoutCard(const NSBubbleDataInternal& r, const NSBubbleData& 
     bubbleImage_->setImage(nullptr);
     bubbleImage_->setFrame({});
     card_->setHidden(false);
-    card_->setFrame(r.cardFrame);
+    card_->cardTopTextLabel()->setText(d.card_text1);
+    card_->cardMoneyTextLabel()->setText(d.card_text2);
+    card_->cardTitleLabel()->setText(d.card_title);
+    card_->setCardFrames(r.cardFrame, r.cardTopFrame, r.cardMoneyFrame, r.cardTitleFrame);
     const gfx::Size size = r.cardFrame.size;
     card_->layer().setMask(d.type == NSBubbleData::kMine
                                ? GRImageTool::chatImageLayerMaskOfMeWithSize(size)

@@ -22,6 +22,7 @@ class ShapeLayer;
 
 namespace zorvan {
 
+class GRMessageCard;
 class UIBubbleCopyView;
 
 // One row of the bubble table: an optional time label, the sender's head picture and one
@@ -90,7 +91,7 @@ class QuillanCell : public ui::TableViewCell, public chat_upload_listener {
     const std::shared_ptr<ui::ImageView>& header_image_view() const { return headImage_; }
     const std::shared_ptr<ui::ActivityIndicatorView>& act_view() const { return actView_; }
     const std::shared_ptr<ui::ImageView>& round_img_view() const { return roundImage_; }
-    const std::shared_ptr<ui::View>& msgCardImgView() const { return card_; }
+    const std::shared_ptr<GRMessageCard>& msgCardImgView() const { return card_; }
     const std::shared_ptr<ui::Label>& progress_label() const { return progressLabel_; }
     const std::shared_ptr<UIBubbleCopyView>& copyView() const { return copyView_; }
 
@@ -121,7 +122,7 @@ class QuillanCell : public ui::TableViewCell, public chat_upload_listener {
     std::shared_ptr<ui::ImageView> headImage_;
     std::shared_ptr<ui::ActivityIndicatorView> actView_;
     std::shared_ptr<ui::ImageView> roundImage_;
-    std::shared_ptr<ui::View> card_;
+    std::shared_ptr<GRMessageCard> card_;
     std::shared_ptr<ui::Label> progressLabel_;
     std::shared_ptr<UIBubbleCopyView> copyView_;
     std::shared_ptr<ui::LongPressGestureRecognizer> longPress_;

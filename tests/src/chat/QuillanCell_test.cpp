@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "bubble_test_fixture.h"
+#include "chat/GRMessageCard.h"
 #include "chat/UIBubbleCopyView.h"
+
+#include <thread>
 #include "fnd/run_loop.h"
+#include "gfx/pango_text_measurer.h"
 #include "ui/activity_indicator_view.h"
 #include "ui/label.h"
 #include "ui/pasteboard.h"
@@ -279,6 +283,80 @@ TEST_F(QuillanCellTest, CopyBubbleOneAtATimeAndOnlyForText) {
     ui::testing::tap(*empty);
     EXPECT_TRUE(empty->isHidden());
     EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "second");
+}
+
+TEST_F(QuillanCellTest, CardBubbleTakesItsTextsAndFramesAndOpensItsLink) {
+    struct Case {
+        const char* name;
+        std::string wifi;
+        std::string opened;
+    };
+    const std::vector<Case> cases = {
+        {"Wi-Fi link of five characters", "abcde", "http://a.example/order"},
+        {"Wi-Fi link", "http://w.example/order", "http://w.example/order"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = NSBubbleData::dataWithText("", "", "", "", std::nullopt, 1, 1, "card",
+                                               "http://a.example/order", "k", c.wifi, 0, "1",
+                                               "订单详情", "拍摄订单", "¥800");
+        auto cell = cellFor(data);
+        const auto& card = cell->msgCardImgView();
+        ASSERT_FALSE(card->isHidden());
+        EXPECT_EQ(card->cardTopTextLabel()->text(), "拍摄订单");
+        EXPECT_EQ(card->cardMoneyTextLabel()->text(), "¥800");
+        EXPECT_EQ(card->cardTitleLabel()->text(), "订单详情");
+        const auto& r = *cell->dataInternal();
+        EXPECT_EQ(card->frame(), r.cardFrame);
+        EXPECT_EQ(card->bottomBarView()->frame(), r.cardTitleFrame);
+        EXPECT_EQ(card->topBarView()->frame(), gfx::Rect(0, 0, 190, r.cardTitleFrame.y()));
+        EXPECT_TRUE(card->layer().mask());
+        // A card shows no send state, even a failed one.
+        EXPECT_EQ(overlayCount(*cell), 0);
+        auto taps = std::make_shared<Taps>();
+        cell->cell_delegate = taps;
+        // Anywhere on the card, its amount included.
+        ASSERT_TRUE(ui::testing::tap(*card, card->cardMoneyTextLabel()->center()));
+        EXPECT_EQ(taps->log, std::vector<std::string>{"web " + c.opened});
+        // The next record hides the card again.
+        cell->setDataInternal(Quillan::measure(bubble("t", 1), 320));
+        EXPECT_TRUE(card->isHidden());
+        cell->removeFromSuperview();
+    }
+}
+
+TEST_F(QuillanCellTest, VoiceDurationTextRoundsToWholeSeconds) {
+    gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
+    auto cell = cellFor(bubble("t", 0));
+    auto same = [](const gfx::ImagePtr& a, const gfx::ImagePtr& b) {
+        if (!a || !b || a->size() != b->size()) return false;
+        for (int y = 0; y < static_cast<int>(a->size().height); ++y)
+            for (int x = 0; x < static_cast<int>(a->size().width); ++x)
+                if (!(a->pixel(x, y) == b->pixel(x, y))) return false;
+        return true;
+    };
+    const gfx::Size size(60, 40);
+    auto at = [&](double seconds) {
+        return cell->get_image_from_min_by_second(seconds, size, true);
+    };
+    EXPECT_TRUE(same(at(1.4), at(1)));
+    EXPECT_TRUE(same(at(1.5), at(2)));
+    EXPECT_TRUE(same(at(0.6), at(1)));
+    EXPECT_FALSE(same(at(1.4), at(1.5)));
+    // A partner's picture is as much wider than its bubble, the text on the right.
+    EXPECT_EQ(cell->get_image_from_else_by_second(3, size, true)->size(), gfx::Size(100, 40));
+    EXPECT_EQ(cell->get_img_from_else_by_second(3, size, true).size(), 3u);
+}
+
+TEST_F(QuillanCellTest, ProgressFromTheUploadThreadIsShownOnTheMainThread) {
+    auto cell = cellFor(bubble("p", 0, "s-own.jpg", "", {}, 2));
+    bool answered = false;
+    std::thread upload([&] { answered = cell->set_progress_key(0.5f, "key-p"); });
+    upload.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(cell->progress_label()->text(), "");
+    fnd::RunLoop::main().drainTasks();
+    EXPECT_EQ(cell->progress_label()->text(), "50%");
 }
 
 }  // namespace

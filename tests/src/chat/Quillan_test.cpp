@@ -231,5 +231,19 @@ TEST_F(QuillanTest, CellTapsReachTheScreenUnchanged) {
                                 "web zorvan://goto?user_id=7&pid=1220025&type=inner_app", "else"}));
 }
 
+TEST_F(QuillanTest, ATapBesideTheBubbleReloadsATenthOfASecondLater) {
+    rows_->rows = {bubble("a", 1)};
+    table_->reloadData();
+    table_->layoutIfNeeded();
+    auto before = table_->bubbleDictionary().at(0);
+    auto cell = std::dynamic_pointer_cast<QuillanCell>(table_->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(ui::testing::tap(*cell, {300, 5}));
+    clock().advance(0.09);
+    EXPECT_EQ(table_->bubbleDictionary().at(0), before);
+    clock().advance(0.02);
+    EXPECT_NE(table_->bubbleDictionary().at(0), before);
+}
+
 }  // namespace
 }  // namespace zorvan::testing
