@@ -9,6 +9,7 @@
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
+#include "fnd/thread_check.h"
 #include "general/GRLabelTool.h"
 #include "general/create_active_factory.h"
 #include "gfx/font.h"
@@ -151,6 +152,7 @@ std::shared_ptr<NSBubbleDataInternal> Quillan::measure(const std::shared_ptr<NSB
 }
 
 void Quillan::reloadData() {
+    FND_ASSERT_MAIN_THREAD();
     bubbleDictionary_.clear();
     float total = 0;
     if (auto source = bubbleDataSource.lock()) {

@@ -9,6 +9,7 @@
 #include "fnd/format.h"
 #include "fnd/notification_center.h"
 #include "fnd/str.h"
+#include "fnd/thread_check.h"
 #include "general/create_active_factory.h"
 #include "general/general_fun.h"
 #include "pictures/GRImageTool.h"
@@ -148,6 +149,7 @@ void QuillanCell::removeOverlays() {
 }
 
 void QuillanCell::setupInternalData() {
+    FND_ASSERT_MAIN_THREAD();
     copyView_->setHidden(true);
     card_->setHidden(true);
     roundImage_->setHidden(true);

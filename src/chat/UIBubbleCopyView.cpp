@@ -1,5 +1,6 @@
 #include "chat/UIBubbleCopyView.h"
 
+#include "fnd/thread_check.h"
 #include "gfx/image.h"
 #include "ui/image_view.h"
 #include "ui/pasteboard.h"
@@ -40,6 +41,7 @@ std::shared_ptr<UIBubbleCopyView> UIBubbleCopyView::create(const gfx::Rect& fram
 }
 
 void UIBubbleCopyView::show() {
+    FND_ASSERT_MAIN_THREAD();
     auto last = lastShown().lock();
     if (last && last.get() != this) last->setHidden(true);
     lastShown() = weakSelf<UIBubbleCopyView>();

@@ -6,6 +6,7 @@
 #include "fnd/notification_center.h"
 #include "fnd/selector_table.h"
 #include "fnd/str.h"
+#include "fnd/thread_check.h"
 #include "general/GRLabelTool.h"
 #include "general/create_active_factory.h"
 #include "gfx/font.h"
@@ -169,6 +170,7 @@ std::vector<std::shared_ptr<ui::Button>> message_input_tool_view::buttons() cons
 }
 
 void message_input_tool_view::grow(const std::string& text) {
+    FND_ASSERT_MAIN_THREAD();
     const bool hidden = textView_->isHidden();
     const float c =
         GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(

@@ -359,5 +359,21 @@ TEST_F(QuillanCellTest, ProgressFromTheUploadThreadIsShownOnTheMainThread) {
     EXPECT_EQ(cell->progress_label()->text(), "50%");
 }
 
+TEST_F(QuillanCellTest, LayoutsRefuseOtherThreads) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the checks are compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto cell = cellFor(bubble("t", 1));
+    auto record = Quillan::measure(bubble("u", 0), 320);
+    auto table = Quillan::create({0, 0, 320, 400}, "1", "2");
+    EXPECT_DEATH(std::thread([&] { cell->setDataInternal(record); }).join(),
+                 "must run on the main thread");
+    EXPECT_DEATH(std::thread([&] { table->reloadData(); }).join(), "must run on the main thread");
+    cell->setDataInternal(record);
+    table->reloadData();
+#endif
+}
+
 }  // namespace
 }  // namespace zorvan::testing
