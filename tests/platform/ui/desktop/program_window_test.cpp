@@ -82,9 +82,10 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
     start(SuiteXvfb::display(), {"--screenshot", shot});
     // The screenshot is taken once launched, after the window has settled (SDL may replace the
     // first window it makes while it sets up drawing).
-    ASSERT_TRUE(eventually([&] { return fileExists(shot); }));
+    // Generous bounds: a loaded machine can take many seconds to start the program and capture.
+    ASSERT_TRUE(eventually([&] { return fileExists(shot); }, 60));
     std::string id;
-    ASSERT_TRUE(eventually([&] { return !(id = windowOfProgram()).empty(); })) << "no window";
+    ASSERT_TRUE(eventually([&] { return !(id = windowOfProgram()).empty(); }, 60)) << "no window";
     std::string capture = home.path() + "/capture.png";
     auto screenshot = gfx::Image::fromFile(shot);
     ASSERT_TRUE(screenshot);
@@ -94,13 +95,13 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
         id = windowOfProgram();
         if (zorvan::testing::runProgram(
                 {"import", "-display", SuiteXvfb::display(), "-window", id, "PNG24:" + capture},
-                10) != 0)
+                30) != 0)
             return false;
         window = gfx::Image::fromFile(capture);
         return window && window->pixel(window->pixelWidth() / 2, 4) ==
                              screenshot->pixel(screenshot->pixelWidth() / 2, 4);
     };
-    EXPECT_TRUE(eventually(captureShowsScreen));
+    EXPECT_TRUE(eventually(captureShowsScreen, 60));
     ASSERT_TRUE(window);
     // At the screen's size and scale, as the screenshot is.
     EXPECT_EQ(window->pixelWidth(), screenshot->pixelWidth());
