@@ -21,7 +21,9 @@ void kitrel_second_register::viewDidLoad() {
     phone_ = build_field(40, "密码", false, true);
     password_ = build_field(130, "再输入密码", false, true);
     login_btn_ = build_main_button(240, "完成", [this] { login(); });
-    auto hint = fnd::make<ui::Label>(below_top(40, 370, 600, 28));
+    // Kept inside the card's margins: the stated 600 units run to the screen's edge.
+    auto hint = fnd::make<ui::Label>(below_top(40, 370, 560, 28));
+    hint->setAdjustsFontSizeToFitWidth(true);
     hint->setText("该密码将用于您的登录，并保护您的账户安全。");
     hint->setTextColor(grey(170));
     hint->setFont(gfx::Font::systemFont(design_units(28)));
