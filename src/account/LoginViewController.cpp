@@ -261,7 +261,7 @@ void LoginViewController::signIn() {
         },
         [phone](LoginViewController& form, const bool& ok) {
             if (!ok) return plainNotice("账号或密码错误");
-            general_fun::archivePhoneNumber(phone);
+            archive_phone(phone);
             form.loginSuccess_ = true;
             fnd::withDelegate(form.delegate_,
                               [](LoginViewControllerDelegate& d) { d.login_success(); });

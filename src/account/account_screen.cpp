@@ -1,9 +1,12 @@
 #include "account/account_screen.h"
 
+#include "fnd/plist.h"
+#include "fnd/sandbox.h"
 #include "general/create_active_factory.h"
 #include "general/general_fun.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
+#include "service/net_work_fun.h"
 #include "ui/application.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -160,6 +163,14 @@ bool account_screen::only_digits(const std::string& text) {
 
 void account_screen::notice(const std::string& message) {
     create_active_factory::showAlterWithTitle(message);
+}
+
+void account_screen::archive_phone(const std::string& phone) {
+    auto archive = fnd::plist::unarchive(fnd::Sandbox::documentsPath(net_work_fun::kArchiveName));
+    if (archive && archive->is_object() &&
+        archive->value(net_work_fun::kPhoneNumberKey, nlohmann::json()) == phone)
+        return;
+    general_fun::archivePhoneNumber(phone);
 }
 
 void account_screen::show_overlay() {

@@ -80,6 +80,9 @@ class account_screen : public base_nav_swipe_view_controller,
     static bool is_return(ui::TextField& field, const std::string& replacement);
     static bool only_digits(const std::string& text);
     static void notice(const std::string& message);
+    // Archives the phone as the last signed-in number. The archive is written durably, which
+    // costs milliseconds: a number already there is not written again.
+    static void archive_phone(const std::string& phone);
 
     // Runs the work on a new serial queue "login" under the loading overlay, then the result on
     // the main queue. The screen stays alive until its result has been handled, and is released

@@ -85,7 +85,7 @@ void kitrel_login::signed_in(const std::string& phone, const nlohmann::json& ans
     if (answer.value("res", false)) {
         // The navigation may have gone while the request ran: nothing is left to finish then.
         if (auto delegate = delegate_.lock()) {
-            general_fun::archivePhoneNumber(phone);
+            archive_phone(phone);
             delegate->login_success();
         }
         return;

@@ -112,7 +112,7 @@ void kitrel_login_select_identity::finished(const std::string& role, const Outco
     created_role_ = role;
     if (!outcome.login.value("res", false))
         return notice(outcome.login.value("msg", std::string("网络异常")));
-    general_fun::archivePhoneNumber(phone_num_);
+    archive_phone(phone_num_);
     if (role == "model")
         fnd::withDelegate(editor_delegate_,
                           [](nav_request_delegate& d) { d.model_card_trans_model(); });

@@ -1,5 +1,6 @@
 #include "account/welcome_message.h"
 
+#include "chat/chet_db_connection.h"
 #include "general/general_fun.h"
 
 namespace zorvan {
@@ -27,9 +28,19 @@ chet_message_row welcome_message::row(const std::string& userId, const std::stri
     return r;
 }
 
+bool welcome_message::has_conversation(const std::string& userId) {
+    // One row is enough: a user may have thousands of conversations.
+    auto db = chet_db_connection::acquire();
+    if (!db) return false;
+    chet_db_query query(*db,
+                        "select 1 from last_message_table where rec_id = ?1 and send_id != ?1 "
+                        "limit 1",
+                        {userId});
+    return query.next();
+}
+
 bool welcome_message::deliver_if_first(const std::string& userId) {
-    auto rows = chet_info_db::chet_last_message_table_with_send_id(userId);
-    if (rows.is_array() && !rows.empty()) return false;
+    if (has_conversation(userId)) return false;
     chet_info_db::insert_chet_db_all_info(row(userId, general_fun::get_sys_date_time()));
     chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(kSenderId, userId, 1);
     chet_info_db::replace_last_message_table_rec_id_pic_content_mp3(kSenderId, userId, "", text(),

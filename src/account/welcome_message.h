@@ -16,6 +16,10 @@ class welcome_message {
     // The chat row for the user, stamped with the local time "yyyy-MM-dd HH:mm:ss".
     static chet_message_row row(const std::string& userId, const std::string& sendTime);
 
+    // Whether the user has received a last message from anyone (the chat database's
+    // conversations list would show one).
+    static bool has_conversation(const std::string& userId);
+
     // When the user has no conversation yet: stores the message, counts it unread, makes it the
     // conversation's last message and plays the new-message alert. True when it was delivered.
     static bool deliver_if_first(const std::string& userId);
