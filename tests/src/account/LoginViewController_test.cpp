@@ -142,6 +142,33 @@ TEST_F(AccountFormTest, IdentityCreatesTheAccountAndHandsTheUserOver) {
     EXPECT_EQ(stub_->calls(kReg).at(0).text("role"), "cameraman");
 }
 
+TEST_F(AccountFormTest, PasswordChangeFromMineTakesOnlyCodeOneAsSuccess) {
+    struct Case {
+        const char* code;
+        const char* message;
+        int mineShown;
+    };
+    const std::vector<Case> cases = {
+        {"0", "手机号或验证码错误", 0},
+        {"-1", "手机号或验证码错误", 0},
+        {"1", "修改成功", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        caller_ = fnd::make<CallerNav>();
+        auto form = show("修改密码", 3, LoginViewController::kFromMine);
+        EXPECT_TRUE(form->textInRow(3)->isSecureTextEntry());
+        type(form->textInRow(1), "13800000000");
+        type(form->textInRow(2), "864209");
+        type(form->textInRow(3), "newpass1");
+        stub_->script(kReset, {StubAnswer::code("200", {{"code", c.code}})});
+        tapAndAnswer(form->theBiggestButton());
+        EXPECT_EQ(takeNotice(), c.message);
+        EXPECT_EQ(caller_->mine_shown, c.mineShown);
+    }
+    EXPECT_EQ(stub_->count(kLogin), 0u) << "from the Mine tab nobody signs in again";
+}
+
 TEST_F(AccountFormTest, BackOnThePasswordStepAsksFirst) {
     auto form = show("设定密码", 2);
     form->close_view();

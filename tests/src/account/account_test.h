@@ -39,7 +39,9 @@ class CallerNav : public fnd::Object, public nav_request_delegate {
   public:
     void close_view() override { ++closes; }
     void qiv_relogin_cancel() override { ++relogin_cancels; }
+    void show_mine_web_view() override { ++mine_shown; }
     int closes = 0;
+    int mine_shown = 0;
     int relogin_cancels = 0;
 };
 

@@ -56,9 +56,9 @@ TEST_F(RegisterTest, CountdownOnTheVirtualClockAndANewCodeRestartsIt) {
     tapAndAnswer(button);
     ui::testing::advance(0.4);
     EXPECT_EQ(title(button), "59秒");
-    EXPECT_FALSE(ui::testing::tap(*button) && stub_->count(kSms) > 2);
+    ui::testing::tap(*button);
     drain();
-    EXPECT_EQ(stub_->count(kSms), 2u);
+    EXPECT_EQ(stub_->count(kSms), 2u) << "a tap during the countdown asks nothing";
 }
 
 TEST_F(RegisterTest, CodeRequestAnswers) {
