@@ -10,7 +10,7 @@
 namespace zorvan {
 
 sms_code_button::~sms_code_button() {
-    if (timer_) timer_->invalidate();
+    stop();
 }
 
 void sms_code_button::attach(std::shared_ptr<ui::Button> button) {
@@ -35,7 +35,7 @@ void sms_code_button::set_ready(const std::string& title) {
 }
 
 void sms_code_button::stop() {
-    if (timer_) timer_->invalidate();
+    if (auto timer = timer_.lock()) timer->invalidate();
     timer_.reset();
 }
 

@@ -38,13 +38,15 @@ class sms_code_button : public fnd::Object {
     void increment_num();
 
     int current_count() const { return current_count_; }
-    bool counting() const { return static_cast<bool>(timer_); }
+    bool counting() const { return !timer_.expired(); }
 
   private:
     void show(const std::string& title, bool enabled);
 
     std::shared_ptr<ui::Button> button_;
-    std::shared_ptr<fnd::Timer> timer_;
+    // The scheduled timer holds this object; holding it back weakly leaves no cycle behind a
+    // countdown whose run loop is gone.
+    std::weak_ptr<fnd::Timer> timer_;
     int current_count_ = 0;
 };
 
