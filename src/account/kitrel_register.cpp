@@ -4,7 +4,7 @@
 
 #include "account/kitrel_login.h"
 #include "account/sms_code_button.h"
-#include "fnd//notification_center.h"
+#include "fnd/notification_center.h"
 #include "fnd/str.h"
 #include "general/create_active_factory.h"
 #include "gfx/font.h"

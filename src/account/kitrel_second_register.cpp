@@ -1,6 +1,6 @@
 #include "account/kitrel_second_register.h"
 
-#include "fnd//str.h"
+#include "fnd/str.h"
 #include "general/create_active_factory.h"
 #include "gfx/font.h"
 #include "ui/button.h"

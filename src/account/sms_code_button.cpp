@@ -1,9 +1,8 @@
 #include "account/sms_code_button.h"
 
 #include "account/account_screen.h"
-#include "fnd//format.h"
+#include "fnd/format.h"
 #include "fnd/timer.h"
-#include "general/create_active_factory.h"
 #include "ui/button.h"
 #include "ui/label.h"
 
