@@ -14,7 +14,7 @@
 #include "ModelCardEditor/RemarkEditorController.h"
 #include "ModelCardEditor/SPEditorController.h"
 #include "ModelCardEditor/StylePriceEditorController.h"
-#include "ModelCardEditor/login_view_trans_delegate.h"
+#include "account/account_delegates.h"
 #include "general/GRPickerViewController.h"
 #include "general/base_nav_swipe_view_controller.h"
 #include "general/nav_request_delegate.h"
@@ -43,7 +43,8 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
                                   public RemarkEditorDelegate,
                                   public CreditReqEditorDelegate,
                                   public SPEditorDelegate,
-                                  public ui::AlertViewDelegate {
+                                  public ui::AlertViewDelegate,
+                                  public sign_in_entry_editor {
   public:
     static constexpr int kWorksPage = 5000, kInfoPage = 5001, kStylePricePage = 5002;
     enum PickerTag { SexPicker = 0, CityPicker = 1, ChestCupPicker = 2, PeoplePicker = 3 };
@@ -63,7 +64,7 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     const std::weak_ptr<login_view_trans_delegate>& login_delegate() const {
         return login_delegate_;
     }
-    void setLogin_delegate(std::weak_ptr<login_view_trans_delegate> value) {
+    void setLogin_delegate(std::weak_ptr<login_view_trans_delegate> value) override {
         login_delegate_ = std::move(value);
     }
     const std::shared_ptr<ModelCardEditorData>& data() const { return data_; }

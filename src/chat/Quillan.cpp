@@ -20,10 +20,6 @@ namespace zorvan {
 
 namespace {
 
-float u(float value) {
-    return design_units(value);
-}
-
 // Head picture files are named by the bare user id; only ids of digits name a file.
 bool isHeadFileId(const std::string& id) {
     return !id.empty() && id.size() <= 32 &&
@@ -31,24 +27,29 @@ bool isHeadFileId(const std::string& id) {
 }
 
 void layoutCard(NSBubbleDataInternal& record, const NSBubbleData& data, float tableWidth) {
-    const float cardWidth = u(380);
-    const float w = u(320);
+    const float cardWidth = design_units(380);
+    const float w = design_units(320);
     const bool style1 = data.card_style == "1";
-    gfx::Font topFont = gfx::Font::systemFont(u(style1 ? 28 : 32));
+    gfx::Font topFont = gfx::Font::systemFont(design_units(style1 ? 28 : 32));
     gfx::Size top = GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
         {w, 2000}, data.card_text1, topFont, 0, gfx::TextAlignment::Center);
     gfx::Size money = GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
-        {w, 2000}, data.card_text2, gfx::Font::systemFont(u(72)), 0, gfx::TextAlignment::Center);
-    record.cardTopFrame = {u(30), u(30), w, top.height};
-    record.cardMoneyFrame = {u(30), u(30) + u(40) + top.height, w, money.height};
+        {w, 2000}, data.card_text2, gfx::Font::systemFont(design_units(72)), 0,
+        gfx::TextAlignment::Center);
+    record.cardTopFrame = {design_units(30), design_units(30), w, top.height};
+    record.cardMoneyFrame = {design_units(30), design_units(30) + design_units(40) + top.height, w,
+                             money.height};
     // Without the amount (styles other than "1") the bar sits right under the top text.
-    float barY = style1 ? money.height + top.height + u(30) + u(80) : top.height + u(60);
-    record.cardTitleFrame = {0, barY, cardWidth, u(70)};
+    float barY = style1 ? money.height + top.height + design_units(30) + design_units(80)
+                        : top.height + design_units(60);
+    record.cardTitleFrame = {0, barY, cardWidth, design_units(70)};
     float cardHeight =
-        style1 ? money.height + top.height + u(70) + u(30) + u(80) : top.height + u(70) + u(60);
-    float x = data.type == NSBubbleData::kTheirs ? u(130) : tableWidth - u(130) - cardWidth;
-    record.cardFrame = {x, record.height + u(20), cardWidth, cardHeight};
-    record.height += cardHeight + u(60) + u(20);
+        style1 ? money.height + top.height + design_units(70) + design_units(30) + design_units(80)
+               : top.height + design_units(70) + design_units(60);
+    float x = data.type == NSBubbleData::kTheirs ? design_units(130)
+                                                 : tableWidth - design_units(130) - cardWidth;
+    record.cardFrame = {x, record.height + design_units(20), cardWidth, cardHeight};
+    record.height += cardHeight + design_units(60) + design_units(20);
 }
 
 }  // namespace
@@ -132,21 +133,21 @@ std::shared_ptr<NSBubbleDataInternal> Quillan::measure(const std::shared_ptr<NSB
     NSBubbleData& d = *record->data;
     if (d.date && fnd::str::length16(*d.date) > 2) {
         record->header = d.date;
-        record->height += u(80);
+        record->height += design_units(80);
     }
     if (fnd::str::length16(d.img_url) >= 6) {
-        record->height += u(220);
+        record->height += design_units(220);
     } else if (!d.mp3_url.empty()) {
-        record->height += u(100);
+        record->height += design_units(100);
     } else if (d.mesg_type == "card") {
         layoutCard(*record, d, tableWidth);
     } else if (!d.text.empty()) {
         // The record keeps the text as shown from now on.
         d.text = bubble_face_cache::face_form(d.text);
-        gfx::Size size = gfx::TextMeasurer::current()->sizeOf(d.text, gfx::Font::systemFont(u(32)),
-                                                              gfx::Size(u(368), 10000));
+        gfx::Size size = gfx::TextMeasurer::current()->sizeOf(
+            d.text, gfx::Font::systemFont(design_units(32)), gfx::Size(design_units(368), 10000));
         record->labelSize = size;
-        record->height += size.height + u(72);
+        record->height += size.height + design_units(72);
     }
     return record;
 }

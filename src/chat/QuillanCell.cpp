@@ -26,10 +26,6 @@ namespace zorvan {
 
 namespace {
 
-float u(float value) {
-    return design_units(value);
-}
-
 enum Kind { kText = 0, kPicture = 1, kVoice = 2 };
 
 constexpr const char* kResendNotification = "kitrel_resend_image_with_url_notify";
@@ -66,7 +62,7 @@ void QuillanCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
 }
 
 void QuillanCell::init_view() {
-    auto mask = fnd::make<ui::ImageView>(gfx::Rect(0, 0, u(80), u(80)));
+    auto mask = fnd::make<ui::ImageView>(gfx::Rect(0, 0, design_units(80), design_units(80)));
     mask->setTag(kMaskTag);
     mask->setImage(gfx::Image::named("header_mask.png"));
     headImage_->addSubview(mask);
@@ -75,7 +71,7 @@ void QuillanCell::init_view() {
     progressLabel_ = fnd::make<ui::Label>();
     progressLabel_->setTextAlignment(gfx::TextAlignment::Center);
     progressLabel_->setTextColor(gfx::Color::whiteColor());
-    progressLabel_->setFont(gfx::Font::systemFont(u(20)));
+    progressLabel_->setFont(gfx::Font::systemFont(design_units(20)));
     progressLabel_->setBackgroundColor(gfx::Color::clearColor());
     progressLabel_->setHidden(true);
     addSubview(progressLabel_);
@@ -88,12 +84,12 @@ void QuillanCell::init_view() {
     card_->setHidden(true);
     contentView()->addSubview(card_);
 
-    copyView_ = UIBubbleCopyView::create({0, 0, u(140), u(70)});
+    copyView_ = UIBubbleCopyView::create({0, 0, design_units(140), design_units(70)});
     copyView_->setCenter({contentLabel_->center().x, bubbleImage_->frame().y()});
     copyView_->setHidden(true);
     addSubview(copyView_);
 
-    roundImage_ = fnd::make<ui::ImageView>(gfx::Rect(0, 0, u(20), u(20)));
+    roundImage_ = fnd::make<ui::ImageView>(gfx::Rect(0, 0, design_units(20), design_units(20)));
     roundImage_->setImage(gfx::Image::named("chat_list_badge_36x36.png"));
     addSubview(roundImage_);
 
@@ -122,9 +118,10 @@ void QuillanCell::setFrame(const gfx::Rect& frame) {
     headerLabel_->layer().setCornerRadius(3);
     headerLabel_->setTextColor(gfx::Color::white(153.0f / 255));
     headerLabel_->setBackgroundColor(gfx::Color::white(221.0f / 255));
-    headerLabel_->setFont(gfx::Font::systemFont(u(24)));
+    headerLabel_->setFont(gfx::Font::systemFont(design_units(24)));
     headerLabel_->setTextAlignment(gfx::TextAlignment::Center);
-    headerLabel_->setFrame({(W - u(212)) / 2, u(20), u(212), u(40)});
+    headerLabel_->setFrame(
+        {(W - design_units(212)) / 2, design_units(20), design_units(212), design_units(40)});
     bringSubviewToFront(headImage_.get());
     bringSubviewToFront(progressLabel_.get());
     // Every position depends on the width only; an unchanged size needs no new layout.
@@ -170,16 +167,19 @@ void QuillanCell::setupInternalData() {
     bubbleImage_->setUserInteractionEnabled(true);
 
     const bool theirs = d.type == NSBubbleData::kTheirs;
-    Anchors a{theirs ? u(120) : W - u(120), headerLength >= 2 ? u(80) : 0};
+    Anchors a{theirs ? design_units(120) : W - design_units(120),
+              headerLength >= 2 ? design_units(80) : 0};
 
     gfx::ImagePtr head;
     if (auto icons = icon_delegate.lock())
         head = theirs ? icons->rec_icon_image() : icons->send_icon_image();
     if (!head) head = gfx::Image::named("head_icon.png");
     headImage_->setImage(head);
-    headImage_->setFrame(theirs ? gfx::Rect(u(20), a.y0, u(80), u(80))
-                                : gfx::Rect(W - u(100), a.y0, u(80), u(80)));
-    if (auto mask = headImage_->viewWithTag(kMaskTag)) mask->setFrame({0, 0, u(80), u(80)});
+    headImage_->setFrame(
+        theirs ? gfx::Rect(design_units(20), a.y0, design_units(80), design_units(80))
+               : gfx::Rect(W - design_units(100), a.y0, design_units(80), design_units(80)));
+    if (auto mask = headImage_->viewWithTag(kMaskTag))
+        mask->setFrame({0, 0, design_units(80), design_units(80)});
 
     bubbleImage_->stopAnimating();
     bubbleImage_->setAnimationImages({});
@@ -201,18 +201,18 @@ void QuillanCell::setupInternalData() {
 
 void QuillanCell::layoutText(const NSBubbleDataInternal& r, const NSBubbleData& d, Anchors a) {
     const bool theirs = d.type == NSBubbleData::kTheirs;
-    contentLabel_->setFont(gfx::Font::systemFont(u(32)));
+    contentLabel_->setFont(gfx::Font::systemFont(design_units(32)));
     contentLabel_->setText(d.text);
     contentLabel_->setLineBreakMode(gfx::LineBreakMode::WordWrap);
     contentLabel_->setNumberOfLines(0);
-    float h = r.labelSize.height + u(52);
-    if (h < u(100)) h = u(80);
-    const float w = r.labelSize.width + u(52);
+    float h = r.labelSize.height + design_units(52);
+    if (h < design_units(100)) h = design_units(80);
+    const float w = r.labelSize.width + design_units(52);
     gfx::Rect bubble = theirs ? gfx::Rect(a.x0, a.y0, w, h) : gfx::Rect(a.x0 - w, a.y0, w, h);
     bubbleImage_->setFrame(bubble);
     bubbleImage_->setImage(theirs ? get_else_img_with_size({w, h}) : get_min_img_with_size({w, h}));
     contentLabel_->setTextColor(theirs ? gfx::Color::blackColor() : gfx::Color::whiteColor());
-    contentLabel_->setFrame({bubble.x() + u(26), bubble.y(), r.labelSize.width + 10, h});
+    contentLabel_->setFrame({bubble.x() + design_units(26), bubble.y(), r.labelSize.width + 10, h});
     if (d.mesg_type == "notify") contentLabel_->setTextColor(gfx::Color::blueColor());
     copyView_->setCenter({bubble.midX(), bubble.y() + copyView_->frame().height() / 2});
     bubbleImage_->layer().setMask(default_path_with_size({w, h}));
@@ -243,7 +243,8 @@ void QuillanCell::showSendState(const NSBubbleData& d, int kind) {
     std::shared_ptr<ui::View> cellView = std::static_pointer_cast<ui::View>(self);
     switch (kind) {
         case kText: {
-            gfx::Rect frame(b.x() - u(60), b.midY() - u(30), u(60), u(60));
+            gfx::Rect frame(b.x() - design_units(60), b.midY() - design_units(30), design_units(60),
+                            design_units(60));
             if (sending)
                 general_fun::show_progress_in_view_with_frame_with_bg_color(
                     cellView, frame, gfx::Color::clearColor());
@@ -254,7 +255,7 @@ void QuillanCell::showSendState(const NSBubbleData& d, int kind) {
         }
         case kPicture: {
             // Over the part of the picture the mask leaves visible: the right end of an own one.
-            const float w = std::min(b.width(), u(368));
+            const float w = std::min(b.width(), design_units(368));
             gfx::Rect frame(b.width() - w, 0, w, b.height());
             if (sending) {
                 progressLabel_->setFrame(b);
@@ -270,11 +271,15 @@ void QuillanCell::showSendState(const NSBubbleData& d, int kind) {
         case kVoice:
             if (sending)
                 general_fun::show_progress_in_view_with_frame_with_bg_color(
-                    cellView, {b.x() - u(20), b.y() + (b.height() - u(60)) / 2, u(60), u(60)},
+                    cellView,
+                    {b.x() - design_units(20), b.y() + (b.height() - design_units(60)) / 2,
+                     design_units(60), design_units(60)},
                     gfx::Color::clearColor());
             else
                 general_fun::show_fun_in_view_with_frame_with_target_with_select(
-                    cellView, {b.x(), b.midY() - u(30), u(60), u(60)}, self, "restart_event");
+                    cellView,
+                    {b.x(), b.midY() - design_units(30), design_units(60), design_units(60)}, self,
+                    "restart_event");
             break;
     }
 }
