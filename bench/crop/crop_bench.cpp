@@ -4,8 +4,8 @@
 //     takes the photo's full height), the 640 rule and a JPEG at quality 0.9; the anchor is
 //     the same region cut by `djpeg -crop` piped to `cjpeg -quality 90`.
 // (b) one multi-picker pick of the photo marked as turned right (EXIF 6): the library's
-//     picture, upright and capped at 640, its 240-pixel digest copy as JPEG and its MD5; the
-//     anchor is `djpeg -scale 1/4` piped to `cjpeg -quality 90`.
+//     picture (handed over encoded), upright and capped at 640, its 240-pixel digest copy as JPEG
+//     and its MD5; the anchor is `djpeg -scale 1/4` piped to `cjpeg -quality 90`.
 // Each runs in a child process of its own (wall time and peak resident memory from wait4), five
 // times in turn, keeping each one's fastest; the summary gives the ratio of times (target: at
 // most 2) and our peak over the decoded bitmap (target: at most 3).
@@ -92,8 +92,8 @@ int cropChild(const std::string& path, const std::string& out) {
     return fnd::file::writeAtomic(out, bytes) ? 0 : 3;
 }
 
-// One pick as the multi-picker takes it: the library's picture (decoded as the library hands
-// it over), then the pick's job.
+// One pick as the multi-picker takes it: the library's picture as it hands it over (still
+// encoded), then the pick's job, which decodes it only as large as the capped copy needs.
 int pickChild(const std::string& path) {
     auto t0 = Clock::now();
     auto picked = media::PhotoLibrary::picture(path);
@@ -107,7 +107,7 @@ int pickChild(const std::string& path) {
     if (name.size() != 36) return 3;
     auto t3 = Clock::now();
     if (std::getenv("CROP_BENCH_STEPS"))
-        std::fprintf(stderr, "pick: decode %.1f upright+cap %.1f digest %.1f ms\n",
+        std::fprintf(stderr, "pick: library %.1f decode+upright+cap %.1f digest %.1f ms\n",
                      std::chrono::duration<double>(t1 - t0).count() * 1000,
                      std::chrono::duration<double>(t2 - t1).count() * 1000,
                      std::chrono::duration<double>(t3 - t2).count() * 1000);

@@ -158,6 +158,14 @@ std::ostream& operator<<(std::ostream& os, const Rgba8& p) {
 Image::Image(std::shared_ptr<const Pixels> pixels, float scale, ImageOrientation o)
     : pixels_(std::move(pixels)), scale_(detail::saneScale(scale)), orientation_(o) {}
 
+const std::shared_ptr<const Image::Pixels>& Image::pixelStorage() const {
+    return deferred_ ? deferred_->decodedPixels() : pixels_;
+}
+
+bool Image::hasDecodedPixels() const {
+    return !deferred_ || deferred_->decoded.load(std::memory_order_acquire);
+}
+
 std::optional<ImageFormat> Image::formatOf(std::string_view b) {
     if (b.size() >= 3 && std::uint8_t(b[0]) == 0xff && std::uint8_t(b[1]) == 0xd8 &&
         std::uint8_t(b[2]) == 0xff)
@@ -186,12 +194,16 @@ ImagePtr Image::decode(std::string_view bytes, const DecodeOptions& options) {
     return std::make_shared<const Image>(std::move(pixels), options.scale, o);
 }
 
-ImagePtr Image::fromFile(const std::string& path) {
+float detail::fileNameScale(const std::string& path) {
     std::string name = fnd::file::lastComponent(path);
     auto dot = name.rfind('.');
     std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    return stem.size() >= 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0 ? 2 : 1;
+}
+
+ImagePtr Image::fromFile(const std::string& path) {
     DecodeOptions options;
-    options.scale = stem.size() >= 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0 ? 2 : 1;
+    options.scale = detail::fileNameScale(path);
     return fromFile(path, options);
 }
 
@@ -283,10 +295,11 @@ ImagePtr Image::stretchable(float leftCapWidth, float topCapHeight) const {
 
 ImagePtr Image::upright() const {
     if (orientation_ == ImageOrientation::Up) return std::make_shared<const Image>(*this);
+    const auto& pixels = pixelStorage();
     bool swap = detail::swapsSides(orientation_);
-    int w = swap ? pixels_->height : pixels_->width;
-    int h = swap ? pixels_->width : pixels_->height;
-    auto px = detail::redraw(pixels_, orientation_, w, h, CAIRO_FILTER_NEAREST);
+    int w = swap ? pixels->height : pixels->width;
+    int h = swap ? pixels->width : pixels->height;
+    auto px = detail::redraw(pixels, orientation_, w, h, CAIRO_FILTER_NEAREST);
     if (!px) return nullptr;
     auto img = std::make_shared<Image>(std::move(px), scale_, ImageOrientation::Up);
     img->leftCap_ = leftCap_;
@@ -298,38 +311,40 @@ ImagePtr Image::resized(int pixelWidth, int pixelHeight, InterpolationQuality q)
     cairo_filter_t filter = detail::filterFor(q);
     // Down to half size or larger, bilinear sampling already uses every source pixel; Cairo's
     // "good" filter then only costs time (several times more on a camera picture).
+    const auto& pixels = pixelStorage();
     bool swap = detail::swapsSides(orientation_);
-    double fx = double(pixelWidth) / (swap ? pixels_->height : pixels_->width);
-    double fy = double(pixelHeight) / (swap ? pixels_->width : pixels_->height);
+    double fx = double(pixelWidth) / (swap ? pixels->height : pixels->width);
+    double fy = double(pixelHeight) / (swap ? pixels->width : pixels->height);
     if (filter == CAIRO_FILTER_GOOD && fx >= 0.5 && fy >= 0.5) filter = CAIRO_FILTER_BILINEAR;
-    auto px = detail::redraw(pixels_, orientation_, pixelWidth, pixelHeight, filter);
+    auto px = detail::redraw(pixels, orientation_, pixelWidth, pixelHeight, filter);
     if (!px) return nullptr;
     return std::make_shared<const Image>(std::move(px), 1.0f, ImageOrientation::Up);
 }
 
 Size Image::size() const {
-    float w = float(pixels_->width) / scale_, h = float(pixels_->height) / scale_;
+    float w = float(pixelWidth()) / scale_, h = float(pixelHeight()) / scale_;
     return detail::swapsSides(orientation_) ? Size(h, w) : Size(w, h);
 }
 
+// A deferred picture's header gives its size without decoding it.
 int Image::pixelWidth() const {
-    return pixels_->width;
+    return deferred_ ? deferred_->header.width : pixels_->width;
 }
 int Image::pixelHeight() const {
-    return pixels_->height;
+    return deferred_ ? deferred_->header.height : pixels_->height;
 }
 const std::uint8_t* Image::data() const {
-    return pixels_->data.data();
+    return pixelStorage()->data.data();
 }
 int Image::stride() const {
-    return pixels_->stride;
+    return pixelStorage()->stride;
 }
 
 Rgba8 Image::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= pixels_->width || y >= pixels_->height) return {};
+    const Pixels& px = *pixelStorage();
+    if (x < 0 || y < 0 || x >= px.width || y >= px.height) return {};
     std::uint32_t v;
-    std::memcpy(&v, pixels_->data.data() + std::size_t(y) * pixels_->stride + 4 * std::size_t(x),
-                4);
+    std::memcpy(&v, px.data.data() + std::size_t(y) * px.stride + 4 * std::size_t(x), 4);
     unsigned a = v >> 24, r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
     if (a == 0) return {};
     if (a < 255) {
@@ -341,15 +356,15 @@ Rgba8 Image::pixel(int x, int y) const {
 }
 
 std::string Image::encodeJPEG(float quality) const {
-    if (orientation_ == ImageOrientation::Up) return detail::encodeJPEG(*pixels_, quality);
+    if (orientation_ == ImageOrientation::Up) return detail::encodeJPEG(*pixelStorage(), quality);
     auto up = upright();
-    return up ? detail::encodeJPEG(*up->pixels_, quality) : std::string();
+    return up ? detail::encodeJPEG(*up->pixelStorage(), quality) : std::string();
 }
 
 std::string Image::encodePNG() const {
-    if (orientation_ == ImageOrientation::Up) return detail::encodePNG(*pixels_);
+    if (orientation_ == ImageOrientation::Up) return detail::encodePNG(*pixelStorage());
     auto up = upright();
-    return up ? detail::encodePNG(*up->pixels_) : std::string();
+    return up ? detail::encodePNG(*up->pixelStorage()) : std::string();
 }
 
 bool Image::writeJPEG(const std::string& path, float quality) const {

@@ -69,6 +69,14 @@ class Image {
     // decoded as it is read, never held whole in memory.
     static ImagePtr fromFile(const std::string& path);
     static ImagePtr fromFile(const std::string& path, const DecodeOptions& options);
+    // A picture kept as its JPEG or PNG bytes, as a photo library hands one over: the size and
+    // orientation come from the header at once, the pixels are decoded on their first use
+    // (once, on whichever thread asks first). nullptr when the header is damaged or beyond the
+    // limits. Pixels that later fail to decode come out transparent. The options' minimum size
+    // is ignored.
+    static ImagePtr deferred(std::string bytes, const DecodeOptions& options = {});
+    // The file read whole into a deferred picture; the scale as for fromFile.
+    static ImagePtr deferredFromFile(const std::string& path);
     // A picture of the bundle's images/ folder ("name", "name.png" or "name@2x.png"; the @2x
     // file is preferred when the screen scale is 2). Cached for the process; nullptr when
     // there is no such picture. Thread-safe.
@@ -98,6 +106,13 @@ class Image {
     ImagePtr stretchable(float leftCapWidth, float topCapHeight) const;
     // The pixels redrawn so that the orientation is Up (the same picture when it already is).
     ImagePtr upright() const;
+    // For a consumer that only needs the picture at least this large (upright pixels): a
+    // deferred JPEG not decoded yet is decoded at the strongest reduction that still covers
+    // both sides, the orientation kept and the point size up to the rounding of the reduced
+    // sides. Otherwise the picture itself, sharing its pixels.
+    ImagePtr reducedCovering(int uprightPixelWidth, int uprightPixelHeight) const;
+    // False while a deferred picture's pixels have not been decoded.
+    bool hasDecodedPixels() const;
     // Drawn upright into a bitmap of the given pixel size, scale 1.
     ImagePtr resized(int pixelWidth, int pixelHeight,
                      InterpolationQuality q = InterpolationQuality::High) const;
@@ -129,10 +144,14 @@ class Image {
     struct Pixels;  // shared pixel storage (defined in the implementation)
     // Used by the factories and the drawing backend; call those instead.
     Image(std::shared_ptr<const Pixels> pixels, float scale, ImageOrientation o);
-    const std::shared_ptr<const Pixels>& pixelStorage() const { return pixels_; }
+    // Decodes a deferred picture's pixels first.
+    const std::shared_ptr<const Pixels>& pixelStorage() const;
 
   private:
+    struct Deferred;
+
     std::shared_ptr<const Pixels> pixels_;
+    std::shared_ptr<Deferred> deferred_;  // instead of pixels_ for a deferred picture
     float scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
     int leftCap_ = 0;

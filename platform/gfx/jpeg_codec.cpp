@@ -15,6 +15,17 @@
 
 namespace gfx::detail {
 
+int jpegReduction(int width, int height, Size minimum) {
+    double wantW = std::max(1.0f, minimum.width);
+    double wantH = std::max(1.0f, minimum.height);
+    for (int denom : {8, 4, 2}) {
+        double w = std::ceil(double(width) / denom);
+        double h = std::ceil(double(height) / denom);
+        if (w >= wantW && h >= wantH) return denom;
+    }
+    return 1;
+}
+
 namespace {
 
 struct ErrorManager {
@@ -98,17 +109,10 @@ ImageOrientation fromExif(int tag) {
     }
 }
 
-// The strongest libjpeg reduction that keeps both sides at least the wanted size.
 int reductionFor(const jpeg_decompress_struct& cinfo, const DecodeOptions& options) {
     if (!options.minimumPixelSize) return 1;
-    double wantW = std::max(1.0f, options.minimumPixelSize->width);
-    double wantH = std::max(1.0f, options.minimumPixelSize->height);
-    for (int denom : {8, 4, 2}) {
-        double w = std::ceil(double(cinfo.image_width) / denom);
-        double h = std::ceil(double(cinfo.image_height) / denom);
-        if (w >= wantW && h >= wantH) return denom;
-    }
-    return 1;
+    return jpegReduction(int(cinfo.image_width), int(cinfo.image_height),
+                         *options.minimumPixelSize);
 }
 
 void storeCMYK(const std::uint8_t* src, std::uint8_t* dst, int width, bool inverted) {
@@ -145,14 +149,16 @@ struct Source {
     std::FILE* file = nullptr;
 };
 
-bool runDecode(DecodeJob& job, const Source& source, const DecodeOptions& options) {
+void logFailure(DecodeJob& job) {
+    char message[JMSG_LENGTH_MAX];
+    job.err.pub.format_message(reinterpret_cast<j_common_ptr>(&job.cinfo), message);
+    fnd::log::debug("JPEG decode failed: %s", std::string(message));
+}
+
+// The header and the EXIF orientation; false for a picture beyond the limits. Called under the
+// caller's setjmp.
+bool readHeader(DecodeJob& job, const Source& source, const DecodeOptions& options) {
     jpeg_decompress_struct& cinfo = job.cinfo;
-    if (setjmp(job.err.jump)) {
-        char message[JMSG_LENGTH_MAX];
-        job.err.pub.format_message(reinterpret_cast<j_common_ptr>(&cinfo), message);
-        fnd::log::debug("JPEG decode failed: %s", std::string(message));
-        return false;
-    }
     if (source.file)
         jpeg_stdio_src(&cinfo, source.file);
     else
@@ -172,6 +178,16 @@ bool runDecode(DecodeJob& job, const Source& source, const DecodeOptions& option
             break;
         }
     }
+    return true;
+}
+
+bool runDecode(DecodeJob& job, const Source& source, const DecodeOptions& options) {
+    jpeg_decompress_struct& cinfo = job.cinfo;
+    if (setjmp(job.err.jump)) {
+        logFailure(job);
+        return false;
+    }
+    if (!readHeader(job, source, options)) return false;
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (cmyk)
         cinfo.out_color_space = JCS_CMYK;
@@ -224,15 +240,27 @@ bool runEncode(EncodeJob& job, const Image::Pixels& pixels, float quality) {
     return true;
 }
 
-PixelsPtr decode(const Source& source, const DecodeOptions& options,
-                 ImageOrientation* exifOrientation) {
-    if (exifOrientation) *exifOrientation = ImageOrientation::Up;
-    DecodeJob job;
+bool runProbe(DecodeJob& job, const Source& source, const DecodeOptions& options) {
+    if (setjmp(job.err.jump)) {
+        logFailure(job);
+        return false;
+    }
+    return readHeader(job, source, options);
+}
+
+void startJob(DecodeJob& job, const DecodeOptions& options) {
     job.cinfo.err = jpeg_std_error(&job.err.pub);
     job.err.pub.error_exit = onError;
     job.err.pub.emit_message = onMessage;
     job.err.requireComplete = options.requireComplete;
     jpeg_create_decompress(&job.cinfo);
+}
+
+PixelsPtr decode(const Source& source, const DecodeOptions& options,
+                 ImageOrientation* exifOrientation) {
+    if (exifOrientation) *exifOrientation = ImageOrientation::Up;
+    DecodeJob job;
+    startJob(job, options);
     bool ok = runDecode(job, source, options);
     jpeg_destroy_decompress(&job.cinfo);
     if (!ok) return nullptr;
@@ -249,6 +277,20 @@ PixelsPtr decodeJPEG(std::string_view bytes, const DecodeOptions& options,
         return nullptr;
     }
     return decode(Source{bytes, nullptr}, options, exifOrientation);
+}
+
+bool probeJPEG(std::string_view bytes, const DecodeOptions& options, PictureHeader* header) {
+    if (bytes.size() < 4) return false;
+    DecodeJob job;
+    startJob(job, options);
+    bool ok = runProbe(job, Source{bytes, nullptr}, options);
+    if (ok && header) {
+        header->width = int(job.cinfo.image_width);
+        header->height = int(job.cinfo.image_height);
+        header->orientation = job.exif;
+    }
+    jpeg_destroy_decompress(&job.cinfo);
+    return ok;
 }
 
 PixelsPtr decodeJPEGFile(std::FILE* file, const DecodeOptions& options,

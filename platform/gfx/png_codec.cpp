@@ -67,6 +67,21 @@ PixelsPtr decodePNG(std::string_view bytes) {
     return finishRead(image);
 }
 
+bool probePNG(std::string_view bytes, PictureHeader* header) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    const bool ok = withinPixelLimits(image.width, image.height);
+    if (ok && header) {
+        header->width = int(image.width);
+        header->height = int(image.height);
+        header->orientation = ImageOrientation::Up;
+    }
+    png_image_free(&image);
+    return ok;
+}
+
 PixelsPtr decodePNGFile(std::FILE* file) {
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -88,7 +88,7 @@ std::vector<PhotoLibrary::Album> PhotoLibrary::albums() {
 }
 
 gfx::ImagePtr PhotoLibrary::picture(const std::string& path) {
-    return gfx::Image::fromFile(path);
+    return gfx::Image::deferredFromFile(path);
 }
 
 gfx::ImagePtr PhotoLibrary::thumbnail(const std::string& path, int side) {

@@ -30,7 +30,9 @@ class PhotoLibrary {
     static std::vector<Album> albums();
     static Album savedPhotosAlbum();
 
-    // The picture as the library hands it over: full size, the file's EXIF orientation kept.
+    // The picture as the library hands it over: full size, the file's EXIF orientation kept,
+    // its pixels decoded only when first used (a consumer that needs less asks the picture for
+    // a reduced copy). nullptr when the file is gone or its header does not read.
     static gfx::ImagePtr picture(const std::string& path);
     // A small copy for a thumbnail grid, decoded at the strongest reduction that still covers
     // `side` pixels; orientation kept.

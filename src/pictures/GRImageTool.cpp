@@ -44,7 +44,10 @@ gfx::ImagePtr GRImageTool::scaleImageTo640(const gfx::ImagePtr& image) {
     if (!scaled) return image;
     gfx::Context context({scaled->width - 2, scaled->height - 2}, 1, false);
     if (!context.isValid()) return nullptr;
-    context.drawImage(image, gfx::Rect(-1, -1, scaled->width, scaled->height));
+    // A picture still encoded is decoded no larger than it is drawn.
+    const auto source =
+        image->reducedCovering(int(std::ceil(scaled->width)), int(std::ceil(scaled->height)));
+    context.drawImage(source, gfx::Rect(-1, -1, scaled->width, scaled->height));
     return context.makeImage();
 }
 

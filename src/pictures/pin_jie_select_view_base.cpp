@@ -439,8 +439,10 @@ gfx::ImagePtr pin_jie_select_view_base::normalised_img(const gfx::ImagePtr& imag
     const float factor = kMaxSide / longer;
     const int tw = std::max(1, int(std::lround(w * factor)));
     const int th = std::max(1, int(std::lround(h * factor)));
-    // Averaged down by whole blocks first; the filtered redraw then only finishes the step.
-    auto source = box_reduce::reduced(image, box_reduce::factorFor(*image, kMaxSide));
+    // A picture still encoded is decoded only as large as the result needs; what is left is
+    // averaged down by whole blocks, and the filtered redraw then only finishes the step.
+    auto base = image->reducedCovering(tw, th);
+    auto source = box_reduce::reduced(base, box_reduce::factorFor(*base, kMaxSide));
     return source ? source->resized(tw, th) : nullptr;
 }
 

@@ -4,10 +4,12 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,13 @@ cairo_matrix_t orientationMatrix(ImageOrientation o, int pixelWidth, int pixelHe
 bool swapsSides(ImageOrientation o);
 cairo_filter_t filterFor(InterpolationQuality q);
 
+// 2 when a file's name ends in "@2x" before its extension, else 1.
+float fileNameScale(const std::string& path);
+
+// The strongest libjpeg reduction (8, 4, 2, else 1) that keeps both sides of a stored bitmap
+// at least the minimum.
+int jpegReduction(int width, int height, Size minimum);
+
 // Codecs. Decoders return nullptr for damaged data or pictures beyond the limits.
 PixelsPtr decodeJPEG(std::string_view bytes, const DecodeOptions& options,
                      ImageOrientation* exifOrientation);
@@ -52,8 +61,32 @@ PixelsPtr decodePNG(std::string_view bytes);
 PixelsPtr decodeJPEGFile(std::FILE* file, const DecodeOptions& options,
                          ImageOrientation* exifOrientation);
 PixelsPtr decodePNGFile(std::FILE* file);
+// What a picture's header tells without decoding its pixels. The probes refuse what the
+// decoders would refuse from the header alone (damage there, sizes beyond the limits).
+struct PictureHeader {
+    int width = 0;
+    int height = 0;
+    ImageOrientation orientation = ImageOrientation::Up;  // EXIF, when asked for
+};
+bool probeJPEG(std::string_view bytes, const DecodeOptions& options, PictureHeader* header);
+bool probePNG(std::string_view bytes, PictureHeader* header);
 std::string encodeJPEG(const Image::Pixels& pixels, float quality);
 std::string encodePNG(const Image::Pixels& pixels);
 
 }  // namespace detail
+
+// A picture kept as its encoded bytes until its pixels are first asked for.
+struct Image::Deferred {
+    std::string bytes;
+    ImageFormat format = ImageFormat::JPEG;
+    DecodeOptions options;  // without a minimum size: the pixels are the full picture
+    detail::PictureHeader header;
+    std::once_flag once;
+    detail::PixelsPtr pixels;
+    std::atomic<bool> decoded{false};
+
+    // Decodes on the first call, whatever thread makes it; never nullptr.
+    const detail::PixelsPtr& decodedPixels();
+};
+
 }  // namespace gfx

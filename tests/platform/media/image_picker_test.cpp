@@ -162,6 +162,27 @@ TEST_F(ImagePickerTest, TappingAnAlbumThenAThumbnailPicksItWithItsOrientation) {
     EXPECT_EQ(delegate->cancels, 0);
 }
 
+TEST_F(ImagePickerTest, APickHandsThePictureOverUndecodedAndAChangedFileGivesNone) {
+    const std::string photo = jpeg(40, 20, gfx::Color::blackColor());
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        writeFile(photos_.file(name), photo);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto picker = present(ImagePickerSourceType::SavedPhotosAlbum, delegate);
+    // Changed after the grid was made: one is no longer a picture, one is gone.
+    writeFile(photos_.file("b.jpg"), "not a picture any more");
+    std::filesystem::remove(photos_.file("c.jpg"));
+    for (int tag : {1, 2, 3}) {
+        auto thumb = tagged(*picker, tag);
+        ASSERT_TRUE(thumb);
+        ASSERT_TRUE(ui::testing::tap(*thumb));
+    }
+    ASSERT_EQ(delegate->picked.size(), 1u);
+    const auto& picked = delegate->picked[0];
+    EXPECT_EQ(picked->size(), gfx::Size(40, 20));
+    EXPECT_FALSE(picked->hasDecodedPixels());
+    EXPECT_EQ(picked->pixel(20, 10), gfx::Image::decode(photo)->pixel(20, 10));
+}
+
 TEST_F(ImagePickerTest, SavedAlbumSourceShowsItsThumbnailsAtOnceAndAnswersTheOlderCall) {
     writeFile(photos_.file("only.jpg"), jpeg(30, 10, gfx::Color::whiteColor()));
     auto delegate = std::make_shared<OlderDelegate>();
