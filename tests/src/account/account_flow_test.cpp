@@ -153,6 +153,9 @@ TEST_F(AccountFlowTest, EditorsOpenWithTheSignInEntry) {
     ASSERT_TRUE(model);
     EXPECT_EQ(model->data()->editorEntry(), 1);
     EXPECT_FALSE(model->nav_delegate().expired());
+    // A saved card ends the flow through the navigation.
+    EXPECT_EQ(model->login_delegate().lock(),
+              std::dynamic_pointer_cast<login_view_trans_delegate>(nav()));
     nav()->model_card_trans_photographer();
     settle();
     auto photographer = top<PhotographerEditorController>();
