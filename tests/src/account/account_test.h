@@ -77,6 +77,9 @@ class AccountTest : public ServiceTest {
         login_end_sequence::reset_for_new_run();
         chet_info_db::create_chet_db();
         caller_ = fnd::make<CallerNav>();
+        // The service knows the token its sign-in answer hands out, so the screens opened after
+        // a sign-in (the card editors load the card) are served.
+        stub_->setToken("2001", "tok-acc-1", "ref-acc-1");
     }
     void TearDown() override {
         for (auto& alert : ui::AlertView::visibleAlertViews())
