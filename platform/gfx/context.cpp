@@ -256,6 +256,22 @@ AffineTransform Context::transform() const {
     return t.concat(AffineTransform::makeScale(1 / scale_, 1 / scale_));
 }
 
+AffineTransform Context::deviceTransform() const {
+    if (!isValid()) return AffineTransform::makeScale(scale_, scale_);
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    return {float(m.xx), float(m.yx), float(m.xy), float(m.yy), float(m.x0), float(m.y0)};
+}
+
+void Context::translateInDevice(float dx, float dy) {
+    if (!isValid()) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    m.x0 += dx;
+    m.y0 += dy;
+    cairo_set_matrix(impl_->cr, &m);
+}
+
 void Context::setFillColor(const Color& c) {
     impl_->state().fill = c;
 }

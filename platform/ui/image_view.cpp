@@ -136,6 +136,13 @@ gfx::Size ImageView::sizeThatFits(gfx::Size size) const {
     return image ? image->size() : size;
 }
 
+std::optional<gfx::Rect> ImageView::opaqueDrawingRect() const {
+    if (typeid(*this) != typeid(ImageView)) return std::nullopt;  // a subclass may draw otherwise
+    auto image = displayedImage();
+    if (!image || !image->isOpaque()) return std::nullopt;
+    return rectForContentMode(contentMode(), image->size(), bounds());
+}
+
 bool ImageView::drawsWithinBounds() const {
     if (typeid(*this) != typeid(ImageView)) return false;  // a subclass may draw more
     auto image = displayedImage();

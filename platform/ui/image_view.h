@@ -66,6 +66,7 @@ class ImageView : public View {
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
     bool drawsWithinBounds() const override;
+    std::optional<gfx::Rect> opaqueDrawingRect() const override;
 
   private:
     const std::vector<gfx::ImagePtr>& currentFrames() const;
