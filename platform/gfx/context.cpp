@@ -326,6 +326,10 @@ void Context::setInterpolationQuality(InterpolationQuality q) {
     impl_->state().quality = q;
 }
 
+InterpolationQuality Context::interpolationQuality() const {
+    return impl_->state().quality;
+}
+
 void Context::setShouldAntialias(bool on) {
     if (isValid())
         cairo_set_antialias(impl_->cr, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -570,8 +574,13 @@ ImagePtr Context::makeImage() const {
     int h = cairo_image_surface_get_height(impl_->surface);
     int stride = cairo_image_surface_get_stride(impl_->surface);
     const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
-    std::vector<std::uint8_t> copy(data, data + std::size_t(stride) * h);
-    return Image::fromARGB32(w, h, std::move(copy), stride, scale_);
+    auto px = std::make_shared<Image::Pixels>();
+    px->width = w;
+    px->height = h;
+    px->stride = stride;
+    px->data.assign(data, data + std::size_t(stride) * h);
+    detail::noteOpacity(*px);
+    return std::make_shared<const Image>(std::move(px), scale_, ImageOrientation::Up);
 }
 
 }  // namespace gfx

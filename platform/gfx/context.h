@@ -79,6 +79,7 @@ class Context {
     void setAlpha(float alpha);  // multiplies everything drawn
     void setBlendMode(BlendMode mode);
     void setInterpolationQuality(InterpolationQuality q);
+    InterpolationQuality interpolationQuality() const;
     void setShouldAntialias(bool on);
 
     // Shapes.

@@ -70,6 +70,8 @@ class ImageView : public View {
 
   private:
     const std::vector<gfx::ImagePtr>& currentFrames() const;
+    gfx::ImagePtr drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
+                                   const gfx::Rect& target);
 
     gfx::ImagePtr image_;
     gfx::ImagePtr highlightedImage_;
@@ -82,6 +84,12 @@ class ImageView : public View {
     double started_ = 0;
     fnd::RunLoop::TimerId endTimer_ = 0;
     Adjustment adjustment_ = Adjustment::None;
+    // The last picture drawn stretched or scaled, as drawn at its device pixel size.
+    struct Drawn {
+        gfx::ImagePtr from;
+        gfx::InterpolationQuality quality = gfx::InterpolationQuality::Default;
+        gfx::ImagePtr image;
+    } drawn_;
 };
 
 }  // namespace ui

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "gfx/context.h"
 #include "gfx/image.h"
 #include "gfx/path.h"
 #include "ui/image_view.h"
@@ -193,6 +195,48 @@ TEST_F(RenderPlacementTest, TranslucentViewKeepsWhatItsSnappedSubviewsDraw) {
     EXPECT_GT(image->pixel(6, 1).a, 100);
     EXPECT_GT(image->pixel(11, 1).a, 0) << "drawn from 6 to 11.3 once on the grid";
     EXPECT_EQ(image->pixel(12, 1).a, 0);
+}
+
+// A stretched or scaled picture is drawn once at its pixel size and copied after: the pixels
+// are those of drawing it in place, and follow a new size or a new picture.
+TEST_F(RenderPlacementTest, PictureDrawnAtItsPixelSizeFollowsSizeAndPicture) {
+    // 8 × 8 points at scale 2 with 3-point caps: a dark rim round a light centre.
+    const auto framed = [](gfx::Color rim) {
+        gfx::Context c({8, 8}, 2);
+        c.setFillColor(rim);
+        c.fillRect({0, 0, 8, 8});
+        c.setFillColor(gfx::Color::white(0.9f));
+        c.fillRect({2, 2, 4, 4});
+        return c.makeImage()->stretchable(3, 3);
+    };
+    auto view = fnd::make<ui::ImageView>(framed(gfx::Color::blueColor()));
+    struct Step {
+        const char* name;
+        gfx::Size size;
+        gfx::ImagePtr picture;  // null: keep the one shown
+    };
+    const std::vector<Step> steps = {
+        {"stretched", {20, 12}, nullptr},
+        {"again, from the kept bitmap", {20, 12}, nullptr},
+        {"a new size", {30, 10}, nullptr},
+        {"a new picture", {30, 10}, framed(gfx::Color::greenColor())},
+        {"shrunk below the caps", {4, 4}, nullptr},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.picture) view->setImage(s.picture);
+        view->setFrame({{0, 0}, s.size});
+        auto image = ui::render(*view, 2);
+        ASSERT_NE(image, nullptr);
+        gfx::Context expected(s.size, 2);
+        expected.drawImage(view->image(), {{0, 0}, s.size});
+        auto want = expected.makeImage();
+        int mismatches = 0;
+        for (int y = 0; y < want->pixelHeight(); ++y)
+            for (int x = 0; x < want->pixelWidth(); ++x)
+                mismatches += image->pixel(x, y) != want->pixel(x, y);
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 }  // namespace
