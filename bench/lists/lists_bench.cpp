@@ -306,8 +306,9 @@ class ShareReporter : public benchmark::ConsoleReporter {
         for (const auto& run : runs) {
             if (auto it = run.counters.find("fps"); it != run.counters.end())
                 fps[run.benchmark_name()] = it->second.value;
+            // The burst runs with fixed iterations and real time, which its full name carries.
             if (auto it = run.counters.find("reloads"); it != run.counters.end())
-                reloads[run.benchmark_name()] = it->second.value;
+                reloads[run.run_name.function_name] = it->second.value;
             seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);

@@ -256,6 +256,22 @@ AffineTransform Context::transform() const {
     return t.concat(AffineTransform::makeScale(1 / scale_, 1 / scale_));
 }
 
+AffineTransform Context::deviceTransform() const {
+    if (!isValid()) return AffineTransform::makeScale(scale_, scale_);
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    return {float(m.xx), float(m.yx), float(m.xy), float(m.yy), float(m.x0), float(m.y0)};
+}
+
+void Context::translateInDevice(float dx, float dy) {
+    if (!isValid()) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    m.x0 += dx;
+    m.y0 += dy;
+    cairo_set_matrix(impl_->cr, &m);
+}
+
 void Context::setFillColor(const Color& c) {
     impl_->state().fill = c;
 }
@@ -308,6 +324,10 @@ void Context::setBlendMode(BlendMode mode) {
 
 void Context::setInterpolationQuality(InterpolationQuality q) {
     impl_->state().quality = q;
+}
+
+InterpolationQuality Context::interpolationQuality() const {
+    return impl_->state().quality;
 }
 
 void Context::setShouldAntialias(bool on) {
@@ -554,8 +574,13 @@ ImagePtr Context::makeImage() const {
     int h = cairo_image_surface_get_height(impl_->surface);
     int stride = cairo_image_surface_get_stride(impl_->surface);
     const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
-    std::vector<std::uint8_t> copy(data, data + std::size_t(stride) * h);
-    return Image::fromARGB32(w, h, std::move(copy), stride, scale_);
+    auto px = std::make_shared<Image::Pixels>();
+    px->width = w;
+    px->height = h;
+    px->stride = stride;
+    px->data.assign(data, data + std::size_t(stride) * h);
+    detail::noteOpacity(*px);
+    return std::make_shared<const Image>(std::move(px), scale_, ImageOrientation::Up);
 }
 
 }  // namespace gfx

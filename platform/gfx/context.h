@@ -64,7 +64,10 @@ class Context {
     void scaleBy(float sx, float sy);
     void rotate(float radians);
     void concat(const AffineTransform& t);
-    AffineTransform transform() const;  // user space to points
+    AffineTransform transform() const;        // user space to points
+    AffineTransform deviceTransform() const;  // user space to device pixels
+    // Moves user space by a distance in device pixels.
+    void translateInDevice(float dx, float dy);
 
     void setFillColor(const Color& c);
     void setStrokeColor(const Color& c);
@@ -76,6 +79,7 @@ class Context {
     void setAlpha(float alpha);  // multiplies everything drawn
     void setBlendMode(BlendMode mode);
     void setInterpolationQuality(InterpolationQuality q);
+    InterpolationQuality interpolationQuality() const;
     void setShouldAntialias(bool on);
 
     // Shapes.

@@ -33,15 +33,30 @@ std::shared_ptr<Image::Pixels> allocatePixels(int width, int height) {
     }
 }
 
+void noteOpacity(Image::Pixels& pixels) {
+    const int alpha = kLittleEndian ? 3 : 0;
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* row = pixels.data.data() + std::size_t(y) * pixels.stride;
+        for (int x = 0; x < pixels.width; ++x)
+            if (row[4 * x + alpha] != 255) {
+                pixels.opaque = false;
+                return;
+            }
+    }
+    pixels.opaque = true;
+}
+
 namespace {
 const cairo_user_data_key_t kPixelsKey{};
 }
 
 cairo_surface_t* surfaceFor(const PixelsPtr& pixels) {
-    // Cairo only reads a source surface, so handing it the immutable storage is safe.
+    // Cairo only reads a source surface, so handing it the immutable storage is safe. Opaque
+    // pixels are the same words read without their alpha, which lets a draw become a copy.
     auto* data = const_cast<unsigned char*>(pixels->data.data());
     cairo_surface_t* s = cairo_image_surface_create_for_data(
-        data, CAIRO_FORMAT_ARGB32, pixels->width, pixels->height, pixels->stride);
+        data, pixels->opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixels->width,
+        pixels->height, pixels->stride);
     cairo_surface_set_user_data(s, &kPixelsKey, new PixelsPtr(pixels),
                                 [](void* p) { delete static_cast<PixelsPtr*>(p); });
     return s;
@@ -135,6 +150,7 @@ PixelsPtr redraw(const PixelsPtr& src, ImageOrientation o, int outW, int outH,
     cairo_surface_destroy(source);
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
+    noteOpacity(*out);
     return out;
 }
 
@@ -324,6 +340,10 @@ ImagePtr Image::resized(int pixelWidth, int pixelHeight, InterpolationQuality q)
 Size Image::size() const {
     float w = float(pixelWidth()) / scale_, h = float(pixelHeight()) / scale_;
     return detail::swapsSides(orientation_) ? Size(h, w) : Size(w, h);
+}
+
+bool Image::isOpaque() const {
+    return pixelStorage()->opaque;
 }
 
 // A deferred picture's header gives its size without decoding it.

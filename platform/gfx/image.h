@@ -125,6 +125,8 @@ class Image {
     int pixelHeight() const;
     ImageOrientation orientation() const { return orientation_; }
     bool isStretchable() const { return leftCap_ > 0 || topCap_ > 0; }
+    // Every pixel is known to have full alpha (decoded and resized pictures are checked).
+    bool isOpaque() const;
     int leftCapWidth() const { return leftCap_; }
     int topCapHeight() const { return topCap_; }
 

@@ -208,6 +208,12 @@ bool runDecode(DecodeJob& job, const Source& source, const DecodeOptions& option
         if (cmyk) storeCMYK(job.cmykRow.data(), row, px.width, cinfo.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&cinfo);
+    // The decoder writes full alpha into its BGRA/ARGB output; CMYK rows went through our own
+    // conversion, so those are checked.
+    if (cmyk)
+        noteOpacity(px);
+    else
+        px.opaque = true;
     return true;
 }
 

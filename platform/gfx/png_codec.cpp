@@ -51,6 +51,7 @@ PixelsPtr finishRead(png_image& image) {
         return nullptr;
     }
     premultiply(*pixels);
+    noteOpacity(*pixels);
     return pixels;
 }
 

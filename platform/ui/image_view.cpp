@@ -136,16 +136,60 @@ gfx::Size ImageView::sizeThatFits(gfx::Size size) const {
     return image ? image->size() : size;
 }
 
+std::optional<gfx::Rect> ImageView::opaqueDrawingRect() const {
+    if (typeid(*this) != typeid(ImageView)) return std::nullopt;  // a subclass may draw otherwise
+    auto image = displayedImage();
+    if (!image || !image->isOpaque()) return std::nullopt;
+    return rectForContentMode(contentMode(), image->size(), bounds());
+}
+
 bool ImageView::drawsWithinBounds() const {
     if (typeid(*this) != typeid(ImageView)) return false;  // a subclass may draw more
     auto image = displayedImage();
     return !image || bounds().contains(rectForContentMode(contentMode(), image->size(), bounds()));
 }
 
+// Beyond this many pixels a stretched or scaled picture is drawn each time rather than kept.
+constexpr std::int64_t kMostKeptPixels = 1024 * 1024;
+
+gfx::ImagePtr ImageView::drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
+                                          const gfx::Rect& target) {
+    if (animating_) return nullptr;  // the frames change on their own
+    const gfx::AffineTransform d = context.deviceTransform();
+    // Drawn in a bitmap of one scale: the same on both axes, upright and unturned.
+    if (d.b != 0 || d.c != 0 || d.a <= 0 || d.a != d.d) return nullptr;
+    const gfx::Rect r = d.apply(target);
+    const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    if (!whole(r.minX()) || !whole(r.minY()) || !whole(r.maxX()) || !whole(r.maxY()))
+        return nullptr;
+    const int w = static_cast<int>(std::lround(r.width()));
+    const int h = static_cast<int>(std::lround(r.height()));
+    if (w <= 0 || h <= 0 || std::int64_t(w) * h > kMostKeptPixels) return nullptr;
+    const gfx::Size upright = image->size();
+    if (!image->isStretchable() && std::lround(upright.width * image->scale()) == w &&
+        std::lround(upright.height * image->scale()) == h)
+        return nullptr;  // drawn as it is, a copy already
+    const gfx::InterpolationQuality quality = context.interpolationQuality();
+    if (drawn_.from != image || drawn_.quality != quality || !drawn_.image ||
+        drawn_.image->pixelWidth() != w || drawn_.image->pixelHeight() != h) {
+        // In points at the device scale, as on screen: stretchable caps keep their size.
+        const float scale = d.a;
+        const gfx::Size size{float(w) / scale, float(h) / scale};
+        gfx::Context bitmap(size, scale);
+        bitmap.setInterpolationQuality(quality);
+        bitmap.drawImage(image, {{0, 0}, size});
+        drawn_ = {image, quality, bitmap.makeImage()};
+    }
+    return drawn_.image;
+}
+
 void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
     auto image = displayedImage();
     if (!image) return;
     gfx::Rect target = rectForContentMode(contentMode(), image->size(), bounds());
+    // Stretched or scaled onto whole device pixels, the picture is drawn once at that size and
+    // copied on later frames: the same pixels, without resampling each time.
+    if (auto drawn = drawnAtPixelSize(context, image, target)) image = std::move(drawn);
     if (adjustment_ == Adjustment::None) {
         context.drawImage(image, target);
         return;

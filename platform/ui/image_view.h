@@ -66,9 +66,12 @@ class ImageView : public View {
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
     bool drawsWithinBounds() const override;
+    std::optional<gfx::Rect> opaqueDrawingRect() const override;
 
   private:
     const std::vector<gfx::ImagePtr>& currentFrames() const;
+    gfx::ImagePtr drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
+                                   const gfx::Rect& target);
 
     gfx::ImagePtr image_;
     gfx::ImagePtr highlightedImage_;
@@ -81,6 +84,12 @@ class ImageView : public View {
     double started_ = 0;
     fnd::RunLoop::TimerId endTimer_ = 0;
     Adjustment adjustment_ = Adjustment::None;
+    // The last picture drawn stretched or scaled, as drawn at its device pixel size.
+    struct Drawn {
+        gfx::ImagePtr from;
+        gfx::InterpolationQuality quality = gfx::InterpolationQuality::Default;
+        gfx::ImagePtr image;
+    } drawn_;
 };
 
 }  // namespace ui

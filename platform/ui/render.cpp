@@ -1,9 +1,11 @@
 #include "ui/render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <vector>
 
 #include "gfx/context.h"
 #include "gfx/path.h"
@@ -61,15 +63,52 @@ void drawBorder(gfx::Context& ctx, const Layer& layer, const gfx::Rect& bounds, 
     ctx.strokePath(outline(r, std::max(0.0f, radius - width / 2)));
 }
 
-// The layer's own look: background, contents and drawing, then its free sublayers.
+// The parts of r outside the hole, none overlapping another: bands above and below, then the
+// sides between them.
+void subtractRect(const gfx::Rect& r, const gfx::Rect& hole, std::vector<gfx::Rect>& out) {
+    const gfx::Rect cut = r.intersection(hole);
+    if (cut.isEmpty()) {
+        out.push_back(r);
+        return;
+    }
+    const auto add = [&out](float x0, float y0, float x1, float y1) {
+        if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+    };
+    add(r.minX(), r.minY(), r.maxX(), cut.minY());
+    add(r.minX(), cut.maxY(), r.maxX(), r.maxY());
+    add(r.minX(), cut.minY(), cut.minX(), cut.maxY());
+    add(cut.maxX(), cut.minY(), r.maxX(), cut.maxY());
+}
+
+// Fills the background, leaving out what opaque subviews cover anyway. The holes lie on whole
+// device pixels, so every pixel left is filled exactly as a fill of the whole would fill it.
+void fillBackground(gfx::Context& ctx, const gfx::Rect& bounds,
+                    const std::vector<gfx::Rect>& covered) {
+    constexpr std::size_t kMostPieces = 32;
+    std::vector<gfx::Rect> pieces{bounds}, next;
+    for (const auto& hole : covered) {
+        next.clear();
+        for (const auto& piece : pieces)
+            subtractRect(piece, hole, next);
+        if (next.size() > kMostPieces) break;
+        pieces.swap(next);
+    }
+    for (const auto& piece : pieces)
+        ctx.fillRect(piece);
+}
+
+// The layer's own look: background, contents and drawing, then its free sublayers. `covered`
+// lists areas (user space, on whole device pixels) that opaque subviews paint over.
 void drawLayerBody(gfx::Context& ctx, Layer& layer, const gfx::Rect& bounds, float radius,
-                   const gfx::Color& background) {
+                   const gfx::Color& background, const std::vector<gfx::Rect>& covered = {}) {
     if (background.alpha() > 0 || background.isPattern()) {
         ctx.setFillColor(background);
         if (radius > 0)
             ctx.fillPath(gfx::Path::roundedRect(bounds, radius));
-        else
+        else if (covered.empty() || background.isPattern())
             ctx.fillRect(bounds);
+        else
+            fillBackground(ctx, bounds, covered);
     }
     if (layer.contents()) ctx.drawImage(layer.contents(), bounds);
     layer.drawInContext(ctx);
@@ -140,15 +179,153 @@ std::optional<gfx::Rect> drawingExtent(View& view, const Layer::Presentation& p)
     return extent;
 }
 
-// A translucent view's layer, no larger than its drawing when that is known.
+// A translucent view's layer, no larger than its drawing when that is known. Subviews snapped
+// to device pixels may lie up to a pixel from their exact place, so the extent grows by one.
 void beginGroup(gfx::Context& ctx, View& view, const Layer::Presentation& p) {
-    if (auto extent = drawingExtent(view, p))
-        ctx.beginTransparencyLayer(p.opacity, *extent);
-    else
+    if (auto extent = drawingExtent(view, p)) {
+        const gfx::AffineTransform d = ctx.deviceTransform();
+        const float pixel = std::min(std::hypot(d.a, d.b), std::hypot(d.c, d.d));
+        const float pad = pixel > 0 ? 1 / pixel : 0;
+        ctx.beginTransparencyLayer(p.opacity, extent->inset(-pad, -pad));
+    } else {
         ctx.beginTransparencyLayer(p.opacity);
+    }
 }
 
-void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p) {
+bool axisAligned(const gfx::AffineTransform& t) {
+    return t.b == 0 && t.c == 0;
+}
+
+// Where a subview is drawn: its space in device pixels with its top-left corner moved to the
+// device pixel nearest its exact place (not its superview's snapped one, so the error never
+// grows past half a pixel). Pictures drawn at their pixel size are then copied rather than
+// resampled, and edges are not blended.
+struct Placement {
+    gfx::AffineTransform device;  // the subview's space to device pixels, snapped
+    gfx::Point snap;              // the move that snapped it, in device pixels
+    gfx::Point drift;             // how far it now lies from its exact place, in device pixels
+};
+
+Placement place(const gfx::AffineTransform& toSuper, const gfx::Rect& bounds,
+                const gfx::AffineTransform& superDevice, gfx::Point superDrift) {
+    Placement out{toSuper.concat(superDevice), {0, 0}, superDrift};
+    if (!axisAligned(out.device)) return out;
+    const gfx::Point at = out.device.apply(bounds.origin);
+    const gfx::Point exact{at.x - superDrift.x, at.y - superDrift.y};
+    const gfx::Point snapped{std::round(exact.x), std::round(exact.y)};
+    out.snap = {snapped.x - at.x, snapped.y - at.y};
+    out.drift = {snapped.x - exact.x, snapped.y - exact.y};
+    out.device = out.device.concat(gfx::AffineTransform::makeTranslation(out.snap.x, out.snap.y));
+    return out;
+}
+
+struct Placed {
+    std::shared_ptr<View> view;
+    Layer::Presentation p;
+    gfx::AffineTransform toSuper;
+    Placement at;
+};
+
+std::vector<Placed> placeSubviews(View& view, const gfx::AffineTransform& device,
+                                  gfx::Point drift) {
+    std::vector<Placed> placed;
+    for (const auto& sub : view.subviews()) {
+        if (sub->isHidden()) continue;
+        Placed one{sub, sub->presentation(), {}, {}};
+        one.toSuper = toSuper(one.p);
+        if (!one.toSuper.isInvertible()) continue;  // squeezed to nothing
+        one.at = place(one.toSuper, one.p.bounds, device, drift);
+        placed.push_back(std::move(one));
+    }
+    return placed;
+}
+
+// Areas in device pixels that are painted opaquely later in the frame, so that a background
+// under them need not be filled. Only whole pixels count (rounded inward, with a little slack
+// for the float arithmetic behind the places).
+class Covers {
+  public:
+    static constexpr int kDepth = 4;  // levels of subviews looked at
+    static constexpr std::size_t kMost = 64;
+
+    void add(const gfx::Rect& deviceRect, const gfx::Rect& clip) {
+        if (rects_.size() >= kMost) return;
+        const gfx::Rect r = deviceRect.intersection(clip);
+        if (r.isEmpty()) return;
+        constexpr float kSlack = 1.0f / 256;
+        const float x0 = std::ceil(r.minX() - kSlack), y0 = std::ceil(r.minY() - kSlack);
+        const float x1 = std::floor(r.maxX() + kSlack), y1 = std::floor(r.maxY() + kSlack);
+        if (x1 > x0 && y1 > y0) rects_.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+
+    // What the view's own drawing and its subviews (down to `depth` levels) paint opaquely.
+    void addDrawing(const View& view, const gfx::AffineTransform& device, gfx::Point drift,
+                    const gfx::Rect& clip, int depth) {
+        if (auto r = view.opaqueDrawingRect()) add(device.apply(*r), clip);
+        if (depth == 0) return;
+        for (const auto& sub : view.subviews()) {
+            if (sub->isHidden()) continue;
+            const Layer& layer = sub->layer();
+            const Layer::Presentation sp = sub->presentation();
+            // Translucent or masked subviews are blended with what lies below.
+            if (sp.opacity < 1 || layer.mask()) continue;
+            const gfx::AffineTransform m = toSuper(sp);
+            if (!m.isInvertible()) continue;
+            const Placement at = place(m, sp.bounds, device, drift);
+            if (!axisAligned(at.device)) continue;
+            const gfx::Rect area = at.device.apply(sp.bounds.standardized());
+            gfx::Rect inner = clip;
+            if (layer.masksToBounds()) {
+                if (sp.cornerRadius > 0) continue;
+                inner = clip.intersection(area);
+            }
+            const gfx::Color& bg = sp.backgroundColor;
+            if (!bg.isPattern() && bg.alpha() >= 1 && sp.cornerRadius <= 0) add(area, inner);
+            addDrawing(*sub, at.device, at.drift, inner, depth - 1);
+        }
+    }
+
+    // The rectangles in the user space of `device`, which must not turn.
+    std::vector<gfx::Rect> inUserSpace(const gfx::AffineTransform& device) const {
+        std::vector<gfx::Rect> out;
+        const gfx::AffineTransform back = device.inverted();
+        for (const auto& r : rects_)
+            out.push_back(back.apply(r));
+        return out;
+    }
+
+  private:
+    std::vector<gfx::Rect> rects_;
+};
+
+// What covers the view's background: its own opaque drawing and its opaque subviews.
+std::vector<gfx::Rect> coveredAreas(const View& view, const Layer::Presentation& p,
+                                    const gfx::AffineTransform& device, gfx::Point drift) {
+    const gfx::Color& bg = p.backgroundColor;
+    if (bg.alpha() <= 0 || bg.isPattern() || p.cornerRadius > 0 || !axisAligned(device) ||
+        !device.isInvertible())
+        return {};
+    constexpr float kEverywhere = 1e9f;
+    Covers covers;
+    covers.addDrawing(view, device, drift,
+                      {-kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere},
+                      Covers::kDepth);
+    return covers.inUserSpace(device);
+}
+
+void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p, gfx::Point drift);
+
+void drawSubviews(gfx::Context& ctx, const std::vector<Placed>& placed) {
+    for (const auto& one : placed) {
+        ctx.save();
+        ctx.concat(one.toSuper);
+        ctx.translateInDevice(one.at.snap.x, one.at.snap.y);
+        drawView(*one.view, ctx, one.p, one.at.drift);
+        ctx.restore();
+    }
+}
+
+void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p, gfx::Point drift) {
     if (view.isHidden() || p.opacity <= 0) return;
     Layer& layer = view.layer();
     const gfx::Rect& b = p.bounds;
@@ -160,20 +337,12 @@ void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p) {
     if (group) beginGroup(ctx, view, p);
     bool masked = beginMask(ctx, layer);
     if (layer.masksToBounds()) ctx.clipToPath(outline(b, radius));
-    drawLayerBody(ctx, layer, b, radius, p.backgroundColor);
+    const gfx::AffineTransform device = ctx.deviceTransform();
+    const std::vector<Placed> placed = placeSubviews(view, device, drift);
+    drawLayerBody(ctx, layer, b, radius, p.backgroundColor, coveredAreas(view, p, device, drift));
     view.drawRect(ctx, b);
     drawSublayers(ctx, layer);
-    auto subviews = view.subviews();
-    for (const auto& sub : subviews) {
-        if (sub->isHidden()) continue;
-        Layer::Presentation sp = sub->presentation();
-        gfx::AffineTransform m = toSuper(sp);
-        if (!m.isInvertible()) continue;  // squeezed to nothing
-        ctx.save();
-        ctx.concat(m);
-        drawView(*sub, ctx, sp);
-        ctx.restore();
-    }
+    drawSubviews(ctx, placed);
     drawBorder(ctx, layer, b, radius);
     if (masked) endMask(ctx, layer);
     if (group) ctx.endTransparencyLayer();
@@ -205,7 +374,7 @@ void renderLayerInContext(Layer& layer, gfx::Context& ctx) {
 void renderInContext(View& view, gfx::Context& context) {
     view.layoutIfNeeded();
     Layer::Presentation p = view.presentation();
-    drawView(view, context, p);
+    drawView(view, context, p, {0, 0});
 }
 
 gfx::ImagePtr render(View& view) {
@@ -235,7 +404,7 @@ gfx::ImagePtr render(View& view, float scale) {
     context->save();
     context->clearRect({{0, 0}, p.bounds.size});
     context->translate(-p.bounds.x(), -p.bounds.y());
-    drawView(view, *context, p);
+    drawView(view, *context, p, {0, 0});
     context->restore();
     if (outer) busy = false;
     return context->makeImage();

@@ -179,6 +179,9 @@ class View : public Responder {
     // Whether drawRect keeps inside the bounds, so that a translucent view's layer need be no
     // larger. Only a class that knows its own drawing says so; a plain view draws nothing.
     virtual bool drawsWithinBounds() const;
+    // A rectangle of the bounds' space that drawRect paints with fully opaque pixels, so that
+    // what lies below need not be drawn. Only a class that knows its own drawing names one.
+    virtual std::optional<gfx::Rect> opaqueDrawingRect() const { return std::nullopt; }
 
     std::shared_ptr<Responder> nextResponder() const override;
     // The controller whose root view this is.

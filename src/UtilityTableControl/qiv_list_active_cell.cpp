@@ -1,11 +1,13 @@
 #include "UtilityTableControl/qiv_list_active_cell.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "general/GRLabelTool.h"
 #include "general/GRStretchableBgLable.h"
 #include "general/create_active_factory.h"
+#include "general/picture_file_memory.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/screen.h"
@@ -40,17 +42,23 @@ std::shared_ptr<ui::ImageView> eventPicture(const char* name) {
 }
 
 constexpr float kEventCoverSide = 200;
+// Enough for the rows on screen and a few pages either side.
+constexpr std::size_t kKeptCovers = 48;
 
-// The cover read from its file at the pixel size it is drawn at: scaled once here, not on every
-// frame that draws the row.
+// The cover read from its file at the pixel size it is drawn at: scaled once, not on every
+// frame that draws the row, and kept by file and size so that a row scrolled back into view
+// neither decodes nor scales it again.
 gfx::ImagePtr eventCover(const std::string& path) {
-    auto image = path.empty() ? nullptr : gfx::Image::fromFile(path);
-    if (!image) return nullptr;
     const float scale = gfx::Image::screenScale();
     const int side = static_cast<int>(std::lround(design_units(kEventCoverSide) * scale));
-    if (side <= 0 || (image->pixelWidth() == side && image->pixelHeight() == side)) return image;
-    auto scaled = image->resized(side, side);
-    return scaled ? scaled->withScale(scale) : image;
+    static picture_file_memory covers(kKeptCovers);
+    return covers.picture(path, std::to_string(side), [scale, side](const std::string& file) {
+        auto image = gfx::Image::fromFile(file);
+        if (!image || side <= 0 || (image->pixelWidth() == side && image->pixelHeight() == side))
+            return image;
+        auto scaled = image->resized(side, side);
+        return scaled ? scaled->withScale(scale) : image;
+    });
 }
 
 // The first and stretched badge pictures of a badge kind.

@@ -24,6 +24,9 @@ struct Image::Pixels {
     int height = 0;
     int stride = 0;
     std::vector<std::uint8_t> data;
+    // Every pixel has full alpha (known when set; false may also mean "not checked"). Drawing
+    // then copies the picture instead of blending it.
+    bool opaque = false;
 };
 
 namespace detail {
@@ -37,6 +40,9 @@ using PixelsPtr = std::shared_ptr<const Image::Pixels>;
 bool withinPixelLimits(std::int64_t width, std::int64_t height);
 // Zero-filled storage of the size, or nullptr when beyond the limits or out of memory.
 std::shared_ptr<Image::Pixels> allocatePixels(int width, int height);
+
+// Sets `opaque` from the pixels' alpha.
+void noteOpacity(Image::Pixels& pixels);
 
 // A Cairo surface over the stored pixels (read-only use); holds the storage alive.
 // The caller destroys it.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fnd/file.h"
 #include "general/GRStretchableBgLable.h"
+#include "gfx/image.h"
 #include "platform/ui/ui_test.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -96,6 +98,30 @@ TEST_F(EventCellTest, NeverShowsAsSelectedAndReadsAMissingCoverAsNoPicture) {
     cell_->refresh_cell_by_header_img_url(home() + "/missing.jpg", "0", "", "t", "", "", "", "",
                                           "");
     EXPECT_EQ(cell_->headerImageView()->image(), nullptr);
+}
+
+// The cover is drawn 100 points square at scale 2: it is scaled once to 200 pixels, shown
+// again without decoding while its file is unchanged, and read afresh once the file changes.
+TEST_F(EventCellTest, CoverIsKeptAtItsDrawnSizeWhileItsFileIsUnchanged) {
+    const std::string path = home() + "/cover.png";
+    const auto show = [&] {
+        cell_->refresh_cell_by_header_img_url(path, "0", "", "t", "", "", "", "", "");
+        return cell_->headerImageView()->image();
+    };
+    ASSERT_TRUE(gfx::Image::filled(10, 10, gfx::Color::redColor())->writePNG(path));
+    auto first = show();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pixelWidth(), 200);
+    EXPECT_EQ(first->scale(), 2);
+    EXPECT_EQ(first->pixel(100, 100), (gfx::Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(show(), first) << "shown again: the picture kept";
+
+    const auto bytes = fnd::file::size(path);
+    ASSERT_TRUE(gfx::Image::filled(30, 30, gfx::Color::blueColor())->writePNG(path));
+    ASSERT_NE(fnd::file::size(path), bytes) << "a change the file's length shows";
+    auto changed = show();
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->pixel(100, 100), (gfx::Rgba8{0, 0, 255, 255}));
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// Where views land on the device pixel grid, and which backgrounds still show when drawing skips
+// what opaque subviews cover.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/context.h"
+#include "gfx/image.h"
+#include "gfx/path.h"
+#include "ui/image_view.h"
+#include "ui/render.h"
+#include "ui/shape_layer.h"
+#include "ui_test.h"
+
+namespace {
+
+using zorvan::testing::UiTest;
+
+class RenderPlacementTest : public UiTest {};
+
+void expectNear(gfx::Rgba8 got, gfx::Rgba8 want, const std::string& where) {
+    constexpr int kTolerance = 3;
+    EXPECT_NEAR(got.r, want.r, kTolerance) << where << " got " << got << " want " << want;
+    EXPECT_NEAR(got.g, want.g, kTolerance) << where << " got " << got << " want " << want;
+    EXPECT_NEAR(got.b, want.b, kTolerance) << where << " got " << got << " want " << want;
+    EXPECT_NEAR(got.a, want.a, kTolerance) << where << " got " << got << " want " << want;
+}
+
+const gfx::Rgba8 kRed{255, 0, 0, 255};
+const gfx::Rgba8 kWhite{255, 255, 255, 255};
+const gfx::Rgba8 kPink{255, 128, 128, 255};  // white half over red
+
+// Each view's corner goes to the device pixel nearest its exact place, whatever its
+// superview's own rounding did, so a solid view shows no blended column.
+TEST_F(RenderPlacementTest, ViewsLandOnTheDevicePixelNearestTheirExactPlace) {
+    struct Case {
+        float parentX, childX;  // points, at scale 2
+        int firstColumn;        // the child's first device column
+    };
+    const std::vector<Case> cases = {
+        {0, 1.2f, 2},       // 2.4 px
+        {0, 1.3f, 3},       // 2.6 px
+        {0.24f, 0.24f, 1},  // 0.96 px: not the parent's 0 plus the child's own 0
+        {0.26f, 0.26f, 1},  // 1.04 px: not the parent's 1 plus the child's own 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.parentX << " + " << c.childX);
+        auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 6, 1));
+        root->setBackgroundColor(gfx::Color::whiteColor());
+        auto parent = fnd::make<ui::View>(gfx::Rect(c.parentX, 0, 6, 1));
+        auto child = fnd::make<ui::View>(gfx::Rect(c.childX, 0, 2, 1));
+        child->setBackgroundColor(gfx::Color::redColor());
+        parent->addSubview(child);
+        root->addSubview(parent);
+        auto image = ui::render(*root, 2);
+        ASSERT_NE(image, nullptr);
+        for (int x = 0; x < 12; ++x) {
+            const bool red = x >= c.firstColumn && x < c.firstColumn + 4;
+            EXPECT_EQ(image->pixel(x, 1), red ? kRed : kWhite) << "column " << x;
+        }
+    }
+}
+
+// A picture shown at its pixel size off the grid is copied pixel for pixel, not resampled.
+TEST_F(RenderPlacementTest, PictureOffTheGridKeepsItsPixels) {
+    const std::uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 255};
+    auto picture = gfx::Image::fromRGBA(2, 2, rgba, 2);
+    auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 4, 4));
+    root->setBackgroundColor(gfx::Color::whiteColor());
+    auto view = fnd::make<ui::ImageView>(picture);
+    view->setFrame({1.3f, 0.7f, 1, 1});  // 2.6, 1.4 device pixels
+    root->addSubview(view);
+    auto image = ui::render(*root, 2);
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(image->pixel(3 + x, 1 + y), picture->pixel(x, y)) << x << "," << y;
+}
+
+// A red 10 × 10 point view at scale 2 with one subtree over it: where red must still show.
+TEST_F(RenderPlacementTest, BackgroundsShowWhereSubviewsDoNotCoverThemOpaquely) {
+    const auto opaque = [](gfx::ImagePtr image) {
+        return gfx::Image::decode(image->encodePNG(), image->scale());
+    };
+    struct Probe {
+        int x, y;
+        gfx::Rgba8 colour;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::View>()> make;
+        std::vector<Probe> probes;
+    };
+    const auto white = [](gfx::Rect frame) {
+        auto v = fnd::make<ui::View>(frame);
+        v->setBackgroundColor(gfx::Color::whiteColor());
+        return v;
+    };
+    const std::vector<Case> cases = {
+        {"an edge between device pixels blends with the red",
+         [&] {
+             return white({0, 0, 10, 5.25f});
+         },
+         {{5, 9, kWhite}, {5, 10, kPink}, {5, 11, kRed}}},
+        {"a translucent view",
+         [&] {
+             auto v = white({0, 0, 10, 10});
+             v->setAlpha(0.5f);
+             return v;
+         },
+         {{5, 5, kPink}}},
+        {"a translucent background",
+         [&] {
+             auto v = white({0, 0, 10, 10});
+             v->setBackgroundColor(gfx::Color::white(1, 0.5f));
+             return v;
+         },
+         {{5, 5, kPink}}},
+        {"rounded corners",
+         [&] {
+             auto v = white({0, 0, 10, 10});
+             v->layer().setCornerRadius(3);
+             return v;
+         },
+         {{0, 0, kRed}, {10, 10, kWhite}}},
+        {"a mask",
+         [&] {
+             auto v = white({0, 0, 10, 10});
+             auto mask = fnd::make<ui::ShapeLayer>();
+             mask->setPath(gfx::Path::ellipse({0, 0, 10, 10}));
+             v->layer().setMask(mask);
+             return v;
+         },
+         {{0, 0, kRed}, {10, 10, kWhite}}},
+        {"a turned view",
+         [&] {
+             auto v = white({2, 2, 6, 6});
+             v->setTransform(gfx::AffineTransform::makeRotation(0.785398f));
+             return v;
+         },
+         {{0, 0, kRed}, {10, 10, kWhite}}},
+        {"a container clipping its opaque subview",
+         [&] {
+             auto box = fnd::make<ui::View>(gfx::Rect(0, 0, 5, 10));
+             box->setClipsToBounds(true);
+             box->addSubview(white({0, 0, 10, 10}));
+             return box;
+         },
+         {{5, 5, kWhite}, {15, 5, kRed}}},
+        {"a picture with clear pixels",
+         [&] {
+             return fnd::make<ui::ImageView>(
+                 opaque(gfx::Image::filled(20, 20, gfx::Color::white(1, 0.5f), 2)));
+         },
+         {{5, 5, kPink}}},
+        {"an opaque picture fitted into a wider view",
+         [&] {
+             auto v = fnd::make<ui::ImageView>(
+                 opaque(gfx::Image::filled(10, 10, gfx::Color::whiteColor(), 2)));
+             v->setFrame({0, 0, 10, 5});
+             v->setContentMode(ui::ContentMode::ScaleAspectFit);
+             return v;
+         },
+         {{10, 5, kWhite}, {1, 5, kRed}, {18, 5, kRed}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 10, 10));
+        root->setBackgroundColor(gfx::Color::redColor());
+        root->addSubview(c.make());
+        auto image = ui::render(*root, 2);
+        ASSERT_NE(image, nullptr);
+        for (const auto& p : c.probes)
+            expectNear(image->pixel(p.x, p.y), p.colour,
+                       std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+}
+
+// A translucent view's layer is as large as its drawing; a subview moved onto the grid may
+// reach a pixel further, and that part is not cut off.
+TEST_F(RenderPlacementTest, TranslucentViewKeepsWhatItsSnappedSubviewsDraw) {
+    auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 20, 2));
+    auto faded = fnd::make<ui::View>(gfx::Rect(0, 0, 5, 2));
+    faded->setAlpha(0.5f);
+    auto bar = fnd::make<ui::View>(gfx::Rect(5.6f, 0, 5.3f, 2));  // exactly 5.6 to 10.9
+    bar->setBackgroundColor(gfx::Color::redColor());
+    faded->addSubview(bar);
+    root->addSubview(faded);
+    auto image = ui::render(*root, 1);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(5, 1).a, 0);
+    EXPECT_GT(image->pixel(6, 1).a, 100);
+    EXPECT_GT(image->pixel(11, 1).a, 0) << "drawn from 6 to 11.3 once on the grid";
+    EXPECT_EQ(image->pixel(12, 1).a, 0);
+}
+
+// A stretched or scaled picture is drawn once at its pixel size and copied after: the pixels
+// are those of drawing it in place, and follow a new size or a new picture.
+TEST_F(RenderPlacementTest, PictureDrawnAtItsPixelSizeFollowsSizeAndPicture) {
+    // 8 × 8 points at scale 2 with 3-point caps: a dark rim round a light centre.
+    const auto framed = [](gfx::Color rim) {
+        gfx::Context c({8, 8}, 2);
+        c.setFillColor(rim);
+        c.fillRect({0, 0, 8, 8});
+        c.setFillColor(gfx::Color::white(0.9f));
+        c.fillRect({2, 2, 4, 4});
+        return c.makeImage()->stretchable(3, 3);
+    };
+    auto view = fnd::make<ui::ImageView>(framed(gfx::Color::blueColor()));
+    struct Step {
+        const char* name;
+        gfx::Size size;
+        gfx::ImagePtr picture;  // null: keep the one shown
+    };
+    const std::vector<Step> steps = {
+        {"stretched", {20, 12}, nullptr},
+        {"again, from the kept bitmap", {20, 12}, nullptr},
+        {"a new size", {30, 10}, nullptr},
+        {"a new picture", {30, 10}, framed(gfx::Color::greenColor())},
+        {"shrunk below the caps", {4, 4}, nullptr},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.picture) view->setImage(s.picture);
+        view->setFrame({{0, 0}, s.size});
+        auto image = ui::render(*view, 2);
+        ASSERT_NE(image, nullptr);
+        gfx::Context expected(s.size, 2);
+        expected.drawImage(view->image(), {{0, 0}, s.size});
+        auto want = expected.makeImage();
+        int mismatches = 0;
+        for (int y = 0; y < want->pixelHeight(); ++y)
+            for (int x = 0; x < want->pixelWidth(); ++x)
+                mismatches += image->pixel(x, y) != want->pixel(x, y);
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+}  // namespace
