@@ -149,6 +149,9 @@ void message_view_ctl_new::init_view() {
     table_->bubbleDataSource = std::dynamic_pointer_cast<QuillanDataSource>(me);
     table_->bubble_delegate = std::dynamic_pointer_cast<bubble_table_view_delegate>(me);
     srcTableHeight_ = table_->frame().height();
+    // The container may size the view after it was built.
+    using Mask = ui::AutoresizingMask;
+    table_->setAutoresizingMask(Mask::FlexibleWidth | Mask::FlexibleHeight);
     root->addSubview(table_);
     table_->reloadData();
     scrollToEnd();
@@ -157,6 +160,7 @@ void message_view_ctl_new::init_view() {
                                          model_->fetch_level_by_id_rec(sendId_, recId_));
     header_->header_delegate = std::dynamic_pointer_cast<message_header_bar_delegate>(me);
     header_->set_unread_num(model_->get_unread());
+    header_->setAutoresizingMask(Mask::FlexibleWidth);
     root->addSubview(header_);
 
     confirm_ = message_confirm_view::create(
@@ -170,6 +174,7 @@ void message_view_ctl_new::init_view() {
     dropDown_->setFrame(root->bounds());
     dropDown_->setBackgroundColor(gfx::Color::clearColor());
     dropDown_->setHidden(true);
+    dropDown_->setAutoresizingMask(Mask::FlexibleWidth | Mask::FlexibleHeight);
     // On touch up: a right swipe that starts on it is the swipe's alone (it lowers the bar
     // and stays), instead of lowering on touch down and then leaving on the same swipe.
     dropDown_->addTarget(self<message_view_ctl_new>(), &message_view_ctl_new::drop_down_tool,
@@ -179,12 +184,15 @@ void message_view_ctl_new::init_view() {
     input_ = message_input_tool_view::create({0, H - u88, W, design_units(600)},
                                              model_->fetch_disable_by_result_id(recId_));
     input_->tool_delegate = std::dynamic_pointer_cast<message_input_tool_delegate>(me);
+    input_->setAutoresizingMask(Mask::FlexibleTopMargin);
     root->addSubview(input_);
 
     const gfx::Rect tip = chat_parts::units(0, 0, 380, 366);
     voiceTooltip_ = fnd::make<ui::ImageView>(
         gfx::Rect{W / 2 - tip.width() / 2, H / 2 - tip.height() / 2, tip.width(), tip.height()});
     voiceTooltip_->setHidden(true);
+    voiceTooltip_->setAutoresizingMask(Mask::FlexibleLeftMargin | Mask::FlexibleRightMargin |
+                                       Mask::FlexibleTopMargin | Mask::FlexibleBottomMargin);
     root->addSubview(voiceTooltip_);
 }
 
@@ -273,6 +281,9 @@ void message_view_ctl_new::tool_frame_size_change(float delta) {
 void message_view_ctl_new::fitTableHeight() {
     if (!table_) return;
     std::weak_ptr<message_view_ctl_new> weak = self<message_view_ctl_new>();
+    // The lowered height follows the view's current size.
+    srcTableHeight_ =
+        view()->bounds().height() - (2 * design_units(88) + chat_parts::statusHeight());
     const float height = srcTableHeight_ + preHeight_ + fitHeightChange_;
     ui::View::animate(
         0.2,

@@ -11,6 +11,7 @@
 #include "chat/GRMsgConfirmView.h"
 #include "chat/NSBubbleData.h"
 #include "chat/Quillan.h"
+#include "chat/chat_screen_parts.h"
 #include "chat/message_group_model.h"
 #include "chat/message_net_work.h"
 #include "chat/net_work_message_fun.h"
@@ -252,7 +253,9 @@ TEST_F(ChatScreenControllerTest, RaisedInputLowersOnSwipeOrTouchBeforeTheScreenC
     open();
     auto table = screen_->bubbleTable();
     const float lowered = table->frame().height();
-    EXPECT_FLOAT_EQ(lowered, screen_->tableSourceHeight());
+    // Sized with the view: between the header and the input bar.
+    EXPECT_FLOAT_EQ(lowered,
+                    window_->bounds().height() - 2 * design_units(88) - chat_parts::statusHeight());
 
     screen_->inputTool()->press_face();
     ui::testing::advance(0.3);
