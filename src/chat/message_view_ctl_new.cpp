@@ -8,6 +8,7 @@
 #include "chat/chet_info_db.h"
 #include "chat/message_group_model.h"
 #include "chat/net_work_message_fun.h"
+#include "chat/scan_pick_img_ctl.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
@@ -382,6 +383,7 @@ void message_view_ctl_new::tool_click_unable() {
 // --- Pictures ---------------------------------------------------------------------------------
 
 void message_view_ctl_new::tool_pick_img() {
+    scan_pick_img_ctl::installAsPickerPreview();
     auto root = view();
     auto picker = fnd::make<multiple_pick_img_ctl>();
     picker->init_with_frame_with_image_array_come_from_which(root->bounds(), {}, 1);
