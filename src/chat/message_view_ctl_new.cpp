@@ -1,5 +1,7 @@
 #include "chat/message_view_ctl_new.h"
 
+#include <algorithm>
+
 #include "app/ViewController.h"
 #include "chat/GRMsgConfirmView.h"
 #include "chat/NSBubbleData.h"
@@ -455,7 +457,10 @@ void message_view_ctl_new::message_top_bar_select_right() {
     auto user = fnd::make<GRUserObject>();
     user->setUserId(recId_);
     user->setUserName(peerName_);
-    user->setUserHeadImageName(fnd::Sandbox::documentsPath(recId_));
+    // Only an id of digits names a file in the Documents folder.
+    const bool digits = !recId_.empty() && std::all_of(recId_.begin(), recId_.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
+    user->setUserHeadImageName(digits ? fnd::Sandbox::documentsPath(recId_) : std::string());
     fnd::withDelegate(delegate_,
                       [&](nav_request_delegate& d) { d.message_select_right_by_obj(user); });
 }

@@ -17,6 +17,7 @@
 #include "chat/net_work_message_fun.h"
 #include "chat_db_probe.h"
 #include "chat_screen_fixture.h"
+#include "fnd/date.h"
 #include "fnd/file.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
@@ -113,6 +114,16 @@ class ChatScreenControllerTest : public ChatScreenTest {
         std::thread([&] {
             fnd::NotificationCenter::defaultCenter().postValue(name, value);
         }).join();
+    }
+
+    // A stored partner message, a minute per row apart and older than now.
+    void conversation_row(int i) {
+        chet_message_row r;
+        r.send_id = kPartner;
+        r.rec_id = kOwn;
+        r.content = "第" + std::to_string(i) + "条";
+        r.send_time = fnd::date::format(fnd::Clock::nowSeconds() - 3600 + 60 * i);
+        ASSERT_TRUE(chet_info_db::insert_chet_db_all_info(r));
     }
 
     std::shared_ptr<message_view_ctl_new> screen_;
@@ -346,6 +357,30 @@ TEST_F(ChatScreenControllerTest, LinksAndHeadTapsGoToTheNavigationUnchanged) {
                                     "link zorvan://goto?user_id=1&pid=1220025&type=inner_app",
                                     "link zorvan://goto?user_id=100200&pid=1220025&type=inner_app",
                                     "info 100200 小美", "end"}));
+}
+
+TEST_F(ChatScreenControllerTest, OlderPageKeepsItsPlaceANewMessageScrollsToTheEnd) {
+    for (int i = 0; i < 40; ++i)
+        conversation_row(i);
+    open();
+    auto table = screen_->bubbleTable();
+    ASSERT_EQ(screen_->model()->get_bubble_count(), message_model::kPageSize);
+    table->setContentOffset(table->maximumContentOffset());
+    table->layoutIfNeeded();
+    notices_->seen.clear();
+
+    table->setContentOffset({0, 0});
+    screen_->show_more_info();
+    drain();
+    EXPECT_EQ(screen_->model()->get_bubble_count(), 2 * message_model::kPageSize);
+    EXPECT_TRUE(notices_->values(message_group_model::kListStateChange).empty());
+    EXPECT_LT(table->contentOffset().y, table->maximumContentOffset().y - 100);
+
+    screen_->tool_send_text("到了");
+    drain();
+    ui::testing::advance(1);
+    EXPECT_EQ(notices_->values(message_group_model::kListStateChange).size(), 1u);
+    EXPECT_FLOAT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
 }
 
 TEST(ChatHeaderCounter, TextByCount) {
