@@ -35,6 +35,14 @@ std::shared_ptr<GRTableViewHandler> GRTableViewHandler::create(
     const gfx::Rect& frame, std::weak_ptr<GRTableViewHandlerDelegate> delegate,
     std::shared_ptr<GRTableViewHandlerModel> data) {
     auto browser = fnd::make<GRTableViewHandler>();
+    browser->setUp(frame, std::move(delegate), std::move(data));
+    return browser;
+}
+
+void GRTableViewHandler::setUp(const gfx::Rect& frame,
+                               std::weak_ptr<GRTableViewHandlerDelegate> delegate,
+                               std::shared_ptr<GRTableViewHandlerModel> data) {
+    GRTableViewHandler* browser = this;
     browser->setFrame(frame);
     browser->delegate_ = std::move(delegate);
     browser->data_ = data ? std::move(data) : fnd::make<GRTableViewHandlerModel>();
@@ -74,7 +82,6 @@ std::shared_ptr<GRTableViewHandler> GRTableViewHandler::create(
     browser->addGestureRecognizer(tap);
 
     browser->ensureIndicator();
-    return browser;
 }
 
 GRTableViewHandler::~GRTableViewHandler() {

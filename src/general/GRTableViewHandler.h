@@ -64,6 +64,11 @@ class GRTableViewHandler : public ui::View,
     void scrollViewDidEndDragging_willDecelerate(ui::ScrollView& scroll, bool) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scroll) override;
 
+  protected:
+    // What create does to a new browser; subclasses made with fnd::make call it once.
+    void setUp(const gfx::Rect& frame, std::weak_ptr<GRTableViewHandlerDelegate> delegate,
+               std::shared_ptr<GRTableViewHandlerModel> data);
+
   private:
     void ensureIndicator();
     void showPage(int page);

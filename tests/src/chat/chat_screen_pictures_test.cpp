@@ -1,0 +1,146 @@
+// Pictures of the chat screen as a user sees it, from fixture rows: the conversation with both
+// sides and every kind, recording, and the overlay of messages awaiting confirmation.
+#include <gtest/gtest.h>
+
+#include "chat/GRMsgConfirmView.h"
+#include "chat/Quillan.h"
+#include "chat/chet_info_db.h"
+#include "chat/message_view_ctl_new.h"
+#include "chat_screen_fixture.h"
+#include "fnd/date.h"
+#include "fnd/file.h"
+#include "gfx/pango_text_measurer.h"
+#include "net/reachability.h"
+#include "service/local_picture.h"
+#include "service/net_word_img_down_load.h"
+#include "support/screens.h"
+#include "ui/image_view.h"
+#include "ui/render.h"
+
+namespace zorvan::testing {
+namespace {
+
+using Json = nlohmann::json;
+constexpr const char* kPartner = "100200";
+
+class ChatScreenPicturesTest : public ChatScreenTest {
+  protected:
+    void SetUp() override {
+        ChatScreenTest::SetUp();
+        net::Reachability::setOverride(net::NetworkState::WiFi);
+    }
+    void TearDown() override {
+        screen_.reset();
+        net_word_img_down_load::share_instance()->set_wait_for_check_msg_dic(Json::object());
+        net::Reachability::clearOverride();
+        ChatScreenTest::TearDown();
+    }
+    static void picture(const std::string& name, gfx::Size size, const gfx::Color& sky) {
+        gfx::Context c(size, 1, true);
+        c.setFillColor(sky);
+        c.fillRect({0, 0, size.width, size.height});
+        c.setFillColor(gfx::Color::rgb255(250, 220, 90));
+        c.fillEllipse({size.width / 3, size.height / 4, size.height / 2, size.height / 2});
+        c.setFillColor(gfx::Color::rgb255(60, 150, 90));
+        c.fillRect({0, size.height * 0.75f, size.width, size.height / 4});
+        ASSERT_TRUE(fnd::file::createDirectories(local_picture::chat_folder()));
+        ASSERT_TRUE(c.makeImage()->writePNG(fnd::file::join(local_picture::chat_folder(), name)));
+    }
+    static void row(bool mine, double ago, const std::string& text, int state = 0,
+                    const std::string& pic = "", const std::string& mp3 = "",
+                    const std::string& type = "normal") {
+        chet_message_row r;
+        r.send_id = mine ? kOwn : kPartner;
+        r.rec_id = mine ? kPartner : kOwn;
+        r.content = text;
+        r.pic = pic.empty() ? "" : (mine ? "s" + pic : pic);
+        r.big_url = pic;
+        r.mp3 = mp3;
+        r.send_time = fnd::date::format(fnd::Clock::nowSeconds() - ago);
+        r.state = state;
+        r.type = type;
+        r.is_me = mine ? "1" : "0";
+        if (type == "card") {
+            r.url = "http://a.example/order";
+            r.card_style = "1";
+            r.card_title = "订单详情";
+            r.card_text1 = "外景人像拍摄已确认";
+            r.card_text2 = "¥800";
+        }
+        ASSERT_TRUE(chet_info_db::insert_chet_db_all_info(r));
+    }
+    void conversationFixture() {
+        named(kPartner, "小美", "杭州");
+        headPicture(kPartner, gfx::Color::rgb255(252, 120, 150));
+        headPicture(kOwn, gfx::Color::rgb255(90, 140, 220));
+        picture(local_picture::name("shttp://m.example/beach.jpg"), {160, 120},
+                gfx::Color::rgb255(120, 180, 235));
+        picture(local_picture::name("http://m.example/beach.jpg"), {160, 120},
+                gfx::Color::rgb255(120, 180, 235));
+        picture("s20261212100500.jpg", {90, 120}, gfx::Color::rgb255(230, 150, 110));
+        ASSERT_TRUE(chet_info_db::insert_voice_file_name_time(
+            local_picture::name("http://m.example/hello.spx"), 3));
+        ASSERT_TRUE(chet_info_db::insert_voice_file_name_time("20261212101000.ogg", 12));
+        row(false, 3600, "你好 /憨笑 明天下午的拍摄还可以吗?");
+        row(true, 3590, "可以的 /强 我两点到");
+        row(false, 3000, "", 0, "", "http://m.example/hello.spx");
+        row(true, 2990, "", 0, "", "20261212101000.ogg");
+        row(true, 2980, "地点发你了", 2);
+        row(true, 2970, "收到了吗", 1);
+        row(false, 1200, "", 0, "http://m.example/beach.jpg");
+        row(true, 1190, "", 0, "20261212100500.jpg");
+        row(false, 600, "", 0, "", "", "card");
+        row(false, 590, "系统通知: 订单已生成, 点此查看", 0, "", "", "notify");
+        net_word_img_down_load::share_instance()->set_wait_for_check_msg_dic(
+            {{kPartner, Json::array({{{"str", "5月20日 外景人像拍摄 ¥800"}, {"url", "u1"}},
+                                     {{"str", "5月28日 棚拍 ¥1200"}, {"url", "u2"}}})}});
+    }
+    void open() {
+        screen_ = std::make_shared<message_view_ctl_new>();
+        screen_->init_with_rec_id_with_send_id_with_name(kPartner, kOwn, "小美");
+        screen_->view()->setFrame(window_->bounds());
+        window_->addSubview(screen_->view());
+        window_->layoutIfNeeded();
+        drain();
+        clock_->advance(0.5);
+        drain();
+        window_->layoutIfNeeded();
+    }
+    void write(const std::string& name) {
+        auto picture = ui::render(*window_);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(picture->writePNG(screenPath(name)));
+    }
+
+    gfx::ScopedTextMeasurer pango_{std::make_shared<gfx::PangoTextMeasurer>()};
+    std::shared_ptr<message_view_ctl_new> screen_;
+};
+
+TEST_F(ChatScreenPicturesTest, Conversation) {
+    conversationFixture();
+    open();
+    ASSERT_EQ(screen_->model()->get_bubble_count(), 10);
+    EXPECT_FALSE(screen_->confirmBanner()->isHidden());
+    auto table = screen_->bubbleTable();
+    table->setContentOffset({0, 0});
+    table->layoutIfNeeded();
+    write("chat_screen.png");
+    table->setContentOffset(table->maximumContentOffset());
+    table->layoutIfNeeded();
+    write("chat_screen-bottom.png");
+}
+
+TEST_F(ChatScreenPicturesTest, RecordingAndAwaitingOverlay) {
+    conversationFixture();
+    open();
+    screen_->voiceTooltip()->setHidden(false);
+    screen_->audioRecordAndUploadServiceChangePeakPower(0.7f);
+    write("chat_voice_recording.png");
+    screen_->voiceTooltip()->setHidden(true);
+
+    screen_->message_confirm();
+    write("chat_confirm_overlay.png");
+}
+
+}  // namespace
+}  // namespace zorvan::testing
