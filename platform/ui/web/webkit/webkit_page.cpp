@@ -11,6 +11,7 @@
 
 #include "ui/web/webkit/engine_host.h"
 #include "ui/web/webkit/glib_pump.h"
+#include "ui/web/webkit/served_scheme.h"
 #include "ui/web/webkit/tls_trust.h"
 #include "ui/web/webkit/web_display.h"
 
@@ -61,6 +62,7 @@ WebKitWebContext* sharedContext() {
         WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
         g_object_unref(data);
         webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+        served_scheme::install(made);
         return made;
     }();
     return context;
@@ -475,12 +477,15 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
             webkit_web_view_get_user_content_manager(impl_->view), relay);
         webkit_user_script_unref(relay);
     }
+    if (impl_->hooks.serve)
+        served_scheme::addPage(webkit_web_view_get_page_id(impl_->view), impl_->hooks.serve);
     gtk_widget_show_all(impl_->window);
 }
 
 WebKitPage::~WebKitPage() {
     if (!impl_->view) return;
     impl_->cancelRetry();
+    served_scheme::removePage(webkit_web_view_get_page_id(impl_->view));
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view),

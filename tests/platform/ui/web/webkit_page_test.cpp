@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -63,6 +65,11 @@ class WebKitPageTest : public AppTest {
             dialogs.push_back("confirm:" + m);
             return true;
         };
+        hooks.serve = [this](const net::Request& r) -> std::optional<ui::ServedAnswer> {
+            auto found = served.find(r.url);
+            if (found == served.end()) return std::nullopt;
+            return found->second;
+        };
         page = engine->makePage(320, 480, hooks);
     }
     void TearDown() override {
@@ -97,6 +104,8 @@ class WebKitPageTest : public AppTest {
     int damage = 0;
     std::vector<ui::WebError> errors;
     std::function<bool(const std::string&)> refuse;
+    // What the owner serves instead of the network, by address.
+    std::map<std::string, ui::ServedAnswer> served;
     int finished = 0;
     int started = 0;
 };
@@ -411,6 +420,55 @@ TEST_F(WebKitPageTest, FingersAndKeysReachThePageAndTheScrollIsReported) {
     page->wheel(160, 240, 0, 3);
     ASSERT_TRUE(
         fnd::RunLoop::main().runUntil([&] { return page->scrollMetrics().offsetY > 0; }, 5));
+}
+
+// The owner's answers stand in for the network: the server never sees what they serve, and the
+// page that uses them keeps its own origin.
+TEST_F(WebKitPageTest, WhatTheOwnerServesNeverReachesTheNetwork) {
+    auto answer = [](std::string mime, std::string body) {
+        ui::ServedAnswer a;
+        a.mimeType = std::move(mime);
+        a.body = std::move(body);
+        return a;
+    };
+    served[server.url("/app.js")] =
+        answer("text/javascript", "var appOrigin = location.origin; var fromApp = 'app';");
+    served[server.url("/pic.png")] =
+        answer("image/png", gfx::Image::filled(8, 4, gfx::Color::rgba(0, 1, 0))->encodePNG());
+    served[server.url("/data.json")] = answer("application/json", R"({"card":"小雨"})");
+    server.route("GET", "/net.js", Reply::text("var fromNet = 'net';"));
+    server.route("GET", "/net.json", Reply::text(R"({"card":"Li"})"));
+    html("/page.html",
+         "<script src='/app.js'></script><script src='/net.js'></script>"
+         "<img id='pic' src='/pic.png'><script>var got = {};"
+         "['/data.json', '/net.json'].forEach(function (p) {"
+         "  var x = new XMLHttpRequest(); x.open('GET', p);"
+         "  x.onload = function () { got[p] = x.status + ' ' + x.responseText; };"
+         "  x.onerror = function () { got[p] = 'error'; }; x.send(); });</script>");
+    ASSERT_TRUE(load("/page.html"));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return js("Object.keys(got).length + ',' + pic.complete") == "2,true"; }, 10));
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string seen;
+    };
+    const std::vector<Case> cases = {
+        {"a served script", "fromApp", "app"},
+        {"the origin a served script sees", "appOrigin", server.baseUrl()},
+        {"the page's origin", "location.origin", server.baseUrl()},
+        {"a served picture", "pic.naturalWidth + 'x' + pic.naturalHeight", "8x4"},
+        {"a served XHR", "got['/data.json']", R"(200 {"card":"小雨"})"},
+        {"a script from the network", "fromNet", "net"},
+        {"an XHR to the network", "got['/net.json']", R"(200 {"card":"Li"})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(js(c.script), c.seen) << c.what;
+    std::vector<std::string> paths;
+    for (const auto& r : server.requests())
+        paths.push_back(r.path);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/net.js", "/net.json", "/page.html"}));
 }
 
 }  // namespace
