@@ -18,15 +18,21 @@ namespace ui::served_scheme {
 
 namespace {
 
-std::map<guint64, Serve>& pages() {
-    static std::map<guint64, Serve> byId;
+struct Page {
+    Serve serve;
+    TakeDocument takeDocument;
+    std::string taken;  // the document whose request ends here, the page loading it itself
+};
+
+std::map<guint64, Page>& pages() {
+    static std::map<guint64, Page> byId;
     return byId;
 }
 
 std::optional<ServedAnswer> ask(guint64 pageId, const net::Request& request) {
     auto found = pages().find(pageId);
-    if (found == pages().end() || !found->second) return std::nullopt;
-    Serve serve = found->second;  // the owner may let go of the page meanwhile
+    if (found == pages().end() || !found->second.serve) return std::nullopt;
+    Serve serve = found->second.serve;  // the owner may let go of the page meanwhile
     return serve(request);
 }
 
@@ -54,6 +60,17 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
         while (soup_message_headers_iter_next(&each, &name, &value))
             asked.headers.emplace_back(name, value);
         if (const char* from = soup_message_headers_get_one(sent, "Origin")) origin = from;
+    }
+    if (view) {
+        auto page = pages().find(webkit_web_view_get_page_id(view));
+        if (page != pages().end() && !url.empty() && page->second.taken == url) {
+            page->second.taken.clear();
+            GError* error = g_error_new_literal(
+                WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, "loaded by the application");
+            webkit_uri_scheme_request_finish_error(request, error);
+            g_error_free(error);
+            return;
+        }
     }
     std::optional<ServedAnswer> answer;
     if (!url.empty() && view) answer = ask(webkit_web_view_get_page_id(view), asked);
@@ -91,7 +108,8 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
     g_object_unref(response);
 }
 
-// The web processes' questions, one a line: "<page> <method> <url>"; answered "1" or "0".
+// The web processes' questions, one a line: "<page> <method> <D|R> <url>"; answered "0", "1" or
+// "2" (see the web-process module).
 struct Asker {
     int fd = -1;
     std::string pending;
@@ -100,12 +118,24 @@ struct Asker {
 std::string answerFor(const std::string& line) {
     std::size_t first = line.find(' ');
     std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-    if (second == std::string::npos) return "0\n";
+    if (second == std::string::npos || line.size() < second + 3 || line[second + 2] != ' ')
+        return "0\n";
     guint64 pageId = g_ascii_strtoull(line.substr(0, first).c_str(), nullptr, 10);
+    bool document = line[second + 1] == 'D';
     net::Request request;
     request.method = line.substr(first + 1, second - first - 1);
-    request.url = line.substr(second + 1);
-    return ask(pageId, request) ? "1\n" : "0\n";
+    request.url = line.substr(second + 3);
+    std::optional<ServedAnswer> answer = ask(pageId, request);
+    if (!answer) return "0\n";
+    auto found = pages().find(pageId);
+    if (!document || found == pages().end() || !found->second.takeDocument) return "1\n";
+    TakeDocument take = found->second.takeDocument;
+    char taken = take(request, std::move(*answer));
+    if (taken != '2') return std::string(1, taken) + "\n";
+    // Handed to the served scheme all the same, which ends it for the page to load itself.
+    found = pages().find(pageId);
+    if (found != pages().end()) found->second.taken = request.url;
+    return "1\n";
 }
 
 gboolean askerReadable(gint fd, GIOCondition, gpointer data) {
@@ -201,8 +231,8 @@ void install(WebKitWebContext* context) {
         context, g_variant_new_string(path.c_str()));
 }
 
-void addPage(guint64 pageId, Serve serve) {
-    pages()[pageId] = std::move(serve);
+void addPage(guint64 pageId, Serve serve, TakeDocument takeDocument) {
+    pages()[pageId] = Page{std::move(serve), std::move(takeDocument), {}};
 }
 
 void removePage(guint64 pageId) {

@@ -471,5 +471,59 @@ TEST_F(WebKitPageTest, WhatTheOwnerServesNeverReachesTheNetwork) {
     EXPECT_EQ(paths, (std::vector<std::string>{"/net.js", "/net.json", "/page.html"}));
 }
 
+// A served top document keeps its own address: its scripts see the service's origin, its
+// messages come from it, the document-start scripts of its address run, and its own addresses
+// resolve against it. The owner sees one load, asked once.
+TEST_F(WebKitPageTest, AServedDocumentKeepsItsAddressAndOrigin) {
+    ui::ServedAnswer document;
+    document.mimeType = "text/html; charset=utf-8";
+    document.body =
+        "<title>摄影</title><a id='b' href='/b.html'>b</a><script src='app.js'></script><script>"
+        "var early = window.__INFO__ ? 'yes' : 'no';"
+        "document.dispatchEvent(new CustomEvent('nativemessage', {detail: JSON.stringify("
+        "{name: 'bridge', body: location.origin})}));</script>";
+    served[server.url("/pkg/index.html")] = document;
+    ui::ServedAnswer script;
+    script.mimeType = "text/javascript";
+    script.body = "var fromApp = location.href;";
+    served[server.url("/pkg/app.js")] = script;
+    std::vector<std::string> origins;
+    page->setMessageHandler("bridge", [&](const std::string& origin, const std::string& body) {
+        origins.push_back(origin + " " + body);
+    });
+    page->addDocumentStartScript("window.__INFO__ = 1;", {"http://127.0.0.1/pkg/*"});
+    ASSERT_TRUE(load("/pkg/index.html"));
+    EXPECT_TRUE(errors.empty()) << errors[0].description;
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"other:" + server.url("/pkg/index.html")}));
+    EXPECT_EQ(page->url(), server.url("/pkg/index.html"));
+    EXPECT_EQ(page->title(), "摄影");
+    EXPECT_EQ(js("fromApp"), server.url("/pkg/index.html"));
+    EXPECT_EQ(js("early"), "yes");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !origins.empty(); }, 10));
+    EXPECT_EQ(origins[0], server.baseUrl() + " \"" + server.baseUrl() + "\"");
+    EXPECT_EQ(server.requestCount(), 0u);
+    // Leaving it and coming back: only the address nobody serves goes to the network.
+    html("/b.html", "<title>B</title>");
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::string title;
+    };
+    const std::vector<Step> steps = {
+        {"a link", [&] { js("document.getElementById('b').click()"); }, "B"},
+        {"back", [&] { page->goBack(); }, "摄影"},
+        {"a reload", [&] { page->reload(); }, "摄影"},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        ASSERT_TRUE(settle()) << step.name;
+        EXPECT_EQ(page->title(), step.title) << step.name;
+        EXPECT_EQ(js("location.origin"), server.baseUrl()) << step.name;
+    }
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
 }  // namespace
 }  // namespace zorvan::testing

@@ -54,13 +54,15 @@ bool writeAll(const std::string& text) {
     return true;
 }
 
-// One line out ("<page> <method> <url>"), one answer back ("1" served, "0" not).
-bool askServed(guint64 page, const char* method, const std::string& url) {
-    if (!connectChannel()) return false;
-    std::string question = std::to_string(page) + " " + method + " " + url + "\n";
+// One line out ("<page> <method> <D for the page's document, R otherwise> <url>"), one answer
+// back: "0" the network, "1" the served scheme.
+char askServed(guint64 page, const char* method, bool document, const std::string& url) {
+    if (!connectChannel()) return '0';
+    std::string question =
+        std::to_string(page) + " " + method + (document ? " D " : " R ") + url + "\n";
     if (!writeAll(question)) {
         dropChannel();
-        return false;
+        return '0';
     }
     char answer[2];
     std::size_t got = 0;
@@ -74,9 +76,9 @@ bool askServed(guint64 page, const char* method, const std::string& url) {
     if (got != sizeof answer || answer[1] != '\n') {
         // A late answer would be taken for the next question's.
         dropChannel();
-        return false;
+        return '0';
     }
-    return answer[0] == '1';
+    return answer[0];
 }
 
 gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
@@ -86,7 +88,10 @@ gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIRe
     std::string served = ui::served_address::wrap(url);
     if (served.empty()) return FALSE;
     const char* method = webkit_uri_request_get_http_method(request);
-    if (askServed(webkit_web_page_get_id(page), method ? method : "GET", url))
+    // The page's address is its next document's from the start of that document's load.
+    const char* pageURI = webkit_web_page_get_uri(page);
+    bool document = pageURI && url == pageURI;
+    if (askServed(webkit_web_page_get_id(page), method ? method : "GET", document, url) == '1')
         webkit_uri_request_set_uri(request, served.c_str());
     return FALSE;
 }
