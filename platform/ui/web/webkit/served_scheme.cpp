@@ -36,14 +36,6 @@ std::optional<ServedAnswer> ask(guint64 pageId, const net::Request& request) {
     return serve(request);
 }
 
-// "https://host:8443/a" -> "https://host:8443".
-std::string originOf(const std::string& url) {
-    std::size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos) return "";
-    std::size_t end = url.find_first_of("/?#", schemeEnd + 3);
-    return url.substr(0, end);
-}
-
 void serveRequest(WebKitURISchemeRequest* request, gpointer) {
     std::string url = served_address::unwrap(webkit_uri_scheme_request_get_uri(request));
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
@@ -52,14 +44,12 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
     if (const char* method = webkit_uri_scheme_request_get_http_method(request))
         asked.method = method;
     SoupMessageHeaders* sent = webkit_uri_scheme_request_get_http_headers(request);
-    std::string origin;
     if (sent) {
         SoupMessageHeadersIter each;
         soup_message_headers_iter_init(&each, sent);
         const char *name = nullptr, *value = nullptr;
         while (soup_message_headers_iter_next(&each, &name, &value))
             asked.headers.emplace_back(name, value);
-        if (const char* from = soup_message_headers_get_one(sent, "Origin")) origin = from;
     }
     if (view) {
         auto page = pages().find(webkit_web_view_get_page_id(view));
@@ -98,11 +88,6 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : answer->headers)
         soup_message_headers_append(headers, name.c_str(), value.c_str());
-    // The page's request went to its own origin before it was handed over here: that origin
-    // may read the answer, as it could have read the network's.
-    if (!origin.empty() && origin == originOf(url) &&
-        !soup_message_headers_get_one(headers, "Access-Control-Allow-Origin"))
-        soup_message_headers_replace(headers, "Access-Control-Allow-Origin", origin.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);

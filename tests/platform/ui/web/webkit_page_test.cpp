@@ -436,18 +436,23 @@ TEST_F(WebKitPageTest, WhatTheOwnerServesNeverReachesTheNetwork) {
     served[server.url("/pic.png")] =
         answer("image/png", gfx::Image::filled(8, 4, gfx::Color::rgba(0, 1, 0))->encodePNG());
     served[server.url("/data.json")] = answer("application/json", R"({"card":"小雨"})");
+    ui::ServedAnswer gone = answer("application/json", R"({"error":"gone"})");
+    gone.status = 410;
+    gone.headers = {{"X-Card", "7"}};
+    served[server.url("/gone.json")] = gone;
     server.route("GET", "/net.js", Reply::text("var fromNet = 'net';"));
     server.route("GET", "/net.json", Reply::text(R"({"card":"Li"})"));
     html("/page.html",
          "<script src='/app.js'></script><script src='/net.js'></script>"
          "<img id='pic' src='/pic.png'><script>var got = {};"
-         "['/data.json', '/net.json'].forEach(function (p) {"
+         "['/data.json', '/gone.json', '/net.json'].forEach(function (p) {"
          "  var x = new XMLHttpRequest(); x.open('GET', p);"
-         "  x.onload = function () { got[p] = x.status + ' ' + x.responseText; };"
+         "  x.onload = function () { got[p] = x.status + ' ' + x.getResponseHeader('X-Card') +"
+         "    ' ' + x.responseText; };"
          "  x.onerror = function () { got[p] = 'error'; }; x.send(); });</script>");
     ASSERT_TRUE(load("/page.html"));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return js("Object.keys(got).length + ',' + pic.complete") == "2,true"; }, 10));
+        [&] { return js("Object.keys(got).length + ',' + pic.complete") == "3,true"; }, 10));
     struct Case {
         const char* what;
         std::string script;
@@ -458,12 +463,28 @@ TEST_F(WebKitPageTest, WhatTheOwnerServesNeverReachesTheNetwork) {
         {"the origin a served script sees", "appOrigin", server.baseUrl()},
         {"the page's origin", "location.origin", server.baseUrl()},
         {"a served picture", "pic.naturalWidth + 'x' + pic.naturalHeight", "8x4"},
-        {"a served XHR", "got['/data.json']", R"(200 {"card":"小雨"})"},
+        {"a served XHR", "got['/data.json']", R"(200 null {"card":"小雨"})"},
+        {"a served failure with its header", "got['/gone.json']", R"(410 7 {"error":"gone"})"},
         {"a script from the network", "fromNet", "net"},
-        {"an XHR to the network", "got['/net.json']", R"(200 {"card":"Li"})"},
+        {"an XHR to the network", "got['/net.json']", R"(200 null {"card":"Li"})"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(js(c.script), c.seen) << c.what;
+    // Another origin's page reads the served answer no more than it could the network's.
+    HttpServer foreign;
+    Reply other = Reply::text(
+        "<script>var x = new XMLHttpRequest(); var seen = 'none';"
+        "x.open('GET', '" +
+        server.url("/data.json") +
+        "');"
+        "x.onload = function () { seen = x.responseText; };"
+        "x.onerror = function () { seen = 'refused'; }; x.send();</script>");
+    other.contentType = "text/html";
+    foreign.route("GET", "/other.html", other);
+    page->load(net::Request::get(foreign.url("/other.html")));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return js("seen") != "none"; }, 10));
+    EXPECT_EQ(js("seen"), "refused");
     std::vector<std::string> paths;
     for (const auto& r : server.requests())
         paths.push_back(r.path);
