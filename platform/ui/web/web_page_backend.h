@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/image.h"
@@ -16,8 +17,21 @@
 
 namespace ui {
 
+// What the owner serves for a page request instead of the network.
+struct ServedAnswer {
+    int status = 200;
+    std::string mimeType;  // "text/javascript", "image/png"; a charset may follow
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
 // What a page tells its owner, on the main thread.
 struct WebPageHooks {
+    // Asked for every http and https request of the page's documents, scripts, pictures and
+    // other resources; an answer is served as the response without touching the network (the
+    // requesting page keeps its origin), no answer lets the request go out as usual. May be
+    // asked more than once for one request; answers quickly (the page waits for it).
+    std::function<std::optional<ServedAnswer>(const net::Request&)> serve;
     // Asked before every navigation; false refuses it and the page stays.
     std::function<bool(const net::Request&, NavigationType)> policy;
     // An allowed address of a scheme the engine does not load.

@@ -11,6 +11,7 @@
 
 #include "ui/web/webkit/engine_host.h"
 #include "ui/web/webkit/glib_pump.h"
+#include "ui/web/webkit/served_scheme.h"
 #include "ui/web/webkit/tls_trust.h"
 #include "ui/web/webkit/web_display.h"
 
@@ -61,6 +62,7 @@ WebKitWebContext* sharedContext() {
         WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
         g_object_unref(data);
         webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+        served_scheme::install(made);
         return made;
     }();
     return context;
@@ -82,6 +84,21 @@ NavigationType navigationType(WebKitNavigationType type) {
             return NavigationType::Other;
     }
     return NavigationType::Other;
+}
+
+// Whether a served answer is a page the engine can take as UTF-8 text.
+bool utf8HTML(const ServedAnswer& answer) {
+    std::string type = answer.mimeType;
+    for (char& c : type)
+        c = g_ascii_tolower(c);
+    std::string mime = type.substr(0, type.find(';'));
+    while (!mime.empty() && mime.back() == ' ')
+        mime.pop_back();
+    std::size_t charset = type.find("charset=");
+    std::string encoding = charset == std::string::npos ? "utf-8" : type.substr(charset + 8);
+    return mime == "text/html" && (encoding == "utf-8" || encoding == "\"utf-8\"") &&
+           answer.body.find('\0') == std::string::npos &&
+           g_utf8_validate(answer.body.data(), static_cast<gssize>(answer.body.size()), nullptr);
 }
 
 bool loadsHere(const std::string& url) {
@@ -240,6 +257,10 @@ struct WebKitPage::Impl {
     int attemptsLeft = kExtraAttempts;
     std::string retryURL;
     guint retrySource = 0;
+    // A top document the owner serves is loaded from its answer under its own address (so the
+    // page keeps the service's origin) in place of the web process's attempt, which is dropped.
+    std::string servingDocument;
+    ServedAnswer servedDocument;
 
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
@@ -288,6 +309,12 @@ struct WebKitPage::Impl {
                 self->retryStarted = true;
                 return;
             }
+            // The dropped attempt's start can come after its document was taken over.
+            if (self->retrying && !self->servingDocument.empty()) {
+                self->loading = true;
+                if (self->hooks.started) self->hooks.started();
+                return;
+            }
             self->cancelRetry();
             self->loading = true;
             if (self->hooks.started) self->hooks.started();
@@ -303,6 +330,18 @@ struct WebKitPage::Impl {
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        // The web process's attempt at a document taken over ends here: the document is
+        // loaded from its answer as the content of its own address, in the failed attempt's
+        // place in the history. Going back to it asks for it again and loads it as a new entry
+        // after the one gone back to (the entries ahead are dropped): the engine keeps the
+        // place only for a failed new load.
+        if (self->retrying && !self->retryStarted && !self->servingDocument.empty() &&
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+            webkit_web_view_load_alternate_html(self->view, self->servedDocument.body.c_str(),
+                                                self->servingDocument.c_str(),
+                                                self->servingDocument.c_str());
+            return TRUE;
+        }
         // The attempt that goes again is cancelled by the next one; the load is not over.
         if (self->retrying && !self->retryStarted &&
             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
@@ -364,6 +403,22 @@ struct WebKitPage::Impl {
         return G_SOURCE_REMOVE;
     }
 
+    // The web process asks about the page's next document, which the owner serves.
+    char takeDocument(const net::Request& request, ServedAnswer answer) {
+        // This page's own load of it: nothing goes to the network for it.
+        if (request.url == servingDocument) return '0';
+        // Only a fetched page of UTF-8 text can be loaded again from an answer; anything else
+        // keeps the web process's request, handed to the served scheme.
+        if (request.method != "GET" || retrySource || !utf8HTML(answer)) return '1';
+        cancelRetry();
+        servingDocument = request.url;
+        servedDocument = std::move(answer);
+        retrying = true;
+        retryStarted = false;
+        retryURL = request.url;
+        return '2';
+    }
+
     // The owner's load is tried again once the failed attempt has wound down.
     void goAgain(const std::string& address) {
         retrying = true;
@@ -381,6 +436,8 @@ struct WebKitPage::Impl {
         trusted = false;
         attemptsLeft = kExtraAttempts;
         retryURL.clear();
+        servingDocument.clear();
+        servedDocument = ServedAnswer{};
     }
 
     static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -475,12 +532,19 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
             webkit_web_view_get_user_content_manager(impl_->view), relay);
         webkit_user_script_unref(relay);
     }
+    if (impl_->hooks.serve)
+        served_scheme::addPage(
+            webkit_web_view_get_page_id(impl_->view), impl_->hooks.serve,
+            [impl = impl_.get()](const net::Request& request, ServedAnswer answer) {
+                return impl->takeDocument(request, std::move(answer));
+            });
     gtk_widget_show_all(impl_->window);
 }
 
 WebKitPage::~WebKitPage() {
     if (!impl_->view) return;
     impl_->cancelRetry();
+    served_scheme::removePage(webkit_web_view_get_page_id(impl_->view));
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view),

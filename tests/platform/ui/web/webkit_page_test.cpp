@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -63,6 +65,11 @@ class WebKitPageTest : public AppTest {
             dialogs.push_back("confirm:" + m);
             return true;
         };
+        hooks.serve = [this](const net::Request& r) -> std::optional<ui::ServedAnswer> {
+            auto found = served.find(r.url);
+            if (found == served.end()) return std::nullopt;
+            return found->second;
+        };
         page = engine->makePage(320, 480, hooks);
     }
     void TearDown() override {
@@ -97,6 +104,8 @@ class WebKitPageTest : public AppTest {
     int damage = 0;
     std::vector<ui::WebError> errors;
     std::function<bool(const std::string&)> refuse;
+    // What the owner serves instead of the network, by address.
+    std::map<std::string, ui::ServedAnswer> served;
     int finished = 0;
     int started = 0;
 };
@@ -411,6 +420,130 @@ TEST_F(WebKitPageTest, FingersAndKeysReachThePageAndTheScrollIsReported) {
     page->wheel(160, 240, 0, 3);
     ASSERT_TRUE(
         fnd::RunLoop::main().runUntil([&] { return page->scrollMetrics().offsetY > 0; }, 5));
+}
+
+// The owner's answers stand in for the network: the server never sees what they serve, and the
+// page that uses them keeps its own origin.
+TEST_F(WebKitPageTest, WhatTheOwnerServesNeverReachesTheNetwork) {
+    auto answer = [](std::string mime, std::string body) {
+        ui::ServedAnswer a;
+        a.mimeType = std::move(mime);
+        a.body = std::move(body);
+        return a;
+    };
+    served[server.url("/app.js")] =
+        answer("text/javascript", "var appOrigin = location.origin; var fromApp = 'app';");
+    served[server.url("/pic.png")] =
+        answer("image/png", gfx::Image::filled(8, 4, gfx::Color::rgba(0, 1, 0))->encodePNG());
+    served[server.url("/data.json")] = answer("application/json", R"({"card":"小雨"})");
+    ui::ServedAnswer gone = answer("application/json", R"({"error":"gone"})");
+    gone.status = 410;
+    gone.headers = {{"X-Card", "7"}};
+    served[server.url("/gone.json")] = gone;
+    server.route("GET", "/net.js", Reply::text("var fromNet = 'net';"));
+    server.route("GET", "/net.json", Reply::text(R"({"card":"Li"})"));
+    html("/page.html",
+         "<script src='/app.js'></script><script src='/net.js'></script>"
+         "<img id='pic' src='/pic.png'><script>var got = {};"
+         "['/data.json', '/gone.json', '/net.json'].forEach(function (p) {"
+         "  var x = new XMLHttpRequest(); x.open('GET', p);"
+         "  x.onload = function () { got[p] = x.status + ' ' + x.getResponseHeader('X-Card') +"
+         "    ' ' + x.responseText; };"
+         "  x.onerror = function () { got[p] = 'error'; }; x.send(); });</script>");
+    ASSERT_TRUE(load("/page.html"));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return js("Object.keys(got).length + ',' + pic.complete") == "3,true"; }, 10));
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string seen;
+    };
+    const std::vector<Case> cases = {
+        {"a served script", "fromApp", "app"},
+        {"the origin a served script sees", "appOrigin", server.baseUrl()},
+        {"the page's origin", "location.origin", server.baseUrl()},
+        {"a served picture", "pic.naturalWidth + 'x' + pic.naturalHeight", "8x4"},
+        {"a served XHR", "got['/data.json']", R"(200 null {"card":"小雨"})"},
+        {"a served failure with its header", "got['/gone.json']", R"(410 7 {"error":"gone"})"},
+        {"a script from the network", "fromNet", "net"},
+        {"an XHR to the network", "got['/net.json']", R"(200 null {"card":"Li"})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(js(c.script), c.seen) << c.what;
+    // Another origin's page reads the served answer no more than it could the network's.
+    HttpServer foreign;
+    Reply other = Reply::text(
+        "<script>var x = new XMLHttpRequest(); var seen = 'none';"
+        "x.open('GET', '" +
+        server.url("/data.json") +
+        "');"
+        "x.onload = function () { seen = x.responseText; };"
+        "x.onerror = function () { seen = 'refused'; }; x.send();</script>");
+    other.contentType = "text/html";
+    foreign.route("GET", "/other.html", other);
+    page->load(net::Request::get(foreign.url("/other.html")));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return js("seen") != "none"; }, 10));
+    EXPECT_EQ(js("seen"), "refused");
+    std::vector<std::string> paths;
+    for (const auto& r : server.requests())
+        paths.push_back(r.path);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/net.js", "/net.json", "/page.html"}));
+}
+
+// A served top document keeps its own address: its scripts see the service's origin, its
+// messages come from it, the document-start scripts of its address run, and its own addresses
+// resolve against it. The owner sees one load, asked once.
+TEST_F(WebKitPageTest, AServedDocumentKeepsItsAddressAndOrigin) {
+    ui::ServedAnswer document;
+    document.mimeType = "text/html; charset=utf-8";
+    document.body =
+        "<title>摄影</title><a id='b' href='/b.html'>b</a><script src='app.js'></script><script>"
+        "var early = window.__INFO__ ? 'yes' : 'no';"
+        "document.dispatchEvent(new CustomEvent('nativemessage', {detail: JSON.stringify("
+        "{name: 'bridge', body: location.origin})}));</script>";
+    served[server.url("/pkg/index.html")] = document;
+    ui::ServedAnswer script;
+    script.mimeType = "text/javascript";
+    script.body = "var fromApp = location.href;";
+    served[server.url("/pkg/app.js")] = script;
+    std::vector<std::string> origins;
+    page->setMessageHandler("bridge", [&](const std::string& origin, const std::string& body) {
+        origins.push_back(origin + " " + body);
+    });
+    page->addDocumentStartScript("window.__INFO__ = 1;", {"http://127.0.0.1/pkg/*"});
+    ASSERT_TRUE(load("/pkg/index.html"));
+    EXPECT_TRUE(errors.empty()) << errors[0].description;
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"other:" + server.url("/pkg/index.html")}));
+    EXPECT_EQ(page->url(), server.url("/pkg/index.html"));
+    EXPECT_EQ(page->title(), "摄影");
+    EXPECT_EQ(js("fromApp"), server.url("/pkg/index.html"));
+    EXPECT_EQ(js("early"), "yes");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !origins.empty(); }, 10));
+    EXPECT_EQ(origins[0], server.baseUrl() + " \"" + server.baseUrl() + "\"");
+    EXPECT_EQ(server.requestCount(), 0u);
+    // Leaving it and coming back: only the address nobody serves goes to the network.
+    html("/b.html", "<title>B</title>");
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::string title;
+    };
+    const std::vector<Step> steps = {
+        {"a link", [&] { js("document.getElementById('b').click()"); }, "B"},
+        {"back", [&] { page->goBack(); }, "摄影"},
+        {"a reload", [&] { page->reload(); }, "摄影"},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        ASSERT_TRUE(settle()) << step.name;
+        EXPECT_EQ(page->title(), step.title) << step.name;
+        EXPECT_EQ(js("location.origin"), server.baseUrl()) << step.name;
+    }
+    EXPECT_EQ(server.requestCount(), 1u);
 }
 
 }  // namespace
