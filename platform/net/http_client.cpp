@@ -112,8 +112,9 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 HttpClient::~HttpClient() = default;
 
 HttpClient& HttpClient::shared() {
-    static HttpClient client;
-    return client;
+    // Never destroyed: background work may still send while the program ends.
+    static HttpClient* client = new HttpClient;
+    return *client;
 }
 
 Response HttpClient::send(const Request& request) {

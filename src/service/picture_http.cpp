@@ -10,8 +10,9 @@ namespace {
 std::atomic<std::size_t> maxBytes{picture_http::kDefaultMaxBytes};
 
 net::HttpClient& pictureHttpClient() {
-    static net::HttpClient client;
-    return client;
+    // Never destroyed: a download worker may still send while the program ends.
+    static net::HttpClient* client = new net::HttpClient;
+    return *client;
 }
 
 }  // namespace
