@@ -118,7 +118,7 @@ void StylePriceCell::refreshDataWithObject_titleBarText(
 void StylePriceCell::clickTitle() {
     auto keep = shared_from_this();
     auto item = data_->spEditorObj();
-    fnd::withDelegate(delegate_, [this, &item](StylePriceCellDelegate& d) {
+    fnd::withDelegate(delegate_, [this, &item](StylePriceBlockDelegate& d) {
         d.stylePriceCell_editStylePriceObj(*this, item);
     });
 }

@@ -18,9 +18,9 @@ namespace zorvan {
 class StylePriceCell;
 
 // Hears a tap on a block's title bar.
-class StylePriceCellDelegate {
+class StylePriceBlockDelegate {
   public:
-    virtual ~StylePriceCellDelegate() = default;
+    virtual ~StylePriceBlockDelegate() = default;
     virtual void stylePriceCell_editStylePriceObj(StylePriceCell& cell,
                                                   std::shared_ptr<StylePriceEditorObject> item) = 0;
 };
@@ -39,8 +39,8 @@ class StylePriceCell : public ui::View {
     static std::shared_ptr<StylePriceCell> create(const gfx::Rect& frame,
                                                   std::shared_ptr<StylePriceCellData> data);
 
-    const std::weak_ptr<StylePriceCellDelegate>& delegate() const { return delegate_; }
-    void setDelegate(std::weak_ptr<StylePriceCellDelegate> delegate) {
+    const std::weak_ptr<StylePriceBlockDelegate>& delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<StylePriceBlockDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
     const std::shared_ptr<StylePriceCellData>& data() const { return data_; }
@@ -65,7 +65,7 @@ class StylePriceCell : public ui::View {
   private:
     void build();
 
-    std::weak_ptr<StylePriceCellDelegate> delegate_;
+    std::weak_ptr<StylePriceBlockDelegate> delegate_;
     std::shared_ptr<StylePriceCellData> data_;
     std::vector<std::string> forbidStyleArr_;
     std::shared_ptr<ui::Button> titleBtn_;

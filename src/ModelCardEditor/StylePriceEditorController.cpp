@@ -183,7 +183,7 @@ void StylePriceEditorController::rebuildStylePriceBar() {
     mainData->setSpEditorObj(editorObj_->mainStyleObj());
     auto main =
         StylePriceCell::create(factory::set_sub_frame({0, 0, 640, kMainBlockHeight}), mainData);
-    main->setDelegate(std::weak_ptr<StylePriceCellDelegate>(self));
+    main->setDelegate(std::weak_ptr<StylePriceBlockDelegate>(self));
     main->setTag(kMainBlockTag);
     main->setForbidStyleArr(forbiddenStyles(*editorObj_, -1));
     bar.addSubview(main);
@@ -198,7 +198,7 @@ void StylePriceEditorController::rebuildStylePriceBar() {
             factory::set_sub_frame(
                 {0, kMainBlockHeight + kOtherStep * float(i), 640, kOtherHeight}),
             data);
-        block->setDelegate(std::weak_ptr<StylePriceCellDelegate>(self));
+        block->setDelegate(std::weak_ptr<StylePriceBlockDelegate>(self));
         block->setTag(kOtherBlockTag + int(i));
         block->setForbidStyleArr(forbiddenStyles(*editorObj_, int(i)));
         bar.addSubview(block);

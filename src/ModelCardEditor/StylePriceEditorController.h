@@ -43,7 +43,7 @@ class StylePriceEditorDelegate {
 class StylePriceEditorController : public ui::ViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
-                                   public StylePriceCellDelegate {
+                                   public StylePriceBlockDelegate {
   public:
     using Texts = std::vector<std::string>;
     static constexpr int kCreditButtonTag = 50;
