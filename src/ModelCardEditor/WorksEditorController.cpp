@@ -138,34 +138,44 @@ std::shared_ptr<ui::TableViewCell> WorksEditorController::tableView_cellForRowAt
     return cell;
 }
 
-void WorksEditorController::buildBlocks(ui::View& content) {
-    auto self = shared_from_this();
-    coverBarView_ = fnd::make<ui::View>(factory::set_sub_frame({0, 0, 640, kCoverBlock}));
-    coverBarView_->setBackgroundColor(gfx::Color::clearColor());
-    coverBarView_->addSubview(
+WorksEditorController::CoverBlock WorksEditorController::makeCoverBlock(
+    const std::string& note, const std::shared_ptr<fnd::Object>& target,
+    const std::string& action) {
+    CoverBlock block;
+    block.view = fnd::make<ui::View>(factory::set_sub_frame({0, 0, 640, kCoverBlock}));
+    block.view->setBackgroundColor(gfx::Color::clearColor());
+    block.view->addSubview(
         editor_label({20, 30, 300, 30}, "上传封面", 28, gfx::Color::white(0.4f)));
     auto box = fnd::make<ui::View>(factory::set_sub_frame({20, 80, 190, 250}));
     box->layer().setCornerRadius(design_units(8));
     box->layer().setMasksToBounds(true);
-    addBtn_ = fnd::make<ui::Button>(factory::set_sub_frame({0, 10, 180, 180}));
-    addBtn_->setImage_forState(gfx::Image::named("WorksEditorAddNormal.png"),
-                               ui::ControlState::Normal);
-    addBtn_->setImage_forState(gfx::Image::named("WorksEditorAddHover.png"),
-                               ui::ControlState::Highlighted);
-    addBtn_->addTarget(self, "clickAddCover:", ui::ControlEvent::TouchUpInside);
-    box->addSubview(addBtn_);
+    block.addBtn = fnd::make<ui::Button>(factory::set_sub_frame({0, 10, 180, 180}));
+    block.addBtn->setImage_forState(gfx::Image::named("WorksEditorAddNormal.png"),
+                                    ui::ControlState::Normal);
+    block.addBtn->setImage_forState(gfx::Image::named("WorksEditorAddHover.png"),
+                                    ui::ControlState::Highlighted);
+    block.addBtn->addTarget(target, action, ui::ControlEvent::TouchUpInside);
+    box->addSubview(block.addBtn);
     auto pictureBox = fnd::make<ui::View>(factory::set_sub_frame({0, 10, 180, 240}));
     pictureBox->layer().setCornerRadius(design_units(8));
     pictureBox->layer().setMasksToBounds(true);
     pictureBox->setUserInteractionEnabled(false);
-    coverImgView_ = fnd::make<ui::ImageView>(factory::set_sub_frame({0, 0, 180, 240}));
-    coverImgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    pictureBox->addSubview(coverImgView_);
+    block.coverImgView = fnd::make<ui::ImageView>(factory::set_sub_frame({0, 0, 180, 240}));
+    block.coverImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    pictureBox->addSubview(block.coverImgView);
     box->addSubview(pictureBox);
-    coverBarView_->addSubview(box);
-    auto note = editor_label({230, 0, 390, kCoverBlock}, kCoverNote, 28, gfx::Color::white(0.67f));
-    note->setNumberOfLines(0);
-    coverBarView_->addSubview(note);
+    block.view->addSubview(box);
+    auto label = editor_label({230, 0, 390, kCoverBlock}, note, 28, gfx::Color::white(0.67f));
+    label->setNumberOfLines(0);
+    block.view->addSubview(label);
+    return block;
+}
+
+void WorksEditorController::buildBlocks(ui::View& content) {
+    auto cover = makeCoverBlock(kCoverNote, shared_from_this(), "clickAddCover:");
+    coverBarView_ = cover.view;
+    addBtn_ = cover.addBtn;
+    coverImgView_ = cover.coverImgView;
     content.addSubview(coverBarView_);
 
     worksBarView_ = fnd::make<ui::View>(factory::set_sub_frame({0, kCoverBlock, 640, 240}));

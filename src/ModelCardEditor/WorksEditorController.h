@@ -53,6 +53,17 @@ class WorksEditorController : public ui::ViewController,
                                const std::weak_ptr<WorksEditorIconDelegate>& owner,
                                std::vector<std::shared_ptr<ui::View>>& built);
 
+    // The cover block (370 high): its heading, the rounded add button with the cover picture
+    // above it (taking no touches) and the note to its right. The add button sends `action`.
+    struct CoverBlock {
+        std::shared_ptr<ui::View> view;
+        std::shared_ptr<ui::Button> addBtn;
+        std::shared_ptr<ui::ImageView> coverImgView;
+    };
+    static CoverBlock makeCoverBlock(const std::string& note,
+                                     const std::shared_ptr<fnd::Object>& target,
+                                     const std::string& action);
+
     ~WorksEditorController() override;
 
     const std::weak_ptr<WorksEditorDelegate>& delegate() const { return delegate_; }
