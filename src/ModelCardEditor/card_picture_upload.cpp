@@ -243,6 +243,9 @@ card_picture_upload::Outcome card_picture_upload::send(int type,
             outcome.failed = true;
         }
     }
+    // The local copies are files, not the record: encoding them here keeps the main queue free.
+    for (std::size_t i = 0; i < outcome.urls.size() && i < outcome.images.size(); ++i)
+        generateLocalUrlAndArchiveWithUrl_image(outcome.urls[i], outcome.images[i]);
     return outcome;
 }
 
@@ -269,7 +272,7 @@ void card_picture_upload::finishUpload(const Outcome& outcome,
                                        std::shared_ptr<fnd::dispatch::Queue> queue) {
     uploading_ = false;
     general_fun::dismissProgressionAlter();
-    reloadAfterUploadWithUrlArr_imageArr(outcome.urls, outcome.images);
+    applyUrls(outcome.urls);
     showNotice(outcome.failed ? kUploadFailed : kUploaded, std::move(queue));
 }
 
@@ -290,6 +293,12 @@ void card_picture_upload::reloadAfterUploadWithUrlArr_imageArr(
     if (urls.empty() || !record_) return;
     for (std::size_t i = 0; i < urls.size() && i < images.size(); ++i)
         generateLocalUrlAndArchiveWithUrl_image(urls[i], images[i]);
+    applyUrls(urls);
+}
+
+void card_picture_upload::applyUrls(const std::vector<std::string>& urls) {
+    FND_ASSERT_MAIN_THREAD();
+    if (urls.empty() || !record_) return;
     switch (uploadType_) {
         case Head:
             record_->setHeadImgStr(urls[0]);

@@ -30,7 +30,8 @@ namespace zorvan {
 // record with a local copy of each new picture, the fading notice of the outcome, and the
 // confirmed deletion of a work. The record is read and written on the main queue only; the
 // upload queue sees copies of the pictures and the address. `onApplied` tells the editor
-// which of its pages to refresh.
+// which of its pages to refresh. The local copies are written on the upload queue, before the
+// answer reaches the main queue.
 class card_picture_upload : public fnd::Object,
                             public ui::ActionSheetDelegate,
                             public ui::AlertViewDelegate,
@@ -116,6 +117,8 @@ class card_picture_upload : public fnd::Object,
     static Outcome send(int type, const std::vector<gfx::ImagePtr>& images, const std::string& url);
     void finishUpload(const Outcome& outcome, std::shared_ptr<fnd::dispatch::Queue> queue);
     void showNotice(const std::string& message, std::shared_ptr<fnd::dispatch::Queue> queue);
+    // Writes the new addresses into the record (their local copies already stored).
+    void applyUrls(const std::vector<std::string>& urls);
     void openCrop(const gfx::ImagePtr& image);
     void closeCrop();
     void applied(int type);

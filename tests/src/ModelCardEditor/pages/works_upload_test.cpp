@@ -291,9 +291,13 @@ TEST_F(WorksRoadTest, UploadWritesTheAnswerAndStoresLocalCopies) {
     EXPECT_EQ(zip[0].request.part("opus")->contentType, "application/zip");
     const auto& works = editor.editorObj()->worksArray();
     ASSERT_EQ(works.size(), 5u);
-    EXPECT_TRUE(fnd::str::hasSuffix(works[0], "pic-2.jpg") ||
-                fnd::str::hasSuffix(works[0], "pic-3.jpg"));
-    EXPECT_LT(works[0], works[1]);  // numbered in the order stored
+    // The stand-in numbers what it stores: the first picture sent got the lower number.
+    auto number = [](const std::string& url) {
+        const auto dash = url.rfind('-');
+        return dash == std::string::npos ? -1 : fnd::str::intValue(url.substr(dash + 1));
+    };
+    EXPECT_TRUE(fnd::str::contains(works[0], "/pictures/upload/pic-"));
+    EXPECT_EQ(number(works[0]) + 1, number(works[1]));
     EXPECT_EQ(Strings(works.begin() + 2, works.end()), (Strings{work(1), work(2), work(3)}));
     EXPECT_TRUE(stored(works[0]) && stored(works[1]));
     // The works page shows them at once, from the local copies, after the add tile.
