@@ -309,11 +309,12 @@ TEST_F(UploadTest, ZipUploadReadsTheListOfAddresses) {
                       zip_file_image_upload_list_with_path_with_send_id_with_url_pro_delegate(
                           zipPath, "77", api_.url("/upload"), nullptr),
                   c.addresses);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(net_image_file_fun::
                           zip_file_image_upload_with_path_with_send_id_with_url_pro_delegate(
                               zipPath, "77", api_.url("/upload"), nullptr),
                       c.text);
+        }
     }
     EXPECT_EQ(api_.lastRequest()->part("opus")->contentType, "application/zip");
 }
