@@ -1,5 +1,7 @@
 #include "ModelCardEditor/PhotographerEditorController.h"
 
+#include <filesystem>
+
 #include "ModelCardEditor/CityPickerController.h"
 #include "ModelCardEditor/WorksEditorController.h"
 #include "ModelCardEditor/editor_sheet_bar.h"
@@ -15,6 +17,7 @@
 #include "general/general_fun.h"
 #include "service/GRRequestUtility.h"
 #include "service/PostEditorRespObject.h"
+#include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "service/picture_download.h"
 #include "ui/button.h"
@@ -228,19 +231,23 @@ void PhotographerEditorController::buildBars(ui::View& content) {
 }
 
 void PhotographerEditorController::refresh() {
-    // Head.
+    // Head: any stored copy of its address.
     if (auto head = headBarView_->viewWithTag(kHeadButtonTag))
         if (auto picture =
-                std::dynamic_pointer_cast<ui::ImageView>(head->viewWithTag(kHeadImageTag)))
-            if (auto image = WorksEditorIcon::localImage(editorObj_->headImgStr()))
-                picture->setImage(image);
+                std::dynamic_pointer_cast<ui::ImageView>(head->viewWithTag(kHeadImageTag))) {
+            auto path = local_picture::path(local_picture::web_folder(), editorObj_->headImgStr());
+            std::error_code error;
+            if (path && !editorObj_->headImgStr().empty() &&
+                std::filesystem::is_regular_file(*path, error))
+                if (auto image = gfx::Image::fromFile(*path)) picture->setImage(image);
+        }
     // Nickname and city.
     valueLabel(kNameRowTag)->setText(editorObj_->nickName());
     auto place = ModelCardEditorObject::provinceCityObjectForLocationId(editorObj_->locationId());
     valueLabel(kCityRowTag)
         ->setText(place ? fnd::format("%@ %@", place->provinceStr().value_or(""),
                                       place->cityStr().value_or(""))
-                        : std::string(" "));
+                        : std::string());
     // Remark: the row grows with the text.
     const float labelHeight = remarkHeight();
     const float rowHeight = labelHeight + design_units(60);

@@ -433,8 +433,8 @@ TEST_F(WorksRoadTest, EditorClosedDuringAnUploadIsLeftAlone) {
     std::weak_ptr<ModelCardEditorController> gone = editor_;
     editor_->view()->removeFromSuperview();
     editor_.reset();
-    fnd::RunLoop::main().drainTasks();
-    EXPECT_TRUE(gone.expired());
+    // Tasks already queued for the editor may hold it for a moment.
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return gone.expired(); }));
     stub_->release(kPicUpload);
     ASSERT_TRUE(fnd::dispatch::waitForBackgroundIdle(10));
     fnd::RunLoop::main().drainTasks();
