@@ -39,6 +39,7 @@ const BottomButton kBottomButtons[] = {
 }  // namespace
 
 ModelCardEditorController::~ModelCardEditorController() {
+    if (worksEditor_) worksEditor_->setDelegate({});
     if (infoEditor_) infoEditor_->setDelegate({});
     if (stylePriceEditor_) stylePriceEditor_->setDelegate({});
 }
@@ -96,11 +97,22 @@ void ModelCardEditorController::buildBottomBar() {
 
 void ModelCardEditorController::buildPages() {
     auto self = std::static_pointer_cast<ModelCardEditorController>(shared_from_this());
-    // The works page takes this place when it is built; until then the tab shows an empty page.
-    worksPage_ = fnd::make<ui::View>(editor_page_frame());
-    worksPage_->setBackgroundColor(gfx::Color::white(0.933f));
+    worksEditor_ = fnd::make<WorksEditorController>();
+    worksEditor_->setDelegate(std::weak_ptr<WorksEditorDelegate>(self));
+    worksPage_ = worksEditor_->view();
     worksPage_->setHidden(true);
     view()->addSubview(worksPage_);
+
+    pictureUpload_ = card_picture_upload::create(std::weak_ptr<ui::ViewController>(self));
+    std::weak_ptr<ModelCardEditorController> weak = self;
+    pictureUpload_->setOnApplied([weak](int type) {
+        auto editor = weak.lock();
+        if (!editor) return;
+        if (type == card_picture_upload::Head)
+            editor->infoEditor_->reloadInfoDataWithObject(editor->editorObj_);
+        else
+            editor->worksEditor_->reloadWorksDataWithObject(editor->editorObj_);
+    });
 
     infoEditor_ = fnd::make<InfoEditorController>();
     infoEditor_->setDelegate(std::weak_ptr<InfoEditorDelegate>(self));
@@ -150,6 +162,7 @@ void ModelCardEditorController::applyLoadedCard(std::shared_ptr<ModelCardEditorO
         model_card_check::applyPageDefaults(*card);
         editorObj_ = card;
         originalEditorObj_ = card->copy();
+        pictureUpload_->setRecord(card);
         downloadImageWithUrl(card->coverImgStr());
         downloadImageWithUrl(card->headImgStr());
         for (const auto& work : card->worksArray())
@@ -160,6 +173,7 @@ void ModelCardEditorController::applyLoadedCard(std::shared_ptr<ModelCardEditorO
 }
 
 void ModelCardEditorController::reloadAllData() {
+    worksEditor_->reloadWorksDataWithObject(editorObj_);
     infoEditor_->reloadInfoDataWithObject(editorObj_);
     stylePriceEditor_->reloadStylePriceDataWithObject(editorObj_);
 }
@@ -170,6 +184,23 @@ void ModelCardEditorController::downloadImageWithUrl(const std::string& url) {
     std::error_code error;
     if (path && std::filesystem::exists(*path, error)) return;
     net_word_img_down_load::share_instance()->add_run_queue_by_url(url);
+}
+
+void ModelCardEditorController::worksEditorUploadCover(WorksEditorController&) {
+    if (editorObj_) pictureUpload_->uploadCover();
+}
+
+void ModelCardEditorController::worksEditorUploadPicture(WorksEditorController&) {
+    if (editorObj_) pictureUpload_->uploadPicture();
+}
+
+void ModelCardEditorController::worksEditor_deletePicture(WorksEditorController&,
+                                                          const std::string& address) {
+    if (editorObj_) pictureUpload_->deletePicture(address);
+}
+
+void ModelCardEditorController::infoEditorSelectHeadImage(InfoEditorController&) {
+    if (editorObj_) pictureUpload_->selectHeadImage();
 }
 
 bool ModelCardEditorController::isLegalBeforeComit() {

@@ -14,6 +14,8 @@
 #include "ModelCardEditor/RemarkEditorController.h"
 #include "ModelCardEditor/SPEditorController.h"
 #include "ModelCardEditor/StylePriceEditorController.h"
+#include "ModelCardEditor/WorksEditorController.h"
+#include "ModelCardEditor/card_picture_upload.h"
 #include "account/account_delegates.h"
 #include "general/GRPickerViewController.h"
 #include "general/base_nav_swipe_view_controller.h"
@@ -34,6 +36,7 @@ namespace zorvan {
 // it. It leaves only once the service has confirmed a save (or, from the card, when the user
 // drops unsaved edits); a refused save keeps the edits on screen.
 class ModelCardEditorController : public base_nav_swipe_view_controller,
+                                  public WorksEditorDelegate,
                                   public InfoEditorDelegate,
                                   public StylePriceEditorDelegate,
                                   public GRPickerViewDelegate,
@@ -80,8 +83,10 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     const std::shared_ptr<ui::Button>& doneButton() const { return doneButton_; }
     const std::shared_ptr<ui::ImageView>& bottomBarView() const { return bottomBarView_; }
     std::shared_ptr<ui::Button> bottomButton(int pageTag) const;
-    // The works page's place until the works page is built.
     const std::shared_ptr<ui::View>& worksPage() const { return worksPage_; }
+    const std::shared_ptr<WorksEditorController>& worksEditor() const { return worksEditor_; }
+    // The picture road: head, cover and works uploads and the deletion of works.
+    const std::shared_ptr<card_picture_upload>& pictureUpload() const { return pictureUpload_; }
     const std::shared_ptr<InfoEditorController>& infoEditor() const { return infoEditor_; }
     const std::shared_ptr<StylePriceEditorController>& stylePriceEditor() const {
         return stylePriceEditor_;
@@ -102,6 +107,11 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     void reloadAllData();
     void downloadImageWithUrl(const std::string& url);
 
+    // Works page and the head picture.
+    void worksEditorUploadCover(WorksEditorController&) override;
+    void worksEditorUploadPicture(WorksEditorController&) override;
+    void worksEditor_deletePicture(WorksEditorController&, const std::string& address) override;
+    void infoEditorSelectHeadImage(InfoEditorController&) override;
     // Info page.
     void infoEditor_editName(InfoEditorController&, const std::string& name) override;
     void infoEditor_selectSex(InfoEditorController&, const std::string&) override;
@@ -172,6 +182,8 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     std::shared_ptr<ui::Button> doneButton_;
     std::shared_ptr<ui::ImageView> bottomBarView_;
     std::shared_ptr<ui::View> worksPage_;
+    std::shared_ptr<WorksEditorController> worksEditor_;
+    std::shared_ptr<card_picture_upload> pictureUpload_;
     std::shared_ptr<InfoEditorController> infoEditor_;
     std::shared_ptr<StylePriceEditorController> stylePriceEditor_;
     std::shared_ptr<GRPickerViewController> picker_;

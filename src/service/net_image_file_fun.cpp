@@ -11,6 +11,15 @@ net_image_file_fun::zip_file_image_upload_with_path_with_send_id_with_url_pro_de
                                                                           std::move(progress));
 }
 
+std::optional<std::vector<std::string>>
+net_image_file_fun::zip_file_image_upload_list_with_path_with_send_id_with_url_pro_delegate(
+    const std::string& zipPath, const std::string& userId, const std::string& url,
+    std::function<void(double)> progress) {
+    return net_work_fun::net_fun_instance()
+        ->request_send_with_zip_list_with_send_id_with_upload_url_pro_delegate(zipPath, userId, url,
+                                                                               std::move(progress));
+}
+
 std::optional<std::string>
 net_image_file_fun::file_header_image_upload_with_image_with_send_id_with_url_pro_delegate(
     const gfx::ImagePtr& image, const std::string& userId, const std::string& url,

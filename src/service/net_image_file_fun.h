@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fnd/object.h"
 #include "gfx/image.h"
@@ -18,6 +19,11 @@ class net_image_file_fun : public fnd::Object {
   public:
     static std::optional<std::string>
     zip_file_image_upload_with_path_with_send_id_with_url_pro_delegate(
+        const std::string& zipPath, const std::string& userId, const std::string& url,
+        std::function<void(double)> progress);
+    // The zip upload's addresses, one per picture of the archive in archive order.
+    static std::optional<std::vector<std::string>>
+    zip_file_image_upload_list_with_path_with_send_id_with_url_pro_delegate(
         const std::string& zipPath, const std::string& userId, const std::string& url,
         std::function<void(double)> progress);
     static std::optional<std::string>

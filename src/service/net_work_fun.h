@@ -105,6 +105,12 @@ class net_work_fun : public fnd::Object {
     std::optional<std::string> request_send_with_zip_with_send_id_with_upload_url_pro_delegate(
         const std::string& zipPath, const std::string& userId, const std::string& uploadUrl,
         std::function<void(double)> progress);
+    // The same zip upload read as the service answers it: one address per picture of the
+    // archive, in archive order ("url" a list, or one text as a list of one).
+    std::optional<std::vector<std::string>>
+    request_send_with_zip_list_with_send_id_with_upload_url_pro_delegate(
+        const std::string& zipPath, const std::string& userId, const std::string& uploadUrl,
+        std::function<void(double)> progress);
     std::optional<std::string> request_send_with_sendid_with_header_img_with_upload_url_pro_delegate(
         const std::string& userId, const std::shared_ptr<const gfx::Image>& image,
         const std::string& uploadUrl, std::function<void(double)> progress);

@@ -52,8 +52,8 @@ std::vector<net::MultipartPart> uploadForm(const std::string& userId, net::Multi
 }
 
 // Sends an upload, handing its progress to `progress` only while the send runs, and reads
-// the address of the uploaded file: code "0" (or none) with a "url".
-std::optional<std::string> upload(net::Request request, std::function<void(double)> progress) {
+// the answer's "url" member: code "0" (or none) with a "url".
+std::optional<Json> uploadAnswer(net::Request request, std::function<void(double)> progress) {
     auto attached = std::make_shared<std::atomic<bool>>(true);
     if (progress) {
         request.onProgress = [attached, progress](const net::Progress& p) {
@@ -67,7 +67,41 @@ std::optional<std::string> upload(net::Request request, std::function<void(doubl
     if (!body || !body->is_object()) return std::nullopt;
     std::string code = body->contains("code") ? fnd::json::text(*body, "code") : "0";
     if (code != "0" || !body->contains("url")) return std::nullopt;
-    return fnd::json::text(*body, "url");
+    return (*body)["url"];
+}
+
+// The address of the uploaded file.
+std::optional<std::string> upload(net::Request request, std::function<void(double)> progress) {
+    auto url = uploadAnswer(std::move(request), std::move(progress));
+    if (!url) return std::nullopt;
+    return fnd::json::textValue(*url);
+}
+
+// The addresses of a zip's pictures: a list of texts, or one text as a list of one. A list
+// holding anything but texts is not an answer to trust.
+std::optional<std::vector<std::string>> uploadList(net::Request request,
+                                                   std::function<void(double)> progress) {
+    auto url = uploadAnswer(std::move(request), std::move(progress));
+    if (!url) return std::nullopt;
+    if (url->is_string()) return std::vector<std::string>{url->get<std::string>()};
+    if (!url->is_array()) return std::nullopt;
+    std::vector<std::string> addresses;
+    for (const auto& element : *url) {
+        if (!element.is_string()) return std::nullopt;
+        addresses.push_back(element.get<std::string>());
+    }
+    return addresses;
+}
+
+net::Request zipRequest(const std::string& zipPath, const std::string& userId,
+                        const std::string& uploadUrl) {
+    net::MultipartPart file = net::MultipartPart::file(
+        "opus", "", net_work_fun::getPrefixDateScript_header() + ".zip", "application/zip");
+    file.filePath = zipPath;
+    net::Request request =
+        net::Request::postMultipart(uploadUrl, uploadForm(userId, std::move(file)));
+    request.timeoutSeconds = request_envelope::effective_timeout(180);
+    return request;
 }
 
 }  // namespace
@@ -83,13 +117,14 @@ std::optional<std::string>
 net_work_fun::request_send_with_zip_with_send_id_with_upload_url_pro_delegate(
     const std::string& zipPath, const std::string& userId, const std::string& uploadUrl,
     std::function<void(double)> progress) {
-    net::MultipartPart file = net::MultipartPart::file(
-        "opus", "", getPrefixDateScript_header() + ".zip", "application/zip");
-    file.filePath = zipPath;
-    net::Request request =
-        net::Request::postMultipart(uploadUrl, uploadForm(userId, std::move(file)));
-    request.timeoutSeconds = request_envelope::effective_timeout(180);
-    return upload(std::move(request), std::move(progress));
+    return upload(zipRequest(zipPath, userId, uploadUrl), std::move(progress));
+}
+
+std::optional<std::vector<std::string>>
+net_work_fun::request_send_with_zip_list_with_send_id_with_upload_url_pro_delegate(
+    const std::string& zipPath, const std::string& userId, const std::string& uploadUrl,
+    std::function<void(double)> progress) {
+    return uploadList(zipRequest(zipPath, userId, uploadUrl), std::move(progress));
 }
 
 std::optional<std::string>

@@ -161,6 +161,8 @@ TEST_F(AccountFlowTest, EditorsOpenWithTheSignInEntry) {
     auto photographer = top<PhotographerEditorController>();
     ASSERT_TRUE(photographer);
     EXPECT_EQ(photographer->data()->editorEntry(), 1);
+    EXPECT_EQ(photographer->login_delegate().lock(),
+              std::dynamic_pointer_cast<login_view_trans_delegate>(nav()));
 }
 
 TEST_F(AccountFlowTest, LoginSuccessClosesTheContainerThenAnnounces) {

@@ -279,6 +279,46 @@ TEST_F(UploadTest, ZipAndPictureUploadsCarryTheSignedFormAndReadTheAddress) {
     EXPECT_EQ(picture.part("opus")->contentType, "image/jpeg");
 }
 
+// The zip answer names one address per picture; one text is a list of one.
+TEST_F(UploadTest, ZipUploadReadsTheListOfAddresses) {
+    const std::string zipPath = fnd::Sandbox::tmpPath("works.zip");
+    ASSERT_TRUE(fnd::file::writeAtomic(zipPath, std::string("PK\x03\x04zipped", 10)));
+    using List = std::optional<std::vector<std::string>>;
+    struct Case {
+        const char* name;
+        Reply reply;
+        List addresses;
+        std::optional<std::string> text;  // the text form's reading of the same answer
+    };
+    const std::vector<Case> cases = {
+        {"list", Reply::json(R"({"code":"0","url":["a","b","c"]})"), List{{"a", "b", "c"}},
+         std::nullopt},
+        {"one text", Reply::json(R"({"code":"0","url":"a"})"), List{{"a"}}, "a"},
+        {"empty list", Reply::json(R"({"code":"0","url":[]})"), List{std::vector<std::string>{}},
+         std::nullopt},
+        {"list with a number", Reply::json(R"({"code":"0","url":["a",2]})"), std::nullopt,
+         std::nullopt},
+        {"object", Reply::json(R"({"code":"0","url":{"a":1}})"), std::nullopt, std::nullopt},
+        {"refused", Reply::json(R"({"code":"1","url":["a"]})"), std::nullopt, std::nullopt},
+        {"server error", Reply::json(R"({"url":["a"]})", 500), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        api_.route("POST", "/upload", c.reply);
+        EXPECT_EQ(net_image_file_fun::
+                      zip_file_image_upload_list_with_path_with_send_id_with_url_pro_delegate(
+                          zipPath, "77", api_.url("/upload"), nullptr),
+                  c.addresses);
+        if (c.text) {
+            EXPECT_EQ(net_image_file_fun::
+                          zip_file_image_upload_with_path_with_send_id_with_url_pro_delegate(
+                              zipPath, "77", api_.url("/upload"), nullptr),
+                      c.text);
+        }
+    }
+    EXPECT_EQ(api_.lastRequest()->part("opus")->contentType, "application/zip");
+}
+
 TEST_F(UploadTest, ComplaintReport) {
     api_.route("POST", "/mobile_app/user/add_examine_report.php", Reply::json(R"({"code":"0"})"));
     EXPECT_TRUE(net_image_file_fun::upload_data_with_send_id_rec_id_with_data_cause_remark(

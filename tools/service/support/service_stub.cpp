@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -50,6 +51,31 @@ std::string answerName(const std::string& path) {
     if (fnd::str::hasSuffix(name, ".php") || fnd::str::hasSuffix(name, ".cgi"))
         name.resize(name.size() - 4);
     return name + ".json";
+}
+
+// The number of files a zip archive holds, from its end record; 0 when it is no archive.
+std::size_t zipEntries(const std::string& bytes) {
+    const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos || end + 12 > bytes.size()) return 0;
+    return std::size_t(static_cast<unsigned char>(bytes[end + 10])) |
+           std::size_t(static_cast<unsigned char>(bytes[end + 11])) << 8;
+}
+
+// A picture upload's answer: each stored file gets a new address under /pictures/upload/.
+StubAnswer uploadAnswer(const std::string& kind, const ServiceCall& call, const std::string& base) {
+    static std::atomic<int> stored{0};
+    const RecordedPart* file = call.request.part("opus");
+    if (!file || file->data.empty() || !call.request.part("drosk_id") || !call.request.part("hash"))
+        return StubAnswer::json({{"code", "1"}, {"message", "no file"}});
+    auto address = [&] {
+        return base + "/pictures/upload/" + kind + "-" + std::to_string(++stored) + ".jpg";
+    };
+    if (kind == "icon") return StubAnswer::json({{"code", "0"}, {"url", address()}});
+    Json urls = Json::array();
+    for (std::size_t i = 0, n = zipEntries(file->data); i < n; ++i)
+        urls.push_back(address());
+    if (urls.empty()) return StubAnswer::json({{"code", "1"}, {"message", "not a zip"}});
+    return StubAnswer::json({{"code", "0"}, {"url", urls}});
 }
 
 }  // namespace
@@ -271,6 +297,18 @@ void ServiceStub::registerDefaults() {
     // posts the message to the text host.
     endpoint("/sendserver.cgi", {});
     endpoint("/sendserverpic.cgi", {});
+    // The card editors' picture uploads: a multipart form ("os", "os_ver", "client_ver",
+    // "drosk_id", "hash" and the file "opus"), no envelope. A picture gets its address, a zip
+    // one address per archived picture; a form without its file is refused.
+    for (const char* kind : {"icon", "cover", "pic"}) {
+        for (const char* twin : {"", "_wifi"}) {
+            const std::string path =
+                std::string("/mobile_app/upload/upload_") + kind + twin + ".php";
+            endpoint(path, {}, [this, kind = std::string(kind)](const ServiceCall& call) {
+                return uploadAnswer(kind, call, server_->baseUrl());
+            });
+        }
+    }
     // Orders of a pair awaiting confirmation: plain form fields "from_send_id" and
     // "to_send_id", no envelope.
     endpoint("/mobile_app/event/get_date_info.php", {});
