@@ -326,5 +326,35 @@ TEST(HttpCachePolicyTest, DatesReadAndWriteAsHttpGivesThem) {
     EXPECT_FALSE(ui::HttpCachePolicy::parseHttpDate("Sun, 06 Nov 1994 08:49:37 PST"));
 }
 
+TEST(HttpCachePolicyTest, OnlyAnswersWithinTheirLifetimeAreServed) {
+    const double now = 784111777;  // Sun, 06 Nov 1994 08:49:37 GMT
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> headers;
+        bool fresh;
+    };
+    const std::vector<Case> cases = {
+        {"no Cache-Control (kept by the application)", {}, true},
+        {"within max-age",
+         {{"Cache-Control", "max-age=60"}, {"Date", "Sun, 06 Nov 1994 08:49:07 GMT"}},
+         true},
+        {"past max-age",
+         {{"cache-control", "max-age=60"}, {"Date", "Sun, 06 Nov 1994 08:48:30 GMT"}},
+         false},
+        {"the smaller of max-age and s-maxage",
+         {{"Cache-Control", "s-maxage=10, max-age=600"}, {"Date", "Sun, 06 Nov 1994 08:49:07 GMT"}},
+         false},
+        {"no-store",
+         {{"Cache-Control", "no-store, max-age=60"}, {"Date", "Sun, 06 Nov 1994 08:49:37 GMT"}},
+         false},
+        {"max-age without a date", {{"Cache-Control", "max-age=60"}}, false},
+    };
+    for (const auto& c : cases) {
+        net::CachedResponse cached;
+        cached.headers = c.headers;
+        EXPECT_EQ(ui::HttpCachePolicy::isFresh(cached, now), c.fresh) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace zorvan::testing
