@@ -10,7 +10,9 @@
 #include "support/screens.h"
 #include "ui/render.h"
 #include "ui/scroll_view.h"
+#include "ui/testing.h"
 #include "ui/web/http_cache_policy.h"
+#include "ui/window.h"
 #include "web_view_fixture.h"
 
 namespace zorvan::testing {
@@ -255,6 +257,32 @@ TEST_F(WebViewTest, PagesComeFromTheURLCacheFirst) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
+TEST_F(WebViewTest, ACachedPageLoadsWhereNoNetworkReaches) {
+    auto cache = std::make_shared<net::URLCache>(1 << 20, 0, home() + "/offline-cache");
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"http://cards.invalid/app/index.html",
+         "<title>Cards</title><script src='app.js'></script>"},
+        {"http://cards.invalid/app/app.js", "var records = [1, 2];"},
+    };
+    for (const auto& [url, body] : kept) {
+        net::CachedResponse answer;
+        answer.url = url;
+        answer.mimeType =
+            url.find(".js") != std::string::npos ? "application/javascript" : "text/html";
+        answer.textEncodingName = "utf-8";
+        answer.data = body;
+        cache->storeCachedResponse(url, answer);
+    }
+    net::URLCache::setShared(cache);
+    for (int i = 0; i < 2; ++i) {
+        web->loadRequest(net::Request::get(kept[0].first));
+        ASSERT_TRUE(settle()) << i;
+        EXPECT_EQ(delegate->events.back(), "finish") << i;
+        EXPECT_EQ(web->request().url, kept[0].first) << i;
+        EXPECT_EQ(js("document.title + ' ' + records.length"), "Cards 2") << i;
+    }
+}
+
 TEST_F(WebViewTest, HtmlGivenAsTextLoadsWithItsBase) {
     server.route("GET", "/app/lib.js", Reply::text("var lib = 'loaded';"));
     web->loadHTMLString_baseURL(
@@ -304,6 +332,24 @@ TEST_F(WebViewTest, TheViewDrawsThePageAndItsScrollViewFollowsIt) {
     EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return scroll->contentOffset().y == 500; }, 5));
     scroll->setContentOffset({0, 200});
     EXPECT_EQ(js("scrollY"), "200");
+}
+
+TEST_F(WebViewTest, AFingerOnTheViewTapsThePage) {
+    page("/button.html",
+         "<body style='margin:0'><button style='width:320px;height:200px' "
+         "onclick='window.tapped = (window.tapped || 0) + 1'>Book</button></body>");
+    ASSERT_TRUE(load("/button.html"));
+    auto window = fnd::make<ui::Window>();
+    window->makeKeyAndVisible();
+    window->addSubview(web);
+    ui::testing::Fingers finger(*window);
+    finger.down({{160, 100}});
+    finger.up();
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return js("window.tapped") == "1"; }, 5));
+    finger.down({{160, 400}});  // below the button
+    finger.up();
+    drain();
+    EXPECT_EQ(js("window.tapped"), "1");
 }
 
 TEST(WebViewEngineUse, AViewThatIsOnlyBuiltNeverStartsTheEngine) {
