@@ -7,6 +7,7 @@
 #include "fnd/run_loop.h"
 #include "fnd/user_defaults.h"
 #include "gfx/context.h"
+#include "ui/keyboard.h"
 #include "ui/scroll_view.h"
 #include "ui/tap_gesture_recognizer.h"
 #include "ui/web/web_address.h"
@@ -101,6 +102,90 @@ void WebView::layoutSubviews() {
         page->resize(std::max(1, static_cast<int>(size.width)),
                      std::max(1, static_cast<int>(size.height)));
     }
+}
+
+void WebView::tapped(gfx::Point at) {
+    if (auto* page = engine_->existingPage()) page->tap(at.x, at.y);
+}
+
+void WebView::focusChanged(bool field) {
+    auto keep = weak_from_this().lock();
+    engine_->fieldFocused = field;
+    if (field)
+        becomeFirstResponder();
+    else if (isFirstResponder())
+        resignFirstResponder();
+}
+
+bool WebView::canBecomeFirstResponder() const {
+    return engine_->fieldFocused;
+}
+
+bool WebView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder() || !window()) return false;
+    Keyboard::Handover handover;
+    if (!View::becomeFirstResponder()) return false;
+    engine_->editing = true;
+    Keyboard::shared().inputDidBeginEditing(*this);
+    return true;
+}
+
+bool WebView::resignFirstResponder() {
+    if (!isFirstResponder()) return View::resignFirstResponder();
+    if (!View::resignFirstResponder()) return false;
+    endEditing();
+    return true;
+}
+
+void WebView::firstResponderWasCleared() {
+    endEditing();
+}
+
+void WebView::willMoveToWindow(Window* window) {
+    View::willMoveToWindow(window);
+    // Leaving the screen ends editing without asking.
+    if (!window && isFirstResponder()) clearFirstResponder();
+}
+
+void WebView::endEditing() {
+    if (!engine_->editing) return;
+    engine_->editing = false;
+    Keyboard::shared().inputDidEndEditing(*this);
+}
+
+bool WebView::insertText(const std::string& text) {
+    auto* page = engine_->existingPage();
+    if (!page || !engine_->fieldFocused) return false;
+    page->typeText(text);
+    return true;
+}
+
+bool WebView::deleteBackward() {
+    auto* page = engine_->existingPage();
+    if (!page || !engine_->fieldFocused) return false;
+    return page->evaluate("document.execCommand('delete')", 1).ok();
+}
+
+// In a field of a form the return key sends the form, elsewhere it breaks the line.
+void WebView::returnKeyPressed() {
+    auto* page = engine_->existingPage();
+    if (!page || !engine_->fieldFocused) return;
+    page->evaluate(
+        "(function () { var e = document.activeElement;"
+        " if (e && e.tagName === 'INPUT') { if (e.form) e.form.requestSubmit(); }"
+        " else document.execCommand('insertLineBreak'); })()",
+        1);
+}
+
+bool WebView::hasText() const {
+    auto* page = engine_->existingPage();
+    if (!page || !engine_->fieldFocused) return false;
+    return page->evaluate(
+                   "(function () { var e = document.activeElement; return !!e && "
+                   "((e.value || e.textContent || '').length > 0); })()",
+                   1)
+               .text == "true";
 }
 
 std::shared_ptr<WebViewDelegate> WebView::delegate() const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/request.h"
+#include "ui/text_input.h"
 #include "ui/view.h"
 #include "ui/web/script_result.h"
 #include "ui/web/web_ui_delegate.h"
@@ -25,7 +26,7 @@ class ScrollView;
 //
 // Main thread only, except stringByEvaluatingJavaScriptFromString and evaluate, which hand the
 // script to the main thread and wait. Loads complete on the main run loop.
-class WebView : public View {
+class WebView : public View, public TextInput {
   public:
     WebView();
     explicit WebView(const gfx::Rect& frame);
@@ -89,9 +90,28 @@ class WebView : public View {
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
     void layoutSubviews() override;
 
+    // The keyboard types into the page's focused field: a tap that focuses a field of the page
+    // makes the view first responder, a tap elsewhere ends it.
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool insertText(const std::string& text) override;
+    bool deleteBackward() override;
+    void returnKeyPressed() override;
+    bool hasText() const override;
+    KeyboardType keyboardType() const override { return KeyboardType::Default; }
+    ReturnKeyType returnKeyType() const override { return ReturnKeyType::Default; }
+
+  protected:
+    void firstResponderWasCleared() override;
+    void willMoveToWindow(Window* window) override;
+
   private:
     struct Engine;
     void setUp();
+    void tapped(gfx::Point at);
+    void focusChanged(bool field);
+    void endEditing();
     std::unique_ptr<Engine> engine_;
 };
 

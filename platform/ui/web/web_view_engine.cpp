@@ -54,6 +54,20 @@ std::optional<ServedAnswer> fromURLCache(const net::Request& request) {
     return answer;
 }
 
+// Tells the view where the page's focus is, so the keyboard comes up for a field and goes
+// down when the focus leaves it.
+const char* kFocusWatch = R"((function () {
+  function tell() {
+    var e = document.activeElement;
+    var field = !!e && (e.isContentEditable || e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' &&
+        !/^(button|submit|reset|checkbox|radio|file|image|hidden|range|color)$/i.test(e.type)));
+    document.dispatchEvent(new CustomEvent('nativemessage', {detail: JSON.stringify(
+        {name: '__focus', body: field})}));
+  }
+  document.addEventListener('focusin', tell, true);
+  document.addEventListener('focusout', function () { setTimeout(tell, 0); }, true);
+})();)";
+
 }  // namespace
 
 void WebView::setDefaultUIDelegate(std::shared_ptr<WebUIDelegate> delegate) {
@@ -83,6 +97,11 @@ WebPageBackend* WebView::Engine::page() {
     page_ = engine->makePage(std::max(1, static_cast<int>(size.width)),
                              std::max(1, static_cast<int>(size.height)), hooks());
     applyUserAgent();
+    page_->addDocumentStartScript(kFocusWatch, {"http://*/*", "https://*/*"});
+    std::weak_ptr<int> weak = alive;
+    page_->setMessageHandler("__focus", [this, weak](const std::string&, const std::string& body) {
+        if (!weak.expired()) view.focusChanged(body == "true");
+    });
     return page_.get();
 }
 

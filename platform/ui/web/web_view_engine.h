@@ -53,6 +53,8 @@ struct WebView::Engine final {
     bool pictureStale = true;
     bool reflecting = false;  // the scroll view is being set from the page
     bool reflectPosted = false;
+    bool fieldFocused = false;  // the page's focus is in a field the keyboard types into
+    bool editing = false;       // the keyboard is up for the view
     // Work posted for later checks this to know the engine is still there.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 

@@ -8,6 +8,7 @@
 
 #include "fnd/clock.h"
 #include "support/screens.h"
+#include "ui/keyboard.h"
 #include "ui/render.h"
 #include "ui/scroll_view.h"
 #include "ui/testing.h"
@@ -350,6 +351,30 @@ TEST_F(WebViewTest, AFingerOnTheViewTapsThePage) {
     finger.up();
     drain();
     EXPECT_EQ(js("window.tapped"), "1");
+}
+
+TEST_F(WebViewTest, TheKeyboardTypesIntoTheFieldATapFocused) {
+    page("/field.html",
+         "<body style='margin:0'><input id='name' style='width:320px;height:100px'>"
+         "<p style='height:300px'>text</p></body>");
+    ASSERT_TRUE(load("/field.html"));
+    auto window = fnd::make<ui::Window>();
+    window->makeKeyAndVisible();
+    window->addSubview(web);
+    ui::testing::Fingers finger(*window);
+    finger.down({{160, 50}});
+    finger.up();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return web->isFirstResponder(); }, 5));
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+    EXPECT_TRUE(ui::Keyboard::shared().typeText("小雨 ok"));
+    EXPECT_TRUE(ui::Keyboard::shared().pressDelete());
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return js("document.getElementById('name').value") == "小雨 o"; }, 5));
+    EXPECT_TRUE(web->hasText());
+    finger.down({{160, 300}});  // on the text: the field loses the focus
+    finger.up();
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return !web->isFirstResponder(); }, 5));
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 }
 
 TEST(WebViewEngineUse, AViewThatIsOnlyBuiltNeverStartsTheEngine) {
