@@ -20,8 +20,7 @@ ZORVAN_PACKAGES=(
     libjpeg-dev libpng-dev                    # pictures
     fonts-wqy-microhei                        # CJK glyphs
     libjpeg-turbo-progs netpbm                # picture benchmark anchor (decode, resize, encode)
-    libjavascriptcoregtk-4.1-dev              # web view scripts
-    libgumbo-dev                              # web view: reading pages (HTML5 parser)
+    libjavascriptcoregtk-4.1-dev              # web engine: script values
     libwebkit2gtk-4.1-dev                     # web view engine (WebKitGTK, GTK 3)
     libjs-jquery                              # web engine tests: a real page library
     libminizip-dev                            # zip archives

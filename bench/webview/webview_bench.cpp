@@ -17,8 +17,10 @@
 
 namespace {
 
-const std::string kPageURL = "http://127.0.0.1:9/app/index.html";
-const std::string kScriptURL = "http://127.0.0.1:9/app/app.js";
+// A host that never resolves: everything comes from the cache. (Port 9 would not do: browsers
+// refuse to load from it.)
+const std::string kPageURL = "http://webview-bench.invalid/app/index.html";
+const std::string kScriptURL = "http://webview-bench.invalid/app/app.js";
 
 struct Loaded : ui::WebViewDelegate {
     void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
@@ -119,8 +121,7 @@ int main(int argc, char** argv) {
     delegate.reset();
     net::URLCache::setShared(nullptr);
     fnd::file::removeAll(home);
-    // The bare engine runs in a process of its own, as it must: JavaScriptCore used in this
-    // process first would leave its loads hanging.
+    // The bare engine runs in a process of its own, sharing nothing with this one's engine.
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/web/document_decoder.h"
-
 namespace ui {
 
 namespace {
@@ -16,8 +14,6 @@ namespace {
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-// Larger answers are not worth keeping in memory.
-constexpr std::size_t kMaxStoredBody = 4 * 1024 * 1024;
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -63,16 +59,6 @@ Directives parseCacheControl(const std::string& header) {
 
 }  // namespace
 
-bool HttpCachePolicy::isStorable(const net::Request& request, const net::Response& response) {
-    if (request.method != "GET" || response.status != 200 || !response.ok()) return false;
-    if (response.body.size() > kMaxStoredBody) return false;
-    auto control = response.header("Cache-Control");
-    if (!control) return false;
-    Directives directives = parseCacheControl(*control);
-    return !directives.noStore && !directives.noCache && directives.maxAge &&
-           *directives.maxAge > 0;
-}
-
 bool HttpCachePolicy::isFresh(const net::CachedResponse& cached, double now) {
     auto control = headerIn(cached.headers, "cache-control");
     if (!control) return true;
@@ -82,23 +68,6 @@ bool HttpCachePolicy::isFresh(const net::CachedResponse& cached, double now) {
     auto stamped = date ? parseHttpDate(*date) : std::nullopt;
     return stamped && now >= *stamped - 1 &&
            now < *stamped + static_cast<double>(*directives.maxAge);
-}
-
-net::CachedResponse HttpCachePolicy::makeEntry(const net::Request& request,
-                                               const net::Response& response, double now) {
-    net::CachedResponse entry;
-    entry.url = request.url;
-    entry.status = response.status;
-    std::string contentType = response.header("Content-Type").value_or("");
-    entry.mimeType = DocumentDecoder::mimeType(contentType);
-    if (auto charset = DocumentDecoder::charset(contentType); !charset.empty())
-        entry.textEncodingName = charset;
-    entry.expectedContentLength = static_cast<long long>(response.body.size());
-    entry.headers = response.headers;
-    if (!response.header("Date") || !parseHttpDate(*response.header("Date")))
-        entry.headers.emplace_back("Date", formatHttpDate(now));
-    entry.data = response.body;
-    return entry;
 }
 
 std::optional<double> HttpCachePolicy::parseHttpDate(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/request.h"
+#include "ui/text_input.h"
 #include "ui/view.h"
 #include "ui/web/script_result.h"
 #include "ui/web/web_ui_delegate.h"
@@ -16,17 +17,16 @@ namespace ui {
 
 class ScrollView;
 
-// The in-app web view. Documents come through the shared URL cache and net::HttpClient; the
-// page's classic scripts (inline, and `src` scripts of the page's own origin) run in document
-// order in a JavaScriptCore window of their own, with a small DOM: `window` with timers on the
-// main run loop's clock, `document` (title, readyState, elements enough to append an iframe),
-// `location`, `history` and `navigator`. Every navigation, the page's own included, is put to
-// the delegate first. Frames are asked for but not loaded, and nothing of the page is laid
-// out: the view draws its background and the page title.
+// The in-app web view, on the web engine (platform/ui/web/webkit, loaded on first use). The
+// engine's page is made on the first load or script call, so a view that is only built never
+// starts the engine. Pages and their resources come from the shared URL cache when it has them,
+// else from the network. Every navigation, the page's own and its frames' included, is put to
+// the delegate first. The view draws the page as the engine last drew it; its scroll view
+// follows the page's scroll position and size.
 //
 // Main thread only, except stringByEvaluatingJavaScriptFromString and evaluate, which hand the
 // script to the main thread and wait. Loads complete on the main run loop.
-class WebView : public View {
+class WebView : public View, public TextInput {
   public:
     WebView();
     explicit WebView(const gfx::Rect& frame);
@@ -38,9 +38,9 @@ class WebView : public View {
     // Dialogs of web views without a UI delegate of their own; none answers nothing.
     static void setDefaultUIDelegate(std::shared_ptr<WebUIDelegate> delegate);
 
-    // Navigations of type Other. Only http, https and about:blank load; tel:, sms: and mailto:
-    // addresses the delegate allows are offered outside (ui::Application::openURL); any other
-    // scheme reaches the delegate only, and fails with UnsupportedURL if it lets it through.
+    // Navigations of type Other. Only http, https, data: and about:blank load; tel:, sms: and
+    // mailto: addresses the delegate allows are offered outside (ui::Application::openURL); any
+    // other scheme reaches the delegate only, and fails with UnsupportedURL if it lets it through.
     void loadRequest(const net::Request& request);
     // A page from text; relative addresses resolve against the base ("about:blank" when "").
     void loadHTMLString_baseURL(const std::string& html, const std::string& baseURL);
@@ -69,10 +69,10 @@ class WebView : public View {
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
     // The same with the failure told apart.
     ScriptResult evaluate(const std::string& script);
-    // Processor seconds one run of script may take before it is stopped (default 10).
+    // Seconds the view waits for one script's answer (default 10). A page that does not
+    // answer in time has its web process ended and shows nothing until it loads again.
     void setScriptTimeBudget(double seconds);
     double scriptTimeBudget() const;
-    std::size_t pendingScriptTimers() const;
 
     // The user agent of every web view: the one set here, else the user default "UserAgent",
     // else the built-in one. A view may have its own.
@@ -88,10 +88,30 @@ class WebView : public View {
     std::shared_ptr<ScrollView> scrollView() const;
 
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
+    void layoutSubviews() override;
+
+    // The keyboard types into the page's focused field: a tap that focuses a field of the page
+    // makes the view first responder, a tap elsewhere ends it.
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool insertText(const std::string& text) override;
+    bool deleteBackward() override;
+    void returnKeyPressed() override;
+    bool hasText() const override;
+    KeyboardType keyboardType() const override { return KeyboardType::Default; }
+    ReturnKeyType returnKeyType() const override { return ReturnKeyType::Default; }
+
+  protected:
+    void firstResponderWasCleared() override;
+    void willMoveToWindow(Window* window) override;
 
   private:
     struct Engine;
     void setUp();
+    void tapped(gfx::Point at);
+    void focusChanged(bool field);
+    void endEditing();
     std::unique_ptr<Engine> engine_;
 };
 

@@ -1,10 +1,15 @@
 #include "ui/web/web_view_engine.h"
 
+#include "fnd/clock.h"
 #include "fnd/log.h"
 #include "fnd/run_loop.h"
 #include "fnd/url.h"
+#include "net/url_cache.h"
 #include "ui/application.h"
+#include "ui/scroll_view.h"
+#include "ui/web/http_cache_policy.h"
 #include "ui/web/web_address.h"
+#include "ui/web/web_engine_loader.h"
 
 namespace ui {
 
@@ -15,17 +20,53 @@ std::shared_ptr<WebUIDelegate>& defaultDialogs() {
     return delegate;
 }
 
-std::string withoutFragment(const std::string& url) {
-    return url.substr(0, url.find('#'));
-}
-
 bool isSystemScheme(const std::string& scheme) {
     return scheme == "tel" || scheme == "sms" || scheme == "mailto";
 }
 
-bool isFetchedScheme(const std::string& scheme) {
-    return scheme == "http" || scheme == "https";
+bool engineLoads(const std::string& scheme, const std::string& url) {
+    return scheme == "http" || scheme == "https" || scheme == "data" || url == "about:blank";
 }
+
+// Pages and their resources come from the shared URL cache first, as the documents the
+// application keeps there (packaged pages, answers it fetched) are meant for the view.
+std::optional<ServedAnswer> fromURLCache(const net::Request& request) {
+    auto cache = net::URLCache::shared();
+    if (!cache || request.method != "GET") return std::nullopt;
+    auto cached = cache->cachedResponseForRequest(request);
+    if (!cached || !HttpCachePolicy::isFresh(*cached, fnd::Clock::nowSeconds()))
+        return std::nullopt;
+    ServedAnswer answer;
+    answer.status = cached->status > 0 ? cached->status : 200;
+    answer.mimeType = cached->mimeType.empty() ? "application/octet-stream" : cached->mimeType;
+    if (cached->textEncodingName) answer.mimeType += "; charset=" + *cached->textEncodingName;
+    for (const auto& [name, value] : cached->headers) {
+        // The body is served whole and decoded; what described its transfer does not apply.
+        std::string lower = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == "content-type" || lower == "content-length" || lower == "content-encoding" ||
+            lower == "transfer-encoding")
+            continue;
+        answer.headers.emplace_back(name, value);
+    }
+    answer.body = cached->data;
+    return answer;
+}
+
+// Tells the view where the page's focus is, so the keyboard comes up for a field and goes
+// down when the focus leaves it.
+const char* kFocusWatch = R"((function () {
+  function tell() {
+    var e = document.activeElement;
+    var field = !!e && (e.isContentEditable || e.tagName === 'TEXTAREA' || (e.tagName === 'INPUT' &&
+        !/^(button|submit|reset|checkbox|radio|file|image|hidden|range|color)$/i.test(e.type)));
+    document.dispatchEvent(new CustomEvent('nativemessage', {detail: JSON.stringify(
+        {name: '__focus', body: field})}));
+  }
+  document.addEventListener('focusin', tell, true);
+  document.addEventListener('focusout', function () { setTimeout(tell, 0); }, true);
+})();)";
 
 }  // namespace
 
@@ -33,101 +74,174 @@ void WebView::setDefaultUIDelegate(std::shared_ptr<WebUIDelegate> delegate) {
     defaultDialogs() = std::move(delegate);
 }
 
-WebView::Engine::Engine(WebView& owner)
-    : view(owner), context(std::make_unique<ScriptContext>(*this)) {}
+WebView::Engine::Engine(WebView& owner) : view(owner) {}
 
-WebView::Engine::~Engine() {
-    if (loader) loader->cancel();
-    context.reset();
-}
+WebView::Engine::~Engine() = default;
 
 std::shared_ptr<View> WebView::Engine::keepAlive() {
     auto weak = view.weak_from_this();
     return std::static_pointer_cast<View>(weak.lock());
 }
 
+WebPageBackend* WebView::Engine::page() {
+    if (page_ || unavailable_) return page_.get();
+    std::string error;
+    WebEngine* engine = web_engine_loader::shared(&error);
+    if (!engine || !engine->available()) {
+        unavailable_ = true;
+        fnd::log::error("web view: no web engine: %@",
+                        error.empty() ? std::string("no display could be had") : error);
+        return nullptr;
+    }
+    auto size = view.bounds().size;
+    page_ = engine->makePage(std::max(1, static_cast<int>(size.width)),
+                             std::max(1, static_cast<int>(size.height)), hooks());
+    applyUserAgent();
+    page_->addDocumentStartScript(kFocusWatch, {"http://*/*", "https://*/*"});
+    std::weak_ptr<int> weak = alive;
+    page_->setMessageHandler("__focus", [this, weak](const std::string&, const std::string& body) {
+        if (!weak.expired()) view.focusChanged(body == "true");
+    });
+    return page_.get();
+}
+
+WebPageHooks WebView::Engine::hooks() {
+    WebPageHooks h;
+    h.serve = [](const net::Request& request) { return fromURLCache(request); };
+    h.policy = [this](const net::Request& request, NavigationType type) {
+        return allowedByDelegate(request, type);
+    };
+    h.unsupported = [this](const std::string& url) { unsupported(url); };
+    h.started = [this] { started(); };
+    h.finished = [this] { finished(); };
+    h.failed = [this](const WebError& error) { failed(error); };
+    h.alert = [this](const std::string& message) {
+        auto keep = keepAlive();
+        if (auto target = dialogs())
+            target->webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame(view, message,
+                                                                                shown.url);
+    };
+    h.confirm = [this](const std::string& message) {
+        auto keep = keepAlive();
+        auto target = dialogs();
+        if (!target) return false;
+        return target
+            ->webView_runJavaScriptConfirmPanelWithMessage_initiatedByFrame(view, message,
+                                                                            shown.url)
+            .value_or(false);
+    };
+    h.console = [this](ConsoleLevel level, const std::string& message) {
+        if (level == ConsoleLevel::Error)
+            fnd::log::info("web page %@: %@", shown.url, message);
+        else
+            fnd::log::debug("web page %@: %@", shown.url, message);
+        auto keep = keepAlive();
+        if (auto target = dialogs()) target->webView_didReceiveConsoleMessage(view, level, message);
+    };
+    h.damaged = [this] { damaged(); };
+    return h;
+}
+
 bool WebView::Engine::allowedByDelegate(const net::Request& request, NavigationType type) {
+    auto keep = keepAlive();
     auto target = delegate.lock();
     if (!target) return true;
     return target->webView_shouldStartLoadWithRequest_navigationType(view, request, type)
         .value_or(true);
 }
 
-void WebView::Engine::navigate(Navigation navigation) {
-    auto keep = keepAlive();
-    if (!allowedByDelegate(navigation.request, navigation.type)) return;
-    if (!navigation.html) {
-        const std::string& url = navigation.request.url;
-        std::string scheme = web_address::scheme(url);
-        if (scheme.empty())
-            return fail(WebError::make(WebErrorCode::BadURL, "not an address", url));
-        if (scheme == "about" && url.size() == 11 && url.compare(6, 5, "blank") == 0) {
-            navigation.html = "";
-        } else if (!isFetchedScheme(scheme)) {
-            // Nothing but http(s) loads here. A page reaches other applications only through
-            // the delegate; the system's own phone, message and mail addresses that the
-            // delegate lets through are offered outside, as the phone platform's view did.
-            if (!isSystemScheme(scheme) || !Application::shared().openURL(url))
-                fail(WebError::make(WebErrorCode::UnsupportedURL,
-                                    "the web view does not open this address", url));
-            return;
-        } else if (!fnd::URL::parse(url)) {
-            return fail(WebError::make(WebErrorCode::BadURL, "not an address", url));
-        } else if (navigation.type != NavigationType::Reload &&
-                   navigation.action != HistoryAction::Step && navigation.request.method == "GET" &&
-                   url.find('#') != std::string::npos && !shown.url.empty() &&
-                   withoutFragment(url) == withoutFragment(shown.url)) {
-            // Only the fragment changes: the document stays.
-            shown.url = url;
-            HistoryItem item{shown, std::nullopt, context->title()};
-            if (navigation.action == HistoryAction::Replace)
-                history.replaceCurrent(std::move(item));
-            else
-                history.push(std::move(item));
-            context->changeLocation(shown.url);
-            return;
-        }
-    }
-    startLoad(std::move(navigation));
+// Nothing but what the engine loads opens here. A page reaches other applications only through
+// the delegate; the system's own phone, message and mail addresses that the delegate lets
+// through are offered outside, as the phone platform's view did.
+void WebView::Engine::unsupported(const std::string& url) {
+    if (isSystemScheme(web_address::scheme(url)) && Application::shared().openURL(url)) return;
+    fail(WebError::make(WebErrorCode::UnsupportedURL, "the web view does not open this address",
+                        url));
 }
 
-void WebView::Engine::startLoad(Navigation navigation) {
-    cancelProvisional();
-    // A load the delegate started while hearing of that cancel is newer than this one.
-    if (provisional) return;
-    std::uint64_t id = ++navigationCount;
-    auto finished = [this, id](std::optional<LoadedPage> page, std::optional<WebError> error) {
-        loadFinished(id, std::move(page), std::move(error));
-    };
-    std::string userAgent = scriptUserAgent();
-    if (navigation.html) {
-        loader =
-            DocumentLoader::loadHTML(*navigation.html, navigation.request.url, userAgent, finished);
-    } else {
-        auto policy = [this](const net::Request& next) {
-            auto keep = keepAlive();
-            return allowedByDelegate(next, NavigationType::Other);
-        };
-        loader = DocumentLoader::load(navigation.request, userAgent, policy, finished);
+void WebView::Engine::load(const net::Request& request) {
+    const std::string& url = request.url;
+    std::string scheme = web_address::scheme(url);
+    bool address = !scheme.empty() &&
+                   ((scheme != "http" && scheme != "https") || fnd::URL::parse(url).has_value());
+    if (!address || !engineLoads(scheme, url)) {
+        if (!allowedByDelegate(request, NavigationType::Other)) return;
+        if (!address) return fail(WebError::make(WebErrorCode::BadURL, "not an address", url));
+        return unsupported(url);
     }
-    provisional = std::move(navigation);
+    WebPageBackend* target = page();
+    if (!target) {
+        if (allowedByDelegate(request, NavigationType::Other))
+            fail(WebError::make(WebErrorCode::Unknown, "the web engine cannot run here", url));
+        return;
+    }
+    applyUserAgent();
+    target->load(request);
+    pendingTimeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : 10;
+}
+
+void WebView::Engine::loadHTML(const std::string& html, const std::string& baseURL) {
+    std::string base = baseURL.empty() ? "about:blank" : baseURL;
+    WebPageBackend* target = page();
+    if (!target) {
+        if (allowedByDelegate(net::Request::get(base), NavigationType::Other))
+            fail(WebError::make(WebErrorCode::Unknown, "the web engine cannot run here", base));
+        return;
+    }
+    applyUserAgent();
+    target->loadHTML(html, base);
+}
+
+// The delegate hears of the end at once; the engine's own word of it comes later and is not
+// passed on.
+void WebView::Engine::stop() {
+    if (page_) page_->stop();
+    if (!loadOpen) return;
+    loadOpen = false;
     auto keep = keepAlive();
+    fail(WebError::make(WebErrorCode::Cancelled, "the load was cancelled", loadingURL));
+}
+
+void WebView::Engine::started() {
+    auto keep = keepAlive();
+    // A load the engine started in place of the one under way ends that one.
+    if (loadOpen) {
+        loadOpen = false;
+        fail(WebError::make(WebErrorCode::Cancelled, "the load was cancelled", loadingURL));
+    }
+    loadOpen = true;
+    loadingURL = page_ ? page_->url() : "";
+    std::uint64_t load = ++loadCount;
+    if (pendingTimeout > 0) {
+        // The engine has no time limit of its own for a load.
+        std::weak_ptr<int> weak = alive;
+        fnd::RunLoop::main().schedule(
+            fnd::Clock::nowSeconds() + pendingTimeout, [this, weak, load] {
+                if (weak.expired() || load != loadCount || !loadOpen) return;
+                loadOpen = false;
+                if (page_) page_->stop();
+                auto keep = keepAlive();
+                fail(WebError::make(WebErrorCode::TimedOut, "the load took too long", loadingURL));
+            });
+        pendingTimeout = 0;
+    }
     if (auto target = delegate.lock()) target->webViewDidStartLoad(view);
 }
 
-void WebView::Engine::cancelProvisional() {
-    if (!provisional) return;
-    std::string url = provisional->request.url;
-    provisional.reset();
-    if (loader) loader->cancel();
-    loader.reset();
-    ++navigationCount;
-    fail(WebError::make(WebErrorCode::Cancelled, "the load was cancelled", url));
+void WebView::Engine::finished() {
+    if (!loadOpen) return;
+    loadOpen = false;
+    auto keep = keepAlive();
+    shown = net::Request::get(page_ ? page_->url() : "");
+    damaged();
+    if (auto target = delegate.lock()) target->webViewDidFinishLoad(view);
 }
 
-void WebView::Engine::stop() {
+void WebView::Engine::failed(const WebError& error) {
+    if (!loadOpen && error.code == WebErrorCode::Cancelled) return;
+    loadOpen = false;
     auto keep = keepAlive();
-    cancelProvisional();
+    fail(error);
 }
 
 void WebView::Engine::fail(const WebError& error) {
@@ -135,127 +249,50 @@ void WebView::Engine::fail(const WebError& error) {
     if (auto target = delegate.lock()) target->webView_didFailLoadWithError(view, error);
 }
 
-void WebView::Engine::loadFinished(std::uint64_t id, std::optional<LoadedPage> page,
-                                   std::optional<WebError> error) {
-    if (id != navigationCount || !provisional) return;
-    Navigation navigation = std::move(*provisional);
-    provisional.reset();
-    loader.reset();
-    auto keep = keepAlive();
-    if (error) return fail(*error);
-    commit(std::move(navigation), std::move(*page));
-}
-
-void WebView::Engine::commit(Navigation navigation, LoadedPage page) {
-    std::uint64_t document = ++documentCount;
-    // The window of the first document is the one the view started with, so what was run in
-    // it before (while the view showed nothing) is there for the page's first script.
-    if (!showingInitialDocument) context = std::make_unique<ScriptContext>(*this);
-    showingInitialDocument = false;
-    context->setTimeBudget(budget);
-    shown = page.request;
-    HistoryItem item{shown, navigation.html, page.title};
-    switch (navigation.action) {
-        case HistoryAction::Push:
-            history.push(std::move(item));
-            break;
-        case HistoryAction::Replace:
-            history.replaceCurrent(std::move(item));
-            break;
-        case HistoryAction::Step:
-            if (history.move(navigation.step))
-                *history.current() = std::move(item);
-            else
-                history.push(std::move(item));
-            break;
-    }
-    committing = true;
-    context->beginDocument(shown.url, page.title, page.baseURL);
-    runScripts(page, document);
-    if (document == documentCount) {
-        context->finishParsing();
-        context->finishLoading();
-        if (auto* current = history.current()) current->title = context->title();
-    }
-    committing = false;
+void WebView::Engine::damaged() {
+    pictureStale = true;
     view.setNeedsDisplay();
-    if (document != documentCount) return;
-    if (auto target = delegate.lock()) target->webViewDidFinishLoad(view);
+    if (reflectPosted) return;
+    reflectPosted = true;
+    std::weak_ptr<int> weak = alive;
+    fnd::RunLoop::main().post([this, weak] {
+        if (weak.expired()) return;
+        reflectPosted = false;
+        reflectScroll();
+    });
 }
 
-void WebView::Engine::runScripts(const LoadedPage& page, std::uint64_t document) {
-    for (const auto& script : page.scripts) {
-        if (document != documentCount) return;  // a dialog's owner loaded something else
-        if (!script.error.empty()) {
-            scriptConsoleMessage(ConsoleLevel::Error, script.error);
-            continue;
-        }
-        ScriptResult result = context->evaluate(script.source, script.url, script.line);
-        if (!result.ok()) context->reportError(result);
-    }
+void WebView::Engine::reflectScroll() {
+    if (!page_ || !scrollView) return;
+    auto metrics = page_->scrollMetrics();
+    reflecting = true;
+    auto size = view.bounds().size;
+    scrollView->setContentSize(
+        {std::max(metrics.contentWidth, size.width), std::max(metrics.contentHeight, size.height)});
+    scrollView->setContentOffset({metrics.offsetX, metrics.offsetY});
+    reflecting = false;
 }
 
-void WebView::Engine::goInHistory(int delta) {
-    const HistoryItem* item = history.itemAt(delta);
-    if (!item) return;
-    Navigation navigation;
-    navigation.request = item->request;
-    navigation.html = item->html;
-    navigation.type =
-        item->wasPosted() ? NavigationType::FormResubmitted : NavigationType::BackForward;
-    navigation.action = HistoryAction::Step;
-    navigation.step = delta;
-    navigate(std::move(navigation));
-}
-
-void WebView::Engine::reload() {
-    const HistoryItem* item = history.current();
-    if (!item) return;
-    Navigation navigation;
-    navigation.request = item->request;
-    navigation.html = item->html;
-    navigation.type = item->wasPosted() ? NavigationType::FormResubmitted : NavigationType::Reload;
-    navigation.action = HistoryAction::Replace;
-    navigate(std::move(navigation));
+void WebView::Engine::navigateByScript(const std::string& script) {
+    WebPageBackend* target = page();
+    if (!target) return;
+    applyUserAgent();
+    ScriptResult result = target->evaluate(script, budget);
+    if (!result.ok()) fnd::log::warn("web view: navigation failed: %@", result.error);
 }
 
 ScriptResult WebView::Engine::evaluate(const std::string& script) {
     auto keep = keepAlive();
-    ScriptResult result = context->evaluate(script);
+    WebPageBackend* target = page();
+    if (!target) {
+        ScriptResult none;
+        none.failure = ScriptFailure::NoContext;
+        none.error = "the web engine cannot run here";
+        return none;
+    }
+    ScriptResult result = target->evaluate(script, budget);
     if (!result.ok()) fnd::log::warn("web view: script failed: %@", result.error);
     return result;
-}
-
-// Navigations asked for by script run after the script has returned, as browsers schedule
-// them; one asked for by a document that is no longer shown is dropped.
-void WebView::Engine::scriptRequestedNavigation(const ScriptNavigation& request) {
-    std::weak_ptr<int> weak = alive;
-    std::uint64_t document = documentCount;
-    fnd::RunLoop::main().post([this, weak, document, request] {
-        if (weak.expired() || document != documentCount) return;
-        auto keep = keepAlive();
-        Navigation navigation;
-        navigation.request = net::Request::get(request.url);
-        navigation.type = request.type;
-        navigation.action = request.replace ? HistoryAction::Replace : HistoryAction::Push;
-        if (!request.mainFrame) {
-            allowedByDelegate(navigation.request, navigation.type);  // frames are not loaded
-            return;
-        }
-        navigate(std::move(navigation));
-    });
-}
-
-void WebView::Engine::scriptRequestedHistoryStep(int delta) {
-    std::weak_ptr<int> weak = alive;
-    std::uint64_t document = documentCount;
-    fnd::RunLoop::main().post([this, weak, document, delta] {
-        if (!weak.expired() && document == documentCount) goInHistory(delta);
-    });
-}
-
-int WebView::Engine::scriptHistoryLength() {
-    return static_cast<int>(std::max<std::size_t>(history.size(), 1));
 }
 
 std::shared_ptr<WebUIDelegate> WebView::Engine::dialogs() const {
@@ -263,38 +300,12 @@ std::shared_ptr<WebUIDelegate> WebView::Engine::dialogs() const {
     return defaultDialogs();
 }
 
-void WebView::Engine::scriptAlert(const std::string& message) {
-    auto keep = keepAlive();
-    if (auto target = dialogs())
-        target->webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame(view, message,
-                                                                            shown.url);
-}
-
-bool WebView::Engine::scriptConfirm(const std::string& message) {
-    auto keep = keepAlive();
-    auto target = dialogs();
-    if (!target) return false;
-    return target
-        ->webView_runJavaScriptConfirmPanelWithMessage_initiatedByFrame(view, message, shown.url)
-        .value_or(false);
-}
-
-void WebView::Engine::scriptConsoleMessage(ConsoleLevel level, const std::string& message) {
-    if (level == ConsoleLevel::Error)
-        fnd::log::info("web page %@: %@", shown.url, message);
-    else
-        fnd::log::debug("web page %@: %@", shown.url, message);
-    auto keep = keepAlive();
-    if (auto target = dialogs()) target->webView_didReceiveConsoleMessage(view, level, message);
-}
-
-std::string WebView::Engine::scriptUserAgent() {
+std::string WebView::Engine::userAgent() const {
     return customUserAgent ? *customUserAgent : WebView::defaultUserAgent();
 }
 
-std::pair<int, int> WebView::Engine::scriptViewportSize() {
-    return {static_cast<int>(view.bounds().size.width),
-            static_cast<int>(view.bounds().size.height)};
+void WebView::Engine::applyUserAgent() {
+    if (page_) page_->setUserAgent(userAgent());
 }
 
 }  // namespace ui

@@ -5,76 +5,72 @@
 #include <optional>
 #include <string>
 
+#include "gfx/image.h"
 #include "net/request.h"
-#include "ui/web/back_forward_list.h"
-#include "ui/web/document_loader.h"
-#include "ui/web/script_context.h"
+#include "ui/web/web_page_backend.h"
 #include "ui/web/web_view.h"
 
 namespace ui {
 
-// The workings of one WebView: navigation policy, the load under way, the shown document's
-// script window and the back history. Owned by its WebView; main thread only.
-struct WebView::Engine final : ScriptContextClient {
-    enum class HistoryAction { Push, Replace, Step };
-
-    struct Navigation {
-        net::Request request;
-        NavigationType type = NavigationType::Other;
-        HistoryAction action = HistoryAction::Push;
-        int step = 0;                     // for Step
-        std::optional<std::string> html;  // a page given as text
-    };
-
+// The workings of one WebView: its page of the web engine (made on first use, so a view that
+// only exists never loads the engine), the delegates, and the load the delegate was told of.
+// Owned by its WebView; main thread only.
+struct WebView::Engine final {
     explicit Engine(WebView& owner);
-    ~Engine() override;
+    ~Engine();
 
-    void navigate(Navigation navigation);
+    // The page, made on the first call; nullptr when the engine cannot run here.
+    WebPageBackend* page();
+    WebPageBackend* existingPage() const { return page_.get(); }
+
+    // A load the owner asks for: put to the delegate here when the engine would not load it.
+    void load(const net::Request& request);
+    void loadHTML(const std::string& html, const std::string& baseURL);
     void stop();
-    void goInHistory(int delta);
-    void reload();
     ScriptResult evaluate(const std::string& script);
-
-    // ScriptContextClient
-    void scriptRequestedNavigation(const ScriptNavigation& navigation) override;
-    void scriptRequestedHistoryStep(int delta) override;
-    int scriptHistoryLength() override;
-    void scriptAlert(const std::string& message) override;
-    bool scriptConfirm(const std::string& message) override;
-    void scriptConsoleMessage(ConsoleLevel level, const std::string& message) override;
-    std::string scriptUserAgent() override;
-    std::pair<int, int> scriptViewportSize() override;
+    // Runs script that makes the page navigate as a user would (a link, a form).
+    void navigateByScript(const std::string& script);
+    std::string userAgent() const;
+    void applyUserAgent();
+    // Reads the page's scroll position and size into the scroll view.
+    void reflectScroll();
+    void fail(const WebError& error);
 
     WebView& view;
     std::weak_ptr<WebViewDelegate> delegate;
     std::weak_ptr<WebUIDelegate> uiDelegate;
-    std::unique_ptr<ScriptContext> context;
-    bool showingInitialDocument = true;
-    net::Request shown;  // the request of the document shown
-    BackForwardList history;
-    std::optional<Navigation> provisional;
-    std::shared_ptr<DocumentLoader> loader;
-    std::uint64_t navigationCount = 0;  // tells a load under way from a later one
-    std::uint64_t documentCount = 0;    // tells the document shown from a later one
-    bool committing = false;
     double budget = 10;
     std::optional<std::string> customUserAgent;
     bool scalesPageToFit = false;
     std::shared_ptr<ScrollView> scrollView;
+    net::Request shown;     // the request of the document shown
+    bool loadOpen = false;  // the delegate heard of a start and not yet of its end
+    std::string loadingURL;
+    // The time the owner's load may take, armed when the engine starts it.
+    double pendingTimeout = 0;
+    std::uint64_t loadCount = 0;  // tells a timed load from a later one
+    gfx::ImagePtr picture;
+    bool pictureStale = true;
+    bool reflecting = false;  // the scroll view is being set from the page
+    bool reflectPosted = false;
+    bool fieldFocused = false;  // the page's focus is in a field the keyboard types into
+    bool editing = false;       // the keyboard is up for the view
     // Work posted for later checks this to know the engine is still there.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
   private:
+    WebPageHooks hooks();
     bool allowedByDelegate(const net::Request& request, NavigationType type);
-    void startLoad(Navigation navigation);
-    void loadFinished(std::uint64_t id, std::optional<LoadedPage> page,
-                      std::optional<WebError> error);
-    void commit(Navigation navigation, LoadedPage page);
-    void runScripts(const LoadedPage& page, std::uint64_t document);
-    void cancelProvisional();
-    void fail(const WebError& error);
+    void unsupported(const std::string& url);
+    void started();
+    void finished();
+    void failed(const WebError& error);
+    void damaged();
     std::shared_ptr<WebUIDelegate> dialogs() const;
     std::shared_ptr<View> keepAlive();
+
+    std::unique_ptr<WebPageBackend> page_;
+    bool unavailable_ = false;
 };
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include "support/app_test.h"
 #include "support/http_server.h"
 #include "ui/application.h"
+#include "ui/web/web_engine_loader.h"
 #include "ui/web/web_view.h"
 
 namespace zorvan::testing {
@@ -78,6 +79,10 @@ class WebViewTest : public AppTest {
     void SetUp() override {
         AppTest::SetUp();
         ui::Application::resetShared();
+        ui::WebEngine* engine = ui::web_engine_loader::shared();
+        ASSERT_NE(engine, nullptr);
+        engine->setEphemeral(true);
+        if (!engine->available()) GTEST_SKIP() << "no X display and no Xvfb";
         net::URLCache::setShared(
             std::make_shared<net::URLCache>(1 << 20, 0, home() + "/url-cache"));
         web = fnd::make<ui::WebView>(gfx::Rect{0, 0, 320, 480});
@@ -99,16 +104,21 @@ class WebViewTest : public AppTest {
         server.route("GET", path, reply);
     }
     // Waits until the load in flight has finished or failed.
-    bool settle(double seconds = 5) {
+    bool settle(double seconds = 10) {
         int before = delegate->ended();
         return fnd::RunLoop::main().runUntil(
             [&] { return delegate->ended() > before && !web->isLoading(); }, seconds);
     }
-    bool load(const std::string& path, double seconds = 5) {
+    bool load(const std::string& path, double seconds = 10) {
         int before = delegate->ended();
         web->loadRequest(net::Request::get(server.url(path)));
         return fnd::RunLoop::main().runUntil(
             [&] { return delegate->ended() > before && !web->isLoading(); }, seconds);
+    }
+    // Waits until the engine has started the load asked for.
+    bool startedLoad() {
+        return fnd::RunLoop::main().runUntil(
+            [&] { return !delegate->events.empty() && delegate->events.back() == "start"; }, 5);
     }
     // Lets posted work (navigations asked for by script) run.
     void drain() {
