@@ -315,8 +315,30 @@ std::vector<gfx::Rect> coveredAreas(const View& view, const Layer::Presentation&
 
 void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p, gfx::Point drift);
 
+// The clip's box in device pixels: no smaller than what the clip lets through.
+gfx::Rect deviceClip(const gfx::Context& ctx) {
+    return ctx.deviceTransform().apply(ctx.clipBoundingBox());
+}
+
+// Whether nothing the subview or its subtree draws can reach the clip. Its bounds are looked
+// at first (cheap, and enough for most views); only a view whose bounds lie outside has its
+// whole drawing extent worked out. Places snapped to device pixels and edge smoothing stay
+// within a pixel or two of the exact extent, hence the margin.
+bool outsideClip(const Placed& one, const gfx::Rect& clip) {
+    constexpr float kMargin = 2;  // device pixels
+    const auto reaches = [&clip](const gfx::Rect& deviceRect) {
+        return deviceRect.inset(-kMargin, -kMargin).intersects(clip);
+    };
+    if (reaches(one.at.device.apply(one.p.bounds.standardized()))) return false;
+    const auto extent = drawingExtent(*one.view, one.p);
+    return extent && !reaches(one.at.device.apply(*extent));
+}
+
 void drawSubviews(gfx::Context& ctx, const std::vector<Placed>& placed) {
+    if (placed.empty()) return;
+    const gfx::Rect clip = deviceClip(ctx);
     for (const auto& one : placed) {
+        if (outsideClip(one, clip)) continue;
         ctx.save();
         ctx.concat(one.toSuper);
         ctx.translateInDevice(one.at.snap.x, one.at.snap.y);
