@@ -126,6 +126,25 @@ TEST_F(ContactRefreshTest, IdsAreEscapedInTheQuery) {
     EXPECT_EQ(calls[0].request.query, "drosk_id=1001,7%26x%3D1%20%23");
 }
 
+// The Wi-Fi API host on Wi-Fi, the API host otherwise, nothing without a network.
+TEST_F(ContactRefreshTest, AsksTheHostOfTheNetwork) {
+    const std::vector<std::pair<net::NetworkState, const char*>> cases = {
+        {net::NetworkState::WiFi, "wifi_api"},
+        {net::NetworkState::Mobile, "api"},
+        {net::NetworkState::None, nullptr},
+    };
+    for (const auto& [state, role] : cases) {
+        net::Reachability::setOverride(state);
+        stub_->clear();
+        cache_->start_down_icon_info({"1001"});
+        const auto calls = stub_->calls(down_zip_cache::kIconPath);
+        ASSERT_EQ(calls.size(), role ? 1u : 0u) << static_cast<int>(state);
+        if (role) {
+            EXPECT_EQ(calls[0].role, role);
+        }
+    }
+}
+
 TEST_F(ContactRefreshTest, AContactStopsAtItsFirstMissingName) {
     stub_->answer(down_zip_cache::kIconPath,
                   StubAnswer::json({{"code", 0},
