@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <vector>
 
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/str.h"
+#include "gfx/image.h"
 #include "net/http_client.h"
 #include "service/request_envelope.h"
 #include "support/app_test.h"
@@ -252,6 +254,28 @@ TEST_F(DemoServiceTest, AnswersThePairsOrdersAwaitingConfirmationWithoutAnEnvelo
         EXPECT_FALSE(fnd::json::text(order, "str").empty());
         EXPECT_TRUE(fnd::str::hasPrefix(fnd::json::text(order, "url"), base_ + "/"));
     }
+}
+
+TEST_F(DemoServiceTest, AnswersPartnersNamesWithHeadPicturesItServes) {
+    start();
+    net::Response response = net::HttpClient::shared().send(
+        net::Request::get(base_ + "/mobile_app/user/app_get_user_icon.php?drosk_id=1001,2001"));
+    ASSERT_EQ(response.status, 200);
+    Json answer = fnd::json::parse(response.body).value_or(Json());
+    EXPECT_EQ(fnd::json::text(answer, "code"), "0");
+    const Json& contacts = fnd::json::member(answer, "result");
+    ASSERT_TRUE(contacts.is_array());
+    std::set<std::string> ids;
+    for (const auto& contact : contacts) {
+        ids.insert(fnd::json::text(contact, "drosk_id"));
+        EXPECT_FALSE(fnd::json::text(contact, "nickname").empty());
+        const std::string icon = fnd::json::text(contact, "user_icon");
+        ASSERT_TRUE(fnd::str::hasPrefix(icon, base_ + "/demo/pictures/")) << icon;
+        net::Response picture = net::HttpClient::shared().send(net::Request::get(icon));
+        EXPECT_EQ(picture.status, 200) << icon;
+        EXPECT_TRUE(gfx::Image::isImageData(picture.body)) << icon;
+    }
+    EXPECT_TRUE(ids.count("1001") && ids.count("2001"));
 }
 
 }  // namespace

@@ -312,6 +312,9 @@ void ServiceStub::registerDefaults() {
     // Orders of a pair awaiting confirmation: plain form fields "from_send_id" and
     // "to_send_id", no envelope.
     endpoint("/mobile_app/event/get_date_info.php", {});
+    // Chat partners' names and head pictures: a GET with the ids in the query "drosk_id", no
+    // envelope.
+    endpoint("/mobile_app/user/app_get_user_icon.php", {});
     // Chat reply statistics: a form field "req", answer ignored by the application.
     endpoint("/sendserver.css", {},
              [](const ServiceCall&) { return StubAnswer::fixture("sendserver_css.json"); });
