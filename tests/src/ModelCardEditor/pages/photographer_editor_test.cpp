@@ -28,7 +28,7 @@ namespace {
 
 using Json = nlohmann::json;
 using Strings = std::vector<std::string>;
-using Editor = PhotographerEditorController;
+using PhotographerEditor = PhotographerEditorController;
 
 const char* const kPhotographerLoad = "/mobile_app/user/edit_user.php";
 const char* const kPhotographerSave = "/mobile_app/user/edit_user_post.php";
@@ -78,11 +78,11 @@ class PhotographerEditorTest : public ServiceTest {
                 {"post_pic", base + "/mobile_app/upload/upload_pic.php"}};
     }
 
-    Editor& open(int entry, const Json& answer) {
+    PhotographerEditor& open(int entry, const Json& answer) {
         stub_->script(kPhotographerLoad, {StubAnswer::code("200", answer)});
         auto data = fnd::make<PhotographerEditorData>();
         data->setEditorEntry(entry);
-        editor_ = fnd::make<Editor>();
+        editor_ = fnd::make<PhotographerEditor>();
         editor_->setNav_delegate(nav_);
         editor_->setLogin_delegate(nav_);
         editor_->initWithData(data);
@@ -110,7 +110,7 @@ class PhotographerEditorTest : public ServiceTest {
     }
 
     std::shared_ptr<ui::Window> window_;
-    std::shared_ptr<Editor> editor_;
+    std::shared_ptr<PhotographerEditor> editor_;
     std::shared_ptr<PhotographerNav> nav_ = std::make_shared<PhotographerNav>();
 };
 
@@ -141,9 +141,9 @@ TEST_F(PhotographerEditorTest, ChecksStopAtTheFirstFailure) {
         SCOPED_TRACE(c.what);
         auto record = ModelCardEditorObject::fromAnswer(card());
         c.change(*record);
-        EXPECT_EQ(Editor::firstFailure(record.get()).value_or(""), c.notice);
+        EXPECT_EQ(PhotographerEditor::firstFailure(record.get()).value_or(""), c.notice);
     }
-    EXPECT_EQ(Editor::firstFailure(nullptr), "昵称不能为空");
+    EXPECT_EQ(PhotographerEditor::firstFailure(nullptr), "昵称不能为空");
 }
 
 TEST_F(PhotographerEditorTest, LeaveRulesByEntry) {
@@ -182,13 +182,13 @@ TEST_F(PhotographerEditorTest, LeaveRulesByEntry) {
 }
 
 TEST_F(PhotographerEditorTest, LeavesOnlyAfterTheServiceConfirms) {
-    auto refreshes = count(Editor::kRefreshNotification);
+    auto refreshes = count(PhotographerEditor::kRefreshNotification);
     stub_->script(kPhotographerSave, {StubAnswer::code("200", {{"code", 0}})});
     open(1, card());
     editor_->editorObj()->setNickName("新名字");
     ASSERT_TRUE(ui::testing::tap(*editor_->doneButton()));
     waitIdle();
-    EXPECT_EQ(takeNotice(*clock_), Editor::kSaveFailedNotice);
+    EXPECT_EQ(takeNotice(*clock_), PhotographerEditor::kSaveFailedNotice);
     EXPECT_EQ(nav_->signIns, 0);
     EXPECT_EQ(editor_->editorObj()->nickName(), "新名字");
     EXPECT_EQ(refreshes->count, 0);
@@ -196,7 +196,7 @@ TEST_F(PhotographerEditorTest, LeavesOnlyAfterTheServiceConfirms) {
     stub_->script(kPhotographerSave, {StubAnswer::code("200", {{"code", 1}})});
     ASSERT_TRUE(ui::testing::tap(*editor_->doneButton()));
     waitIdle();
-    EXPECT_EQ(takeNotice(*clock_), Editor::kSavedNotice);
+    EXPECT_EQ(takeNotice(*clock_), PhotographerEditor::kSavedNotice);
     EXPECT_EQ(nav_->signIns, 1);
     EXPECT_EQ(refreshes->count, 1);
     auto sent = stub_->calls(kPhotographerSave).back();
@@ -205,9 +205,9 @@ TEST_F(PhotographerEditorTest, LeavesOnlyAfterTheServiceConfirms) {
 
 TEST_F(PhotographerEditorTest, RowsAndWorksFollowTheRecord) {
     open(0, card(14));
-    EXPECT_EQ(editor_->valueLabel(Editor::kNameRowTag)->text(), "阿光");
-    EXPECT_EQ(editor_->valueLabel(Editor::kRemarkRowTag)->text(), "擅长人像和街拍");
-    EXPECT_FALSE(editor_->valueLabel(Editor::kCityRowTag)->text().empty());
+    EXPECT_EQ(editor_->valueLabel(PhotographerEditor::kNameRowTag)->text(), "阿光");
+    EXPECT_EQ(editor_->valueLabel(PhotographerEditor::kRemarkRowTag)->text(), "擅长人像和街拍");
+    EXPECT_FALSE(editor_->valueLabel(PhotographerEditor::kCityRowTag)->text().empty());
     auto tiles = editor_->tiles();
     ASSERT_EQ(tiles.size(), 15u);
     EXPECT_TRUE(tiles[0]->imageStr().empty());
