@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ModelCardEditor/card_editor_save.h"
 #include "ModelCardEditor/editor_sheet_bar.h"
 #include "ModelCardEditor/model_card_check.h"
 #include "fnd/dispatch.h"
@@ -215,27 +216,15 @@ void ModelCardEditorController::comitAllInfo() {
     FND_ASSERT_MAIN_THREAD();
     if (isBusy() || !isLegalBeforeComit()) return;
     saving_ = true;
-    general_fun::showProgressView_in_view(view());
-    auto params = ModelCardEditorObject::transToStringForObject(editorObj_);
     auto self = std::static_pointer_cast<ModelCardEditorController>(shared_from_this());
-    fnd::dispatch::async_global([self, params = std::move(params)] {
-        auto answer = GRRequestUtility::postModelCardEditorWithDic(params);
-        const bool saved = answer && answer->isSuccess();
-        fnd::dispatch::async_main([self, saved] { self->finishSave(saved); });
-    });
+    card_editor_save::post(view(), editorObj_, [self](bool saved) { self->finishSave(saved); });
 }
 
 void ModelCardEditorController::finishSave(bool saved) {
     FND_ASSERT_MAIN_THREAD();
     saving_ = false;
-    general_fun::dismissProgressionAlter();
-    if (!saved) {
-        // The editor stays with the user's edits, so the save can be tried again.
-        factory::showAlterWithTitle(kSaveFailedNotice);
-        return;
-    }
-    factory::showAlterWithTitle(kSavedNotice);
-    fnd::NotificationCenter::defaultCenter().post(kRefreshNotification);
+    // A failed save leaves the editor with the user's edits, so it can be tried again.
+    if (!card_editor_save::announce(saved)) return;
     // What has been saved is now what a later change is measured against.
     originalEditorObj_ = editorObj_ ? editorObj_->copy() : nullptr;
     if (fromSignIn()) {

@@ -15,6 +15,7 @@
 #include "ModelCardEditor/SPEditorController.h"
 #include "ModelCardEditor/StylePriceEditorController.h"
 #include "ModelCardEditor/WorksEditorController.h"
+#include "ModelCardEditor/card_editor_save.h"
 #include "ModelCardEditor/card_picture_upload.h"
 #include "account/account_delegates.h"
 #include "general/GRPickerViewController.h"
@@ -52,10 +53,10 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     static constexpr int kWorksPage = 5000, kInfoPage = 5001, kStylePricePage = 5002;
     enum PickerTag { SexPicker = 0, CityPicker = 1, ChestCupPicker = 2, PeoplePicker = 3 };
     enum AlertTag { LeaveAlert = 0, DeleteWorkAlert = 1, SignInLeaveAlert = 2 };
-    static constexpr const char* kRefreshNotification = "notificationRefreshModelCard";
+    static constexpr const char* kRefreshNotification = card_editor_save::kRefreshNotification;
     static constexpr const char* kLeaveMessage = "您还未保存模特卡的编辑，是否要保存本次修改？";
-    static constexpr const char* kSavedNotice = "提交成功";
-    static constexpr const char* kSaveFailedNotice = "提交失败";
+    static constexpr const char* kSavedNotice = card_editor_save::kSavedNotice;
+    static constexpr const char* kSaveFailedNotice = card_editor_save::kSaveFailedNotice;
     static constexpr const char* kNoFreeStyleNotice = "风格已选完，不允许添加";
 
     ~ModelCardEditorController() override;

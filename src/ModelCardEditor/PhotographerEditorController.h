@@ -10,6 +10,7 @@
 #include "ModelCardEditor/PhotographerEditorData.h"
 #include "ModelCardEditor/RemarkEditorController.h"
 #include "ModelCardEditor/WorksEditorIcon.h"
+#include "ModelCardEditor/card_editor_save.h"
 #include "ModelCardEditor/card_picture_upload.h"
 #include "account/account_delegates.h"
 #include "general/GRPickerViewController.h"
@@ -48,9 +49,9 @@ class PhotographerEditorController : public base_nav_swipe_view_controller,
     static constexpr int kCityPickerTag = 1;
     enum AlertTag { LeaveAlert = 0, SignInLeaveAlert = 2 };
     static constexpr const char* kLeaveMessage = "您还未保存摄影师卡的编辑，是否要保存本次修改？";
-    static constexpr const char* kRefreshNotification = "notificationRefreshModelCard";
-    static constexpr const char* kSavedNotice = "提交成功";
-    static constexpr const char* kSaveFailedNotice = "提交失败";
+    static constexpr const char* kRefreshNotification = card_editor_save::kRefreshNotification;
+    static constexpr const char* kSavedNotice = card_editor_save::kSavedNotice;
+    static constexpr const char* kSaveFailedNotice = card_editor_save::kSaveFailedNotice;
 
     ~PhotographerEditorController() override;
     // Builds the screen and starts loading the card.

@@ -1,0 +1,38 @@
+#include "ModelCardEditor/card_editor_save.h"
+
+#include <utility>
+
+#include "ModelCardEditor/ModelCardEditorObject.h"
+#include "fnd/dispatch.h"
+#include "fnd/notification_center.h"
+#include "general/create_active_factory.h"
+#include "general/general_fun.h"
+#include "service/GRRequestUtility.h"
+#include "service/PostEditorRespObject.h"
+
+namespace zorvan::card_editor_save {
+
+void post(const std::shared_ptr<ui::View>& progressIn,
+          const std::shared_ptr<ModelCardEditorObject>& record,
+          std::function<void(bool saved)> done) {
+    general_fun::showProgressView_in_view(progressIn);
+    auto params = ModelCardEditorObject::transToStringForObject(record);
+    fnd::dispatch::async_global([params = std::move(params), done = std::move(done)]() mutable {
+        auto answer = GRRequestUtility::postModelCardEditorWithDic(params);
+        const bool saved = answer && answer->isSuccess();
+        fnd::dispatch::async_main([saved, done = std::move(done)] { done(saved); });
+    });
+}
+
+bool announce(bool saved) {
+    general_fun::dismissProgressionAlter();
+    if (!saved) {
+        factory::showAlterWithTitle(kSaveFailedNotice);
+        return false;
+    }
+    factory::showAlterWithTitle(kSavedNotice);
+    fnd::NotificationCenter::defaultCenter().post(kRefreshNotification);
+    return true;
+}
+
+}  // namespace zorvan::card_editor_save
