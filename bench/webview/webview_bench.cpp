@@ -115,6 +115,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     setUp(home);
+    // The first load starts the web process; the figures are for the loads after it, as the
+    // anchor's are.
+    if (!loadPage()) std::printf("the first load failed\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     web.reset();
