@@ -6,19 +6,18 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <dirent.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "fnd/run_loop.h"
 #include "net/request.h"
+#include "process_figures.h"
 #include "ui/web/web_engine_loader.h"
 #include "ui/web/webkit/web_display.h"
 #include "webview_page.h"
@@ -209,33 +208,6 @@ void report(const char* side, Cost load, Cost evaluate) {
                 1e6 * evaluate.cpu);
 }
 
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-// Web processes are spawned by this process (directly, or through a helper).
-int webProcesses() {
-    int count = 0;
-    DIR* proc = opendir("/proc");
-    if (!proc) return 0;
-    while (dirent* entry = readdir(proc)) {
-        std::ifstream comm(std::string("/proc/") + entry->d_name + "/comm");
-        std::string name;
-        if (!(comm >> name) || name.rfind("WebKitWebProces", 0) != 0) continue;
-        std::ifstream environ(std::string("/proc/") + entry->d_name + "/stat");
-        std::string pid, comm2, state;
-        long ppid = 0;
-        environ >> pid >> comm2 >> state >> ppid;
-        if (ppid == getpid()) ++count;
-    }
-    closedir(proc);
-    return count;
-}
-
 }  // namespace
 
 int main() {
@@ -253,8 +225,8 @@ int main() {
         return 1;
     }
     // Taken before the page engine adds a web process and pages of its own.
-    long resident = residentKilobytes();
-    int processes = webProcesses();
+    long resident = bench_webview::residentKilobytes();
+    int processes = bench_webview::webProcesses();
     Engine engine;
     bool engineRuns = engine.start() && engine.load() &&
                       engine.evaluate("records.length > 100 && document.title") == "Cards";

@@ -12,6 +12,7 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "net/url_cache.h"
+#include "process_figures.h"
 #include "ui/web/web_view.h"
 #include "webview_page.h"
 
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
     if (!loadPage()) std::printf("the first load failed\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("web view: resident %ld KB with one page, %d web process(es)\n",
+                bench_webview::residentKilobytes(), bench_webview::webProcesses());
     web.reset();
     delegate.reset();
     net::URLCache::setShared(nullptr);
