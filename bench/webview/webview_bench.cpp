@@ -12,6 +12,7 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "net/url_cache.h"
+#include "process_figures.h"
 #include "ui/web/web_view.h"
 #include "webview_page.h"
 
@@ -115,8 +116,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     setUp(home);
+    // The first load starts the web process; the figures are for the loads after it, as the
+    // anchor's are.
+    if (!loadPage()) std::printf("the first load failed\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("web view: resident %ld KB with one page, %d web process(es)\n",
+                bench_webview::residentKilobytes(), bench_webview::webProcesses());
     web.reset();
     delegate.reset();
     net::URLCache::setShared(nullptr);

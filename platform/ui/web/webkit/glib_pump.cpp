@@ -17,7 +17,9 @@ namespace {
 struct Pump {
     int epoll = -1;
     int timer = -1;
+    bool armed = false;  // the timer holds a time not yet reached
     std::vector<GPollFD> polled;
+    std::vector<GPollFD> lastPolled;       // what `watched` was made from
     std::map<int, std::uint32_t> watched;  // descriptor -> epoll events
 };
 
@@ -34,7 +36,17 @@ std::uint32_t epollEvents(gushort events) {
     return out;
 }
 
+bool samePolled(const std::vector<GPollFD>& a, const std::vector<GPollFD>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].fd != b[i].fd || a[i].events != b[i].events) return false;
+    return true;
+}
+
 void watch(Pump& p) {
+    // GLib asks for the same descriptors on nearly every turn: the epoll set stays as it is.
+    if (samePolled(p.polled, p.lastPolled)) return;
+    p.lastPolled = p.polled;
     std::map<int, std::uint32_t> wanted;
     for (const auto& fd : p.polled)
         wanted[fd.fd] |= epollEvents(fd.events);
@@ -61,6 +73,9 @@ void watch(Pump& p) {
 }
 
 void arm(Pump& p, gint timeoutMs) {
+    // Nothing to wait for and nothing armed: the timer is left alone.
+    if (timeoutMs < 0 && !p.armed) return;
+    p.armed = timeoutMs >= 0;
     itimerspec when{};
     if (timeoutMs >= 0) {
         // A zero it_value disarms a timerfd; "now" is the smallest time instead.
@@ -116,6 +131,7 @@ void install() {
         std::uint64_t expirations = 0;
         if (read(pump().timer, &expirations, sizeof expirations) < 0) {
         }
+        pump().armed = false;
         dispatchReady();
     });
     host.beforeWait(prepareWait);
