@@ -27,10 +27,10 @@ void post(const std::shared_ptr<ui::View>& progressIn,
 bool announce(bool saved) {
     general_fun::dismissProgressionAlter();
     if (!saved) {
-        factory::showAlterWithTitle(kSaveFailedNotice);
+        create_active_factory::showAlterWithTitle(kSaveFailedNotice);
         return false;
     }
-    factory::showAlterWithTitle(kSavedNotice);
+    create_active_factory::showAlterWithTitle(kSavedNotice);
     fnd::NotificationCenter::defaultCenter().post(kRefreshNotification);
     return true;
 }
