@@ -246,13 +246,17 @@ void WebView::Engine::failed(const WebError& error) {
 
 void WebView::Engine::fail(const WebError& error) {
     fnd::log::info("web view: load of %@ failed: %@", error.failingURL, error.description);
+    // What the ended load drew is read into the scroll view once, as a finished one is.
+    if (!loadOpen) damaged();
     if (auto target = delegate.lock()) target->webView_didFailLoadWithError(view, error);
 }
 
 void WebView::Engine::damaged() {
     pictureStale = true;
     view.setNeedsDisplay();
-    if (reflectPosted) return;
+    // Reading the page's scroll is a round trip to it: while a load is under way its end
+    // reads it once.
+    if (reflectPosted || loadOpen) return;
     reflectPosted = true;
     std::weak_ptr<int> weak = alive;
     fnd::RunLoop::main().post([this, weak] {

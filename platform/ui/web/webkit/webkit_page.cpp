@@ -261,6 +261,7 @@ struct WebKitPage::Impl {
     // page keeps the service's origin) in place of the web process's attempt, which is dropped.
     std::string servingDocument;
     ServedAnswer servedDocument;
+    bool servedDirectly = false;  // servingDocument was loaded from its answer at once
 
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
@@ -315,7 +316,11 @@ struct WebKitPage::Impl {
                 if (self->hooks.started) self->hooks.started();
                 return;
             }
+            // The document loaded from its answer is still asked about by the web process.
+            std::string direct = self->servedDirectly ? self->servingDocument : std::string();
             self->cancelRetry();
+            self->servingDocument = direct;
+            self->servedDirectly = !direct.empty();
             self->loading = true;
             if (self->hooks.started) self->hooks.started();
         } else if (event == WEBKIT_LOAD_FINISHED && self->loading) {
@@ -438,6 +443,7 @@ struct WebKitPage::Impl {
         retryURL.clear();
         servingDocument.clear();
         servedDocument = ServedAnswer{};
+        servedDirectly = false;
     }
 
     static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -556,6 +562,22 @@ void WebKitPage::load(const net::Request& request) {
     if (!impl_->view) return;
     impl_->cancelRetry();
     impl_->lastRequest = request;
+    // A page the owner serves is loaded from its answer as the content of its own address (so
+    // it keeps that origin) at once: the web process never asks for it, which would take a
+    // second navigation.
+    if (request.method == "GET" && impl_->hooks.serve && loadsHere(request.url) &&
+        request.url.rfind("http", 0) == 0) {
+        if (auto answer = impl_->hooks.serve(request); answer && utf8HTML(*answer)) {
+            // The engine puts no load of given text to the policy: it is asked here, once.
+            if (impl_->hooks.policy && !impl_->hooks.policy(request, NavigationType::Other)) return;
+            impl_->lastNavigation = {request.url, request.method};
+            impl_->servingDocument = request.url;
+            impl_->servedDirectly = true;
+            webkit_web_view_load_alternate_html(impl_->view, answer->body.c_str(),
+                                                request.url.c_str(), request.url.c_str());
+            return;
+        }
+    }
     loadRequest(impl_->view, request);
 }
 

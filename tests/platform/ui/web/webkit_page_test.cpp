@@ -546,5 +546,25 @@ TEST_F(WebKitPageTest, AServedDocumentKeepsItsAddressAndOrigin) {
     EXPECT_EQ(server.requestCount(), 1u);
 }
 
+TEST_F(WebKitPageTest, AServedDocumentTheOwnerRefusesIsNotLoadedAndThePageStays) {
+    html("/a.html", "<title>A</title>");
+    ASSERT_TRUE(load("/a.html"));
+    ui::ServedAnswer document;
+    document.mimeType = "text/html; charset=utf-8";
+    document.body = "<title>refused</title>";
+    served[server.url("/pkg/refused.html")] = document;
+    refuse = [](const std::string& url) { return url.find("refused") != std::string::npos; };
+    int startedBefore = started;
+    page->load(net::Request::get(server.url("/pkg/refused.html")));
+    const std::string question = "other:" + server.url("/pkg/refused.html");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return !asked.empty() && asked.back() == question; }, 10));
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_EQ(started, startedBefore);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(page->url(), server.url("/a.html"));
+    EXPECT_EQ(page->title(), "A");
+}
+
 }  // namespace
 }  // namespace zorvan::testing
