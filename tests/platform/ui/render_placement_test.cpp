@@ -239,4 +239,50 @@ TEST_F(RenderPlacementTest, PictureDrawnAtItsPixelSizeFollowsSizeAndPicture) {
     }
 }
 
+// A scaled picture whose edges fall inside device pixels is kept padded out to whole pixels and
+// clipped to its place when copied: the pixels stay those of drawing it in place, edges too.
+TEST_F(RenderPlacementTest, PictureWithEdgesInsidePixelsMatchesDrawingInPlace) {
+    // 7 × 5 pixels at scale 1, every pixel different, so resampling shows at every edge.
+    gfx::Context c({7, 5}, 1);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            c.setFillColor(gfx::Color::rgb255(36 * x, 60 * y, (x + y) % 2 * 255, 200 + 10 * y));
+            c.fillRect({float(x), float(y), 1, 1});
+        }
+    auto picture = c.makeImage();
+    auto root = fnd::make<ui::View>(gfx::Rect{0, 0, 24, 16});
+    auto view = fnd::make<ui::ImageView>(picture);
+    root->addSubview(view);
+    struct Step {
+        const char* name;
+        gfx::Rect frame;
+        float scale;
+    };
+    const std::vector<Step> steps = {
+        {"fractional edges", {1.3f, 2.1f, 10.45f, 7.7f}, 2},
+        {"again, from the kept bitmap", {1.3f, 2.1f, 10.45f, 7.7f}, 2},
+        {"moved by a fraction of a pixel", {1.55f, 2.35f, 10.45f, 7.7f}, 2},
+        {"a whole-pixel origin, fractional size", {2, 3, 9.3f, 6.1f}, 2},
+        {"scale 3", {0.4f, 1.2f, 11.1f, 8.05f}, 3},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        view->setFrame(s.frame);
+        auto image = ui::render(*root, s.scale);
+        ASSERT_NE(image, nullptr);
+        gfx::Context expected(root->bounds().size, s.scale);
+        // The view's corner lands on the nearest device pixel; its far edges stay where they fall.
+        expected.translate(std::round(s.frame.x() * s.scale) / s.scale,
+                           std::round(s.frame.y() * s.scale) / s.scale);
+        expected.drawImage(picture, {{0, 0}, s.frame.size});
+        auto want = expected.makeImage();
+        ASSERT_EQ(image->pixelWidth(), want->pixelWidth());
+        int mismatches = 0;
+        for (int y = 0; y < want->pixelHeight(); ++y)
+            for (int x = 0; x < want->pixelWidth(); ++x)
+                mismatches += image->pixel(x, y) != want->pixel(x, y);
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 }  // namespace
