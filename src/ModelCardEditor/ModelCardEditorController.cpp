@@ -83,10 +83,10 @@ void ModelCardEditorController::buildBottomBar() {
     line->setImage(gfx::Image::named("FoundLineHorizontal.png"));
     bottomBarView_->addSubview(line);
     auto self = shared_from_this();
-    for (const auto& spec : kBottomButtons) {
-        auto button = fnd::make<ui::Button>(factory::set_sub_frame({spec.x, 0, spec.width, 100}));
-        button->setTag(spec.tag);
-        const std::string name = spec.picture;
+    for (const auto& tab : kBottomButtons) {
+        auto button = fnd::make<ui::Button>(factory::set_sub_frame({tab.x, 0, tab.width, 100}));
+        button->setTag(tab.tag);
+        const std::string name = tab.picture;
         button->setImage_forState(gfx::Image::named(name + "Normol.png"), ui::ControlState::Normal);
         for (auto state : {ui::ControlState::Highlighted, ui::ControlState::Selected})
             button->setImage_forState(gfx::Image::named(name + "Select.png"), state);
@@ -138,8 +138,8 @@ void ModelCardEditorController::clickBottomBar(ui::Button& button) {
 
 void ModelCardEditorController::showWhichEditor(int pageTag) {
     if (pageTag != kWorksPage && pageTag != kInfoPage && pageTag != kStylePricePage) return;
-    for (const auto& spec : kBottomButtons)
-        if (auto button = bottomButton(spec.tag)) button->setSelected(spec.tag == pageTag);
+    for (const auto& tab : kBottomButtons)
+        if (auto button = bottomButton(tab.tag)) button->setSelected(tab.tag == pageTag);
     worksPage_->setHidden(pageTag != kWorksPage);
     infoEditor_->view()->setHidden(pageTag != kInfoPage);
     stylePriceEditor_->view()->setHidden(pageTag != kStylePricePage);
