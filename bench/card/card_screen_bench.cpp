@@ -8,7 +8,6 @@
 // drawing is left out), for a picture whose file was just written, beside the same announcement
 // while every picture is already in memory (the anchor); the ratio should stay within 2.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <chrono>
 #include <ctime>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "ModelPhotographerCard/ModelCardController.h"
+#include "common/pin_one_core.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
@@ -212,29 +212,10 @@ BENCHMARK(BM_PictureAnnouncementBesideInMemory)->Unit(benchmark::kMillisecond)->
 
 }  // namespace
 
-namespace {
-
-// Keeps the run on one core, as the figures are stated for one.
-void pinToOneCore() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed)) continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
-        return;
-    }
-}
-
-}  // namespace
-
 // The main of every card bench: a fresh home and a loopback service answering the card. Nothing
 // is asked of the picture host, as every picture is on disk before the card opens.
 int main(int argc, char** argv) {
-    pinToOneCore();
+    bench_support::pinToOneCore();
     fnd::RunLoop::main().bindToCurrentThread();
     zorvan::testing::TempDir home;
     fnd::Sandbox::setHome(home.path());

@@ -9,7 +9,6 @@
 // and city tables: at most 4 ms.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 
 #include "ModelCardEditor/InfoEditorController.h"
 #include "ModelCardEditor/card_picture_upload.h"
+#include "common/pin_one_core.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
@@ -186,25 +186,10 @@ void BM_InfoPageRefreshOnAnnouncement(benchmark::State& state) {
 }
 BENCHMARK(BM_InfoPageRefreshOnAnnouncement)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// Keeps the run on one core, as the figures are stated for one.
-void pinToOneCore() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed)) continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
-        return;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    pinToOneCore();
+    bench_support::pinToOneCore();
     fnd::RunLoop::main().bindToCurrentThread();
     zorvan::testing::TempDir home;
     fnd::Sandbox::setHome(home.path());

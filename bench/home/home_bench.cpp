@@ -7,7 +7,6 @@
 // table layout they cause; the decoding happens on the screens' own queue and drawing the
 // frame is left out.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -25,6 +24,7 @@
 #include "UtilityTableControl/qiv_hot_ad_bar.h"
 #include "UtilityTableControl/qiv_hot_ctl.h"
 #include "UtilityTableControl/qiv_hot_tag_model.h"
+#include "common/pin_one_core.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
@@ -238,25 +238,10 @@ void BM_PictureAnnouncements(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureAnnouncements)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the run on one core, as the figures are stated for one.
-void pinToOneCore() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed)) continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
-        return;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    pinToOneCore();
+    bench_support::pinToOneCore();
     fnd::RunLoop::main().bindToCurrentThread();
     zorvan::testing::TempDir home;
     fnd::Sandbox::setHome(home.path());
