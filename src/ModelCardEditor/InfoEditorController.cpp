@@ -52,22 +52,8 @@ InfoEditorController::~InfoEditorController() {
 }
 
 void InfoEditorController::viewDidLoad() {
-    view()->setFrame(editor_page_frame());
-    view()->setBackgroundColor(gfx::Color::clearColor());
-    auto self = std::static_pointer_cast<InfoEditorController>(shared_from_this());
-    std::weak_ptr<InfoEditorController> weak = self;
-    // Whoever posts it, the reload runs on the main queue.
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self, picture_download::kWrittenNotification, [weak](const fnd::Notification&) {
-            fnd::dispatch::async_main([weak] {
-                if (auto page = weak.lock(); page && page->tableView_)
-                    page->tableView_->reloadData();
-            });
-        });
-    tableView_ = editor_page_table(view()->bounds());
-    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    view()->addSubview(tableView_);
+    tableView_ = install_editor_page_table(
+        std::static_pointer_cast<InfoEditorController>(shared_from_this()));
 }
 
 void InfoEditorController::reloadInfoDataWithObject(std::shared_ptr<ModelCardEditorObject> record) {

@@ -80,22 +80,8 @@ WorksEditorController::~WorksEditorController() {
 }
 
 void WorksEditorController::viewDidLoad() {
-    view()->setFrame(editor_page_frame());
-    view()->setBackgroundColor(gfx::Color::clearColor());
-    auto self = std::static_pointer_cast<WorksEditorController>(shared_from_this());
-    std::weak_ptr<WorksEditorController> weak = self;
-    // Whoever posts it, the reload runs on the main queue.
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self, picture_download::kWrittenNotification, [weak](const fnd::Notification&) {
-            fnd::dispatch::async_main([weak] {
-                if (auto page = weak.lock(); page && page->tableView_)
-                    page->tableView_->reloadData();
-            });
-        });
-    tableView_ = editor_page_table(view()->bounds());
-    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    view()->addSubview(tableView_);
+    tableView_ = install_editor_page_table(
+        std::static_pointer_cast<WorksEditorController>(shared_from_this()));
 }
 
 void WorksEditorController::reloadWorksDataWithObject(

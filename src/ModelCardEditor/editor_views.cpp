@@ -1,8 +1,12 @@
 #include "ModelCardEditor/editor_views.h"
 
+#include "ModelCardEditor/editor_sheet_bar.h"
+#include "fnd/dispatch.h"
+#include "fnd/notification_center.h"
 #include "general/NSColor.h"
 #include "general/create_active_factory.h"
 #include "gfx/image.h"
+#include "service/picture_download.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/table_view.h"
@@ -54,6 +58,26 @@ std::shared_ptr<ui::TableViewCell> editor_page_cell(ui::TableView& table,
     cell->contentView()->setBackgroundColor(gfx::Color::clearColor());
     build(*cell->contentView());
     return cell;
+}
+
+std::shared_ptr<ui::TableView> install_editor_page_table(
+    ui::View& pageView, const std::shared_ptr<fnd::Object>& observer,
+    std::weak_ptr<ui::TableViewDataSource> source, std::weak_ptr<ui::TableViewDelegate> delegate) {
+    pageView.setFrame(editor_page_frame());
+    pageView.setBackgroundColor(gfx::Color::clearColor());
+    auto table = editor_page_table(pageView.bounds());
+    std::weak_ptr<ui::TableView> weak = table;
+    // Whoever posts it, the reload runs on the main queue.
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        observer, picture_download::kWrittenNotification, [weak](const fnd::Notification&) {
+            fnd::dispatch::async_main([weak] {
+                if (auto shown = weak.lock()) shown->reloadData();
+            });
+        });
+    table->setDataSource(std::move(source));
+    table->setDelegate(std::move(delegate));
+    pageView.addSubview(table);
+    return table;
 }
 
 }  // namespace zorvan

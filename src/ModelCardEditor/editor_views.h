@@ -13,8 +13,14 @@ class ImageView;
 class Label;
 class TableView;
 class TableViewCell;
+class TableViewDataSource;
+class TableViewDelegate;
 class View;
 }  // namespace ui
+
+namespace fnd {
+class Object;
+}
 
 namespace zorvan {
 
@@ -34,6 +40,20 @@ std::shared_ptr<ui::View> editor_line(float designY, float designX = 0);
 
 // A page's table: the page's bounds, background "eeeeee", no separators.
 std::shared_ptr<ui::TableView> editor_page_table(const gfx::Rect& bounds);
+
+// Sets a page's view up (editor frame, clear background) with its table, the page its source and
+// delegate, reloaded on the main queue whenever a downloaded picture is written. The observer is
+// `page`, which removes it when it goes.
+template <class Page>
+std::shared_ptr<ui::TableView> install_editor_page_table(const std::shared_ptr<Page>& page);
+std::shared_ptr<ui::TableView> install_editor_page_table(
+    ui::View& pageView, const std::shared_ptr<fnd::Object>& observer,
+    std::weak_ptr<ui::TableViewDataSource> source, std::weak_ptr<ui::TableViewDelegate> delegate);
+
+template <class Page>
+std::shared_ptr<ui::TableView> install_editor_page_table(const std::shared_ptr<Page>& page) {
+    return install_editor_page_table(*page->view(), page, page, page);
+}
 
 // The page's one cell, reused under "worksCell"; `build` fills a new cell's content once.
 std::shared_ptr<ui::TableViewCell> editor_page_cell(ui::TableView& table,
