@@ -11,6 +11,7 @@
 #include "fnd/run_loop.h"
 #include "net/multi_worker.h"
 #include "net/transfer.h"
+#include "net/transfer_gate.h"
 
 namespace net {
 namespace {
@@ -118,6 +119,9 @@ HttpClient& HttpClient::shared() {
 }
 
 Response HttpClient::send(const Request& request) {
+    detail::TransferGate::Pass pass(detail::TransferGate::instance());
+    if (!pass.passed())
+        return Response::failure(TransportErrorCode::Cancelled, "the program is ending");
     detail::Transfer transfer(request, impl_->options());
     void* easy = impl_->takeHandle();
     if (!easy) return Response::failure(TransportErrorCode::Other, "out of handles");

@@ -1,6 +1,7 @@
 #include "net/multi_worker.h"
 
 #include "fnd/run_loop.h"
+#include "net/transfer_gate.h"
 
 #include <curl/curl.h>
 
@@ -142,26 +143,30 @@ void MultiWorker::run() {
             std::unique_lock lock(mutex_);
             // With nothing running there is nothing for libcurl to do: sleep until work comes.
             wakeup_.wait(lock, [&] {
-                return stopping_ || !inbox_.empty() || !cancels_.empty() ||
-                       !active_.empty();
+                return stopping_ || !inbox_.empty() || !cancels_.empty() || !active_.empty();
             });
             if (stopping_) return;
             incoming.swap(inbox_);
             cancels.swap(cancels_);
         }
-        for (auto& job : incoming)
-            startJob(std::move(job));
-        for (std::uint64_t id : cancels)
-            finishJob(id, &cancelled, 0);
+        {
+            // Once the program is ending this thread leaves libcurl alone (see TransferGate).
+            TransferGate::Pass pass(TransferGate::instance());
+            if (!pass.passed()) return;
+            for (auto& job : incoming)
+                startJob(std::move(job));
+            for (std::uint64_t id : cancels)
+                finishJob(id, &cancelled, 0);
 
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            void* priv = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-            finishJob(reinterpret_cast<std::uint64_t>(priv), nullptr, msg->data.result);
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                void* priv = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+                finishJob(reinterpret_cast<std::uint64_t>(priv), nullptr, msg->data.result);
+            }
         }
         if (!active_.empty()) curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }

@@ -5,7 +5,10 @@
 #include <array>
 #include <asio.hpp>
 #include <asio/ssl.hpp>
+#include <chrono>
+#include <cstdlib>
 #include <deque>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -16,14 +19,22 @@ namespace {
 
 using asio::ip::tcp;
 
-// One I/O thread serves every stream socket; it lives for the whole process.
+// One I/O thread serves every stream socket; it lives until the program ends. Then it is
+// stopped before OpenSSL (started when its library loaded) frees what a handshake may be using.
 asio::io_context& socketIoContext() {
     static asio::io_context* context = [] {
         auto* io = new asio::io_context(1);
+        static std::promise<void> ran;
+        static std::future<void> ranOut = ran.get_future();
         std::thread([io] {
             auto guard = asio::make_work_guard(*io);
             io->run();
+            ran.set_value();
         }).detach();
+        std::atexit([] {
+            socketIoContext().stop();
+            ranOut.wait_for(std::chrono::seconds(2));
+        });
         return io;
     }();
     return *context;

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "fnd/run_loop.h"
+#include "net/transfer_gate.h"
 
 namespace net::detail {
 namespace {
@@ -27,6 +28,8 @@ size_t writeHeader(char* data, size_t size, size_t count, void* self) {
 int onTransferInfo(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                    curl_off_t ulNow) {
     auto clamp = [](curl_off_t v) { return static_cast<std::uint64_t>(v < 0 ? 0 : v); };
+    // The program is ending: stop, so nothing is inside libcurl when OpenSSL is torn down.
+    if (TransferGate::instance().closing()) return 1;
     static_cast<Transfer*>(self)->progress(clamp(dlTotal), clamp(dlNow), clamp(ulTotal),
                                            clamp(ulNow));
     return 0;
@@ -176,11 +179,10 @@ bool Transfer::prepare(void* handle) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, writeHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    if (onProgress_) {
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    }
+    // Always called back: besides reporting progress, it aborts transfers when the program ends.
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 
     bool hasContentType = false, hasExpect = false;
     curl_slist* list = nullptr;

@@ -2,9 +2,13 @@
 // download worker, a global queue): it is never destroyed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "net/http_client.h"
+#include "support/raw_tcp_server.h"
+#include "support/test_ca.h"
 
 namespace {
 
@@ -22,6 +26,34 @@ TEST(HttpClientExitDeathTest, SendingWhileTheProgramEndsIsSafe) {
             // construction registered for the program's end.
             std::atexit(sendAtExit);
             net::HttpClient::shared().send(net::Request::get("http://127.0.0.1:1/"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HttpClientExitDeathTest, TlsTransfersOnOtherThreadsWhileTheProgramEndsAreSafe) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Each connection is closed on accept, so every send sets up TLS afresh (reading
+            // the trusted certificates into OpenSSL) as fast as it can.
+            zorvan::testing::RawTcpServer server;
+            server.setScript(zorvan::testing::RawTcpServer::Script::closing());
+            const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
+            const std::string ca = zorvan::testing::TestCA::shared().caFile();
+            std::atomic<int> sends{0};
+            for (int t = 0; t < 3; ++t)
+                std::thread([&] {
+                    for (;;) {
+                        net::HttpClient client;  // a fresh certificate store each time
+                        client.setCAFile(ca);
+                        client.send(net::Request::get(url));
+                        client.sendAsync(net::Request::get(url), nullptr);
+                        ++sends;
+                    }
+                }).detach();
+            while (sends < 3)
+                std::this_thread::yield();
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
