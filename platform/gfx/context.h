@@ -124,6 +124,9 @@ class Context {
     // picture keeps its caps). Uses the current alpha, blend mode and interpolation.
     void drawImage(const Image& image, const Rect& r);
     void drawImage(const ImagePtr& image, const Rect& r);
+    // Like drawImage for a picture without caps, but its edge pixels carry on past the rectangle
+    // instead of fading at it: for a bitmap whose copy is clipped to the rectangle later.
+    void drawImagePadded(const Image& image, const Rect& r);
     // Draws the picture upright at its point size with its top left at the point.
     void drawImage(const ImagePtr& image, Point at);
     // Tiles the picture (upright, at its point size) from the rectangle's origin.

@@ -39,6 +39,35 @@ void drawPart(Context::Impl& impl, cairo_surface_t* upright, double sx, double s
     cairo_surface_destroy(part);
 }
 
+void drawPlain(Context::Impl& impl, const Image& image, const Rect& dst, cairo_filter_t filter,
+               bool clipped) {
+    cairo_t* cr = impl.cr;
+    const auto& px = image.pixelStorage();
+    bool swap = detail::swapsSides(image.orientation());
+    double uprightW = swap ? px->height : px->width;
+    double uprightH = swap ? px->width : px->height;
+    cairo_save(cr);
+    cairo_translate(cr, dst.x(), dst.y());
+    cairo_scale(cr, dst.width() / uprightW, dst.height() / uprightH);
+    cairo_matrix_t m = detail::orientationMatrix(image.orientation(), px->width, px->height);
+    cairo_transform(cr, &m);
+    cairo_surface_t* surface = detail::surfaceFor(px);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    if (clipped) {
+        paintClipped(impl, px->width, px->height);
+    } else {
+        double a = impl.state().alpha;
+        if (a >= 1)
+            cairo_paint(cr);
+        else
+            cairo_paint_with_alpha(cr, a);
+    }
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
 // One axis of a stretchable picture: source and destination spans of the three parts.
 struct Spans {
     double src[4];  // part edges in source points
@@ -121,25 +150,21 @@ void Context::drawImage(const Image& image, const Rect& r) {
             cairo_surface_destroy(surface);
         }
     } else {
-        const auto& px = image.pixelStorage();
-        bool swap = detail::swapsSides(image.orientation());
-        double uprightW = swap ? px->height : px->width;
-        double uprightH = swap ? px->width : px->height;
-        cairo_save(cr);
-        cairo_translate(cr, dst.x(), dst.y());
-        cairo_scale(cr, dst.width() / uprightW, dst.height() / uprightH);
-        cairo_matrix_t m = detail::orientationMatrix(image.orientation(), px->width, px->height);
-        cairo_transform(cr, &m);
-        cairo_surface_t* surface = detail::surfaceFor(px);
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), filter);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        paintClipped(*impl_, px->width, px->height);
-        cairo_restore(cr);
-        cairo_surface_destroy(surface);
+        drawPlain(*impl_, image, dst, filter, true);
     }
 
     cairo_new_path(cr);
+    cairo_append_path(cr, savedPath);
+    cairo_path_destroy(savedPath);
+}
+
+void Context::drawImagePadded(const Image& image, const Rect& r) {
+    if (image.isStretchable()) return drawImage(image, r);
+    if (!isValid() || r.isNull() || r.width() == 0 || r.height() == 0) return;
+    cairo_t* cr = impl_->cr;
+    cairo_path_t* savedPath = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    drawPlain(*impl_, image, r.standardized(), detail::filterFor(impl_->state().quality), false);
     cairo_append_path(cr, savedPath);
     cairo_path_destroy(savedPath);
 }

@@ -152,57 +152,81 @@ bool ImageView::drawsWithinBounds() const {
 // Beyond this many pixels a stretched or scaled picture is drawn each time rather than kept.
 constexpr std::int64_t kMostKeptPixels = 1024 * 1024;
 
-gfx::ImagePtr ImageView::drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
-                                          const gfx::Rect& target) {
-    if (animating_) return nullptr;  // the frames change on their own
+ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
+                                            const gfx::Rect& target) {
+    if (animating_) return {};  // the frames change on their own
     const gfx::AffineTransform d = context.deviceTransform();
     // Drawn in a bitmap of one scale: the same on both axes, upright and unturned.
-    if (d.b != 0 || d.c != 0 || d.a <= 0 || d.a != d.d) return nullptr;
+    if (d.b != 0 || d.c != 0 || d.a <= 0 || d.a != d.d) return {};
     const gfx::Rect r = d.apply(target);
     const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
-    if (!whole(r.minX()) || !whole(r.minY()) || !whole(r.maxX()) || !whole(r.maxY()))
-        return nullptr;
-    const int w = static_cast<int>(std::lround(r.width()));
-    const int h = static_cast<int>(std::lround(r.height()));
-    if (w <= 0 || h <= 0 || std::int64_t(w) * h > kMostKeptPixels) return nullptr;
+    const bool onGrid = whole(r.minX()) && whole(r.minY()) && whole(r.maxX()) && whole(r.maxY());
+    // Edges inside device pixels: a stretchable picture's caps would move on the grid, so only a
+    // plain one is kept, padded out to whole pixels and clipped to its place when copied.
+    if (!onGrid && image->isStretchable()) return {};
+    const auto outward = [&](float v, bool up) {
+        return whole(v) ? std::round(v) : (up ? std::ceil(v) : std::floor(v));
+    };
+    const float x0 = outward(r.minX(), false), y0 = outward(r.minY(), false);
+    const int w = static_cast<int>(outward(r.maxX(), true) - x0);
+    const int h = static_cast<int>(outward(r.maxY(), true) - y0);
+    if (w <= 0 || h <= 0 || std::int64_t(w) * h > kMostKeptPixels) return {};
     const gfx::Size upright = image->size();
-    if (!image->isStretchable() && std::lround(upright.width * image->scale()) == w &&
+    if (onGrid && !image->isStretchable() && std::lround(upright.width * image->scale()) == w &&
         std::lround(upright.height * image->scale()) == h)
-        return nullptr;  // drawn as it is, a copy already
+        return {};  // drawn as it is, a copy already
+    const gfx::Rect inner = onGrid ? gfx::Rect{0, 0, float(w), float(h)}
+                                   : gfx::Rect{r.minX() - x0, r.minY() - y0, r.width(), r.height()};
     const gfx::InterpolationQuality quality = context.interpolationQuality();
+    const float scale = d.a;
+    const gfx::Size size{float(w) / scale, float(h) / scale};
     if (drawn_.from != image || drawn_.quality != quality || !drawn_.image ||
-        drawn_.image->pixelWidth() != w || drawn_.image->pixelHeight() != h) {
+        drawn_.image->pixelWidth() != w || drawn_.image->pixelHeight() != h ||
+        drawn_.inner != inner) {
         // In points at the device scale, as on screen: stretchable caps keep their size.
-        const float scale = d.a;
-        const gfx::Size size{float(w) / scale, float(h) / scale};
         gfx::Context bitmap(size, scale);
         bitmap.setInterpolationQuality(quality);
-        bitmap.drawImage(image, {{0, 0}, size});
-        drawn_ = {image, quality, bitmap.makeImage()};
+        const gfx::Rect place{inner.x() / scale, inner.y() / scale, inner.width() / scale,
+                              inner.height() / scale};
+        if (onGrid)
+            bitmap.drawImage(image, place);
+        else
+            bitmap.drawImagePadded(*image, place);
+        drawn_ = {image, quality, inner, bitmap.makeImage()};
     }
-    return drawn_.image;
+    const gfx::Rect at = d.inverted().apply(gfx::Rect{x0, y0, float(w), float(h)});
+    return {drawn_.image, at, !onGrid};
 }
 
 void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
     auto image = displayedImage();
     if (!image) return;
     gfx::Rect target = rectForContentMode(contentMode(), image->size(), bounds());
-    // Stretched or scaled onto whole device pixels, the picture is drawn once at that size and
-    // copied on later frames: the same pixels, without resampling each time.
-    if (auto drawn = drawnAtPixelSize(context, image, target)) image = std::move(drawn);
-    if (adjustment_ == Adjustment::None) {
-        context.drawImage(image, target);
-        return;
+    // Stretched or scaled, the picture is drawn once at its device pixel size and copied on
+    // later frames, without resampling each time. Where its edges fall inside device pixels the
+    // copy is clipped to them, which can differ from drawing in place by a rounding step there.
+    Kept kept = drawnAtPixelSize(context, image, target);
+    const bool clip = kept.image && kept.clip;
+    if (clip) {
+        context.save();
+        context.clipToRect(target);
     }
-    // Tint the picture's own pixels only.
-    context.beginTransparencyLayer(1);
-    context.drawImage(image, target);
-    context.setBlendMode(gfx::BlendMode::SourceAtop);
-    context.setFillColor(adjustment_ == Adjustment::Darken ? gfx::Color::white(0, 0.3f)
-                                                           : gfx::Color::white(1, 0.5f));
-    context.fillRect(target);
-    context.setBlendMode(gfx::BlendMode::Normal);
-    context.endTransparencyLayer();
+    const gfx::Rect place = kept.image ? kept.at : target;
+    if (kept.image) image = std::move(kept.image);
+    if (adjustment_ == Adjustment::None) {
+        context.drawImage(image, place);
+    } else {
+        // Tint the picture's own pixels only.
+        context.beginTransparencyLayer(1);
+        context.drawImage(image, place);
+        context.setBlendMode(gfx::BlendMode::SourceAtop);
+        context.setFillColor(adjustment_ == Adjustment::Darken ? gfx::Color::white(0, 0.3f)
+                                                               : gfx::Color::white(1, 0.5f));
+        context.fillRect(target);
+        context.setBlendMode(gfx::BlendMode::Normal);
+        context.endTransparencyLayer();
+    }
+    if (clip) context.restore();
 }
 
 }  // namespace ui

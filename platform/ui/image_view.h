@@ -70,8 +70,15 @@ class ImageView : public View {
 
   private:
     const std::vector<gfx::ImagePtr>& currentFrames() const;
-    gfx::ImagePtr drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
-                                   const gfx::Rect& target);
+    // A kept copy of the picture drawn into `target`, covering the device pixels it touches:
+    // drawn at `at` (user space) and, when `target` has edges inside device pixels, clipped to it.
+    struct Kept {
+        gfx::ImagePtr image;
+        gfx::Rect at;
+        bool clip = false;
+    };
+    Kept drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
+                          const gfx::Rect& target);
 
     gfx::ImagePtr image_;
     gfx::ImagePtr highlightedImage_;
@@ -88,6 +95,7 @@ class ImageView : public View {
     struct Drawn {
         gfx::ImagePtr from;
         gfx::InterpolationQuality quality = gfx::InterpolationQuality::Default;
+        gfx::Rect inner;  // the picture's place inside the copy, in device pixels
         gfx::ImagePtr image;
     } drawn_;
 };
