@@ -55,6 +55,12 @@ void scrollOneFrame(ui::TableView& table) {
 double scrollFrames(benchmark::State& state, ui::Window& window, ui::TableView& table) {
     gfx::Context context({320, 568}, 2, true);
     table.layoutIfNeeded();
+    // One pass through the whole content first: what is measured is steady scrolling, not the
+    // first showing of each row (both tables are treated alike).
+    do {
+        scrollOneFrame(table);
+        ui::renderInContext(window, context);
+    } while (table.contentOffset().y > 0);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         scrollOneFrame(table);

@@ -97,6 +97,19 @@ void Path::addRect(const Rect& r) {
     close();
 }
 
+std::optional<Rect> Path::asRect() const {
+    const auto& e = elements_;
+    if (e.size() != 5 || e[0].op != Op::Move || e[4].op != Op::Close) return std::nullopt;
+    for (int i = 1; i < 4; ++i)
+        if (e[i].op != Op::Line) return std::nullopt;
+    const Point a = e[0].p[0], b = e[1].p[0], c = e[2].p[0], d = e[3].p[0];
+    // Each side upright: either the first side runs along x, or along y.
+    const bool alongX = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+    const bool alongY = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+    if (!alongX && !alongY) return std::nullopt;
+    return Rect(a.x, a.y, c.x - a.x, c.y - a.y).standardized();
+}
+
 void Path::addEllipse(const Rect& r) {
     if (r.isNull()) return;
     Rect s = r.standardized();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "gfx/affine_transform.h"
@@ -39,6 +40,8 @@ class Path {
     Point currentPoint() const { return current_; }
     // Bounding box of all points, control points included; Rect::null() when empty.
     Rect bounds() const;
+    // The rectangle when the path is exactly one closed, upright rectangle (as addRect makes).
+    std::optional<Rect> asRect() const;
 
   private:
     std::vector<Element> elements_;

@@ -159,10 +159,12 @@ void endMask(gfx::Context& ctx, const Layer& layer) {
 // when that is known: its bounds when it clips to them, else the bounds of views that say
 // their drawing keeps inside them, joined with their subviews'. Shadows, sublayers, masks and
 // layers that draw themselves leave it unknown.
-std::optional<gfx::Rect> drawingExtent(View& view, const Layer::Presentation& p) {
+std::optional<gfx::Rect> drawingExtent(View& view, const Layer::Presentation& p,
+                                       bool withoutMask = false) {
     Layer& layer = view.layer();
     if (layer.masksToBounds()) return p.bounds;
-    if (typeid(layer) != typeid(Layer) || !layer.sublayers().empty() || layer.mask() ||
+    if (typeid(layer) != typeid(Layer) || !layer.sublayers().empty() ||
+        (layer.mask() && !withoutMask) ||
         (layer.shadowOpacity() > 0 && layer.shadowColor().alpha() > 0) || !view.drawsWithinBounds())
         return std::nullopt;
     gfx::Rect extent = p.bounds;
@@ -194,6 +196,18 @@ void beginGroup(gfx::Context& ctx, View& view, const Layer::Presentation& p) {
 
 bool axisAligned(const gfx::AffineTransform& t) {
     return t.b == 0 && t.c == 0;
+}
+
+// A mask that is an upright rectangle holding everything the view draws hides nothing; its
+// clip would only cost time.
+bool maskHidesNothing(View& view, const Layer::Presentation& p) {
+    auto* shape = dynamic_cast<ShapeLayer*>(view.layer().mask().get());
+    if (!shape) return false;
+    auto rect = shape->path().asRect();
+    const gfx::AffineTransform place = toSuper(shape->presentation());
+    if (!rect || !axisAligned(place)) return false;
+    auto extent = drawingExtent(view, p, true);
+    return extent && place.apply(*rect).contains(*extent);
 }
 
 // Where a subview is drawn: its space in device pixels with its top-left corner moved to the
@@ -357,7 +371,7 @@ void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p, gfx::
     if (!layer.masksToBounds()) drawShadow(ctx, layer, b, radius);
     bool group = p.opacity < 1;
     if (group) beginGroup(ctx, view, p);
-    bool masked = beginMask(ctx, layer);
+    bool masked = !maskHidesNothing(view, p) && beginMask(ctx, layer);
     if (layer.masksToBounds()) ctx.clipToPath(outline(b, radius));
     const gfx::AffineTransform device = ctx.deviceTransform();
     const std::vector<Placed> placed = placeSubviews(view, device, drift);

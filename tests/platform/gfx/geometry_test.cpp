@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "gfx/affine_transform.h"
+#include "gfx/path.h"
 
 namespace gfx {
 namespace {
@@ -91,4 +94,44 @@ TEST(AffineTransformTest, InvertRoundTripsAndSingularStaysPut) {
 }
 
 }  // namespace
+TEST(PathTest, AsRectKnowsOneUprightRectangleOnly) {
+    gfx::Path diamond;
+    diamond.moveTo({5, 0});
+    diamond.lineTo({10, 5});
+    diamond.lineTo({5, 10});
+    diamond.lineTo({0, 5});
+    diamond.close();
+    gfx::Path open;
+    open.moveTo({0, 0});
+    open.lineTo({10, 0});
+    open.lineTo({10, 10});
+    open.lineTo({0, 10});
+    gfx::Path two = gfx::Path::rect({0, 0, 10, 10});
+    two.addRect({20, 0, 5, 5});
+    gfx::Path counter;  // drawn down the y axis first
+    counter.moveTo({0, 0});
+    counter.lineTo({0, 8});
+    counter.lineTo({6, 8});
+    counter.lineTo({6, 0});
+    counter.close();
+    struct Case {
+        const char* name;
+        gfx::Path path;
+        std::optional<gfx::Rect> rect;
+    };
+    const std::vector<Case> cases = {
+        {"rectangle", gfx::Path::rect({1.5f, 2, 10.25f, 4}), gfx::Rect{1.5f, 2, 10.25f, 4}},
+        {"the other way round", counter, gfx::Rect{0, 0, 6, 8}},
+        {"diamond", diamond, std::nullopt},
+        {"rounded", gfx::Path::roundedRect({0, 0, 10, 10}, 2), std::nullopt},
+        {"not closed", open, std::nullopt},
+        {"two rectangles", two, std::nullopt},
+        {"empty", gfx::Path(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.path.asRect(), c.rect);
+    }
+}
+
 }  // namespace gfx

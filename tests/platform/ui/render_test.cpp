@@ -159,4 +159,40 @@ TEST_F(RenderTest, MidAnimationStateIsDrawn) {
     EXPECT_EQ(image->pixel(95, 5).a, 0);
 }
 
+TEST_F(RenderTest, RectangularMasksStillHideWhatLiesOutsideThem) {
+    // Blue 40 × 40 view with a red subview reaching 10 points past its right edge, over white.
+    struct Case {
+        const char* name;
+        gfx::Rect maskFrame;  // the mask layer's frame in the view
+        gfx::Rect maskPath;   // the rectangle in the mask's own space
+        bool blueAt30, redAt45;
+    };
+    const std::vector<Case> cases = {
+        {"the view's bounds: the subview is cut", {0, 0, 40, 40}, {0, 0, 40, 40}, true, false},
+        {"the left half", {0, 0, 40, 40}, {0, 0, 20, 40}, false, false},
+        {"moved by its frame", {20, 0, 40, 40}, {0, 0, 40, 40}, true, true},
+        {"holding everything", {0, 0, 60, 40}, {0, 0, 60, 40}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 60, 40));
+        root->setBackgroundColor(gfx::Color::whiteColor());
+        auto view = fnd::make<ui::View>(gfx::Rect(0, 0, 40, 40));
+        view->setBackgroundColor(gfx::Color::blueColor());
+        auto sub = fnd::make<ui::View>(gfx::Rect(35, 10, 15, 10));
+        sub->setBackgroundColor(gfx::Color::redColor());
+        view->addSubview(sub);
+        auto mask = fnd::make<ui::ShapeLayer>();
+        mask->setFrame(c.maskFrame);
+        mask->setPath(gfx::Path::rect(c.maskPath));
+        view->layer().setMask(mask);
+        root->addSubview(view);
+        auto image = ui::render(*root, 1);
+        ASSERT_NE(image, nullptr);
+        const gfx::Rgba8 white{255, 255, 255, 255}, blue{0, 0, 255, 255}, red{255, 0, 0, 255};
+        EXPECT_EQ(image->pixel(30, 30), c.blueAt30 ? blue : white);
+        EXPECT_EQ(image->pixel(45, 15), c.redAt45 ? red : white);
+    }
+}
+
 }  // namespace
