@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kRows = 100;
 constexpr float kStep = 7;
-double gPlainFps = 0;
 
 class OneLineRows : public ui::TableViewDataSource {
   public:
@@ -51,38 +50,50 @@ void scrollOneFrame(ui::TableView& table) {
     table.layoutIfNeeded();
 }
 
-// Scrolls and renders every iteration; answers the frames per second of the run.
-double scrollFrames(benchmark::State& state, ui::Window& window, ui::TableView& table) {
-    gfx::Context context({320, 568}, 2, true);
-    table.layoutIfNeeded();
-    // One pass through the whole content first: what is measured is steady scrolling, not the
-    // first showing of each row (both tables are treated alike).
-    do {
-        scrollOneFrame(table);
-        ui::renderInContext(window, context);
-    } while (table.contentOffset().y > 0);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        scrollOneFrame(table);
-        ui::renderInContext(window, context);
-        benchmark::ClobberMemory();
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double fps = seconds > 0 ? double(state.iterations()) / seconds : 0;
-    state.counters["fps"] = fps;
-    return fps;
-}
+// A window with a table scrolled and rendered frame by frame, with the time it took.
+struct Scene {
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<void> owner;  // what keeps the table's data alive
+    std::unique_ptr<gfx::Context> context;
+    int rows = 0;
+    long frames = 0;
+    double seconds = 0;
 
-void BM_ChatScroll_PlainTable(benchmark::State& state) {
-    gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
-    auto window = fnd::make<ui::Window>();
-    window->makeKeyAndVisible();
+    void frame() {
+        scrollOneFrame(*table);
+        ui::renderInContext(*window, *context);
+    }
+    // One pass through the whole content: what is measured is steady scrolling, not the first
+    // showing of each row.
+    void warmUp() {
+        context = std::make_unique<gfx::Context>(gfx::Size{320, 568}, 2, true);
+        table->layoutIfNeeded();
+        do
+            frame();
+        while (table->contentOffset().y > 0);
+    }
+    void run(int count) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i)
+            frame();
+        benchmark::ClobberMemory();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frames += count;
+    }
+    double fps() const { return seconds > 0 ? double(frames) / seconds : 0; }
+};
+
+Scene plainScene() {
+    Scene scene;
+    scene.window = fnd::make<ui::Window>();
+    scene.window->makeKeyAndVisible();
     auto rows = std::make_shared<OneLineRows>();
-    auto table = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, 568});
-    table->setDataSource(rows);
-    window->addSubview(table);
-    gPlainFps = scrollFrames(state, *window, *table);
+    scene.table = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, 568});
+    scene.table->setDataSource(rows);
+    scene.owner = rows;
+    scene.window->addSubview(scene.table);
+    return scene;
 }
 
 void storeConversation() {
@@ -151,15 +162,15 @@ void storeConversation() {
     }
 }
 
-void BM_ChatScroll_ChatScreen(benchmark::State& state) {
-    gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
+Scene chatScene() {
     storeConversation();
-    auto window = fnd::make<ui::Window>();
-    window->makeKeyAndVisible();
+    Scene scene;
+    scene.window = fnd::make<ui::Window>();
+    scene.window->makeKeyAndVisible();
     auto screen = std::make_shared<zorvan::message_view_ctl_new>();
     screen->init_with_rec_id_with_send_id_with_name("2", "1", "小美");
-    screen->view()->setFrame(window->bounds());
-    window->addSubview(screen->view());
+    screen->view()->setFrame(scene.window->bounds());
+    scene.window->addSubview(screen->view());
     // Older pages until the whole conversation is on the screen.
     while (screen->model()->get_bubble_count() < kRows) {
         const int before = screen->model()->get_bubble_count();
@@ -167,15 +178,33 @@ void BM_ChatScroll_ChatScreen(benchmark::State& state) {
         fnd::RunLoop::main().drainTasks();
         if (screen->model()->get_bubble_count() == before) break;
     }
-    auto table = screen->bubbleTable();
-    table->reloadData();
-    table->setContentOffset({0, 0});
-    const double fps = scrollFrames(state, *window, *table);
-    state.counters["rows"] = screen->model()->get_bubble_count();
-    if (gPlainFps > 0) state.counters["share"] = fps / gPlainFps;
+    scene.table = screen->bubbleTable();
+    scene.table->reloadData();
+    scene.table->setContentOffset({0, 0});
+    scene.owner = screen;
+    scene.rows = screen->model()->get_bubble_count();
+    return scene;
 }
 
-BENCHMARK(BM_ChatScroll_PlainTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChatScroll_ChatScreen)->Unit(benchmark::kMillisecond);
+// Both tables take turns, a few frames each, so a machine that speeds up or slows down during
+// the run does not favour either.
+void BM_ChatScroll(benchmark::State& state) {
+    constexpr int kFramesPerTurn = 16;
+    gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
+    Scene plain = plainScene();
+    Scene chat = chatScene();
+    plain.warmUp();
+    chat.warmUp();
+    for (auto _ : state) {
+        plain.run(kFramesPerTurn);
+        chat.run(kFramesPerTurn);
+    }
+    state.counters["plain_fps"] = plain.fps();
+    state.counters["chat_fps"] = chat.fps();
+    state.counters["share"] = plain.fps() > 0 ? chat.fps() / plain.fps() : 0;
+    state.counters["rows"] = chat.rows;
+}
+
+BENCHMARK(BM_ChatScroll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
