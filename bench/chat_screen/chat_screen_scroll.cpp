@@ -135,8 +135,9 @@ void storeConversation() {
             }
             case 5: {
                 const std::string url = "http://m.example/v" + n + ".spx";
-                zorvan::chet_info_db::insert_voice_file_name_time(zorvan::local_picture::name(url),
-                                                                  i % 10 + 1);
+                const std::string file = zorvan::local_picture::name(url);
+                if (zorvan::chet_info_db::get_voice_play_time_with_voice_file_name(file) < 0)
+                    zorvan::chet_info_db::insert_voice_file_name_time(file, i % 10 + 1);
                 r.send_id = "2";
                 r.rec_id = "1";
                 r.is_me = "0";

@@ -49,8 +49,11 @@ void preparePictures() {
         std::string url = "http://m.example/p" + std::to_string(i) + ".jpg";
         picture->writePNG(fnd::file::join(zorvan::local_picture::chat_folder(),
                                           zorvan::local_picture::name("s" + url)));
-        zorvan::chet_info_db::insert_voice_file_name_time(
-            zorvan::local_picture::name("http://m.example/v" + std::to_string(i) + ".spx"), i + 1);
+        // The scroll bench may have stored some of these names already.
+        const std::string voice =
+            zorvan::local_picture::name("http://m.example/v" + std::to_string(i) + ".spx");
+        if (zorvan::chet_info_db::get_voice_play_time_with_voice_file_name(voice) < 0)
+            zorvan::chet_info_db::insert_voice_file_name_time(voice, i + 1);
     }
 }
 
