@@ -19,6 +19,7 @@ ZORVAN_PACKAGES=(
     libcairo2-dev libpango1.0-dev             # drawing and text
     libjpeg-dev libpng-dev                    # pictures
     fonts-wqy-microhei                        # CJK glyphs
+    fonts-noto-color-emoji                    # emoji in messages and the emoji keyboard
     libjpeg-turbo-progs netpbm                # picture benchmark anchor (decode, resize, encode)
     libjavascriptcoregtk-4.1-dev              # web engine: script values
     libwebkit2gtk-4.1-dev                     # web view engine (WebKitGTK, GTK 3)
