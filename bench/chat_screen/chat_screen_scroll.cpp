@@ -51,7 +51,7 @@ void scrollOneFrame(ui::TableView& table) {
 }
 
 // A window with a table scrolled and rendered frame by frame, with the time it took.
-struct Scene {
+struct ScrollScene {
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::TableView> table;
     std::shared_ptr<void> owner;  // what keeps the table's data alive
@@ -84,8 +84,8 @@ struct Scene {
     double fps() const { return seconds > 0 ? double(frames) / seconds : 0; }
 };
 
-Scene plainScene() {
-    Scene scene;
+ScrollScene plainScene() {
+    ScrollScene scene;
     scene.window = fnd::make<ui::Window>();
     scene.window->makeKeyAndVisible();
     auto rows = std::make_shared<OneLineRows>();
@@ -163,9 +163,9 @@ void storeConversation() {
     }
 }
 
-Scene chatScene() {
+ScrollScene chatScene() {
     storeConversation();
-    Scene scene;
+    ScrollScene scene;
     scene.window = fnd::make<ui::Window>();
     scene.window->makeKeyAndVisible();
     auto screen = std::make_shared<zorvan::message_view_ctl_new>();
@@ -192,8 +192,8 @@ Scene chatScene() {
 void BM_ChatScroll(benchmark::State& state) {
     constexpr int kFramesPerTurn = 16;
     gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
-    Scene plain = plainScene();
-    Scene chat = chatScene();
+    ScrollScene plain = plainScene();
+    ScrollScene chat = chatScene();
     plain.warmUp();
     chat.warmUp();
     for (auto _ : state) {
