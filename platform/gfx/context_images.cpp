@@ -12,14 +12,18 @@ namespace {
 
 // Paints `source` (already set up in pattern space = pixels) clipped to the rectangle
 // (0, 0, w, h) of the current user space, with the context's alpha.
-void paintClipped(Context::Impl& impl, double w, double h) {
-    cairo_rectangle(impl.cr, 0, 0, w, h);
-    cairo_clip(impl.cr);
+void paintWithAlpha(Context::Impl& impl) {
     double a = impl.state().alpha;
     if (a >= 1)
         cairo_paint(impl.cr);
     else
         cairo_paint_with_alpha(impl.cr, a);
+}
+
+void paintClipped(Context::Impl& impl, double w, double h) {
+    cairo_rectangle(impl.cr, 0, 0, w, h);
+    cairo_clip(impl.cr);
+    paintWithAlpha(impl);
 }
 
 // Draws a part of an upright bitmap (src, in pixels) into dst (user space).
@@ -39,6 +43,8 @@ void drawPart(Context::Impl& impl, cairo_surface_t* upright, double sx, double s
     cairo_surface_destroy(part);
 }
 
+// A picture without caps scaled into `dst` (user space). Clipped, nothing falls outside `dst`;
+// else its edge pixels carry on past it.
 void drawPlain(Context::Impl& impl, const Image& image, const Rect& dst, cairo_filter_t filter,
                bool clipped) {
     cairo_t* cr = impl.cr;
@@ -55,15 +61,10 @@ void drawPlain(Context::Impl& impl, const Image& image, const Rect& dst, cairo_f
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    if (clipped) {
+    if (clipped)
         paintClipped(impl, px->width, px->height);
-    } else {
-        double a = impl.state().alpha;
-        if (a >= 1)
-            cairo_paint(cr);
-        else
-            cairo_paint_with_alpha(cr, a);
-    }
+    else
+        paintWithAlpha(impl);
     cairo_restore(cr);
     cairo_surface_destroy(surface);
 }
