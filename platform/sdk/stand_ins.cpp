@@ -2,6 +2,7 @@
 
 #include "sdk/alipay_sdk.h"
 #include "sdk/qq_api_interface.h"
+#include "sdk/share_clients.h"
 #include "sdk/weibo_sdk.h"
 #include "sdk/wx_api.h"
 
@@ -12,6 +13,9 @@ void reset() {
     QQApiInterface::reset();
     WXApi::reset();
     AlipaySDK::reset();
+    WeiboClient::reset();
+    QQClient::reset();
+    WXClient::reset();
 }
 
 }  // namespace sdk

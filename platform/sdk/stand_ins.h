@@ -3,7 +3,7 @@
 namespace sdk {
 
 // Forgets every registration, handled URL and scripted answer of the partner stand-ins, and
-// marks QQ as not installed (test isolation).
+// marks every partner application as not installed (test isolation).
 void reset();
 
 }  // namespace sdk

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sdk/alipay_sdk.h"
 #include "sdk/qq_api_interface.h"
+#include "sdk/share_clients.h"
 #include "sdk/stand_ins.h"
 #include "sdk/weibo_sdk.h"
 #include "sdk/wx_api.h"
@@ -170,6 +172,81 @@ TEST_F(StandInsTest, AlipayHandsTheResultDictionaryToTheCallback) {
     EXPECT_EQ(processed[0].url, payment);
     EXPECT_EQ(processed[1].kind, Kind::Authorisation);
     EXPECT_EQ(processed[3].kind, Kind::Payment);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandInsTest, ShareClientsRecordRequestsAndAnswerByInstallation) {
+    sdk::WeiboClient::Request weibo;
+    weibo.text = "hi";
+    EXPECT_FALSE(sdk::WeiboClient::sendRequest(weibo));
+    sdk::WeiboClient::setWeiboAppInstalled(true);
+    EXPECT_TRUE(sdk::WeiboClient::sendRequest(weibo));
+    EXPECT_EQ(sdk::WeiboClient::sentRequests().size(), 2u);
+
+    sdk::QQNewsRequest news;
+    news.url = "https://a.example/x";
+    EXPECT_EQ(sdk::QQClient::sendReq(news), 1);
+    sdk::QQApiInterface::setQQInstalled(true);
+    EXPECT_EQ(sdk::QQClient::SendReqToQZone(news), 0);
+    auto sent = sdk::QQClient::sentRequests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].route, sdk::QQNewsRequest::Route::Send);
+    EXPECT_EQ(sent[1].route, sdk::QQNewsRequest::Route::SendToQZone);
+
+    sdk::WXSendMessageRequest wx;
+    EXPECT_FALSE(sdk::WXClient::sendReq(wx));  // not installed
+    sdk::WXClient::setWXAppInstalled(true);
+    EXPECT_TRUE(sdk::WXClient::sendReq(wx));
+    wx.thumbData = std::string(sdk::WXClient::kDefaultThumbLimit + 1, 'j');
+    EXPECT_FALSE(sdk::WXClient::sendReq(wx));  // thumbnail too large
+    wx.thumbData.reset();
+    sdk::WXClient::refuseNextSends(1);
+    EXPECT_FALSE(sdk::WXClient::sendReq(wx));
+    EXPECT_TRUE(sdk::WXClient::sendReq(wx));
+
+    sdk::reset();
+    EXPECT_FALSE(sdk::WeiboClient::isWeiboAppInstalled());
+    EXPECT_FALSE(sdk::WXClient::isWXAppInstalled());
+    EXPECT_TRUE(sdk::WXClient::isWXAppSupportApi());
+    EXPECT_TRUE(sdk::QQClient::isQQSupportApi());
+    EXPECT_TRUE(sdk::WeiboClient::sentRequests().empty());
+    EXPECT_TRUE(sdk::QQClient::sentRequests().empty());
+    EXPECT_TRUE(sdk::WXClient::sentRequests().empty());
+}
+
+TEST_F(StandInsTest, WeiboResultsAreReadFromTheReturningUrl) {
+    using Kind = sdk::WeiboClient::Result::Kind;
+    struct Case {
+        std::string url;
+        Kind kind;
+        int status;
+        std::string uid, token;
+        std::optional<double> expiry;
+    };
+    const std::vector<Case> cases = {
+        {"wb1://response?type=authorize&statusCode=0&uid=77&access_token=t0k&expiration_date="
+         "1800000000",
+         Kind::Authorize, 0, "77", "t0k", 1800000000.0},
+        {"wb1://response?type=authorize&statusCode=-3", Kind::Authorize, -3, "", "", std::nullopt},
+        {"wb1://response?type=send_message&statusCode=-2", Kind::SendMessage, -2, "", "",
+         std::nullopt},
+        {"wb1://response?statusCode=0", Kind::Other, 0, "", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto listener = std::make_shared<WeiboListener>();
+        sdk::WeiboSDK::handleOpenURL(c.url, listener);
+        ASSERT_EQ(listener->heard.size(), 1u);
+        auto result = sdk::WeiboClient::resultOf(listener->heard[0]);
+        EXPECT_EQ(result.kind, c.kind);
+        EXPECT_EQ(result.statusCode, c.status);
+        EXPECT_EQ(result.userID, c.uid);
+        EXPECT_EQ(result.accessToken, c.token);
+        EXPECT_EQ(result.expirationDate, c.expiry);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "share/ShareClassQQBase.h"
+
+namespace zorvan {
+
+// The QQ space channel. It observes the QQ results for its whole life and takes the QQ
+// sign-in's outcome, storing the signed-in account.
+class ShareClassQQSpace : public ShareClassQQBase {
+  public:
+    ShareClassQQSpace() : ShareClassQQBase("QQ空间", "qzone") {}
+
+    void tencentDidShareSuccess(const fnd::Notification& notification) override;
+    void tencentDidShareFail(const fnd::Notification& notification) override;
+
+    void tencentDidLogin() override;
+    void tencentDidNotLogin(bool cancelled) override;
+    void tencentDidNotNetWork() override;
+
+  protected:
+    void init() override;
+    std::uint64_t cflag() const override { return 1; }
+};
+
+}  // namespace zorvan
