@@ -90,3 +90,37 @@ class ShareTest : public AppTest {
 };
 
 }  // namespace zorvan::testing
+
+#include "gfx/image.h"
+#include "ui/screen.h"
+#include "ui/view_controller.h"
+#include "ui/window.h"
+
+namespace zorvan::testing {
+
+// A screen of 320 × 568 points at scale 2 with a plain root screen that overlays lie over.
+class ShareScreenTest : public ShareTest {
+  protected:
+    void SetUp() override {
+        ShareTest::SetUp();
+        ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
+        gfx::Image::setScreenScale(2);
+        root_ = fnd::make<ui::ViewController>();
+        window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+        window_->setRootViewController(root_);
+        window_->makeKeyAndVisible();
+        root_->view()->setBackgroundColor(gfx::Color::rgb255(240, 236, 228));
+    }
+    void TearDown() override {
+        dismissAlerts();
+        window_.reset();
+        root_.reset();
+        drain();
+        ShareTest::TearDown();
+    }
+
+    std::shared_ptr<ui::ViewController> root_;
+    std::shared_ptr<ui::Window> window_;
+};
+
+}  // namespace zorvan::testing
