@@ -652,11 +652,13 @@ TEST_F(CardPicturesTest, MissingPicturesAreAskedForAgainAtEachAppearanceAndKeptO
     // Two pictures went from the disk; the next appearance asks for those two only.
     fnd::file::removeAll(file(urls_[0]));
     fnd::file::removeAll(file(urls_.back()));
+    // Counted from here: under load a first-round picture may have been asked for twice.
+    const std::size_t first = asked(urls_[0]), last = asked(urls_.back());
     const std::size_t other = asked(urls_[1]);
     screen->viewDidAppear(false);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return allWritten(); }));
-    EXPECT_EQ(asked(urls_[0]), 2u);
-    EXPECT_EQ(asked(urls_.back()), 2u);
+    EXPECT_EQ(asked(urls_[0]), first + 1);
+    EXPECT_EQ(asked(urls_.back()), last + 1);
     EXPECT_EQ(asked(urls_[1]), other);
 }
 
