@@ -21,9 +21,9 @@ std::size_t sequenceLength(unsigned char lead) {
 // Characters a name is cleaned of. The entity names of the set stand for the characters they
 // name (currency sign, section sign, diaeresis), so letters are never taken out of a name.
 constexpr std::string_view kSpecialCharacters[] = {
-    ",",  ".",  "？", "、", " ",  "~",  "￥", "#",  "&",  "<",  ">",  "《", "》", "(",  ")",  "[",
-    "]",  "{",  "}",  "【", "】", "^",  "@",  "/",  "￡", "¤",  "|",  "§",  "¨",  "「", "」", "『",
-    "』", "￠", "￢", "￣", "*",  "（", "）", "—",  "+",  "$",  "_",  "€",  "《", "》", "~"};
+    ",",  ".",  "？", "、", " ",  "~",  "￥", "#", "&",  "<", ">", "《", "》", "(",  ")",  "[",
+    "]",  "{",  "}",  "【", "】", "^",  "@",  "/", "￡", "¤", "|", "§",  "¨",  "「", "」", "『",
+    "』", "￠", "￢", "￣", "*",  "（", "）", "—", "+",  "$", "_", "€",  "《", "》", "~"};
 
 }  // namespace
 

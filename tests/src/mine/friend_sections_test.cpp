@@ -24,17 +24,15 @@ TEST(FriendSectionsTest, NamesGroupUnderTheFirstLetterOfTheirPinyin) {
         std::vector<Texts> groups;
     };
     const std::vector<Case> cases = {
-        {"mixed scripts", {"张三", "李四", "alice", "Bob"},
-         {"A", "B", "L", "Z"}, {{"alice"}, {"Bob"}, {"李四"}, {"张三"}}},
-        {"same letter, key order", {"周晴", "张三", "Zoe"},
-         {"Z"}, {{"张三", "周晴", "Zoe"}}},
+        {"mixed scripts",
+         {"张三", "李四", "alice", "Bob"},
+         {"A", "B", "L", "Z"},
+         {{"alice"}, {"Bob"}, {"李四"}, {"张三"}}},
+        {"same letter, key order", {"周晴", "张三", "Zoe"}, {"Z"}, {{"张三", "周晴", "Zoe"}}},
         {"duplicate names", {"林小雨", "林小雨"}, {"L"}, {{"林小雨", "林小雨"}}},
-        {"trimmed before sorting", {"  苏蔓\n", "\u3000阿明"},
-         {"A", "S"}, {{"阿明"}, {"苏蔓"}}},
-        {"digits and accents", {"9号", "Émile", "eve"},
-         {"9", "E"}, {{"9号"}, {"Émile", "eve"}}},
-        {"empty name has its own section", {"", "  ", "Bob"},
-         {"#", "B"}, {{"", ""}, {"Bob"}}},
+        {"trimmed before sorting", {"  苏蔓\n", "\u3000阿明"}, {"A", "S"}, {{"阿明"}, {"苏蔓"}}},
+        {"digits and accents", {"9号", "Émile", "eve"}, {"9", "E"}, {{"9号"}, {"Émile", "eve"}}},
+        {"empty name has its own section", {"", "  ", "Bob"}, {"#", "B"}, {{"", ""}, {"Bob"}}},
         {"emoji kept whole", {"😀"}, {"😀"}, {{"😀"}}},
         {"none", {}, {}, {}},
     };
@@ -46,9 +44,8 @@ TEST(FriendSectionsTest, NamesGroupUnderTheFirstLetterOfTheirPinyin) {
 }
 
 TEST(FriendSectionsTest, EveryMemberLandsOnceInTheSectionOfItsName) {
-    const GRFriendListData::Users users = {user("1", "张三"), user("2", "alice"),
-                                           user("3", "张三"), user("4", " Bob "),
-                                           user("5", "李四")};
+    const GRFriendListData::Users users = {user("1", "张三"), user("2", "alice"), user("3", "张三"),
+                                           user("4", " Bob "), user("5", "李四")};
     const auto letters = GRFriendListData::sortFirstLetterArrayWithDateFriendArr(users);
     const auto groups = GRFriendListData::sortNameArrayWithDateFriendArr(users);
     EXPECT_EQ(letters, (Texts{"A", "B", "L", "Z"}));
