@@ -309,6 +309,8 @@ std::shared_ptr<ui::TableViewCell> GRFriendListController::tableView_cellForRowA
         cell = GRTableCell::create(ui::TableViewCellStyle::Default, identifier);
         cell->setCellHeight(design_units(kRowUnits));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        // Rows stand out white against the grey section headers and page.
+        cell->setBackgroundColor(gfx::Color::whiteColor());
     }
     auto member = memberAt(path);
     if (!member) return cell;
