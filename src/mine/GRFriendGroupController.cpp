@@ -122,10 +122,9 @@ void GRFriendGroupController::openGroupAtRow(int row) {
         record->setLastTime(lastTime);
         record->setGroupTypeStr(type);
         fnd::dispatch::async_main([weak, record] {
-            auto screen = weak.lock();
-            if (!screen) return;
+            // The overlay is shared by the whole program: it goes even when the screen did.
             general_fun::dismissProgressionAlter();
-            screen->selectGroup(record);
+            if (auto screen = weak.lock()) screen->selectGroup(record);
         });
     });
 }

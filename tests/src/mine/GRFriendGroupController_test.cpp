@@ -7,6 +7,7 @@
 #include "chat/message_nav.h"
 #include "friend_screen_fixture.h"
 #include "general/GRMsgStatusTipView.h"
+#include "general/progress_slot.h"
 #include "gfx/pango_text_measurer.h"
 #include "mine/GRFriendGroupController.h"
 #include "mine/GRGroupCell.h"
@@ -155,7 +156,11 @@ TEST_F(FriendGroupTest, TappingAGroupHandsOverItsCachedMembersSectioned) {
         auto cell = screen->tableView()->cellForRowAtIndexPath({0, c.row});
         ASSERT_TRUE(cell);
         ASSERT_TRUE(ui::testing::tap(*cell));
+        // The loading overlay covers the screen until the record is handed over.
+        ASSERT_TRUE(progress_slot::overlay());
+        EXPECT_EQ(progress_slot::overlay()->superview(), screen->view());
         settle();
+        EXPECT_EQ(progress_slot::overlay()->superview(), nullptr);
         ASSERT_EQ(delegate_->chosen.size(), static_cast<std::size_t>(c.row + 1));
         const auto& record = delegate_->chosen.back();
         EXPECT_EQ(record->groupTypeStr(), c.type);
@@ -165,9 +170,6 @@ TEST_F(FriendGroupTest, TappingAGroupHandsOverItsCachedMembersSectioned) {
         EXPECT_EQ(record->sortUserObjectArr().size(), c.members);
         EXPECT_EQ(record->controller().lock(), screen);
     }
-    // The overlay is gone again.
-    for (const auto& sub : screen->view()->subviews())
-        EXPECT_NE(sub->tag(), general_fun::kInlineOverlayTag);
 }
 
 TEST_F(FriendGroupTest, EmptyGroupOpensAnEmptyRecord) {

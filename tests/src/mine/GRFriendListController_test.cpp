@@ -10,6 +10,7 @@
 #include "friend_screen_fixture.h"
 #include "general/GRMsgStatusTipView.h"
 #include "general/GRTableCell.h"
+#include "general/progress_slot.h"
 #include "gfx/context.h"
 #include "gfx/pango_text_measurer.h"
 #include "mine/GRFriendListController.h"
@@ -213,7 +214,10 @@ TEST_F(FriendListTest, TappingAMemberOpensTheChatOnlyWhenTheServiceAllows) {
         auto row = cell(*screen, 0, 0);
         ASSERT_TRUE(row);
         ASSERT_TRUE(ui::testing::tap(*row));
+        ASSERT_TRUE(progress_slot::overlay());
+        EXPECT_EQ(progress_slot::overlay()->superview(), screen->view());
         settle();
+        EXPECT_EQ(progress_slot::overlay()->superview(), nullptr);
         auto call = stub_->calls(kPermissionPath).at(0);
         EXPECT_EQ(call.text("user_id"), "1");
         EXPECT_EQ(call.text("to_user_id"), "11");
