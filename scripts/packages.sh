@@ -8,7 +8,7 @@ ZORVAN_PACKAGES=(
     libbenchmark-dev                          # bench/
     nlohmann-json3-dev                        # JSON values
     libplist-dev                              # user defaults, keyed archives, keychain
-    libicu-dev                                # dates in named zones
+    libicu-dev                                # dates in named zones, pinyin sort keys
     libssl-dev                                # MD5, TLS
     zlib1g-dev                                # deflate
     libsqlite3-dev                            # chat database

@@ -12,10 +12,26 @@ namespace zorvan {
 
 // One friend group handed from the friend groups to the friend list: its totals, members,
 // section letters and the time stamp of the totals it was made from.
+//
+// The class functions section members by the pinyin of their names (ChineseString): letters
+// in order, the trimmed names of each letter, and the members of each letter. They keep no
+// state and run on any thread.
 class GRFriendListData : public fnd::Object {
   public:
     using Users = std::vector<std::shared_ptr<GRUserObject>>;
     using Texts = std::vector<std::string>;
+
+    // Section letters and name groups of a list of names.
+    static Texts firstLetterIndexArrayWithUserArr(const Texts& names);
+    static std::vector<Texts> sortNameLetterArrayWithUserArr(const Texts& names);
+    // The same for the users' names.
+    static Texts sortFirstLetterArrayWithDateFriendArr(const Users& users);
+    static std::vector<Texts> sortNameArrayWithDateFriendArr(const Users& users);
+    // The users of each name group, in the group's order. Each name takes the first user not
+    // yet placed whose trimmed name equals it, so two users of one name both appear; users no
+    // group names are left out.
+    static std::vector<Users> sortUserObjectArrayWithUserObjectArr_sortNameLetterArr(
+        const Users& users, const std::vector<Texts>& groups);
 
     // The screen that made the record; not kept alive by it.
     std::weak_ptr<fnd::Object> controller() const { return controller_; }
