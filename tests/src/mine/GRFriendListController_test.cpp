@@ -129,7 +129,9 @@ TEST_F(FriendListTest, FetchesOnlyWhenTheGroupStampDiffersFromTheLastFetch) {
         auto screen = open(record(c.type, c.recordStamp));
         settle();
         EXPECT_EQ(stub_->count(kListPath), c.requests);
-        if (c.requests) EXPECT_EQ(stub_->calls(kListPath).at(0).text("type"), c.type);
+        if (c.requests) {
+            EXPECT_EQ(stub_->calls(kListPath).at(0).text("type"), c.type);
+        }
         screen->view()->removeFromSuperview();
     }
 }
@@ -253,10 +255,17 @@ TEST_F(FriendListTest, HeadPicturesAreFetchedOnceAndOnlyWholePicturesKept) {
     const std::string small = gfx::Context({2, 2}, 1, false).makeImage()->encodePNG();
     ASSERT_LE(small.size(), 1000u);
     auto& server = stub_->server();
-    server.route("GET", "/pic/big.png", Reply{200, {}, big, "image/png"});
-    server.route("GET", "/pic/small.png", Reply{200, {}, small, "image/png"});
-    server.route("GET", "/pic/page.png", Reply{200, {}, std::string(2000, 'x'), "text/html"});
-    server.route("GET", "/pic/gone.png", Reply{404, {}, big, "image/png"});
+    const auto picture = [](int status, std::string body, std::string type) {
+        Reply reply;
+        reply.status = status;
+        reply.body = std::move(body);
+        reply.contentType = std::move(type);
+        return reply;
+    };
+    server.route("GET", "/pic/big.png", picture(200, big, "image/png"));
+    server.route("GET", "/pic/small.png", picture(200, small, "image/png"));
+    server.route("GET", "/pic/page.png", picture(200, std::string(2000, 'x'), "text/html"));
+    server.route("GET", "/pic/gone.png", picture(404, big, "image/png"));
     struct Case {
         std::string path;
         bool kept;
