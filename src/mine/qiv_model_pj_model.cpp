@@ -33,10 +33,12 @@ void qiv_model_pj_model::fetch_more_data() {
     }
     is_fetching_ = true;
     auto queue = fnd::dispatch::serial("fetch_more_data");
-    queue->async([model = self<qiv_model_pj_model>(), id = pj_id_, page = current_page_] {
+    // The model's reference moves on to the main queue, so it never ends on this one.
+    queue->async([model = self<qiv_model_pj_model>(), id = pj_id_, page = current_page_]() mutable {
         auto records = net_word_img_down_load::get_pj_data_by_id_page(id, page);
-        fnd::dispatch::async_main(
-            [model, records = std::move(records)] { model->finishFetch(records); });
+        fnd::dispatch::async_main([model = std::move(model), records = std::move(records)] {
+            model->finishFetch(records);
+        });
     });
 }
 
