@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chat/chat_screen_parts.h"
 #include "chat/chet_info_db.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification.h"
@@ -24,14 +25,8 @@ namespace {
 constexpr double kComplainAnimation = 0.2;
 constexpr double kComplainFirstReload = 0.1;
 
-float complainStatusHeight() {
-    auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
-}
-
 gfx::Rect complainUnits(const gfx::Rect& r) {
-    return {design_units(r.x()), design_units(r.y()), design_units(r.width()),
-            design_units(r.height())};
+    return chat_parts::units(r.x(), r.y(), r.width(), r.height());
 }
 
 gfx::Color complainGrey(float level) {
@@ -67,7 +62,7 @@ void complain_view_controller::init_with_frame_send_id_rec_id(const gfx::Rect& f
 }
 
 gfx::Rect complain_view_controller::tableFrame() {
-    const float top = complainStatusHeight() + design_units(88);
+    const float top = chat_parts::statusHeight() + design_units(88);
     const gfx::Rect bounds = view()->bounds();
     return {0, top, bounds.width(), bounds.height() - top};
 }
@@ -76,7 +71,7 @@ void complain_view_controller::viewDidLoad() {
     base_nav_swipe_view_controller::viewDidLoad();
     auto root = view();
     if (!frame_.size.isEmpty()) root->setFrame(frame_);
-    const float status = complainStatusHeight();
+    const float status = chat_parts::statusHeight();
 
     auto strip = fnd::make<ui::View>(gfx::Rect{0, 0, root->bounds().width(), status});
     strip->setBackgroundColor(gfx::Color::whiteColor());

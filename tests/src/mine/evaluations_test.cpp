@@ -333,18 +333,29 @@ TEST_F(EvaluationsTest, AScreenClosedWhileItsPageLoadsLetsTheFetchFinishQuietly)
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return model.expired(); }, 10));
 }
 
-TEST_F(EvaluationsTest, EvaluationsPicture) {
+TEST_F(EvaluationsTest, EvaluationsPictures) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     auto demo = fnd::file::read(
         fnd::file::join(ZORVAN_SOURCE_DIR, "resources/demo/service/get_comment_list.json"));
     ASSERT_TRUE(demo);
     stub_->answer(kPjCommentsPath, StubAnswer::raw(*demo));
-    open();
-    settle();
-    ASSERT_GT(rows(), 3);
-    auto picture = ui::render(*window_);
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(picture->writePNG(screenPath("evaluations.png")));
+    struct Case {
+        const char* file;
+        bool offline;
+    };
+    for (const auto& c :
+         std::vector<Case>{{"evaluations.png", false}, {"evaluations-offline.png", true}}) {
+        SCOPED_TRACE(c.file);
+        net::Reachability::setOverride(c.offline ? net::NetworkState::None
+                                                 : net::NetworkState::Mobile);
+        open();
+        settle();
+        EXPECT_EQ(rows(), c.offline ? 0 : 6);
+        auto picture = ui::render(*window_);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(picture->writePNG(screenPath(c.file)));
+        screen_->view()->removeFromSuperview();
+    }
 }
 
 }  // namespace
