@@ -26,12 +26,15 @@ void qiv_model_pj_model::tell(F&& call) {
 
 void qiv_model_pj_model::fetch_more_data() {
     if (is_fetching_) return;
+    // Marked before the delegate hears of it: a table reload the news causes may scroll and
+    // ask again, and must find this fetch running.
+    is_fetching_ = true;
     tell([](qiv_model_pj_data_delegate& d) { d.fetch_pj_new_data_start(); });
     if (!model_delegate_.expired() && NetworkUnit::sharedInstance()->isNetworkDisable()) {
+        is_fetching_ = false;
         tell([](qiv_model_pj_data_delegate& d) { d.fetch_network_disable(); });
         return;
     }
-    is_fetching_ = true;
     auto queue = fnd::dispatch::serial("fetch_more_data");
     // The model's reference moves on to the main queue, so it never ends on this one.
     queue->async([model = self<qiv_model_pj_model>(), id = pj_id_, page = current_page_]() mutable {

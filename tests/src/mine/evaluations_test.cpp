@@ -254,6 +254,31 @@ TEST_F(EvaluationsTest, AFailedLaterPageKeepsTheListAndTheNextScrollAsksForTheSa
     EXPECT_TRUE(screen_->isEnd());
 }
 
+TEST_F(EvaluationsTest, ADelegateAskingAgainAsAFetchStartsSendsNoSecondRequest) {
+    // As a table reload that scrolls past the end would.
+    struct Eager : qiv_model_pj_data_delegate, fnd::Object {
+        std::shared_ptr<qiv_model_pj_model> model;
+        int starts = 0;
+        int pages = 0;
+        void fetch_pj_new_data_start() override {
+            if (++starts < 3) model->fetch_more_data();
+        }
+        void fetch_pj_new_data_success(bool) override { ++pages; }
+    };
+    auto eager = fnd::make<Eager>();
+    eager->model = qiv_model_pj_model::create("77");
+    eager->model->setModel_delegate(eager);
+    eager->model->fetch_more_data();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return eager->pages >= 1; }, 10));
+    fnd::dispatch::waitForBackgroundIdle(10);
+    drain();
+    EXPECT_EQ(eager->pages, 1);
+    EXPECT_EQ(eager->starts, 1);
+    EXPECT_EQ(stub_->count(kPjCommentsPath), 1u);
+    EXPECT_EQ(eager->model->fetch_model_pj_count(), 1);
+    eager->model.reset();
+}
+
 TEST_F(EvaluationsTest, RatingsLightTheirLeadingNumberOfStars) {
     struct Case {
         Json rating;
