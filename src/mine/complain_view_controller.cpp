@@ -104,38 +104,23 @@ void complain_view_controller::viewDidLoad() {
 
     const gfx::Color clear = gfx::Color::clearColor();
     const gfx::Color white = gfx::Color::whiteColor();
+    const gfx::Color black = gfx::Color::blackColor();
     const gfx::Color grey = complainGrey(153);
-    const gfx::Color reflect = gfx::Color::rgb255(255, 164, 187);
+    const gfx::Color red = gfx::Color::rgb255(255, 73, 120);
+    const gfx::Color pink = gfx::Color::rgb255(255, 164, 187);
     table_data_source_array_ = {{"请选择举报的原因"},
                                 reasons(),
                                 {""},
                                 {complain_view_cell::kRemarkPlaceholder},
                                 {"提交"},
                                 {""}};
+    // height, type, rect, back, back_cell, txt_color, reflect_color, font, up_sep, down_sep
     table_view_rect_array_ = {
-        {98, "label", {30, 50, 500, 28}, clear, clear, grey, reflect, 28, false, true},
-        {90,
-         "label",
-         {30, 0, 500, 90},
-         clear,
-         white,
-         gfx::Color::blackColor(),
-         reflect,
-         32,
-         false,
-         true},
+        {98, "label", {30, 50, 500, 28}, clear, clear, grey, pink, 28, false, true},
+        {90, "label", {30, 0, 500, 90}, clear, white, black, pink, 32, false, true},
         {40, "label", {0, 0, 640, 40}, clear, clear, clear, std::nullopt, 32, false, false},
-        {200, "text", {0, 15, 640, 185}, clear, white, grey, reflect, 28, true, true},
-        {150,
-         "button",
-         {30, 30, 580, 90},
-         gfx::Color::rgb255(255, 73, 120),
-         clear,
-         white,
-         reflect,
-         32,
-         false,
-         false},
+        {200, "text", {0, 15, 640, 185}, clear, white, grey, pink, 28, true, true},
+        {150, "button", {30, 30, 580, 90}, red, clear, white, pink, 32, false, false},
         {170, "label", {0, 0, 640, 170}, clear, clear, grey, std::nullopt, 32, false, false},
     };
 
