@@ -270,6 +270,8 @@ void ServiceStub::registerDefaults() {
         {"/mobile_app/version/ios_v2.php", 0, false},
         {"/mobile_app/version/ios_v2_test.php", 0, false},
         {"/a_img.php", 0, false},
+        // The report of a user: a plain form (no envelope) answered {"code": "0"}.
+        {"/mobile_app/user/add_examine_report.php", 0, false},
     };
     for (const auto& row : rows)
         endpoint(row.path, {row.postings, row.token});
