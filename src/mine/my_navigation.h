@@ -1,10 +1,29 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "app/base_model_nav_ctl.h"
+#include "mine/settings/my_setting_delegate.h"
 
 namespace zorvan {
 
-// The mine section's navigation.
-class my_navigation : public base_model_nav_ctl {};
+// The mine section's navigation. Besides the base's screens it opens the settings page and
+// its pages, and signs the user out locally once the settings page has signed out at the
+// service. Main thread.
+class my_navigation : public base_model_nav_ctl, public my_setting_delegate {
+  public:
+    // Pushes the settings page for the own-user info dictionary.
+    void show_setting_view(const nlohmann::json& info);
+
+    // The password change of the phone number the sign-in stored; the address is not used.
+    void change_pass_word(const std::string& url) override;
+    void zfb_bangding(const std::string& url) override;
+    void notify_setting() override;
+    void clear_cache_view() override;
+    void about_qiv() override;
+    // Local sign-out: the session, the badge and the tokens, then the home section.
+    void logout_qiv() override;
+};
 
 }  // namespace zorvan
