@@ -59,6 +59,9 @@ int Screen::systemMajorVersion() const {
 float Screen::statusBarHeight() const {
     return profile().statusBarHeight;
 }
+float Screen::statusBarOverlap() const {
+    return systemMajorVersion() >= 7 ? statusBarHeight() : 0;
+}
 Screen::Idiom Screen::idiom() const {
     return profile().idiom;
 }

@@ -38,6 +38,9 @@ class Screen {
     // The leading number of the system version ("7.1" gives 7).
     int systemMajorVersion() const;
     float statusBarHeight() const;
+    // How far the status bar lies over a screen's content: its height from system version 7 on,
+    // nothing before (older systems placed content below it).
+    float statusBarOverlap() const;
     Idiom idiom() const;
     // The bounds less the status bar when it is shown.
     gfx::Rect applicationFrame() const;

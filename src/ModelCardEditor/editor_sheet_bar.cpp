@@ -17,7 +17,7 @@ using factory = create_active_factory;
 
 float statusHeight() {
     auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    return screen.statusBarOverlap();
 }
 
 std::shared_ptr<ui::Button> barButton(const gfx::Rect& frame, const char* normal, const char* over,

@@ -37,7 +37,7 @@ const gfx::Color kCityPressed = gfx::Color::rgb255(255, 164, 187);
 
 float rootStatus() {
     auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    return screen.statusBarOverlap();
 }
 
 std::shared_ptr<ui::Button> pictureButton(const gfx::Rect& designFrame, const char* normal,

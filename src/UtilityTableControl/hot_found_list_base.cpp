@@ -32,7 +32,7 @@ float hotFoundUnit() {
 
 float hotFoundStatusBar() {
     auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    return screen.statusBarOverlap();
 }
 
 gfx::Rect hotFoundFrame(float x, float y, float w, float h) {

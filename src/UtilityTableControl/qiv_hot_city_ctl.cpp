@@ -31,7 +31,7 @@ float cityUnit() {
 
 float cityStatusBar() {
     auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    return screen.statusBarOverlap();
 }
 
 const gfx::Color kCityPressed = gfx::Color::rgb255(210, 210, 210);

@@ -22,7 +22,7 @@ float hotUnit() {
 
 float hotStatusBar() {
     auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    return screen.statusBarOverlap();
 }
 
 constexpr float kHotAdRowHeight = 300;

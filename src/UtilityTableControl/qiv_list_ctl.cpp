@@ -29,7 +29,7 @@ std::string eventText(const std::optional<nlohmann::json>& row, const char* key)
 
 float qiv_list_ctl::statusHeight() {
     auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    return screen.statusBarOverlap();
 }
 
 void qiv_list_ctl::init_with_id_keyword(const std::string& userId,

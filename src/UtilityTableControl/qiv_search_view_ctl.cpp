@@ -12,7 +12,7 @@ void qiv_search_view_ctl::init_with_frame(const gfx::Rect& frame) {
     view()->setFrame(frame);
     view()->setBackgroundColor(gfx::Color::white(234.f / 255));
     auto& screen = ui::Screen::main();
-    const float status = screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    const float status = screen.statusBarOverlap();
     searchBar_ = qiv_hot_search_bar::create(
         {0, status, frame.size.width, design_units(88)}, gfx::Image::named("message_back.png"),
         gfx::Image::named("message_back_over.png"), gfx::Image::named("search_default.png"),

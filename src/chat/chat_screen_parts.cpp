@@ -15,7 +15,7 @@ namespace zorvan::chat_parts {
 
 float statusHeight() {
     const auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    return screen.statusBarOverlap();
 }
 
 gfx::Rect units(float x, float y, float w, float h) {

@@ -48,7 +48,7 @@ top_bar_parts layout_top_bar(ui::View& bar, const gfx::Rect& frame, gfx::ImagePt
         bar.addSubview(parts.right);
     }
 
-    float fill = screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    float fill = screen.statusBarOverlap();
     auto filler = fnd::make<ui::View>(gfx::Rect(0, -fill, frame.size.width, fill));
     filler->setBackgroundColor(kBarColor);
     bar.addSubview(filler);

@@ -20,12 +20,6 @@ namespace {
 constexpr float kTopBarUnits = 88;
 constexpr float kTipUnits = 80;
 
-// The status bar counts from system version 7 on.
-float statusBarHeight() {
-    const auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
-}
-
 }  // namespace
 
 const fnd::SelectorTable& GRFriendGroupController::table() {
@@ -50,7 +44,7 @@ void GRFriendGroupController::viewDidLoad() {
     if (groupsArr_.empty()) initWithData(data_);
     view()->setBackgroundColor(gfx::Color::clearColor());
     // The message section's own top bar lies over the first 88 units below the status bar.
-    const float top = statusBarHeight() + design_units(kTopBarUnits);
+    const float top = ui::Screen::main().statusBarOverlap() + design_units(kTopBarUnits);
     const float width = view()->bounds().width();
     tableView()->setFrame({0, top, width, view()->bounds().height() - top});
     msgStatusTipView_ =

@@ -27,12 +27,7 @@ namespace zorvan {
 namespace {
 
 constexpr float kBarUnits = 88;
-constexpr float kTipUnits = 80;
-
-float statusBarHeight() {
-    const auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
-}
+constexpr float kListTipUnits = 80;
 
 gfx::Color grey(float level) {
     return gfx::Color::rgba(level, level, level, 1);
@@ -83,12 +78,12 @@ GRFriendListController::Sections GRFriendListController::sort_info(
 void GRFriendListController::viewDidLoad() {
     GRTableControlBase::viewDidLoad();
     if (!data_) data_ = fnd::make<GRFriendListData>();
-    const float statusBar = statusBarHeight();
+    const float statusBar = ui::Screen::main().statusBarOverlap();
     const float top = statusBar + design_units(kBarUnits);
     const float width = view()->bounds().width();
 
     msgStatusTipView_ =
-        GRMsgStatusTipView::create({0, top, width, design_units(kTipUnits)},
+        GRMsgStatusTipView::create({0, top, width, design_units(kListTipUnits)},
                                    GRMsgStatusTipView::NoNetworkBanner, self(), "tapTipView:");
     msgStatusTipView_->setHidden(true);
 

@@ -17,7 +17,7 @@ namespace {
 
 float pjStatusHeight() {
     auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    return screen.statusBarOverlap();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ std::shared_ptr<GRCropView> GRCropView::create(const gfx::Rect& frame, gfx::Imag
 void GRCropView::initData() {
     zoomScale_ = 1;
     const auto& screen = ui::Screen::main();
-    statusBar_ = screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    statusBar_ = screen.statusBarOverlap();
     const float bar = design_units(88);
     workArea_ = {0, statusBar_ + bar, bounds().width(), bounds().height() - statusBar_ - 2 * bar};
 }

@@ -34,7 +34,7 @@ void pick_image_view_controller::init_with_img_with_delegate(
 void pick_image_view_controller::viewDidLoad() {
     ViewController::viewDidLoad();
     const auto& screen = ui::Screen::main();
-    status_height_top_ = screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    status_height_top_ = screen.statusBarOverlap();
     const gfx::Rect bounds = screen.bounds();
     auto root = view();
     root->setBackgroundColor(gfx::Color::whiteColor());

@@ -11,7 +11,7 @@ void my_set_base_view_ctl::back() {
 
 float my_set_base_view_ctl::statusBarOffset() {
     auto& screen = ui::Screen::main();
-    return screen.systemMajorVersion() >= 7 ? screen.statusBarHeight() : 0;
+    return screen.statusBarOverlap();
 }
 
 float my_set_base_view_ctl::addTopBar(const std::string& title) {
