@@ -9,9 +9,14 @@
 
 namespace zorvan {
 
-// A follow or fan list: friendsType 1 follow list, 0 fan list.
+// The query of a follow or fan list, made by whoever opens the list: whose list it is and
+// which one. friendsType 1 lists the user's fans, 0 the users the user follows; any other
+// value loads nothing.
 class FollowFanListData : public fnd::Object {
   public:
+    static constexpr int kFollows = 0;
+    static constexpr int kFans = 1;
+
     int friendsType() const { return friendsType_; }
     void setFriendsType(int value) { friendsType_ = value; }
     const std::string& userId() const { return userId_; }
