@@ -1,6 +1,7 @@
 #include "media/photo_library.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -95,6 +96,28 @@ gfx::ImagePtr PhotoLibrary::thumbnail(const std::string& path, int side) {
     gfx::DecodeOptions options;
     options.minimumPixelSize = gfx::Size{float(side), float(side)};
     return gfx::Image::fromFile(path, options);
+}
+
+std::string PhotoLibrary::saveToSavedPhotosAlbum(const gfx::ImagePtr& image) {
+    if (!image) return {};
+    const fs::path dir = folder();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return {};
+    // One saver at a time, so two saves never pick the same free name.
+    static std::mutex saving;
+    std::lock_guard lock(saving);
+    for (int n = 1; n < 100000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.png", n);
+        const fs::path path = dir / name;
+        std::error_code existsError;
+        if (fs::exists(fs::symlink_status(path, existsError))) continue;
+        if (image->writePNG(path.string())) return path.string();
+        fs::remove(path, existsError);
+        return {};
+    }
+    return {};
 }
 
 }  // namespace media

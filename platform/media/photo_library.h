@@ -37,6 +37,11 @@ class PhotoLibrary {
     // A small copy for a thumbnail grid, decoded at the strongest reduction that still covers
     // `side` pixels; orientation kept.
     static gfx::ImagePtr thumbnail(const std::string& path, int side);
+
+    // Adds the picture to the saved-photos album as a new PNG file (an existing file is never
+    // overwritten) and returns its path; "" when there is no picture or the file cannot be
+    // written.
+    static std::string saveToSavedPhotosAlbum(const gfx::ImagePtr& image);
 };
 
 }  // namespace media

@@ -10,6 +10,7 @@
 #include "general/create_active_factory.h"
 #include "share/QRCodeShowController.h"
 #include "share/ShareIcon.h"
+#include "share/share_channel_notices.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -266,14 +267,7 @@ void ShareViewController::tapOtherIcon(ui::TapGestureRecognizer& tap) {
 }
 
 void ShareViewController::shareClass_isInstallClient(ShareClassBase& channel, bool) {
-    const std::string& name = channel.tipStr();
-    // WeChat's own login shows its install alert.
-    if (name.find("微信") != std::string::npos) return;
-    if (name.find("QQ") != std::string::npos)
-        create_active_factory::showAlterWithTitle("本机没有安装手机QQ客户端，无法分享到QQ");
-    else if (name.find("微博") != std::string::npos)
-        create_active_factory::showAlterWithTitle(
-            "本机没有安装手机新浪微博客户端，无法分享到新浪微博");
+    share_channel_notices::clientMissing(channel);
 }
 
 void ShareViewController::shareLoginSucceed(ShareClassBase&) {
@@ -285,17 +279,11 @@ void ShareViewController::shareLoginFail(ShareClassBase&) {
 }
 
 void ShareViewController::shareSendSuccess(ShareClassBase& channel) {
-    fnd::withDelegate(owner_, [&channel](share_view_delegate& d) {
-        d.over_share_code(channel.share_type(), "0000");
-    });
-    create_active_factory::showAlterWithTitle(fnd::format("发送%@成功", channel.tipStr()));
+    share_channel_notices::sendEnded(channel, owner_, true);
 }
 
 void ShareViewController::shareSendFail(ShareClassBase& channel) {
-    fnd::withDelegate(owner_, [&channel](share_view_delegate& d) {
-        d.over_share_code(channel.share_type(), "1000");
-    });
-    create_active_factory::showAlterWithTitle(fnd::format("发送%@失败", channel.tipStr()));
+    share_channel_notices::sendEnded(channel, owner_, false);
 }
 
 }  // namespace zorvan

@@ -134,6 +134,24 @@ TEST_F(ImagePickerTest, EmptyFolderHasNoAlbums) {
     EXPECT_TRUE(PhotoLibrary::albums().empty());
 }
 
+TEST_F(ImagePickerTest, SavingAddsNewFilesToTheSavedAlbumAndNeverOverwrites) {
+    writeFile(photos_.file("IMG_0001.png"), "taken by someone else");
+    auto red = gfx::Image::filled(3, 2, gfx::Color::rgb255(255, 0, 0));
+    const std::string first = PhotoLibrary::saveToSavedPhotosAlbum(red);
+    const std::string second = PhotoLibrary::saveToSavedPhotosAlbum(red);
+    EXPECT_EQ(first, photos_.file("IMG_0002.png"));
+    EXPECT_EQ(second, photos_.file("IMG_0003.png"));
+    EXPECT_EQ(PhotoLibrary::savedPhotosAlbum().photos, (std::vector<std::string>{first, second}));
+    auto back = PhotoLibrary::picture(second);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 3);
+
+    EXPECT_EQ(PhotoLibrary::saveToSavedPhotosAlbum(nullptr), "");
+    // A folder that cannot be made: under a plain file.
+    PhotoLibrary::setFolder(photos_.file("IMG_0001.png/inner"));
+    EXPECT_EQ(PhotoLibrary::saveToSavedPhotosAlbum(red), "");
+}
+
 TEST_F(ImagePickerTest, TappingAnAlbumThenAThumbnailPicksItWithItsOrientation) {
     writeFile(photos_.file("Trip/a.jpg"), jpeg(40, 20, gfx::Color::whiteColor()));
     writeFile(photos_.file("Trip/b.jpg"),
