@@ -28,8 +28,6 @@ class qiv_hot_qrcode : public ui::ViewController, public qrcode_delegate {
     static constexpr double kCardReleaseDelay = 1.0;
     static constexpr double kLookupTimeout = 10;
     static constexpr const char* kCheckInPage = "?from_app=1#mine/checkins";
-    // Kept for callers of the placeholder flow: the delay after a scan ends without an answer.
-    static constexpr double kCancelDelay = kReleaseDelay;
 
     void init() {}
     void loadView() override;

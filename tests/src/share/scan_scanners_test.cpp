@@ -3,6 +3,7 @@
 #include "gfx/qr_decode.h"
 #include "scan_test.h"
 #include "share/QRCodeScan.h"
+#include "share/qrcode_camera_frames.h"
 #include "share/qrcode_ios_seven_scane.h"
 #include "support/screens.h"
 #include "ui/render.h"
@@ -49,6 +50,12 @@ TEST_F(ScannersTest, DecoderReadsOnlyCodes) {
     // A turned frame is read upright.
     auto turned = qrFrame("http://x.example/1")->withOrientation(gfx::ImageOrientation::Right);
     EXPECT_EQ(gfx::decodeQRTexts(*turned), std::vector<std::string>{"http://x.example/1"});
+    // A photo-sized camera frame is read at a reduced size.
+    media::Camera::scriptShot(
+        qrFrame("http://big.example/")->resized(2600, 2600, gfx::InterpolationQuality::None));
+    const auto frame = qrcode_camera_frames::next();
+    EXPECT_EQ(frame.picture->pixelWidth(), 2600);
+    EXPECT_EQ(frame.texts, std::vector<std::string>{"http://big.example/"});
 }
 
 TEST_F(ScannersTest, ScannedTextsOnBothScanners) {
