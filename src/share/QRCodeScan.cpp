@@ -50,8 +50,11 @@ void QRCodeScan::presentScanViewController() {
     root->addSubview(reader_);
     general_fun::show_progress_in_view_with_frame(maskAnimateView_, scanFrame_);
 
-    frameTimer_ = fnd::Timer::scheduled(kFrameInterval, true, [weak](fnd::Timer&) {
-        if (auto s = weak.lock()) s->readFrame();
+    frameTimer_ = fnd::Timer::scheduled(kFrameInterval, true, [weak](fnd::Timer& timer) {
+        if (auto s = weak.lock())
+            s->readFrame();
+        else
+            timer.invalidate();
     });
 }
 

@@ -45,8 +45,12 @@ void qrcode_ios_seven_scane::viewDidLoad() {
     container->addSubview(lineView_);
     root->addSubview(container);
 
-    timer_ = fnd::Timer::scheduled(kTick, true, [weak](fnd::Timer&) {
-        if (auto s = weak.lock()) s->animate_view();
+    // The timer stops itself once the scanner is gone, even when it was never presented.
+    timer_ = fnd::Timer::scheduled(kTick, true, [weak](fnd::Timer& timer) {
+        if (auto s = weak.lock())
+            s->animate_view();
+        else
+            timer.invalidate();
     });
 }
 

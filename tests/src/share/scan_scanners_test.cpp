@@ -157,6 +157,21 @@ TEST_F(ScannersTest, ButtonsCloseWithOneCallback) {
     }
 }
 
+TEST_F(ScannersTest, TimersStopWithTheirScanner) {
+    ui::testing::advance(1);
+    const std::size_t before = fnd::RunLoop::main().pendingTimers();
+    {
+        auto seven = std::make_shared<qrcode_ios_seven_scane>();
+        seven->init();
+        seven->view();  // loaded, never presented
+        auto old = openOld();
+        old->imagePickerControllerDidCancel();
+        drain();
+    }
+    ui::testing::advance(0.2);
+    EXPECT_EQ(fnd::RunLoop::main().pendingTimers(), before);
+}
+
 TEST_F(ScannersTest, FlashButton) {
     auto old = openOld();
     auto flash = old->scanView()->flashButton();
