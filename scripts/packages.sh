@@ -19,6 +19,7 @@ ZORVAN_PACKAGES=(
     libcairo2-dev libpango1.0-dev             # drawing and text
     libjpeg-dev libpng-dev                    # pictures
     libqrencode-dev                           # QR code pictures of share links
+    libzbar-dev                               # reading QR codes from camera frames
     fonts-wqy-microhei                        # CJK glyphs
     fonts-noto-color-emoji                    # emoji in messages and the emoji keyboard
     libjpeg-turbo-progs netpbm                # picture benchmark anchor (decode, resize, encode)

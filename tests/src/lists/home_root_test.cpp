@@ -18,6 +18,7 @@
 #include "src/service/service_test_fixture.h"
 #include "support/http_server.h"
 #include "support/screens.h"
+#include "ui/alert_view.h"
 #include "ui/application.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
@@ -188,11 +189,17 @@ TEST_F(HomeRootTest, TheMenuOpensScanOrSearchAndScanNeedsASignedInUser) {
     signIn("1001");
     root_->show_qrscan_choose();
     ASSERT_TRUE(ui::testing::tap(*scan));
-    EXPECT_TRUE(
-        std::dynamic_pointer_cast<qrcode_ios_seven_scane>(root_->presentedViewController()));
-    // Without a camera the scanner ends as a cancelled scan.
+    auto scanner =
+        std::dynamic_pointer_cast<qrcode_ios_seven_scane>(root_->presentedViewController());
+    ASSERT_TRUE(scanner);
+    // Without a camera the scanner warns and stays until its back button.
     for (int i = 0; i < 4; ++i)
         ui::testing::advance(1);
+    EXPECT_EQ(root_->presentedViewController(), scanner);
+    for (const auto& alert : ui::AlertView::visibleAlertViews())
+        alert->dismissWithClickedButtonIndex_animated(0, false);
+    scanner->backAction();
+    ui::testing::advance(1);
     EXPECT_FALSE(root_->presentedViewController());
 }
 

@@ -272,6 +272,9 @@ void ServiceStub::registerDefaults() {
         {"/a_img.php", 0, false},
         // The report of a user: a plain form (no envelope) answered {"code": "0"}.
         {"/mobile_app/user/add_examine_report.php", 0, false},
+        // The lookup of a scanned address of the service: a plain GET answered with
+        // {"result_data": {"code", "url", "wifi_url", "msg"}}.
+        {"/mobile_app/event/get_info_url.php", 0, false},
     };
     for (const auto& row : rows)
         endpoint(row.path, {row.postings, row.token});
