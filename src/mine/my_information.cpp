@@ -165,10 +165,12 @@ void my_information::refresh_tbl_info() {
 }
 
 void my_information::get_money_info() {
-    auto self = this->self<my_information>();
-    fnd::dispatch::async_global([self] {
+    // The fetch keeps the page alive until its text is shown; the last reference goes with the
+    // main-queue task, so the page is never destroyed off the main thread.
+    fnd::dispatch::async_global([self = this->self<my_information>()]() mutable {
         std::string text = net_word_img_down_load::share_instance()->get_my_money();
-        fnd::dispatch::async_main([self, text] { self->reload_money_by_text(text); });
+        fnd::dispatch::async_main(
+            [self = std::move(self), text] { self->reload_money_by_text(text); });
     });
 }
 
