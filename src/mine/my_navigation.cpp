@@ -22,6 +22,10 @@ void my_navigation::show_setting_view(const nlohmann::json& info) {
     push(page);
 }
 
+void my_navigation::show_mine_web_view() {
+    popToRootViewControllerAnimated(true);
+}
+
 void my_navigation::change_pass_word(const std::string& /*url*/) {
     // The phone number the sign-in archived; without one the password screen starts empty.
     std::optional<std::string> phone;

@@ -55,6 +55,8 @@ class SectionContainerTest : public ShellTest {
     // The bottom bar and section of the root screen; home and list have their own screen kinds.
     std::shared_ptr<qiv_bottom_bar> rootBar() const {
         if (auto screen = sectionScreen()) return screen->bottomBar();
+        if (auto mine = std::dynamic_pointer_cast<my_information>(rootScreen()))
+            return mine->bottomBar();
         if (auto list = std::dynamic_pointer_cast<qiv_list_ctl>(rootScreen()))
             return list->bottomBar();
         auto home = std::dynamic_pointer_cast<qiv_hot_ctl>(rootScreen());
@@ -62,6 +64,8 @@ class SectionContainerTest : public ShellTest {
     }
     int rootSectionIndex() const {
         if (auto screen = sectionScreen()) return screen->sectionIndex();
+        if (auto mine = std::dynamic_pointer_cast<my_information>(rootScreen()))
+            return mine->sectionIndex();
         if (auto list = std::dynamic_pointer_cast<qiv_list_ctl>(rootScreen()))
             return list->sectionIndex();
         auto home = std::dynamic_pointer_cast<qiv_hot_ctl>(rootScreen());
