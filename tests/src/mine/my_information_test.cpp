@@ -14,6 +14,8 @@
 #include "mine/qiv_my_info_cell.h"
 #include "mine/settings/my_setting_view_controller.h"
 #include "settings/settings_fixture.h"
+#include "share/ShareQRCodeController.h"
+#include "share/ShareQRCodeData.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/table_view.h"
@@ -112,6 +114,16 @@ class MinePageTest : public SettingsTest {
         auto c = cell(section, row);
         ASSERT_TRUE(c);
         ASSERT_TRUE(ui::testing::tap(*c));
+    }
+
+    // The share-my-card page a share-card tap laid over the page, if any.
+    ShareQRCodeController* sharePage() const {
+        const auto& views = page_->view()->subviews();
+        return views.empty() ? nullptr
+                             : dynamic_cast<ShareQRCodeController*>(views.back()->viewController());
+    }
+    void closeSharePage() {
+        if (auto* shown = sharePage()) shown->clickBack();
     }
 
     std::shared_ptr<MineNav> mineNav_;
@@ -218,11 +230,41 @@ TEST_F(MinePageTest, ShareDataTurnsLinklessRowsIntoTheShareCard) {
         EXPECT_EQ(fnd::json::text(command->info(), "name"), c.sharedName);
         EXPECT_EQ(fnd::json::text(command->info(), "url"), "https://web.test/card");
         EXPECT_EQ(command->root_view(), page_);
+        closeSharePage();
     }
     // Only the newest ten commands are kept.
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
         tapRow(5, 0);
+        closeSharePage();
+    }
     EXPECT_EQ(page_->web_app_requests().size(), my_information::kMaxHeldCommands);
+}
+
+TEST_F(MinePageTest, TheShareCardLaysItsPageOverAndReportsOnlyASentShare) {
+    cacheInfo(withShare(kModel));
+    cachePerson({{"receivername", "蓝蓝"}});
+    open();
+    const std::size_t views = page_->view()->subviews().size();
+    tapRow(5, 0);
+    ASSERT_EQ(page_->view()->subviews().size(), views + 1);
+    auto* shown = sharePage();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->data()->name, "蓝蓝");
+    EXPECT_EQ(shown->data()->sendMessageObject->qrUrl, "q");
+
+    // A failed share says nothing to the service; a sent one is reported once.
+    const auto& command = page_->web_app_requests().front();
+    const char* path = "/mobile_app/share/share_callback.php";
+    command->over_share_code("wxsession", "1000");
+    command->over_share_code("wxsession", "0000");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stub_->count(path) >= 1; }, 10));
+    settle();
+    ASSERT_EQ(stub_->count(path), 1u);
+    const auto call = stub_->calls(path).at(0);
+    EXPECT_EQ(call.text("user_id"), "1001");
+    EXPECT_EQ(call.text("soure_id"), "1220004");
+    EXPECT_EQ(call.text("share_link"), "https://web.test/card");
+    EXPECT_EQ(call.text("share_type"), "wxsession");
 }
 
 TEST_F(MinePageTest, NetworkDecidesWhichLinkOpens) {
