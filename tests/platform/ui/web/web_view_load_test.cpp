@@ -135,6 +135,8 @@ TEST_F(WebViewTest, BackHistoryFollowsTheDocumentsShown) {
     ASSERT_TRUE(load("/1.html"));
     ASSERT_TRUE(load("/2.html"));
     js("location.hash = 'part'");
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return web->request().url == server.url("/2.html#part"); }, 10));
     drain();
     EXPECT_EQ(web->request().url, server.url("/2.html#part"));
     EXPECT_EQ(server.requestCount(), 2u);  // a fragment does not load
@@ -305,6 +307,7 @@ TEST_F(WebViewTest, OnlyTheSystemsOwnSchemesAreOfferedOutside) {
     app.setSchemeInstalled("weixin", true);
     web->loadRequest(net::Request::get("tel:13800000000"));
     web->loadRequest(net::Request::get("weixin://app/pay?x=1"));
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->events.size() >= 3; }, 10));
     drain();
     EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel:13800000000"}));
     EXPECT_EQ(delegate->events,

@@ -37,6 +37,8 @@ TEST_F(WebViewTest, AFrameSignalReachesTheDelegateWhichRefusesItAndThePageStays)
                 view.stringByEvaluatingJavaScriptFromString("PageBridge._fetchQueue();"));
     };
     ASSERT_TRUE(load("/bridge.html"));
+    // The frame's navigation is asked from the web process: wait for it, not for a fixed time.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return fetched.size() == 1; }, 10));
     drain();
     // The hidden frame starts out blank: that is asked too.
     EXPECT_EQ(delegate->asked(),
@@ -49,6 +51,7 @@ TEST_F(WebViewTest, AFrameSignalReachesTheDelegateWhichRefusesItAndThePageStays)
         R"([{"handlerName":"drosk.kitrel.info.login","data":{"need":1},"callbackId":"cb_0"}])");
     // Signalled again later, from a script the application runs.
     js("PageBridge.send('drosk.kitrel.function.back', {})");
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return fetched.size() >= 2; }, 10));
     drain();
     ASSERT_EQ(fetched.size(), 2u);
     EXPECT_NE(fetched[1].find("drosk.kitrel.function.back"), std::string::npos);
