@@ -118,7 +118,7 @@ std::shared_ptr<ui::TableViewCell> notify_set_view_ctl::tableView_cellForRowAtIn
     auto cell = table.dequeueReusableCellWithIdentifier(id);
     if (!cell) cell = makeCell(row, id);
 
-    const NotifyRowText& spec = kNotifyRows[row];
+    const NotifyRowText& line = kNotifyRows[row];
     const bool spacer = row == 0;
     const bool white = !spacer && row != 2;
     cell->setBackgroundColor(white ? gfx::Color::whiteColor() : gfx::Color::clearColor());
@@ -127,9 +127,9 @@ std::shared_ptr<ui::TableViewCell> notify_set_view_ctl::tableView_cellForRowAtIn
 
     if (auto text = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kTextTag))) {
         text->setHidden(spacer);
-        text->setFrame(notifyUnits(spec.frame));
-        text->setText(spec.text);
-        text->setTextColor(spec.explanation ? gfx::Color::darkGrayColor()
+        text->setFrame(notifyUnits(line.frame));
+        text->setText(line.text);
+        text->setTextColor(line.explanation ? gfx::Color::darkGrayColor()
                                             : gfx::Color::blackColor());
     }
     if (auto status = std::dynamic_pointer_cast<ui::Label>(cell->viewWithTag(kStatusTag))) {
