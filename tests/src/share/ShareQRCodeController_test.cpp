@@ -27,17 +27,6 @@
 namespace zorvan::testing {
 namespace {
 
-// The Mine page that opened the card page.
-class CardOwner : public fnd::Object, public share_view_delegate {
-  public:
-    void over_share_code(const std::string& channel, const std::string& code) override {
-        outcomes.push_back(channel + " " + code);
-    }
-    void switch_complain() override { ++complaints; }
-    std::vector<std::string> outcomes;
-    int complaints = 0;
-};
-
 class ShareCardTest : public ShareScreenTest {
   protected:
     static constexpr const char* kUser = "4217";
@@ -47,7 +36,7 @@ class ShareCardTest : public ShareScreenTest {
         CLReporting::release_instance();
         ui::Pasteboard::generalPasteboard().clear();
         media::PhotoLibrary::setFolder(photos_.path());
-        owner_ = std::make_shared<CardOwner>();
+        owner_ = std::make_shared<ShareOwner>();
     }
     void TearDown() override {
         page_.reset();
@@ -94,7 +83,7 @@ class ShareCardTest : public ShareScreenTest {
     }
 
     TempDir photos_;
-    std::shared_ptr<CardOwner> owner_;
+    std::shared_ptr<ShareOwner> owner_;
     std::shared_ptr<ShareQRCodeController> page_;
 };
 
@@ -251,32 +240,21 @@ TEST_F(ShareCardTest, ShareTilesCountTheirOwnClickAndTellWhatIsMissing) {
 }
 
 TEST_F(ShareCardTest, TheOwnerHearsEachOutcomeAndNeverAComplaint) {
-    struct Case {
-        int tag;
-        std::string url;
-        std::string source;
-        std::string outcome;
-        std::string notice;
-    };
     sdk::WXClient::setWXAppInstalled(true);
     sdk::QQApiInterface::setQQInstalled(true);
-    const std::vector<Case> cases = {
-        {100, "wx789://platformId=wechat?errCode=0", "com.tencent.xin", "wxsession 0000",
-         "发送微信好友成功"},
-        {103, "tencent456://response?source_scheme=other&result=no", "", "qzone 1000",
-         "发送QQ空间失败"},
-    };
     open("https://web.zorvan.example/qr/4217");
-    for (const auto& c : cases) {
+    for (const auto& c : channelOutcomes()) {
         SCOPED_TRACE(c.outcome);
-        owner_->outcomes.clear();
+        owner_->clear();
         tapTile(c.tag);
         returnWith(c.url, c.source);
         EXPECT_EQ(owner_->outcomes, std::vector<std::string>{c.outcome});
+        EXPECT_EQ(owner_->alertsAtOutcome, std::vector<std::size_t>{0});
         EXPECT_EQ(alertMessages(), std::vector<std::string>{c.notice});
         dismissAlerts();
     }
-    ASSERT_EQ(sdk::WXClient::sentRequests().size(), 1u);
+    ASSERT_EQ(sdk::WXClient::sentRequests().size(), 2u);
+    EXPECT_EQ(sdk::QQClient::sentRequests().size(), 2u);
     EXPECT_EQ(owner_->complaints, 0);
 }
 

@@ -28,27 +28,13 @@
 namespace zorvan::testing {
 namespace {
 
-// The page command that opened the panel.
-class PanelOwner : public fnd::Object, public share_view_delegate {
-  public:
-    void over_share_code(const std::string& channel, const std::string& code) override {
-        outcomes.push_back(channel + " " + code);
-        // The outcome arrives before the notice.
-        alertsAtOutcome.push_back(ui::AlertView::visibleAlertViews().size());
-    }
-    void switch_complain() override { ++complaints; }
-    std::vector<std::string> outcomes;
-    std::vector<std::size_t> alertsAtOutcome;
-    int complaints = 0;
-};
-
 class SharePanelTest : public ShareScreenTest {
   protected:
     void SetUp() override {
         ShareScreenTest::SetUp();
         CLReporting::release_instance();
         ui::Pasteboard::generalPasteboard().clear();
-        owner_ = std::make_shared<PanelOwner>();
+        owner_ = std::make_shared<ShareOwner>();
         closings_ = 0;
         fnd::NotificationCenter::defaultCenter().addObserver(
             owner_, ShareViewController::kBackToWebViewNotification,
@@ -90,7 +76,7 @@ class SharePanelTest : public ShareScreenTest {
         return fnd::file::read(CLReporting::reportingFilePath(0)).value_or("");
     }
 
-    std::shared_ptr<PanelOwner> owner_;
+    std::shared_ptr<ShareOwner> owner_;
     std::shared_ptr<ShareViewController> panel_;
     int closings_ = 0;
 };
@@ -173,30 +159,12 @@ TEST_F(SharePanelTest, WeiboSignsInOnTheFirstTapAndSendsOnTheNext) {
 }
 
 TEST_F(SharePanelTest, TheOwnerHearsEachOutcomeBeforeTheNotice) {
-    struct Case {
-        int tag;
-        std::string url;
-        std::string source;
-        std::string outcome;
-        std::string notice;
-    };
     sdk::WXClient::setWXAppInstalled(true);
     sdk::QQApiInterface::setQQInstalled(true);
-    const std::vector<Case> cases = {
-        {101, "wx789://platformId=wechat?errCode=-2", "com.tencent.xin", "wxtimeline 1000",
-         "发送微信朋友圈失败"},
-        {100, "wx789://platformId=wechat?errCode=0", "com.tencent.xin", "wxsession 0000",
-         "发送微信好友成功"},
-        {102, "tencent456://response?source_scheme=mqqapi&error=0", "", "qq 0000",
-         "发送QQ好友成功"},
-        {103, "tencent456://response?source_scheme=other&result=no", "", "qzone 1000",
-         "发送QQ空间失败"},
-    };
     open();
-    for (const auto& c : cases) {
+    for (const auto& c : channelOutcomes()) {
         SCOPED_TRACE(c.outcome);
-        owner_->outcomes.clear();
-        owner_->alertsAtOutcome.clear();
+        owner_->clear();
         tapTile(c.tag);
         returnWith(c.url, c.source);
         EXPECT_EQ(owner_->outcomes, std::vector<std::string>{c.outcome});

@@ -15,6 +15,7 @@
 #include "fnd/run_loop.h"
 #include "sdk/stand_ins.h"
 #include "share/ShareClassBase.h"
+#include "share/share_view_delegate.h"
 #include "support/app_test.h"
 #include "ui/alert_view.h"
 
@@ -88,6 +89,49 @@ class ShareTest : public AppTest {
     fnd::VirtualClock* clock_ = nullptr;
     std::shared_ptr<ChannelListener> listener_;
 };
+
+// The owner of a share screen: notes each outcome as "<channel> <code>", how many alerts were up
+// when it arrived (it comes before the notice), and the report taps.
+class ShareOwner : public fnd::Object, public share_view_delegate {
+  public:
+    void over_share_code(const std::string& channel, const std::string& code) override {
+        outcomes.push_back(channel + " " + code);
+        alertsAtOutcome.push_back(ui::AlertView::visibleAlertViews().size());
+    }
+    void switch_complain() override { ++complaints; }
+    void clear() {
+        outcomes.clear();
+        alertsAtOutcome.clear();
+    }
+    std::vector<std::string> outcomes;
+    std::vector<std::size_t> alertsAtOutcome;
+    int complaints = 0;
+};
+
+// A share tile tapped, the partner client's answer coming back, and what the owner and the user
+// are told.
+struct ChannelOutcome {
+    int tag;
+    std::string url;
+    std::string source;
+    std::string outcome;
+    std::string notice;
+};
+
+// One answer of each kind: WeChat timeline failed, WeChat session sent, QQ friend sent, QQ space
+// failed (the partners' test keys are "wx789" and "456").
+inline std::vector<ChannelOutcome> channelOutcomes() {
+    return {
+        {101, "wx789://platformId=wechat?errCode=-2", "com.tencent.xin", "wxtimeline 1000",
+         "发送微信朋友圈失败"},
+        {100, "wx789://platformId=wechat?errCode=0", "com.tencent.xin", "wxsession 0000",
+         "发送微信好友成功"},
+        {102, "tencent456://response?source_scheme=mqqapi&error=0", "", "qq 0000",
+         "发送QQ好友成功"},
+        {103, "tencent456://response?source_scheme=other&result=no", "", "qzone 1000",
+         "发送QQ空间失败"},
+    };
+}
 
 }  // namespace zorvan::testing
 
