@@ -14,24 +14,46 @@ namespace fnd {
 
 namespace {
 
-
 // One lock for the file: every call reads it, and a change writes it back whole.
 std::mutex& keychainMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-// The items as {service: {account: data}}. A missing file is empty; an unreadable one is
-// reported (without its content) and treated as empty so new secrets can still be kept.
-nlohmann::json loadItems(const std::string& path) {
-    if (!file::exists(path)) return nlohmann::json::object();
+// What the file held: nothing yet, items, or bytes that are not a keychain.
+struct Loaded {
+    enum class State { missing, read, unreadable } state = State::missing;
+    nlohmann::json items = nlohmann::json::object();
+};
+
+Loaded loadItems(const std::string& path) {
+    if (!file::exists(path)) return {};
     auto bytes = file::read(path);
     auto items = bytes ? plist::parse(*bytes) : std::nullopt;
-    if (!items || !items->is_object()) {
-        log::warn("keychain: the keychain file is unreadable");
-        return nlohmann::json::object();
+    if (!items || !items->is_object()) return {Loaded::State::unreadable, nlohmann::json::object()};
+    return {Loaded::State::read, std::move(*items)};
+}
+
+// Moves an unreadable file out of the way under a name of its own ("….unreadable-N"), so the
+// secrets it may still hold are never written over. False when it cannot be moved.
+bool setAside(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".unreadable-" + std::to_string(n);
+        if (file::exists(aside)) continue;
+        if (!file::move(path, aside)) break;
+        log::warn("keychain: the keychain file is unreadable; kept as %@",
+                  file::lastComponent(aside));
+        return true;
     }
-    return std::move(*items);
+    log::error("keychain: the keychain file is unreadable and cannot be moved aside");
+    return false;
+}
+
+// The items a change starts from; nullopt when an unreadable file could not be set aside.
+std::optional<nlohmann::json> itemsToChange(const std::string& path) {
+    Loaded loaded = loadItems(path);
+    if (loaded.state == Loaded::State::unreadable && !setAside(path)) return std::nullopt;
+    return std::move(loaded.items);
 }
 
 bool storeItems(const std::string& path, const nlohmann::json& items) {
@@ -65,16 +87,18 @@ bool Keychain::set(const std::string& service, const std::string& account,
                    const std::string& value) {
     std::lock_guard lock(keychainMutex());
     const std::string file = path();
-    nlohmann::json items = loadItems(file);
-    nlohmann::json& accounts = items[service];
+    auto items = itemsToChange(file);
+    if (!items) return false;
+    nlohmann::json& accounts = (*items)[service];
     if (!accounts.is_object()) accounts = nlohmann::json::object();
     accounts[account] = secret(value);
-    return storeItems(file, items);
+    return storeItems(file, *items);
 }
 
 std::optional<std::string> Keychain::get(const std::string& service, const std::string& account) {
     std::lock_guard lock(keychainMutex());
-    nlohmann::json items = loadItems(path());
+    // Reading leaves an unreadable file where it is; the next change sets it aside.
+    nlohmann::json items = loadItems(path()).items;
     auto accounts = items.find(service);
     if (accounts == items.end() || !accounts->is_object()) return std::nullopt;
     auto item = accounts->find(account);
@@ -85,7 +109,9 @@ std::optional<std::string> Keychain::get(const std::string& service, const std::
 bool Keychain::remove(const std::string& service, const std::string& account) {
     std::lock_guard lock(keychainMutex());
     const std::string file = path();
-    nlohmann::json items = loadItems(file);
+    auto changed = itemsToChange(file);
+    if (!changed) return false;
+    nlohmann::json& items = *changed;
     auto accounts = items.find(service);
     if (accounts == items.end() || !accounts->is_object() || !accounts->contains(account))
         return true;

@@ -9,13 +9,16 @@
 
 namespace zorvan {
 
-// Reads the card records of a pair from the chat database.
+// Reads the records of a pair from the chat database.
 class ChatInfoSetModel : public fnd::Object {
   public:
     static std::shared_ptr<ChatInfoSetModel> sharedInfoSetModel();
 
     // The pair's 100 newest card messages, oldest first, whatever their age.
     static std::vector<std::shared_ptr<GRMessageObject>> cardRecordsWithMyUserId_toUserId(
+        const std::string& ownId, const std::string& partnerId);
+    // The pair's 100 newest messages of every kind, oldest first (each row logged at debug).
+    static std::vector<std::shared_ptr<GRMessageObject>> chatRecordsWithMyUserId_toUserId(
         const std::string& ownId, const std::string& partnerId);
 };
 

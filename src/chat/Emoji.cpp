@@ -121,4 +121,12 @@ std::map<std::string, std::string> Emoji::Emoji_key_dic() {
     return numbers;
 }
 
+std::optional<std::map<std::string, std::string>> Emoji::return_un_sql_dic() {
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> Emoji::un_sqlite_emoji() {
+    return std::nullopt;
+}
+
 }  // namespace zorvan

@@ -37,6 +37,9 @@ class Emoji : public fnd::Object {
     // {"1": first keyboard emoji, "2": second, ...} and its reverse.
     static std::map<std::string, std::string> Emoji_dic();
     static std::map<std::string, std::string> Emoji_key_dic();
+    // No table of the three-byte emoji is kept: both answer none.
+    static std::optional<std::map<std::string, std::string>> return_un_sql_dic();
+    static std::optional<std::vector<std::string>> un_sqlite_emoji();
 };
 
 }  // namespace zorvan

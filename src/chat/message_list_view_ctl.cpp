@@ -18,6 +18,9 @@ message_list_view_ctl::~message_list_view_ctl() {
         table_->setDataSource({});
         table_->setDelegate({});
     }
+    if (model_) model_->setData_delegate({});
+    // Expired means it was this screen (it is going); a newer list keeps its place.
+    if (mtqq_fun::state_delegate.expired()) mtqq_fun::state_delegate.reset();
 }
 
 std::shared_ptr<message_list_view_ctl> message_list_view_ctl::create(const std::string& ownId) {
@@ -57,6 +60,8 @@ void message_list_view_ctl::init_view() {
     root->addSubview(table_);
     strip_ = message_list_tool_view::create();
     root->addSubview(strip_);
+    mtqq_fun::state_delegate =
+        std::dynamic_pointer_cast<mqtt_connnect_state_delegate>(shared_from_this());
 }
 
 void message_list_view_ctl::message_group_data_change() {

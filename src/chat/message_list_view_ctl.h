@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chat/message_group_model.h"
+#include "chat/mtqq_fun.h"
 #include "general/nav_request_delegate.h"
 #include "general/navigation_tag_view_controller.h"
 #include "ui/table_view.h"
@@ -18,11 +19,13 @@ class message_list_tool_view;
 
 // The conversation list: one row per partner, newest first, under the strip that shows while
 // the chat connection is down. A tap asks the delegate (the messages navigation) to open the
-// chat. Main thread; the connection notice may come from any thread and moves there.
+// chat. It is the chat connection's state delegate while it lives. Main thread; the connection
+// notice may come from any thread and moves there.
 class message_list_view_ctl : public navigation_tag_view_controller,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
-                              public message_group_data_change_delegate {
+                              public message_group_data_change_delegate,
+                              public mqtt_connnect_state_delegate {
   public:
     ~message_list_view_ctl() override;
     void init_with_id(const std::string& ownId);

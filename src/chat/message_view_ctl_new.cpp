@@ -49,7 +49,10 @@ bool headFileExists(const std::string& userId) {
 
 message_view_ctl_new::~message_view_ctl_new() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
-    if (recorder_) recorder_->setDelegate({});
+    if (recorder_) {
+        recorder_->setDelegate({});
+        recorder_->recordCancel();
+    }
 }
 
 void message_view_ctl_new::init_with_rec_id_with_send_id_with_name(const std::string& recId,
@@ -104,20 +107,22 @@ void message_view_ctl_new::registerObservers() {
         shared_from_this(), message_group_model::kIconDownloaded,
         hop([](message_view_ctl_new& me, const fnd::Notification&) { me.reload_detail_info(); }));
     for (bool sent : {true, false}) {
-        center.addObserver(shared_from_this(),
-                           sent ? HttpStreamUpLoadManager::kUploadSuccessNotification
-                                : HttpStreamUpLoadManager::kUploadFailNotification,
-                           [weak, sent](const fnd::Notification& n) {
-                               auto info = std::dynamic_pointer_cast<AudioUploadInfo>(n.object);
-                               if (!info) return;
-                               // The half-second pause runs on the main queue; the posting thread
-                               // goes on.
-                               fnd::dispatch::after(kVoiceResultDelay,
-                                                    [weak, sent, key = info->uploadKey] {
-                                                        if (auto s = weak.lock())
-                                                            s->voice_upload_result(key, sent);
-                                                    });
-                           });
+        center.addObserver(
+            shared_from_this(),
+            sent ? HttpStreamUpLoadManager::kUploadSuccessNotification
+                 : HttpStreamUpLoadManager::kUploadFailNotification,
+            [weak, sent](const fnd::Notification& n) {
+                auto info = std::dynamic_pointer_cast<AudioUploadInfo>(n.object);
+                if (!info) return;
+                // The half-second pause runs on the main queue; the posting thread
+                // goes on. Keys are times to the second: only an upload of this
+                // conversation is its bubble's.
+                fnd::dispatch::after(kVoiceResultDelay, [weak, sent, info] {
+                    auto s = weak.lock();
+                    if (s && info->send_user_id == s->sendId_ && info->to_user_id == s->recId_)
+                        s->voice_upload_result(info->uploadKey, sent);
+                });
+            });
     }
 }
 
@@ -212,6 +217,7 @@ void message_view_ctl_new::viewDidAppear(bool animated) {
 
 void message_view_ctl_new::viewDidDisappear(bool animated) {
     base_nav_swipe_view_controller::viewDidDisappear(animated);
+    tool_record_cancel();
     PlayerManager::sharedManager()->stopPlaying();
     media::AudioSession::setCategory(media::AudioSession::Category::Ambient);
     media::AudioSession::setActive(false);
@@ -504,6 +510,7 @@ void message_view_ctl_new::select_header_with_else() {
 
 void message_view_ctl_new::tool_record_start() {
     if (recorder_) return;
+    voiceHeld_ = true;
     AudioRecordAndUploadServiceOgg::audio_record_start_for_request_permission(
         std::dynamic_pointer_cast<RecordPermissionCaller>(shared_from_this()));
 }
@@ -516,7 +523,7 @@ void message_view_ctl_new::record_refush() {
 
 void message_view_ctl_new::record_allow_start() {
     onMain([](message_view_ctl_new& me) {
-        if (me.recorder_) return;
+        if (me.recorder_ || !me.voiceHeld_) return;
         if (me.voiceTooltip_) me.voiceTooltip_->setHidden(false);
         auto info = AudioRecordAndUploadServiceOgg::get_audio_upload_info_by_send(
             me.sendId_, me.recId_, kMinVoiceSeconds);
@@ -537,6 +544,7 @@ void message_view_ctl_new::audioRecordAndUploadServiceChangePeakPower(float powe
 }
 
 void message_view_ctl_new::tool_record_over() {
+    voiceHeld_ = false;
     if (voiceTooltip_) voiceTooltip_->setHidden(true);
     auto recording = std::move(recorder_);
     recorder_.reset();
@@ -544,6 +552,7 @@ void message_view_ctl_new::tool_record_over() {
     recording->setDelegate({});
     const std::string path = recording->recordPath();
     if (path.empty()) return;
+    const auto upload = recording->uploader();
     recording->stop();
     const float length = PlayerManager::getTimeFromFilePath(path);
     if (!(length > recording->minRecordTime())) {
@@ -555,9 +564,12 @@ void message_view_ctl_new::tool_record_over() {
     fnd::file::move(path, mediaFolder() + "/" + name);
     const std::string key = recording->uploadInfo() ? recording->uploadInfo()->uploadKey : "";
     send_audio_with_key(name, key);
+    // An upload that failed while the button was held was announced before its bubble existed.
+    if (upload && upload->failed()) voice_upload_result(key, false);
 }
 
 void message_view_ctl_new::tool_record_cancel() {
+    voiceHeld_ = false;
     if (voiceTooltip_) voiceTooltip_->setHidden(true);
     auto recording = std::move(recorder_);
     recorder_.reset();
@@ -593,7 +605,7 @@ void message_view_ctl_new::play_mp3_with_path_withAnimation_with_key(
     }
     prePlay_ = path;
     animateView_ = animation;
-    chet_info_db::update_mp3_read_state_for_key(key);
+    chet_info_db::update_mp3_read_state_in_pair(key, sendId_, recId_);
     player->playAudioWithFileName(path, {}, animation);
 }
 

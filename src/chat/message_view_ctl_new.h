@@ -84,6 +84,7 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // Leaving the screen while recording cancels the recording and its upload.
     void viewDidDisappear(bool animated) override;
     void close_view() override;
     void drop_down_tool();
@@ -180,6 +181,8 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     float preHeight_ = 0;
     float fitHeightChange_ = 0;
     bool isLoading_ = false;
+    // The voice button is held: a permission answer that comes later starts nothing.
+    bool voiceHeld_ = false;
 };
 
 }  // namespace zorvan

@@ -1,11 +1,14 @@
 #include "chat/mtqq_fun.h"
 
+#include <arpa/inet.h>
 #include <mosquitto.h>
+#include <netdb.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 
 #include "chat/chat_broker_endpoint.h"
 #include "chat/upload_file_state.h"
+#include "fnd/clock.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "service/net_work_fun.h"
@@ -53,6 +57,50 @@ const incoming_chat_message::ack_queue& ackQueue() {
         mtqq_fun::insert_new_mid_with(messageId, clientId);
     };
     return queue;
+}
+
+// Resolves the broker's name on a helper thread, so a stalled resolver never holds the
+// connection thread: false when the name does not resolve, or not before `stopped` says so or
+// the time-out. A lookup left behind ends on its own and touches nothing but its own record.
+// The library then resolves the same name again, answered as quickly.
+bool lookupInTime(const std::string& host, int port, double seconds,
+                  const std::function<bool()>& stopped) {
+    in_addr v4{};
+    in6_addr v6{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1 ||
+        ::inet_pton(AF_INET6, host.c_str(), &v6) == 1)
+        return true;
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done_cv;
+        bool done = false;
+        bool found = false;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host, service = std::to_string(port)] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* result = nullptr;
+        const bool found = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &result) == 0;
+        if (result) ::freeaddrinfo(result);
+        {
+            std::lock_guard lock(lookup->mutex);
+            lookup->done = true;
+            lookup->found = found;
+        }
+        lookup->done_cv.notify_all();
+    }).detach();
+    using steady = std::chrono::steady_clock;
+    const auto until = steady::now() + std::chrono::duration_cast<steady::duration>(
+                                           std::chrono::duration<double>(seconds));
+    std::unique_lock lock(lookup->mutex);
+    while (!lookup->done) {
+        if (stopped() || steady::now() >= until) return false;
+        lookup->done_cv.wait_until(lock,
+                                   std::min(until, steady::now() + std::chrono::milliseconds(50)));
+    }
+    return lookup->found;
 }
 
 // The client key has no pass phrase: give none rather than whatever the buffer holds.
@@ -275,7 +323,7 @@ void mtqq_fun::run_pass() {
             upload_file_state::remove_first(client_id_, pending);
     }
     busy_ = false;
-    if (!finish_connect_) clear_mosq();
+    if (!finish_connect_ && !connecting_) clear_mosq();
 }
 
 bool mtqq_fun::readable() const {
@@ -289,6 +337,13 @@ void mtqq_fun::reset_mosq() {
         // A connection belongs to the user it was opened for: another user (or nobody) signed
         // in meanwhile closes it, so nobody keeps receiving the previous user's messages.
         auto user = net_work_fun::net_fun_instance()->_send_client_id();
+        if (user && *user == pre_drosk_id_ && connecting_) {
+            if (fnd::Clock::nowSeconds() < connect_deadline_) return;
+            fnd::log::info("chat connection: connect timed out");
+            clear_mosq();
+            trans_connect_state(kNoConnection);
+            return;
+        }
         if (user && *user == pre_drosk_id_) {
             connected_ = true;
             trans_connect_state(kConnected);
@@ -327,9 +382,18 @@ void mtqq_fun::init_mtqq_thread() {
         return;
     }
     busy_ = true;
-    int rc = endpoint.host.empty() ? MOSQ_ERR_INVAL
-                                   : mosquitto_connect(mosq_, endpoint.host.c_str(), endpoint.port,
-                                                       kKeepAliveSeconds);
+    int rc = MOSQ_ERR_INVAL;
+    if (!endpoint.host.empty()) {
+        connect_deadline_ = fnd::Clock::nowSeconds() + kConnectTimeoutSeconds;
+        if (lookupInTime(endpoint.host, endpoint.port, kConnectTimeoutSeconds, [this] {
+                std::lock_guard lock(wait_mutex_);
+                return quit_;
+            }))
+            rc = mosquitto_connect_async(mosq_, endpoint.host.c_str(), endpoint.port,
+                                         kKeepAliveSeconds);
+        else
+            rc = MOSQ_ERR_EAI;
+    }
     busy_ = false;
     if (rc != MOSQ_ERR_SUCCESS) {
         fnd::log::info("chat connection: connect failed (%s)", mosquitto_strerror(rc));
@@ -337,12 +401,24 @@ void mtqq_fun::init_mtqq_thread() {
         trans_connect_state(kNoConnection);
         return;
     }
+    // Connected and subscribed once the broker answers (on_connect, in a later pass).
     socket_ = mosquitto_socket(mosq_);
-    trans_connect_state(kConnected);
-    finish_connect_ = true;
-    connected_ = true;
+    connecting_ = true;
+}
+
+void mtqq_fun::on_connect(mosquitto*, void* object, int rc) {
+    auto* self = static_cast<mtqq_fun*>(object);
+    self->connecting_ = false;
+    if (rc != 0) {
+        // Refused: the pass ends the connection and a later one tries again.
+        fnd::log::info("chat connection: refused by the broker (%d)", rc);
+        return;
+    }
+    self->trans_connect_state(kConnected);
+    self->finish_connect_ = true;
+    self->connected_ = true;
     offlineBatchReceived = false;
-    mosquitto_subscribe(mosq_, nullptr, client_id_.c_str(), 1);
+    mosquitto_subscribe(self->mosq_, nullptr, self->client_id_.c_str(), 1);
 }
 
 bool mtqq_fun::create_client(const std::string& clientId) {
@@ -364,6 +440,7 @@ bool mtqq_fun::create_client(const std::string& clientId) {
         destroy_client();
         return false;
     }
+    mosquitto_connect_callback_set(mosq_, &mtqq_fun::on_connect);
     mosquitto_message_callback_set(mosq_, &mtqq_fun::on_message);
     mosquitto_subscribe_callback_set(mosq_, &mtqq_fun::on_subscribe);
     return true;
@@ -373,6 +450,7 @@ void mtqq_fun::clear_mosq() {
     if (!mosq_ || in_callback_ || busy_) return;
     finish_connect_ = false;
     connected_ = false;
+    connecting_ = false;
     if (socket_ != -1) {
         mosquitto_disconnect(mosq_);
         // Closed at once: the next connect replaces the descriptor.
@@ -387,6 +465,7 @@ void mtqq_fun::destroy_client() {
     mosquitto_destroy(mosq_);
     mosq_ = nullptr;
     socket_ = -1;
+    connecting_ = false;
     finish_connect_ = false;
     connected_ = false;
 }

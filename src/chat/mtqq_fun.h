@@ -36,6 +36,10 @@ class mqtt_connnect_state_delegate {
 // and posts "KITREL_MESSAGE_CONNECT_STATE_NOTIFY" with 0 (no connection), 1 (connecting) or 2
 // (connected).
 //
+// Connecting never blocks the thread: the socket connect, the TLS handshake and the wait for
+// the broker's answer run inside the passes (each at most 50 ms), so a stop is seen within a
+// pass and the thread can always be joined.
+//
 // Threading: libmosquitto and every field below the flags are used only on the connection
 // thread (the one running the loop, or in tests the one calling run_pass); callbacks, the
 // incoming handling and the state notifications run there. start_mosq/stop_mosq may be called
@@ -44,6 +48,9 @@ class mtqq_fun : public fnd::Object {
   public:
     static constexpr const char* kStateNotification = "KITREL_MESSAGE_CONNECT_STATE_NOTIFY";
     static constexpr int kNoConnection = 0, kConnecting = 1, kConnected = 2;
+    // How long (on the clock) the name lookup, TCP and TLS connect and the broker's answer may
+    // take together before the attempt is given up and tried again.
+    static constexpr double kConnectTimeoutSeconds = 10;
 
     // Where deliveries go. Empty members mean the incoming-message handling, which stores what
     // a pass received with one commit at the end of the pass and only then queues the
@@ -92,7 +99,10 @@ class mtqq_fun : public fnd::Object {
     // Drops the oldest pending id (nothing when none is pending).
     static void remove_new_mid_by_send_id(const std::string& clientId);
 
-    std::weak_ptr<mqtt_connnect_state_delegate> state_delegate;
+    // The conversation list showing now sets itself here and clears it when it goes; the state
+    // still reaches it only by the notification. One slot for the process (the client is one),
+    // so a screen can register before the connection exists. Main thread only.
+    static inline std::weak_ptr<mqtt_connnect_state_delegate> state_delegate;
 
     mtqq_fun();  // use share_instance or create_driven
 
@@ -112,6 +122,7 @@ class mtqq_fun : public fnd::Object {
     bool readable() const;  // the socket has bytes waiting now
     void assert_connection_thread();
 
+    static void on_connect(mosquitto*, void*, int);
     static void on_message(mosquitto*, void*, const mosquitto_message*);
     static void on_subscribe(mosquitto*, void*, int, int, const int*);
 
@@ -125,6 +136,9 @@ class mtqq_fun : public fnd::Object {
     int socket_ = -1;
     bool busy_ = false;
     bool in_callback_ = false;
+    // Between the connect call and the broker's answer; the passes drive the handshake.
+    bool connecting_ = false;
+    double connect_deadline_ = 0;
     std::string pre_drosk_id_;
     std::string client_id_;
     std::thread::id connection_thread_;

@@ -62,6 +62,8 @@ class net_work_message_fun : public fnd::Object {
     const std::deque<nlohmann::json>& messages() const { return pending_; }
     const std::vector<nlohmann::json>& failed_messages() const { return failed_; }
     bool _in_run() const { return inRun_; }
+    // Marks a send as running (no tick starts another) or not. Main thread.
+    void set_in_run(bool running) { inRun_ = running; }
 
   private:
     void message_fun_end();

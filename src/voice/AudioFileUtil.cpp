@@ -1,6 +1,6 @@
 #include "voice/AudioFileUtil.h"
 
-#include "chat/chet_message_state.h"
+#include "chat/chet_info_db.h"
 #include "fnd/log.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
@@ -14,7 +14,9 @@ namespace {
 void writeUploadState(const fnd::Notification& notification, int state) {
     auto info = std::dynamic_pointer_cast<AudioUploadInfo>(notification.object);
     if (!info) return;
-    chet_message_state::update_message_state_with_send_time(info->uploadKey, state);
+    // Narrowed to the upload's conversation: another one may hold a message of the same second.
+    chet_info_db::update_message_state_in_pair(info->uploadKey, state, info->send_user_id,
+                                               info->to_user_id);
     fnd::log::info("upload key  = %@", info->uploadKey);
 }
 

@@ -11,7 +11,8 @@ struct Notification;
 namespace zorvan {
 
 // Writes the results of voice uploads into the chat store: the message stored under the
-// upload's key becomes sent or failed. Its handlers run on the thread that posts the result.
+// upload's key in the upload's conversation becomes sent or failed. Its handlers run on the thread
+// that posts the result.
 class AudioFileUtil : public fnd::Object {
   public:
     // Made, and observing the upload results, on first use.

@@ -34,12 +34,11 @@ void AudioRecordAndUploadServiceOgg::audio_record_start_for_request_permission(
                 return;
             }
             auto flag = fnd::Keychain::get(kPermissionService, kPermissionAccount);
-            if (flag && (*flag == "1" || *flag == "true" || *flag == "YES")) {
-                caller->record_allow_start();
-                return;
-            }
-            // The first grant only remembers it; recording begins at the next press.
-            fnd::Keychain::set(kPermissionService, kPermissionAccount, "1");
+            if (!flag || (*flag != "1" && *flag != "true" && *flag != "YES"))
+                fnd::Keychain::set(kPermissionService, kPermissionAccount, "1");
+            // The first grant allows recording too: the caller starts only when its button is
+            // still held, so a press whose finger left for the system's question starts nothing.
+            caller->record_allow_start();
         });
     });
 }
@@ -89,6 +88,8 @@ AudioRecordAndUploadServiceOgg::~AudioRecordAndUploadServiceOgg() {
     if (minRecordTimeTimer_) minRecordTimeTimer_->invalidate();
     if (recorder_) recorder_->setDelegate({});
     if (spxOggEncoder_) spxOggEncoder_->setDelegate({});
+    // Dropped while recording: the upload is cut off rather than left open with no end.
+    if (uploader_) HttpStreamUpLoadManager::shareInstance()->forceQuit(uploader_);
     if (fp_) std::fclose(fp_);
 }
 
@@ -105,11 +106,12 @@ void AudioRecordAndUploadServiceOgg::initSreamUploader() {
     soundData_.clear();
     fileName_ = recordFileName(fnd::Clock::nowSeconds());
     recordPath_ = fnd::Sandbox::tmpPath(fileName_);
-    auto manager = HttpStreamUpLoadManager::shareInstance();
-    manager->initNewUploaderWithUrl(uploadUrl(), uploadInfo_);
-    manager->start();
-    manager->addMultipartField("data", uploadInfo_ ? uploadFields(*uploadInfo_) : "{}");
-    manager->addMultipartLargeStart("sound", fileName_);
+    if (uploader_) HttpStreamUpLoadManager::shareInstance()->forceQuit(uploader_);
+    uploader_ =
+        HttpStreamUpLoadManager::shareInstance()->initNewUploaderWithUrl(uploadUrl(), uploadInfo_);
+    uploader_->start();
+    uploader_->addMultipartField("data", uploadInfo_ ? uploadFields(*uploadInfo_) : "{}");
+    uploader_->addMultipartLargeStart("sound", fileName_);
 }
 
 void AudioRecordAndUploadServiceOgg::start() {
@@ -160,7 +162,7 @@ void AudioRecordAndUploadServiceOgg::speexOggEncodeSuccessWithData(const std::st
 
 void AudioRecordAndUploadServiceOgg::send(const std::string& bytes) {
     if (fp_) std::fwrite(bytes.data(), 1, bytes.size(), fp_);
-    HttpStreamUpLoadManager::shareInstance()->addMultipartLargeData(bytes);
+    if (uploader_) uploader_->addMultipartLargeData(bytes);
 }
 
 void AudioRecordAndUploadServiceOgg::stop() {
@@ -184,11 +186,12 @@ void AudioRecordAndUploadServiceOgg::endRecording(bool complete) {
         spxOggEncoder_->encodeFinish();
         spxOggEncoder_.reset();
     }
-    auto manager = HttpStreamUpLoadManager::shareInstance();
-    if (complete)
-        manager->uploadComplete(false);
-    else
-        manager->forceQuit();
+    if (auto uploader = std::move(uploader_)) {
+        if (complete)
+            uploader->uploadComplete(false);
+        else
+            HttpStreamUpLoadManager::shareInstance()->forceQuit(uploader);
+    }
     recorder_.reset();
     if (fp_) std::fclose(fp_);
     fp_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "fnd/object.h"
 #include "voice/AQRecorder.h"
+#include "voice/HttpStreamUploader.h"
 #include "voice/SpeexOggEncoder.h"
 
 namespace fnd {
@@ -23,7 +24,8 @@ class AudioRecordAndUploadServiceDelegate {
     virtual void audioRecordAndUploadServiceChangePeakPower(float /*power*/) {}
 };
 
-// Who asked to record: told on the main thread whether recording may begin.
+// Who asked to record: told on the main thread whether recording may begin. The answer may come
+// after the user has let go of the button; the caller then starts nothing.
 class RecordPermissionCaller {
   public:
     virtual ~RecordPermissionCaller() = default;
@@ -34,7 +36,8 @@ class RecordPermissionCaller {
 // Records one voice message: encodes it as Speex in Ogg, writes the file to a temporary ".ogg"
 // and streams the same bytes to the chat media host while the user speaks. Nothing is written
 // or sent before the minimum time has passed; a shorter recording is cancelled, its upload cut
-// off after the request head. Used on the main thread.
+// off after the request head. Each recording streams through the uploader it was given at its
+// start, and only through it. Used on the main thread.
 class AudioRecordAndUploadServiceOgg : public fnd::Object,
                                        public AQRecorderDelegate,
                                        public SpeexOggDelegate {
@@ -74,6 +77,8 @@ class AudioRecordAndUploadServiceOgg : public fnd::Object,
     float minRecordTime() const { return minRecordTime_; }
     void setMinRecordTime(float seconds) { minRecordTime_ = seconds; }
     const std::shared_ptr<AudioUploadInfo>& uploadInfo() const { return uploadInfo_; }
+    // This recording's upload while it records; null before start and after it ended.
+    const std::shared_ptr<HttpStreamUploader>& uploader() const { return uploader_; }
     void setDelegate(std::weak_ptr<AudioRecordAndUploadServiceDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
@@ -91,6 +96,7 @@ class AudioRecordAndUploadServiceOgg : public fnd::Object,
     std::string fileName_;
     std::string recordPath_;
     std::shared_ptr<AudioUploadInfo> uploadInfo_;
+    std::shared_ptr<HttpStreamUploader> uploader_;
     std::weak_ptr<AudioRecordAndUploadServiceDelegate> delegate_;
     float minRecordTime_ = 0;
 };

@@ -24,13 +24,14 @@ std::size_t HttpStreamUpLoadManager::uploaderCount() const {
     return uploaderArr_.size();
 }
 
-void HttpStreamUpLoadManager::initNewUploaderWithUrl(const std::string& url,
-                                                     std::shared_ptr<AudioUploadInfo> info) {
+std::shared_ptr<HttpStreamUploader> HttpStreamUpLoadManager::initNewUploaderWithUrl(
+    const std::string& url, std::shared_ptr<AudioUploadInfo> info) {
     auto uploader = HttpStreamUploader::create(url);
     uploader->setDelegate(weakSelf<HttpStreamUpLoadManager>());
     std::lock_guard lock(mutex_);
     uploaderArr_.push_back(uploader);
     uploadInfoDic_[uploader.get()] = std::move(info);
+    return uploader;
 }
 
 bool HttpStreamUpLoadManager::start() {
@@ -65,14 +66,17 @@ bool HttpStreamUpLoadManager::uploadComplete(bool cancel) {
 }
 
 void HttpStreamUpLoadManager::forceQuit() {
-    std::shared_ptr<HttpStreamUploader> uploader;
+    forceQuit(getLastUploader());
+}
+
+void HttpStreamUpLoadManager::forceQuit(const std::shared_ptr<HttpStreamUploader>& uploader) {
+    if (!uploader) return;
     {
         std::lock_guard lock(mutex_);
-        if (uploaderArr_.empty()) return;
-        uploader = uploaderArr_.back();
-        uploaderArr_.pop_back();
+        std::erase(uploaderArr_, uploader);
         uploadInfoDic_.erase(uploader.get());
     }
+    // Outside the lock: the disconnect's failure comes back through finished().
     uploader->forceQuit();
 }
 

@@ -139,6 +139,11 @@ std::string HttpStreamUploader::errString() const {
     return errString_;
 }
 
+bool HttpStreamUploader::failed() const {
+    std::lock_guard lock(mutex_);
+    return failed_;
+}
+
 bool HttpStreamUploader::start() {
     if (socket_) socket_->disconnect();
     socket_ = net::StreamSocket::create(weakSelf<HttpStreamUploader>(), socketQueue_);
@@ -290,6 +295,7 @@ void HttpStreamUploader::reportOnce(bool success, const std::string& error) {
         std::lock_guard lock(mutex_);
         if (reported_) return;
         reported_ = true;
+        failed_ = !success;
         if (!success) errString_ = error;
     }
     deliver(success);

@@ -61,6 +61,8 @@ class HttpStreamUploader : public StreamUploaderBase, public net::StreamSocketDe
     int port() const { return port_; }
     const std::string& postPath() const { return postPath_; }
     std::string errString() const;
+    // Whether the upload has already ended in a failure (it reports only once).
+    bool failed() const;
     // The body built so far and how much of it has left as chunks.
     const std::string& writeBuffer() const { return writeBuffer_; }
     std::size_t offset() const { return offset_; }
@@ -98,6 +100,7 @@ class HttpStreamUploader : public StreamUploaderBase, public net::StreamSocketDe
     int readHttpPost_ = 0;
     bool gzipReply_ = false;
     bool reported_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace zorvan

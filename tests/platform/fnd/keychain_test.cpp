@@ -76,6 +76,42 @@ TEST_F(KeychainTest, ACorruptFileReadsAsEmptyAndCanBeWrittenAgain) {
     EXPECT_EQ(Keychain::get("s", "a"), "v");
 }
 
+// A file that cannot be read is never written over: the first change moves it aside, says so,
+// and a later unreadable file takes the next free name.
+TEST_F(KeychainTest, AnUnreadableFileIsKeptAsideAndReportedNeverOverwritten) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool remove;  // the change: a remove instead of a set
+    };
+    const std::vector<Case> cases = {
+        {"truncated", "bplist00 truncated", false},
+        {"not a dictionary", "<plist><array><string>x</string></array></plist>", false},
+        {"binary noise", "\x01\xff\0secret-ish\x7f"s, true},
+        {"empty", "", false},
+    };
+    const std::string path = Keychain::path();
+    ASSERT_TRUE(file::createDirectories(file::parent(path)));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(file::writeAtomic(path, c.bytes, 0600));
+        EXPECT_EQ(Keychain::get("s", "a"), std::nullopt);
+        EXPECT_EQ(file::read(path), c.bytes) << "a read leaves the file alone";
+
+        ::testing::internal::CaptureStderr();
+        const bool changed = c.remove ? Keychain::remove("s", "a") : Keychain::set("s", "a", "new");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(changed);
+        const std::string aside = path + ".unreadable-" + std::to_string(i + 1);
+        EXPECT_EQ(file::read(aside), c.bytes);
+        EXPECT_NE(said.find(file::lastComponent(aside)), std::string::npos) << said;
+        EXPECT_EQ(Keychain::get("s", "a"), c.remove ? std::nullopt : std::optional("new"s));
+        if (!c.remove) EXPECT_EQ(keychainModeOf(path), 0600);
+    }
+}
+
 TEST_F(KeychainTest, EachHomeHasItsOwnKeychain) {
     ASSERT_TRUE(Keychain::set("s", "a", "first home"));
     zorvan::testing::TempDir other;

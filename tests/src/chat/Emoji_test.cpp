@@ -62,6 +62,9 @@ TEST(EmojiTest, ListsHoldTheirEmoji) {
 
     EXPECT_EQ(EmojiPictographs::un_sqlite_emoji(),
               (std::vector<std::string>{"✊", "✌", "❤", "☀", "⚡", "☕", "⚽"}));
+    // The face tables keep no copy of that list.
+    EXPECT_EQ(Emoji::un_sqlite_emoji(), std::nullopt);
+    EXPECT_EQ(Emoji::return_un_sql_dic(), std::nullopt);
     EXPECT_EQ(Emoji::facebooknothaveEmoji(),
               (std::vector<std::string>{"😊", "✊", "✌", "👏", "❤", "☀", "⚡", "☕", "🎂", "⚽", "💣"}));
 

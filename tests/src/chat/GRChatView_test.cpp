@@ -180,6 +180,44 @@ TEST_F(CardRecordsTest, OldCardsAreListedAndTheFirstLoadShowsTheNewest) {
     EXPECT_FLOAT_EQ(table->contentOffset().y, 100);
 }
 
+// The pair's history of every kind, against its cards only; another pair stays out of both.
+TEST_F(CardRecordsTest, ChatRecordsHoldThePairsWholeHistoryCardRecordsItsCards) {
+    chet_message_row text;
+    text.send_id = kPartner;
+    text.rec_id = kOwn;
+    text.content = "明天下午三点在外滩拍";
+    text.send_time = fnd::date::format(fnd::Clock::nowSeconds() - 120);
+    ASSERT_TRUE(chet_info_db::insert_chet_db_all_info(text));
+    card(60, true, 0, "订单已确认", "¥800");
+    chet_message_row other = text;
+    other.send_id = "300400";
+    other.content = "别的对话";
+    ASSERT_TRUE(chet_info_db::insert_chet_db_all_info(other));
+
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<GRMessageObject>> records;
+        std::vector<std::string> types;
+    };
+    const std::vector<Case> cases = {
+        {"chat",
+         ChatInfoSetModel::chatRecordsWithMyUserId_toUserId(kOwn, kPartner),
+         {"normal", "card"}},
+        {"cards", ChatInfoSetModel::cardRecordsWithMyUserId_toUserId(kOwn, kPartner), {"card"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> types;
+        for (const auto& r : c.records)
+            types.push_back(r->msgType);
+        EXPECT_EQ(types, c.types);
+        ASSERT_FALSE(c.records.empty());
+        EXPECT_TRUE(c.records.back()->isMeSend);
+        EXPECT_EQ(c.records.back()->cardTopText, "订单已确认");
+    }
+    EXPECT_EQ(cases[0].records.front()->content, "明天下午三点在外滩拍");
+}
+
 TEST_F(CardRecordsTest, CellsAreReusedAcrossLoads) {
     for (int i = 0; i < 12; ++i)
         card(3600 - i * 60, i % 2 == 0, 0, "订单");

@@ -233,6 +233,32 @@ TEST_F(ConversationListTest, ConnectionStripFollowsTheStateFromTheConnectionThre
     }
 }
 
+// The list showing is the chat connection's state delegate; one that goes clears the slot only
+// when it still holds it.
+TEST_F(ConversationListTest, TheListShowingIsTheConnectionsStateDelegate) {
+    auto isDelegate = [](const std::shared_ptr<message_list_view_ctl>& list) {
+        return mtqq_fun::state_delegate.lock() ==
+               std::dynamic_pointer_cast<mqtt_connnect_state_delegate>(list);
+    };
+    auto first = show();
+    EXPECT_TRUE(isDelegate(first));
+    auto second = message_list_view_ctl::create(kOwn);
+    second->view();
+    EXPECT_TRUE(isDelegate(second));
+
+    first->view()->removeFromSuperview();
+    first.reset();
+    screen_.reset();
+    EXPECT_TRUE(isDelegate(second)) << "the newer list keeps its place";
+    std::weak_ptr<message_list_view_ctl> gone = second;
+    second.reset();
+    ASSERT_TRUE(gone.expired());
+    const std::weak_ptr<void> none;
+    const bool cleared = !mtqq_fun::state_delegate.owner_before(none) &&
+                         !none.owner_before(mtqq_fun::state_delegate);
+    EXPECT_TRUE(cleared) << "not left pointing at a gone screen";
+}
+
 TEST_F(ConversationListTest, TapOpensTheChatWithThePartnersName) {
     conversation("1002", 200, "a");
     conversation("1003", 100, "b");

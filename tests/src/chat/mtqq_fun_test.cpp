@@ -1,10 +1,20 @@
 // The chat connection against the loopback test broker: connecting and subscribing, live and
 // batched deliveries with their acknowledgements, a broker that refuses, closes or falls silent,
 // TLS checks, user switch, background, network off and the pending acknowledgement archive.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "chat/chet_info_db.h"
 #include "chat/upload_file_state.h"
@@ -391,6 +401,93 @@ TEST_F(ChatConnectionBrokerTest, PendingIdsInTheArchiveAreSentAfterConnectingOld
     upload_file_state::wait_for_writes();
     EXPECT_EQ((*fnd::plist::unarchive(upload_file_state::path()))["kitrel/1001"],
               nlohmann::json::array());
+}
+
+// A loopback listener whose accept queue is full, so a new connect to it gets no answer to its
+// SYN and waits, as one to a broker behind a dropping firewall does.
+class HangingListener {
+  public:
+    HangingListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 0) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        // Fills the queue; never accepted.
+        for (int i = 0; i < 2; ++i) {
+            int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            fillers_.push_back(filler);
+        }
+    }
+    ~HangingListener() {
+        for (int fd : fillers_)
+            ::close(fd);
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+    // Whether a fresh connect to it is left waiting (it gets no answer within a moment).
+    bool hangs() const {
+        int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        int rc = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        bool waiting = rc != 0 && errno == EINPROGRESS;
+        pollfd fd{probe, POLLOUT, 0};
+        if (waiting) waiting = ::poll(&fd, 1, 300) == 0;
+        ::close(probe);
+        return waiting;
+    }
+
+  private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
+};
+
+// A broker that never answers the connect: the passes go on (each returns), the attempt is
+// given up after its time and tried again, and the connection's thread stops when asked.
+TEST_F(ChatConnectionTest, AConnectThatGetsNoAnswerNeverHoldsTheConnectionThread) {
+    HangingListener broker;
+    ASSERT_TRUE(broker.hangs());
+    useBroker(broker.port());
+    auto& clock = useVirtualClock();
+    newConnection();
+    signIn("1001");
+    for (int i = 0; i < 3; ++i)
+        connection_->run_pass();
+    EXPECT_EQ(states(), std::vector<int>{mtqq_fun::kConnecting});
+    EXPECT_FALSE(connection_->is_connected());
+    clock.advance(mtqq_fun::kConnectTimeoutSeconds + 1);
+    connection_->run_pass();
+    connection_->run_pass();
+    EXPECT_EQ(states(), (std::vector<int>{mtqq_fun::kConnecting, mtqq_fun::kNoConnection,
+                                          mtqq_fun::kConnecting}));
+    connection_.reset();
+
+    // The process's own client: its thread ends as soon as it is asked, mid-connect.
+    clearStates();
+    mtqq_fun::share_instance();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (states().empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(states().empty());
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    std::thread([released] {
+        mtqq_fun::release_instance();
+        *released = true;
+    }).detach();
+    const auto joinBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!*released && std::chrono::steady_clock::now() < joinBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(*released) << "the thread still waits in its connect";
 }
 
 class ChatAckArchive : public AppTest {

@@ -177,5 +177,19 @@ TEST_F(ChatSendQueueTest, WaitsInTheBackgroundAndSendsOnReturn) {
     EXPECT_EQ(stub_->count(kText), 1u);
 }
 
+// The running mark is what keeps a second send from starting: set from outside, it holds the
+// queue until it is cleared.
+TEST_F(ChatSendQueueTest, TheRunningMarkHoldsTheQueueUntilCleared) {
+    queueItem(item("2026-12-12 17:00:00", "held"));
+    queue_->set_in_run(true);
+    clock_->advance(3.0);
+    EXPECT_EQ(stub_->count(kText), 0u);
+    EXPECT_EQ(queue_->messages().size(), 1u);
+    queue_->set_in_run(false);
+    tick();
+    EXPECT_EQ(stub_->count(kText), 1u);
+    EXPECT_EQ(states("2026-12-12 17:00:00"), std::vector<std::string>{"0"});
+}
+
 }  // namespace
 }  // namespace zorvan::testing

@@ -222,25 +222,73 @@ class PermissionCaller : public RecordPermissionCaller {
     std::atomic<bool> onMain{true};
 };
 
-TEST_F(AudioRecordAndUploadServiceOggTest, TheFirstGrantOnlyRemembersIt) {
+// The first grant is remembered and allows recording at once; whether the press is still held
+// is the caller's to judge.
+TEST_F(AudioRecordAndUploadServiceOggTest, TheFirstGrantIsRememberedAndAllowsRecording) {
     auto caller = std::make_shared<PermissionCaller>();
     auto flag = [] {
         return fnd::Keychain::get(AudioRecordAndUploadServiceOgg::kPermissionService,
                                   AudioRecordAndUploadServiceOgg::kPermissionAccount);
     };
     AudioRecordAndUploadServiceOgg::audio_record_start_for_request_permission(caller);
-    ASSERT_TRUE(pumpUntil([&] { return flag().has_value(); }));
+    ASSERT_TRUE(pumpUntil([&] { return caller->allowed == 1; }));
     EXPECT_EQ(flag(), "1");
-    EXPECT_EQ(caller->allowed, 0);
 
     AudioRecordAndUploadServiceOgg::audio_record_start_for_request_permission(caller);
-    ASSERT_TRUE(pumpUntil([&] { return caller->allowed == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return caller->allowed == 2; }));
 
     media::AudioSession::setRecordPermission(false);
     AudioRecordAndUploadServiceOgg::audio_record_start_for_request_permission(caller);
     ASSERT_TRUE(pumpUntil([&] { return caller->refused == 1; }));
-    EXPECT_EQ(caller->allowed, 1);
+    EXPECT_EQ(caller->allowed, 2);
     EXPECT_TRUE(caller->onMain);
+}
+
+// A recording talks to its own upload only. When it fails at once, the older upload still
+// awaiting its reply gets none of the new recording's data, end or cancel.
+TEST_F(AudioRecordAndUploadServiceOggTest, ARecordingThatLostItsUploadLeavesTheOlderOneAlone) {
+    struct Case {
+        const char* name;
+        bool cancel;
+    };
+    for (const Case& c : std::vector<Case>{{"stopped", false}, {"cancelled", true}}) {
+        SCOPED_TRACE(c.name);
+        RawTcpServer older;
+        older.setScript(RawTcpServer::Script::silent());
+        RawTcpServer closing;
+        closing.setScript(RawTcpServer::Script::closing());
+        auto pointAt = [](const RawTcpServer& server) {
+            nlohmann::json settings = fnd::Bundle::main().settings();
+            std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+            settings["hosts"]["chat_media"] = {{"normal", base}, {"wifi", base}};
+            fnd::Bundle::main().overrideSettings(settings);
+        };
+        pointAt(older);
+        auto first = record(2.0);
+        first->stop();
+        ASSERT_TRUE(older.waitForText(0, "--\r\n\r\n0\r\n\r\n"));
+        const std::string olderBody = older.received(0);
+        const std::size_t before = notices->notices().size();
+
+        pointAt(closing);
+        auto second = record(0.5);
+        ASSERT_TRUE(notices->waitFor(before + 1));
+        EXPECT_FALSE(notices->notices()[before].success);
+        EXPECT_EQ(notices->notices()[before].record, info);
+        pump(2.0);
+        if (c.cancel)
+            second->recordCancel();
+        else
+            second->stop();
+        drain();
+
+        EXPECT_EQ(older.received(0), olderBody);
+        EXPECT_FALSE(older.closed(0));
+        EXPECT_EQ(manager->uploaderCount(), 1u) << "the older upload still awaits its reply";
+        EXPECT_EQ(notices->notices().size(), before + 1);
+        while (manager->uploaderCount() > 0)
+            manager->forceQuit();
+    }
 }
 
 }  // namespace
