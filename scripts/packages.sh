@@ -34,6 +34,7 @@ ZORVAN_PACKAGES=(
     libmp3lame-dev libmpg123-dev              # MP3 recording and playback
     libasio-dev                               # streamed voice upload socket
     speex                                     # speexenc/speexdec: voice interoperability tests, bench
+    libxau-dev                                # web engine: the private display's authority file
     xvfb xdotool imagemagick                  # desktop window tests: private display, clicks, captures
 )
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then printf '%s\n' "${ZORVAN_PACKAGES[@]}"; fi

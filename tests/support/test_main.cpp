@@ -11,7 +11,11 @@
 // source tree's resources/ so tests never depend on where the binary was built.
 int main(int argc, char** argv) {
     fnd::RunLoop::main().bindToCurrentThread();
-    if (!std::getenv("ZORVAN_BUNDLE")) fnd::Bundle::setPath(std::string(ZORVAN_SOURCE_DIR) + "/resources");
+    if (!std::getenv("ZORVAN_BUNDLE"))
+        fnd::Bundle::setPath(std::string(ZORVAN_SOURCE_DIR) + "/resources");
+    // Test programs run from the build tree: the web engine module may be taken from there
+    // (ui::web_engine_loader::kBuildTreeVariable), by them and the programs they start.
+    setenv("ZORVAN_WEB_ENGINE_FROM_BUILD_TREE", "1", 0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

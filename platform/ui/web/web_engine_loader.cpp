@@ -1,7 +1,10 @@
 #include "ui/web/web_engine_loader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 
@@ -55,9 +58,49 @@ std::vector<std::string> candidatePaths() {
         paths.push_back(folder + "/" ZORVAN_WEB_ENGINE_FILE);
         paths.push_back(folder + "/../lib/zorvan/" ZORVAN_WEB_ENGINE_FILE);
     }
-    paths.push_back(ZORVAN_WEB_ENGINE_BUILD_PATH);
     paths.push_back(ZORVAN_WEB_ENGINE_INSTALL_PATH);
+    // The build tree may lie under a folder anyone can write to: an installed program never
+    // looks there.
+    if (std::getenv(kBuildTreeVariable)) paths.push_back(ZORVAN_WEB_ENGINE_BUILD_PATH);
     return paths;
+}
+
+namespace {
+
+// Whether someone other than this user (or root) could change what the entry holds.
+std::string othersMayWrite(const struct stat& info, const char* what) {
+    if (info.st_uid != geteuid() && info.st_uid != 0)
+        return std::string(what) + " has another owner";
+    if (info.st_mode & S_IWOTH) return std::string(what) + " is writable by others";
+    if ((info.st_mode & S_IWGRP) && info.st_gid != getegid() && info.st_gid != 0)
+        return std::string(what) + " is writable by another group";
+    return "";
+}
+
+}  // namespace
+
+bool trustedFile(const std::string& path, std::string* why) {
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+        if (why) *why = "not a file";
+        return false;
+    }
+    std::string wrong = othersMayWrite(file, "the file");
+    if (wrong.empty()) {
+        // The folder of the file itself (after links), where a planted file would replace it;
+        // a sticky folder lets nobody replace another's file.
+        char* real = realpath(path.c_str(), nullptr);
+        std::string resolved = real ? real : "";
+        std::free(real);
+        std::string folder = resolved.substr(0, resolved.rfind('/'));
+        struct stat holder {};
+        if (resolved.empty() || stat(folder.empty() ? "/" : folder.c_str(), &holder) != 0)
+            wrong = "its folder cannot be read";
+        else if (!(holder.st_mode & S_ISVTX))
+            wrong = othersMayWrite(holder, "its folder");
+    }
+    if (!wrong.empty() && why) *why = wrong;
+    return wrong.empty();
 }
 
 WebEngine* load(const std::vector<std::string>& paths, std::string* error) {
@@ -65,6 +108,10 @@ WebEngine* load(const std::vector<std::string>& paths, std::string* error) {
     for (const auto& path : paths) {
         if (access(path.c_str(), F_OK) != 0) {
             tried += "\n  " + path + ": not there";
+            continue;
+        }
+        if (std::string why; !trustedFile(path, &why)) {
+            tried += "\n  " + path + ": refused, " + why;
             continue;
         }
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -25,7 +25,9 @@ struct ServedAnswer {
     std::string body;
 };
 
-// What a page tells its owner, on the main thread.
+// What a page tells its owner, on the main thread. A hook may run inside a wait of the page
+// (a script, a snapshot, a title): it must not destroy the page; the owner keeps it until the
+// current run loop event has finished.
 struct WebPageHooks {
     // Asked for every http and https request of the page's documents, scripts, pictures and
     // other resources; an answer is served as the response without touching the network (the
@@ -83,7 +85,8 @@ class WebPageBackend {
     //       {name: '<name>', body: <value>})}))
     // and the handler of that name gets the body as JSON text with the sending document's
     // origin ("https://host:port"). The origin is read where the page's scripts cannot reach
-    // it, so a foreign frame cannot pass as the page.
+    // it, so a foreign frame cannot pass as the page. A message larger than 8 MiB, or whose
+    // body nests deeper than 64 arrays and objects, is dropped.
     using MessageHandler =
         std::function<void(const std::string& origin, const std::string& bodyJSON)>;
     virtual void setMessageHandler(const std::string& name, MessageHandler handler) = 0;
@@ -95,7 +98,11 @@ class WebPageBackend {
     virtual void drag(float fromX, float fromY, float toX, float toY) = 0;
     virtual void wheel(float x, float y, float deltaX, float deltaY) = 0;
     virtual void typeText(const std::string& text) = 0;
-    // The page's scroll position and content size, in page points (zero when unknown).
+    // The page's scroll position and content size, in page points (zero when unknown). Like
+    // title() and snapshot() it waits on the page's web process: all pages together wait at
+    // most two seconds of wall time between two sleeps of the main run loop, and a page that
+    // has committed its document and does not answer within the call's own budget (one second
+    // here and for the title) is treated as evaluate treats one.
     struct ScrollMetrics {
         float offsetX = 0, offsetY = 0, contentWidth = 0, contentHeight = 0;
     };
@@ -103,9 +110,15 @@ class WebPageBackend {
 
     // Runs script in the main frame and waits for its answer, at most `budgetSeconds` of wall
     // time. A page that does not answer in time has its web process ended, so the caller never
-    // hangs on it; the page then shows nothing until it loads again.
+    // hangs on it: the load under way fails, and the page loads its document again once (a
+    // page that stalls again shows nothing until the owner loads or navigates it). A page
+    // whose process ended (or crashed) answers nothing at once until a load starts.
+    //
+    // A web process that ends for any reason ends the load under way once, with a failure,
+    // and tells `damaged`; certificate and connection retries of that load are dropped.
     virtual ScriptResult evaluate(const std::string& script, double budgetSeconds) = 0;
-    // The visible page as pixels (nullptr when the engine gave none within the budget).
+    // The visible page as pixels (nullptr when the engine gave none within the budget, or the
+    // frame's allowance was spent).
     virtual gfx::ImagePtr snapshot(double budgetSeconds = 5) = 0;
     // How many web processes the engine had to end because a page did not answer.
     virtual int terminations() const = 0;

@@ -79,6 +79,7 @@ void WebView::setUp() {
     Engine* engine = engine_.get();
     scroll->scrolled = [engine](gfx::Point offset) {
         if (engine->reflecting || !engine->existingPage()) return;
+        auto keep = engine->keepAlive();
         char script[96];
         std::snprintf(script, sizeof script, "window.scrollTo(%g, %g)",
                       static_cast<double>(offset.x), static_cast<double>(offset.y));
@@ -162,6 +163,7 @@ bool WebView::insertText(const std::string& text) {
 }
 
 bool WebView::deleteBackward() {
+    auto keep = engine_->keepAlive();
     auto* page = engine_->existingPage();
     if (!page || !engine_->fieldFocused) return false;
     return page->evaluate("document.execCommand('delete')", 1).ok();
@@ -169,6 +171,7 @@ bool WebView::deleteBackward() {
 
 // In a field of a form the return key sends the form, elsewhere it breaks the line.
 void WebView::returnKeyPressed() {
+    auto keep = engine_->keepAlive();
     auto* page = engine_->existingPage();
     if (!page || !engine_->fieldFocused) return;
     page->evaluate(
@@ -179,6 +182,7 @@ void WebView::returnKeyPressed() {
 }
 
 bool WebView::hasText() const {
+    auto keep = engine_->keepAlive();
     auto* page = engine_->existingPage();
     if (!page || !engine_->fieldFocused) return false;
     return page->evaluate(
@@ -276,6 +280,7 @@ const net::Request& WebView::request() const {
 }
 
 std::string WebView::title() const {
+    auto keep = engine_->keepAlive();
     auto* page = engine_->existingPage();
     return page ? page->title() : std::string();
 }
@@ -347,6 +352,7 @@ void WebView::drawRect(gfx::Context& context, const gfx::Rect&) {
     auto* page = engine_->existingPage();
     if (!page) return;
     if (engine_->pictureStale) {
+        engine_->keepAlive();
         engine_->pictureStale = false;
         if (auto fresh = page->snapshot(2)) engine_->picture = std::move(fresh);
     }

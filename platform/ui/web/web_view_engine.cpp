@@ -78,9 +78,13 @@ WebView::Engine::Engine(WebView& owner) : view(owner) {}
 
 WebView::Engine::~Engine() = default;
 
+// The page's waits run the engine's events, which reach the delegates; one may drop the view.
+// The view (and with it this engine and its page) then lives until the current event has
+// finished, so no caller further up, the page's own frames included, is left on freed memory.
 std::shared_ptr<View> WebView::Engine::keepAlive() {
-    auto weak = view.weak_from_this();
-    return std::static_pointer_cast<View>(weak.lock());
+    auto self = std::static_pointer_cast<View>(view.weak_from_this().lock());
+    fnd::RunLoop::releaseLater(self);
+    return self;
 }
 
 WebPageBackend* WebView::Engine::page() {
@@ -268,6 +272,7 @@ void WebView::Engine::damaged() {
 
 void WebView::Engine::reflectScroll() {
     if (!page_ || !scrollView) return;
+    auto keep = keepAlive();
     auto metrics = page_->scrollMetrics();
     reflecting = true;
     auto size = view.bounds().size;
@@ -278,6 +283,7 @@ void WebView::Engine::reflectScroll() {
 }
 
 void WebView::Engine::navigateByScript(const std::string& script) {
+    auto keep = keepAlive();
     WebPageBackend* target = page();
     if (!target) return;
     applyUserAgent();

@@ -35,6 +35,9 @@ struct WebView::Engine final {
     // Reads the page's scroll position and size into the scroll view.
     void reflectScroll();
     void fail(const WebError& error);
+    // Called before anything that waits on the page: keeps the view alive until the current
+    // event has finished (nullptr when the view is not owned by a shared pointer).
+    std::shared_ptr<View> keepAlive();
 
     WebView& view;
     std::weak_ptr<WebViewDelegate> delegate;
@@ -67,7 +70,6 @@ struct WebView::Engine final {
     void failed(const WebError& error);
     void damaged();
     std::shared_ptr<WebUIDelegate> dialogs() const;
-    std::shared_ptr<View> keepAlive();
 
     std::unique_ptr<WebPageBackend> page_;
     bool unavailable_ = false;

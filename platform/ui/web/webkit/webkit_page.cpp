@@ -3,11 +3,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
-#include <vector>
 
 #include "ui/web/webkit/engine_host.h"
 #include "ui/web/webkit/glib_pump.h"
@@ -21,6 +23,14 @@ namespace {
 
 bool ephemeralData = false;
 
+// What drawing and reading pages (snapshots, titles, scroll metrics) may wait on web processes
+// in one frame, that is between two sleeps of the main run loop, all pages together.
+constexpr double kFrameWaitBudget = 2;
+double frameWaitLeft = kFrameWaitBudget;
+
+// Less than this left of the frame's allowance is not worth asking a page for.
+constexpr double kShortestWait = 0.05;
+
 bool startEngine() {
     static const bool started = [] {
         const std::string& display = web_display::ensure();
@@ -29,6 +39,9 @@ bool startEngine() {
             return false;
         }
         gdk_set_allowed_backends("x11");
+        // The engine's window is offscreen: nothing reads it through the accessibility bus,
+        // whose bridge would only connect to it (and keep what it set up until exit).
+        setenv("NO_AT_BRIDGE", "1", 0);
         std::string name = display;
         char program[] = "zorvan";
         char option[] = "--display";
@@ -40,6 +53,7 @@ bool startEngine() {
             return false;
         }
         glib_pump::install();
+        engine_host::get().beforeWait([] { frameWaitLeft = kFrameWaitBudget; });
         return true;
     }();
     return started;
@@ -262,6 +276,52 @@ struct WebKitPage::Impl {
     std::string servingDocument;
     ServedAnswer servedDocument;
     bool servedDirectly = false;  // servingDocument was loaded from its answer at once
+    // The web process ended (for a page that did not answer, or it crashed) and no load has
+    // started another: nothing would answer, so nobody waits on the page.
+    bool processEnded = false;
+    // The page's process has committed a document: a process still starting (slow on a busy
+    // machine) is not taken for a page that stopped answering.
+    bool committed = false;
+    bool endingUnanswered = false;  // the process being ended is a page's that did not answer
+    // A page ended for not answering loads again once for each navigation the owner asks for;
+    // one that stalls again stays empty until the owner loads something.
+    static constexpr int kReloadsAfterEnd = 1;
+    int reloadsLeft = kReloadsAfterEnd;
+    guint reloadSource = 0;
+
+    // Ends the web process of a page that did not answer within its budget, so the main
+    // thread never waits on it again; the termination signal settles the rest.
+    void endUnanswered(double budgetSeconds) {
+        ++terminations;
+        engine_host::get().warn("the page did not answer within " + std::to_string(budgetSeconds) +
+                                " s; its process is ended");
+        endingUnanswered = true;
+        webkit_web_view_terminate_web_process(view);
+    }
+
+    // Asks the page for something it owes for drawing or reading it and waits for the answer
+    // within both the call's budget and what is left of the frame's allowance. `ask` waits up
+    // to the seconds it is given and says whether the answer came. A page that had its whole
+    // budget and did not answer is ended; one cut short by the frame is asked on a later one.
+    template <typename Ask>
+    bool askForFrame(double budgetSeconds, Ask ask) {
+        if (!view || processEnded || frameWaitLeft < kShortestWait) return false;
+        double allowed = std::min(budgetSeconds, frameWaitLeft);
+        auto begun = std::chrono::steady_clock::now();
+        bool answered = ask(allowed);
+        double spent =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        frameWaitLeft = std::max(0.0, frameWaitLeft - spent);
+        if (!answered && allowed >= budgetSeconds && committed && !processEnded)
+            endUnanswered(budgetSeconds);
+        return answered;
+    }
+
+    // What the owner asks for replaces what was under way, and may reload a page again.
+    void ownerNavigates() {
+        cancelRetry();
+        reloadsLeft = kReloadsAfterEnd;
+    }
 
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
@@ -305,6 +365,7 @@ struct WebKitPage::Impl {
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
+            self->processEnded = false;  // a load runs in a web process of its own again
             // The owner saw this load start before its certificate was put to our own CA.
             if (self->retrying && self->loading) {
                 self->retryStarted = true;
@@ -323,6 +384,8 @@ struct WebKitPage::Impl {
             self->servedDirectly = !direct.empty();
             self->loading = true;
             if (self->hooks.started) self->hooks.started();
+        } else if (event == WEBKIT_LOAD_COMMITTED) {
+            self->committed = true;
         } else if (event == WEBKIT_LOAD_FINISHED && self->loading) {
             // The end of the attempt that goes again: the load is still under way.
             if (self->retrying && !self->retryStarted) return;
@@ -335,6 +398,8 @@ struct WebKitPage::Impl {
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                gpointer data) {
         auto* self = static_cast<Impl*>(data);
+        // The load under way was failed when its process ended.
+        if (self->processEnded) return TRUE;
         // The web process's attempt at a document taken over ends here: the document is
         // loaded from its answer as the content of its own address, in the failed attempt's
         // place in the history. Going back to it asks for it again and loads it as a new entry
@@ -436,6 +501,8 @@ struct WebKitPage::Impl {
     void cancelRetry() {
         if (retrySource) g_source_remove(retrySource);
         retrySource = 0;
+        if (reloadSource) g_source_remove(reloadSource);
+        reloadSource = 0;
         retrying = false;
         retryStarted = false;
         trusted = false;
@@ -446,14 +513,78 @@ struct WebKitPage::Impl {
         servedDirectly = false;
     }
 
+    // The page's web process is gone, ended by us or crashed: the load under way ends once,
+    // failed; what was drawn is stale; nothing goes again but the one reload of a page ended
+    // for not answering.
+    static void processTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                  gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        bool unanswered = self->endingUnanswered;
+        self->endingUnanswered = false;
+        if (!unanswered)
+            engine_host::get().warn(reason == WEBKIT_WEB_PROCESS_CRASHED
+                                        ? "the page's web process crashed"
+                                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                        ? "the page's web process ran out of memory"
+                                        : "the page's web process was ended");
+        self->processEnded = true;
+        self->committed = false;
+        self->cancelRetry();
+        if (unanswered && self->reloadsLeft > 0) {
+            --self->reloadsLeft;
+            self->reloadSource = g_idle_add(Impl::reloadEnded, self);
+        }
+        bool open = self->loading;
+        self->loading = false;
+        const char* uri = webkit_web_view_get_uri(self->view);
+        // The owner may drop the page from these; nothing of it is touched after them.
+        if (self->hooks.damaged) self->hooks.damaged();
+        if (open && self->hooks.failed)
+            self->hooks.failed(
+                WebError{WebErrorCode::Unknown, "the page's web process ended", uri ? uri : ""});
+    }
+
+    static gboolean reloadEnded(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->reloadSource = 0;
+        webkit_web_view_reload(self->view);
+        return G_SOURCE_REMOVE;
+    }
+
+    // Page messages are small commands: a larger or deeper one is dropped unread, so nothing
+    // after this walks an unbounded nesting. The depth is the body's (the envelope is one more).
+    static constexpr std::size_t kMessageSizeLimit = 8u << 20;
+    static constexpr int kMessageDepthLimit = 64;
+
     static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                 gpointer data) {
         auto* self = static_cast<Impl*>(data);
         JSCValue* value = webkit_javascript_result_get_js_value(result);
         if (!jsc_value_is_string(value)) return;
         char* text = jsc_value_to_string(value);
-        auto message = nlohmann::json::parse(text ? text : "", nullptr, false);
+        std::string json = text ? text : "";
         g_free(text);
+        if (json.size() > kMessageSizeLimit) {
+            engine_host::get().warn("a page message of " + std::to_string(json.size()) +
+                                    " bytes was dropped");
+            return;
+        }
+        bool tooDeep = false;
+        auto message = nlohmann::json::parse(
+            json,
+            [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+                if ((event == nlohmann::json::parse_event_t::object_start ||
+                     event == nlohmann::json::parse_event_t::array_start) &&
+                    depth > kMessageDepthLimit)
+                    tooDeep = true;
+                return !tooDeep;  // the parse goes on without keeping what follows
+            },
+            false);
+        if (tooDeep) {
+            engine_host::get().warn("a page message nested deeper than " +
+                                    std::to_string(kMessageDepthLimit) + " levels was dropped");
+            return;
+        }
         if (!message.is_object() || !message["origin"].is_string() || !message["name"].is_string())
             return;
         auto found = self->messageHandlers.find(message["name"].get<std::string>());
@@ -520,6 +651,8 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
     g_signal_connect(impl_->view, "load-failed-with-tls-errors", G_CALLBACK(Impl::tlsFailed),
                      impl_.get());
     g_signal_connect(impl_->view, "script-dialog", G_CALLBACK(Impl::scriptDialog), impl_.get());
+    g_signal_connect(impl_->view, "web-process-terminated", G_CALLBACK(Impl::processTerminated),
+                     impl_.get());
     g_signal_connect(impl_->window, "damage-event", G_CALLBACK(Impl::windowDamaged), impl_.get());
     if (impl_->hooks.console) {
         auto console = impl_->hooks.console;
@@ -560,7 +693,7 @@ WebKitPage::~WebKitPage() {
 
 void WebKitPage::load(const net::Request& request) {
     if (!impl_->view) return;
-    impl_->cancelRetry();
+    impl_->ownerNavigates();
     impl_->lastRequest = request;
     // A page the owner serves is loaded from its answer as the content of its own address (so
     // it keeps that origin) at once: the web process never asks for it, which would take a
@@ -583,7 +716,7 @@ void WebKitPage::load(const net::Request& request) {
 
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
     if (!impl_->view) return;
-    impl_->cancelRetry();
+    impl_->ownerNavigates();
     webkit_web_view_load_html(impl_->view, html.c_str(),
                               baseURL.empty() ? nullptr : baseURL.c_str());
 }
@@ -594,17 +727,17 @@ void WebKitPage::stop() {
 }
 
 void WebKitPage::reload() {
-    impl_->cancelRetry();
+    impl_->ownerNavigates();
     if (impl_->view) webkit_web_view_reload(impl_->view);
 }
 
 void WebKitPage::goBack() {
-    impl_->cancelRetry();
+    impl_->ownerNavigates();
     if (impl_->view) webkit_web_view_go_back(impl_->view);
 }
 
 void WebKitPage::goForward() {
-    impl_->cancelRetry();
+    impl_->ownerNavigates();
     if (impl_->view) webkit_web_view_go_forward(impl_->view);
 }
 
@@ -630,8 +763,10 @@ std::string WebKitPage::title() const {
     // The engine tells its own title property some time after the load has finished; the
     // document itself is never behind.
     ScriptResult result;
-    if (!runScript(impl_->view, "document.title", 1, result) || !result.ok()) return "";
-    return result.text;
+    bool answered = impl_->askForFrame(1, [&](double seconds) {
+        return runScript(impl_->view, "document.title", seconds, result);
+    });
+    return answered && result.ok() ? result.text : "";
 }
 
 void WebKitPage::resize(int width, int height) {
@@ -661,11 +796,13 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
         result.error = "no web engine";
         return result;
     }
+    if (impl_->processEnded) {
+        result.failure = ScriptFailure::NoContext;
+        result.error = "the page's web process has ended; the page shows nothing until it loads";
+        return result;
+    }
     if (!runScript(impl_->view, script, budgetSeconds, result)) {
-        ++impl_->terminations;
-        engine_host::get().warn("the page did not answer within " + std::to_string(budgetSeconds) +
-                                " s; its process is ended");
-        webkit_web_view_terminate_web_process(impl_->view);
+        impl_->endUnanswered(budgetSeconds);
         result = ScriptResult{};
         result.failure = ScriptFailure::TimeBudget;
         result.error = "the script ran past its time budget; the page was stopped";
@@ -675,42 +812,45 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
 }
 
 gfx::ImagePtr WebKitPage::snapshot(double budgetSeconds) {
-    if (!impl_->view) return nullptr;
     struct Call {
         bool done = false;
         bool abandoned = false;
         gfx::ImagePtr image;
     };
-    auto* call = new Call;
-    webkit_web_view_get_snapshot(
-        impl_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-        [](GObject* source, GAsyncResult* answer, gpointer data) {
-            auto* call = static_cast<Call*>(data);
-            cairo_surface_t* surface =
-                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), answer, nullptr);
-            if (surface) {
-                cairo_surface_flush(surface);
-                int width = cairo_image_surface_get_width(surface);
-                int height = cairo_image_surface_get_height(surface);
-                int stride = cairo_image_surface_get_stride(surface);
-                const unsigned char* bytes = cairo_image_surface_get_data(surface);
-                if (bytes && width > 0 && height > 0)
-                    call->image = engine_host::get().imageFromARGB32(
-                        width, height,
-                        std::vector<std::uint8_t>(bytes,
-                                                  bytes + static_cast<std::size_t>(stride) *
-                                                              static_cast<std::size_t>(height)),
-                        stride);
-                cairo_surface_destroy(surface);
-            }
-            call->done = true;
-            if (call->abandoned) delete call;
-        },
-        call);
-    if (!waitForEngine(call->done, budgetSeconds)) {
+    Call* call = nullptr;
+    auto ask = [&](double seconds) {
+        call = new Call;
+        webkit_web_view_get_snapshot(
+            impl_->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+            [](GObject* source, GAsyncResult* answer, gpointer data) {
+                auto* call = static_cast<Call*>(data);
+                cairo_surface_t* surface =
+                    webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), answer, nullptr);
+                if (surface) {
+                    cairo_surface_flush(surface);
+                    int width = cairo_image_surface_get_width(surface);
+                    int height = cairo_image_surface_get_height(surface);
+                    int stride = cairo_image_surface_get_stride(surface);
+                    const unsigned char* bytes = cairo_image_surface_get_data(surface);
+                    if (bytes && width > 0 && height > 0)
+                        call->image = engine_host::get().imageFromARGB32(
+                            width, height,
+                            std::vector<std::uint8_t>(bytes,
+                                                      bytes + static_cast<std::size_t>(stride) *
+                                                                  static_cast<std::size_t>(height)),
+                            stride);
+                    cairo_surface_destroy(surface);
+                }
+                call->done = true;
+                if (call->abandoned) delete call;
+            },
+            call);
+        if (waitForEngine(call->done, seconds)) return true;
         call->abandoned = true;
-        return nullptr;
-    }
+        call = nullptr;
+        return false;
+    };
+    if (!impl_->askForFrame(budgetSeconds, ask)) return nullptr;
     gfx::ImagePtr image = std::move(call->image);
     delete call;
     return image;
@@ -827,12 +967,13 @@ WebKitPage::ScrollMetrics WebKitPage::scrollMetrics() {
     ScrollMetrics metrics;
     if (!impl_->view) return metrics;
     ScriptResult result;
-    if (!runScript(impl_->view,
-                   "var e = document.scrollingElement || document.documentElement;"
-                   "JSON.stringify([scrollX, scrollY, e.scrollWidth, e.scrollHeight])",
-                   1, result) ||
-        !result.ok())
-        return metrics;
+    bool answered = impl_->askForFrame(1, [&](double seconds) {
+        return runScript(impl_->view,
+                         "var e = document.scrollingElement || document.documentElement;"
+                         "JSON.stringify([scrollX, scrollY, e.scrollWidth, e.scrollHeight])",
+                         seconds, result);
+    });
+    if (!answered || !result.ok()) return metrics;
     auto values = nlohmann::json::parse(result.text, nullptr, false);
     if (!values.is_array() || values.size() != 4) return metrics;
     for (const auto& v : values)

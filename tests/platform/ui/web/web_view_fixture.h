@@ -36,9 +36,10 @@ class RecordingWebDelegate : public ui::WebViewDelegate, public ui::WebUIDelegat
         ++finished;
         if (onFinish) onFinish(view);
     }
-    void webView_didFailLoadWithError(ui::WebView&, const ui::WebError& error) override {
+    void webView_didFailLoadWithError(ui::WebView& view, const ui::WebError& error) override {
         events.push_back(std::string("fail:") + ui::toString(error.code));
         errors.push_back(error);
+        if (onFail) onFail(view);
     }
     void webView_runJavaScriptAlertPanelWithMessage_initiatedByFrame(ui::WebView&,
                                                                      const std::string& message,
@@ -72,6 +73,7 @@ class RecordingWebDelegate : public ui::WebViewDelegate, public ui::WebUIDelegat
     std::function<bool(const std::string&)> refuse;
     std::function<void(ui::WebView&, const net::Request&)> onAsk;
     std::function<void(ui::WebView&)> onFinish;
+    std::function<void(ui::WebView&)> onFail;
 };
 
 class WebViewTest : public AppTest {

@@ -1,9 +1,16 @@
+#include <X11/Xauth.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -28,6 +35,8 @@ using ui::NavigationType;
 
 // Taken before main: linking the engine would have started it already.
 const bool engineLoadedAtStart = ui::web_engine_loader::engineLoaded();
+// Whether the engine draws on a display of the desktop's rather than a private one of its own.
+const bool desktopDisplay = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
 
 TEST(WebEngineModule, IsLoadedOnlyWhenTheFirstEngineIsAskedFor) {
     EXPECT_FALSE(engineLoadedAtStart);
@@ -564,6 +573,123 @@ TEST_F(WebKitPageTest, AServedDocumentTheOwnerRefusesIsNotLoadedAndThePageStays)
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(page->url(), server.url("/a.html"));
     EXPECT_EQ(page->title(), "A");
+}
+
+// What an X server answers a client that opens a connection to display `number` showing
+// `cookie` (none when empty): 1 lets it in, 0 refuses it, -1 no answer.
+int xServerAnswer(const std::string& number, const std::string& cookie) {
+    std::string path = "/tmp/.X11-unix/X" + number;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    // The connection set-up of the X protocol, little-endian, version 11.0.
+    std::string name = cookie.empty() ? "" : "MIT-MAGIC-COOKIE-1";
+    auto padded = [](std::string text) {
+        text.resize((text.size() + 3) / 4 * 4, '\0');
+        return text;
+    };
+    std::string setup = {
+        'l', 0, 11, 0, 0, 0, static_cast<char>(name.size()), 0, static_cast<char>(cookie.size()),
+        0,   0, 0};
+    setup += padded(name) + padded(cookie);
+    int answer = -1;
+    if (write(fd, setup.data(), setup.size()) == static_cast<ssize_t>(setup.size())) {
+        pollfd ready{fd, POLLIN, 0};
+        unsigned char status = 0;
+        if (poll(&ready, 1, 5000) > 0 && read(fd, &status, 1) == 1) answer = status;
+    }
+    close(fd);
+    return answer;
+}
+
+// The display the engine starts for itself lets in only clients that show its cookie, which
+// only this user can read.
+TEST_F(WebKitPageTest, ThePrivateDisplayLetsInOnlyClientsThatShowItsCookie) {
+    if (desktopDisplay) GTEST_SKIP() << "the engine draws on the desktop's display";
+    const char* display = std::getenv("DISPLAY");
+    const char* authority = std::getenv("XAUTHORITY");
+    ASSERT_TRUE(display && display[0] == ':');
+    ASSERT_TRUE(authority);
+    std::string number = std::string(display + 1).substr(0, std::string(display + 1).find('.'));
+    std::string file = authority;
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(info.st_uid, geteuid());
+    ASSERT_EQ(stat(file.substr(0, file.rfind('/')).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    std::string cookie;
+    if (FILE* in = std::fopen(file.c_str(), "rb")) {
+        while (Xauth* entry = XauReadAuth(in)) {
+            if (std::string(entry->number, entry->number_length) == number &&
+                std::string(entry->name, entry->name_length) == "MIT-MAGIC-COOKIE-1")
+                cookie.assign(entry->data, entry->data_length);
+            XauDisposeAuth(entry);
+        }
+        std::fclose(in);
+    }
+    ASSERT_EQ(cookie.size(), 16u);
+    std::string other = cookie;
+    other[0] = static_cast<char>(other[0] ^ 0x5a);
+    struct Case {
+        const char* name;
+        std::string cookie;
+        int answer;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"no cookie", "", 0}, {"another cookie", other, 0}, {"its cookie", cookie, 1}})
+        EXPECT_EQ(xServerAnswer(number, c.cookie), c.answer) << c.name;
+    // The engine's own connection is untouched: the page still draws.
+    html("/drawn.html", "<body style='background:#2e86de'></body>");
+    ASSERT_TRUE(load("/drawn.html"));
+    EXPECT_TRUE(page->snapshot());
+}
+
+// Page messages are commands of modest size: one nested deeper than 64 levels, or larger than
+// 8 MiB, is dropped whole, and the messages after it arrive.
+TEST_F(WebKitPageTest, PageMessagesTooDeepOrTooLargeAreDropped) {
+    std::vector<std::string> got;
+    page->setMessageHandler(
+        "bridge", [&](const std::string&, const std::string& body) { got.push_back(body); });
+    html("/bridge.html", "<title>bridge</title>");
+    ASSERT_TRUE(load("/bridge.html"));
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char* name;
+        std::string body;  // a script expression of the body's JSON text
+        std::optional<std::string> arrives;
+    };
+    const std::vector<Case> cases = {
+        {"64 levels", "'" + nested(64) + "'", nested(64)},
+        {"65 levels", "'" + nested(65) + "'", std::nullopt},
+        {"40,000 levels", "'['.repeat(40000) + ']'.repeat(40000)", std::nullopt},
+        {"9 MiB", "JSON.stringify('x'.repeat(9 << 20))", std::nullopt},
+        {"1 MiB", "JSON.stringify('x'.repeat(1 << 20))", "\"" + std::string(1 << 20, 'x') + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        got.clear();
+        // Building and relaying the large ones takes the page a while on a busy machine.
+        auto sent = page->evaluate(
+            "document.dispatchEvent(new CustomEvent('nativemessage', {detail: "
+            "'{\"name\":\"bridge\",\"body\":' + " +
+                c.body +
+                " + '}'})); document.dispatchEvent(new CustomEvent('nativemessage', {detail: "
+                "'{\"name\":\"bridge\",\"body\":\"after\"}'})); 1",
+            60);
+        ASSERT_TRUE(sent.ok()) << sent.error;
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+            [&] { return !got.empty() && got.back() == "\"after\""; }, 30));
+        std::vector<std::string> expected;
+        if (c.arrives) expected.push_back(*c.arrives);
+        expected.push_back("\"after\"");
+        EXPECT_EQ(got, expected);
+    }
 }
 
 }  // namespace
