@@ -17,6 +17,7 @@
 #include "chat/upload_file_state.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
+#include "fnd/thread.h"
 #include "service/net_work_fun.h"
 #include "upload/uploadlib/drosk/NetworkUnit.h"
 
@@ -116,7 +117,7 @@ std::shared_ptr<mtqq_fun> mtqq_fun::create_driven(std::function<void(double)> sl
 }
 
 void mtqq_fun::start_thread() {
-    thread_ = std::thread([this] {
+    thread_ = fnd::startThread([this] {
         // A broker that went away must not end the process when the next write fails: the
         // write reports the error instead.
         sigset_t pipe;
