@@ -10,6 +10,7 @@
 #include "fnd/clock.h"
 #include "fnd/log.h"
 #include "fnd/run_loop.h"
+#include "fnd/thread.h"
 
 namespace fnd::dispatch {
 
@@ -95,7 +96,7 @@ class GlobalQueue final : public Queue {
         // Every queued task needs an idle thread of its own, or a new one.
         if (static_cast<int>(tasks_.size()) > idle_ && threads_ < kMaxThreads) {
             ++threads_;
-            std::thread([this] { work(); }).detach();
+            startThread([this] { work(); }).detach();
         } else {
             ready_.notify_one();
         }
@@ -144,7 +145,7 @@ class SerialQueue final : public Queue {
         if (!running_) {
             running_ = true;
             // The worker keeps the queue alive until its work is done.
-            std::thread([self = std::static_pointer_cast<SerialQueue>(shared_from_this())] {
+            startThread([self = std::static_pointer_cast<SerialQueue>(shared_from_this())] {
                 self->work();
             }).detach();
         }

@@ -1,6 +1,7 @@
 #include "net/multi_worker.h"
 
 #include "fnd/run_loop.h"
+#include "fnd/thread.h"
 #include "net/transfer_gate.h"
 
 #include <curl/curl.h>
@@ -11,15 +12,15 @@ constexpr std::size_t kMaxIdleHandles = 8;
 constexpr int kPollMilliseconds = 1000;
 }  // namespace
 
-MultiWorker::MultiWorker(void* share) : share_(share), multi_(curl_multi_init()) {}
+MultiWorker::MultiWorker(void* share) : share_(share), multi_(curl_multi_init()) {
+    // A worker that lives to the end (the shared client's) leaves its thread when the gate
+    // closes; the thread is joined then, not left behind.
+    TransferGate::instance().atClose(this, [this] { stopAndJoin(); });
+}
 
 MultiWorker::~MultiWorker() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake();
-    if (thread_.joinable()) thread_.join();
+    TransferGate::instance().removeAtClose(this);
+    stopAndJoin();
     auto* multi = static_cast<CURLM*>(multi_);
     for (auto& [id, job] : active_) {
         curl_multi_remove_handle(multi, static_cast<CURL*>(job.easy));
@@ -38,7 +39,7 @@ void MultiWorker::submit(std::uint64_t id, std::unique_ptr<Transfer> transfer,
         if (stopping_) return;
         inbox_.push_back(Job{id, std::move(transfer), std::move(onFinished), nullptr});
         unfinished_.insert(id);
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable()) thread_ = fnd::startThread([this] { run(); });
     }
     wake();
 }
@@ -65,6 +66,17 @@ void MultiWorker::cancelAll() {
 std::size_t MultiWorker::inFlight() const {
     std::lock_guard lock(mutex_);
     return unfinished_.size();
+}
+
+void MultiWorker::stopAndJoin() {
+    std::thread thread;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        thread = std::move(thread_);
+    }
+    wake();
+    if (thread.joinable()) thread.join();
 }
 
 void MultiWorker::wake() {

@@ -44,6 +44,8 @@ class MultiWorker {
 
     void run();
     void wake();
+    // Stops the thread and joins it; runs at most once (the destructor or the program's end).
+    void stopAndJoin();
     void startJob(Job job);
     void finishJob(std::uint64_t id, const Response* response, int curlCode);
     void* takeEasy();

@@ -20,6 +20,7 @@
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
+#include "fnd/thread.h"
 
 namespace net {
 namespace {
@@ -174,7 +175,7 @@ void startWatcherLocked(Registry& r) {
     }
     ++r.generation;
     if (fd >= 0) r.machine = readMachine(r.files);
-    r.watcher = std::thread(watchNetlink, r.stopFd, fd);
+    r.watcher = fnd::startThread([stop = r.stopFd, fd] { watchNetlink(stop, fd); });
 }
 
 }  // namespace

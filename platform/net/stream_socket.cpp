@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "fnd/dispatch.h"
+#include "fnd/thread.h"
 
 namespace net {
 namespace {
@@ -26,7 +27,7 @@ asio::io_context& socketIoContext() {
         auto* io = new asio::io_context(1);
         static std::promise<void> ran;
         static std::future<void> ranOut = ran.get_future();
-        std::thread([io] {
+        fnd::startThread([io] {
             auto guard = asio::make_work_guard(*io);
             io->run();
             ran.set_value();

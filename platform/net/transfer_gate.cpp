@@ -38,9 +38,26 @@ bool TransferGate::closing() const {
 }
 
 void TransferGate::close(std::chrono::milliseconds most) {
-    std::unique_lock lock(mutex_);
-    closed_ = true;
-    left_.wait_for(lock, most, [this] { return inside_ == 0; });
+    std::map<const void*, std::function<void()>> actions;
+    {
+        std::unique_lock lock(mutex_);
+        closed_ = true;
+        // A thread still inside libcurl after the wait is left alone, and so is what it uses.
+        if (!left_.wait_for(lock, most, [this] { return inside_ == 0; })) return;
+        actions.swap(atClose_);
+    }
+    for (auto& [key, action] : actions)
+        action();
+}
+
+void TransferGate::atClose(const void* key, std::function<void()> action) {
+    std::lock_guard lock(mutex_);
+    atClose_[key] = std::move(action);
+}
+
+void TransferGate::removeAtClose(const void* key) {
+    std::lock_guard lock(mutex_);
+    atClose_.erase(key);
 }
 
 }  // namespace net::detail

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 
 // Internal to the net module. OpenSSL, started as soon as its library loads, frees its state
@@ -22,7 +24,12 @@ class TransferGate {
     void leave();
     bool closing() const;
     // Closes the gate and waits until every thread that entered has left, or the time is up.
+    // When all have left, the actions registered with atClose run (in no particular order).
     void close(std::chrono::milliseconds most);
+    // An action for the end of the program, such as joining a thread that only runs libcurl
+    // work; `key` names it for removeAtClose.
+    void atClose(const void* key, std::function<void()> action);
+    void removeAtClose(const void* key);
 
     // Holds the gate for a scope; check passed() before touching libcurl.
     class Pass {
@@ -46,6 +53,7 @@ class TransferGate {
     mutable std::mutex mutex_;
     std::condition_variable left_;
     int inside_ = 0;
+    std::map<const void*, std::function<void()>> atClose_;
     std::atomic<bool> closed_{false};  // read by every progress callback
 };
 

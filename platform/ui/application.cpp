@@ -12,6 +12,7 @@
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
+#include "fnd/thread.h"
 #include "ui/screen.h"
 #include "ui/view_controller.h"
 #include "ui/window.h"
@@ -46,7 +47,7 @@ void openOnDesktop(const std::string& url) {
         fnd::log::warn("could not start xdg-open");
         return;
     }
-    std::thread([pid] {
+    fnd::startThread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();

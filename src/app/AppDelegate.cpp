@@ -14,6 +14,7 @@
 #include "fnd/notification_center.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
+#include "fnd/thread.h"
 #include "fnd/user_defaults.h"
 #include "general/general_fun.h"
 #include "net/url_cache.h"
@@ -166,7 +167,7 @@ void AppDelegate::applicationDidBecomeActive(ui::Application& app) {
     if (!isOver_) {
         isOver_ = true;
         // The destructor joins the thread, so it may use this object.
-        startThread_ = std::thread([this] { init_app(); });
+        startThread_ = fnd::startThread([this] { init_app(); });
     }
     CLReporting::sharedInstance()->reportStartInfo();
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/switch_view_delegate.h"
-#include "general/nav_request_delegate.h"
+#include "general/nav_request_roles.h"
 #include "general/setting_web_delegate.h"
 #include "ui/alert_view.h"
 #include "ui/navigation_controller.h"
@@ -26,8 +26,19 @@ namespace zorvan {
 class base_model_nav_ctl : public ui::NavigationController,
                            public ui::NavigationControllerDelegate,
                            public ui::AlertViewDelegate,
-                           public nav_request_delegate,
-                           public setting_web_delegate {
+                           public chet_list_delegate,
+                           public close_nav_from_current_view,
+                           public model_card_trans_delegate,
+                           public model_fans_follow_trans_delegate,
+                           public message_end_delegate,
+                           public web_call_back_delegate,
+                           public chet_info_delegate,
+                           public setting_web_delegate,
+                           public model_card_trans_model_delegate,
+                           public model_card_edit_delegate,
+                           public login_view_delegate,
+                           public register_view_delegate,
+                           public qiv_relogin_delegate {
   public:
     static constexpr int kReloginAlertTag = 34543;
     static constexpr const char* kLogoutNotification = "LOGOUT_QIV_CLIENT";

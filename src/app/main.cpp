@@ -19,6 +19,7 @@
 #include "fnd/sandbox.h"
 #include "fnd/sanitizer_suppressions.h"
 #include "fnd/str.h"
+#include "fnd/thread.h"
 #include "fnd/user_defaults.h"
 #include "media/microphone.h"
 #include "ui/application.h"
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     if (!options.home.empty()) fnd::Sandbox::setHome(options.home);
     if (!options.microphone.empty()) media::Microphone::useFile(options.microphone);
 
-    std::thread([] {
+    fnd::startThread([] {
         char byte = 0;
         while (::read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
         }

@@ -21,6 +21,7 @@
 #include "fnd/clock.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
+#include "fnd/thread.h"
 #include "service/net_work_fun.h"
 #include "upload/uploadlib/drosk/NetworkUnit.h"
 
@@ -164,7 +165,7 @@ std::shared_ptr<mtqq_fun> mtqq_fun::create_driven(std::function<void(double)> sl
 }
 
 void mtqq_fun::start_thread() {
-    thread_ = std::thread([this] {
+    thread_ = fnd::startThread([this] {
         // A broker that went away must not end the process when the next write fails: the
         // write reports the error instead.
         sigset_t pipe;

@@ -12,6 +12,7 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
+#include "fnd/thread.h"
 #include "fnd/timer.h"
 #include "service/net_work_fun.h"
 
@@ -121,7 +122,7 @@ void net_work_message_fun::start_queue() {
     joinSender();
     // The thread holds no reference to the queue: it ends on the main thread only when the
     // queue is still there.
-    sender_ = std::thread([weak = weakSelf<net_work_message_fun>(), item = pending_.front()] {
+    sender_ = fnd::startThread([weak = weakSelf<net_work_message_fun>(), item = pending_.front()] {
         int flag = send_item(item);
         fnd::dispatch::async_main([weak, flag] {
             auto q = weak.lock();

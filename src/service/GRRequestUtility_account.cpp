@@ -1,5 +1,6 @@
 // The account calls of the request facade and the sign-in report.
 #include "fnd/bundle.h"
+#include "fnd/dispatch.h"
 #include "fnd/json.h"
 #include "fnd/user_defaults.h"
 #include "net/http_client.h"
@@ -163,11 +164,13 @@ std::string GRRequestUtility::requestForResetPassWordWithVid_password_andVerific
                           {"app_name", service_host::app_name()}});
 }
 
-bool GRRequestUtility::reportLogin() {
+namespace {
+
+void sendLoginReport() {
     auto userId = net_work_fun::net_fun_instance()->_send_client_id();
-    if (!userId) return false;
+    if (!userId) return;
     auto token = net_word_img_down_load::get_token();
-    if (!token) return false;
+    if (!token) return;
     Json param = {
         {"user_id", *userId},
         {"access_token", *token},
@@ -180,14 +183,22 @@ bool GRRequestUtility::reportLogin() {
         {"model", CLReporting::deviceHardwareModel()},
     };
     auto envelope = request_envelope::build(param);
-    if (!envelope) return false;
-    const auto& endpoint = endpoint_for("reportLogin");
+    if (!envelope) return;
+    const auto& endpoint = GRRequestUtility::endpoint_for("reportLogin");
     auto url = service_call::address(endpoint);
-    if (!url) return false;
+    if (!url) return;
     // Nobody reads the answer.
     net::HttpClient::shared().sendAsync(
         request_envelope::make_request(*url, *envelope, endpoint.posting, endpoint.timeoutSeconds),
         [](const net::Response&) {});
+}
+
+}  // namespace
+
+bool GRRequestUtility::reportLogin() {
+    // Reading the token may renew it (two round trips at worst); the caller, often the main
+    // thread answering the push registration, does not wait for that.
+    fnd::dispatch::serial("report_login_queue")->async(sendLoginReport);
     return false;
 }
 

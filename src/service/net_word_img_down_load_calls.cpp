@@ -65,7 +65,8 @@ std::string net_word_img_down_load::get_my_money() {
         auto envelope = get_post_data_by_id(signedInUser());
         if (!envelope) break;
         auto used = tokenInUse();
-        auto answer = postEnvelope(tableUrl(Role::Web, kBalancePath), *envelope, Posting::Multipart);
+        auto answer =
+            postEnvelope(tableUrl(Role::Web, kBalancePath), *envelope, Posting::Multipart);
         if (answer.codeIs("200")) return fnd::json::text(answer.data(), "balance");
         renewAfter205(answer, used);
     }
@@ -95,7 +96,8 @@ void net_word_img_down_load::down_my_info() {
             auto envelope = get_post_data_by_id(userId);
             if (!envelope) return;  // no token: nothing to announce
             auto used = tokenInUse();
-            auto answer = postEnvelope(tableUrl(Role::Web, kMyInfoPath), *envelope, Posting::Multipart);
+            auto answer =
+                postEnvelope(tableUrl(Role::Web, kMyInfoPath), *envelope, Posting::Multipart);
             if (answer.codeIs("200")) {
                 std::string path = fnd::Sandbox::documentsPath(net_work_fun::kMyInfoFile);
                 auto cache = fnd::plist::unarchive(path).value_or(Json::object());
@@ -118,7 +120,8 @@ bool net_word_img_down_load::set_black_list_by_user_id_with_on_off(const std::st
         auto envelope = get_black_post_data_by_id_other_id_is_on(signedInUser(), otherId, onOff);
         if (!envelope) return false;
         auto used = tokenInUse();
-        auto answer = postEnvelope(service_host::url(Role::Api, kSetBlackPath), *envelope, Posting::Plain);
+        auto answer =
+            postEnvelope(service_host::url(Role::Api, kSetBlackPath), *envelope, Posting::Plain);
         if (answer.codeIs("200")) return true;
         renewAfter205(answer, used);
     }
@@ -132,8 +135,8 @@ void net_word_img_down_load::get_black_list() {
             auto envelope = self->get_post_data_by_id(signedInUser());
             if (!envelope) return;
             auto used = tokenInUse();
-            auto answer =
-                postEnvelope(service_host::url(Role::Api, kBlackListPath), *envelope, Posting::Plain);
+            auto answer = postEnvelope(service_host::url(Role::Api, kBlackListPath), *envelope,
+                                       Posting::Plain);
             if (answer.codeIs("200")) {
                 const Json& data = answer.data();
                 const Json& list = data.is_object() ? fnd::json::member(data, "list") : Json();
@@ -157,10 +160,13 @@ void net_word_img_down_load::get_card_check() {
             auto envelope = self->get_post_data_by_id(signedInUser());
             if (!envelope) return;
             auto used = tokenInUse();
-            auto answer =
-                postEnvelope(service_host::url(Role::Api, kCardCheckPath), *envelope, Posting::Plain);
-            // Only "200" is a result; any other answer keeps what was loaded before.
-            if (answer.codeIs("200")) {
+            auto answer = postEnvelope(service_host::url(Role::Api, kCardCheckPath), *envelope,
+                                       Posting::Plain);
+            if (answer.status() != 200) continue;
+            // Any answer the service gave empties the list; every code but "205" (a refused
+            // token) is the list itself, even one without "data".
+            self->set_wait_for_check_msg_dic(Json::object());
+            if (!answer.codeIs("205")) {
                 Json dic = Json::object();
                 const Json& data = answer.data();
                 if (data.is_array())

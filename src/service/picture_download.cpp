@@ -9,6 +9,7 @@
 #include "fnd/plist.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
+#include "fnd/thread.h"
 #include "net/request_queue.h"
 #include "service/local_picture.h"
 #include "service/picture_http.h"
@@ -115,7 +116,7 @@ void picture_download::start_worker() {
     }
     // A worker that has cleared the flag is on its way out.
     if (worker_.joinable()) worker_.join();
-    worker_ = std::thread([self = this->self<picture_download>()] { self->work(); });
+    worker_ = fnd::startThread([self = this->self<picture_download>()] { self->work(); });
 }
 
 void picture_download::work() {
@@ -238,21 +239,20 @@ void picture_download::add_head_image(const std::string& url) {
     net::Request request = net::Request::get(url);
     request.timeoutSeconds = kHeadImageTimeout;
     ++headPending_;
-    headQueue_->add(std::move(request),
-                    [weak = weakSelf<picture_download>(), url](const net::Response& answer) {
-                        auto self = weak.lock();
-                        if (!self) return;
-                        if (!answer.ok() || answer.status != 200 ||
-                            answer.body.size() < kMinimumBytes) {
-                            --self->headPending_;
-                            return;
-                        }
-                        // Checking the picture decodes it: not on the main thread, where the
-                        // queue's answers arrive. One at a time keeps a burst of answers from
-                        // holding many decoded pictures at once.
-                        self->headChecks_->async(
-                            [self, url, body = answer.body] { self->storeHeadImage(url, body); });
-                    });
+    headQueue_->add(std::move(request), [weak = weakSelf<picture_download>(),
+                                         url](const net::Response& answer) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!answer.ok() || answer.status != 200 || answer.body.size() < kMinimumBytes) {
+            --self->headPending_;
+            return;
+        }
+        // Checking the picture decodes it: not on the main thread, where the
+        // queue's answers arrive. One at a time keeps a burst of answers from
+        // holding many decoded pictures at once.
+        self->headChecks_->async(
+            [self, url, body = answer.body] { self->storeHeadImage(url, body); });
+    });
 }
 
 void picture_download::clear_head_queue() {

@@ -25,7 +25,7 @@ void qiv_hot_req::init_with_req_url_data_with_delegate_tag(
 void qiv_hot_req::refresh_data() {
     FND_ASSERT_MAIN_THREAD();
     if (NetworkUnit::sharedInstance()->isNetworkDisable()) {
-        fail();
+        req_fail();
         return;
     }
     free_asi_req();
@@ -38,7 +38,12 @@ void qiv_hot_req::refresh_data() {
         std::move(request), [weak = weakSelf<qiv_hot_req>(), id](const net::Response& response) {
             auto self = weak.lock();
             if (!self || *id == 0 || self->requestId_ != *id) return;
-            self->finished(response);
+            if (response.ok()) {
+                self->req_finish(response);
+                return;
+            }
+            self->requestId_ = 0;
+            self->req_fail();
         });
     *id = started;
     requestId_ = started;
@@ -52,7 +57,7 @@ void qiv_hot_req::free_asi_req() {
     net::HttpClient::shared().cancel(id);
 }
 
-void qiv_hot_req::finished(const net::Response& response) {
+void qiv_hot_req::req_finish(const net::Response& response) {
     FND_ASSERT_MAIN_THREAD();
     requestId_ = 0;
     auto self = this->self<qiv_hot_req>();  // alive while the delegate runs
@@ -62,10 +67,10 @@ void qiv_hot_req::finished(const net::Response& response) {
             delegate->qiv_hot_req_success_with_data_with_tag(answer.object(), tag_);
         return;
     }
-    fail();
+    req_fail();
 }
 
-void qiv_hot_req::fail() {
+void qiv_hot_req::req_fail() {
     if (auto delegate = delegate_.lock()) delegate->qiv_hot_req_fail_with_tag(tag_);
 }
 

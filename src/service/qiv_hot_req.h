@@ -49,8 +49,10 @@ class qiv_hot_req : public fnd::Object {
     void free_asi_req();
 
   private:
-    void finished(const net::Response& response);
-    void fail();
+    // The finish callback (an answer came, whatever its status) and the failure callback (no
+    // answer: transport failure, time-out, or no network at all).
+    void req_finish(const net::Response& response);
+    void req_fail();
 
     std::string reqData_;
     std::string reqUrl_;

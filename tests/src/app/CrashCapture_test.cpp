@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <regex>
@@ -11,6 +12,7 @@
 
 #include "app/CrashRecord.h"
 #include "fnd/str.h"
+#include "fnd/thread.h"
 #include "src/app/crash_test_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -30,6 +32,15 @@ namespace {
 // as an uncaught one does, without a test framework's handler in the way.
 void escapeNoexcept(void (*thrower)()) noexcept {
     thrower();
+}
+
+// Recurses until the stack runs out; the frame's pad keeps the calls from being folded away.
+std::atomic<bool> stopRecursion{false};
+__attribute__((noinline)) int recurse(int depth) {
+    volatile char pad[512];
+    pad[0] = static_cast<char>(depth);
+    if (stopRecursion.load()) return pad[0];
+    return recurse(depth + 1) + pad[0];
 }
 
 void writeThroughNull() {
@@ -82,6 +93,38 @@ TEST_F(CrashCaptureTest, CrashSignalsLeaveARawFileAndEndTheProcessByTheSignal) {
             << record.value("totalMemory", "");
         EXPECT_TRUE(record["freedisk"].is_number_integer()) << c.name;
         EXPECT_FALSE(fnd::file::exists(CrashCapture::temporaryPath(CrashController::rawPath())));
+    }
+}
+
+TEST_F(CrashCaptureTest, AStackOverflowOnAnyThreadWeStartLeavesARawFile) {
+#ifdef CRASH_TEST_SANITIZER
+    GTEST_SKIP() << "the sanitizer keeps SIGSEGV";
+#endif
+    // The overflowing thread's own stack has no room left for the handler: only an alternate
+    // stack of that thread lets the report be written. (The global queue's pool is not tried:
+    // after fork the child believes the parent's idle pool threads are still there.)
+    struct Case {
+        const char* name;
+        std::function<void(std::function<void()>)> start;
+    };
+    const std::vector<Case> cases = {
+        {"serial queue", [](auto work) { fnd::dispatch::serial("overflow")->async(work); }},
+        {"started thread", [](auto work) { fnd::startThread(work).detach(); }},
+    };
+    CrashController::sharedInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fnd::file::removeAll(CrashController::rawPath());
+        int status = crashInChild([&] {
+            c.start([] { recurse(0); });
+            for (;;)
+                ::pause();
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+        auto record = rawRecord();
+        EXPECT_EQ(record.value("Signal Name", ""), "SIGSEGV");
+        EXPECT_GE(record["Callstack"].size(), 4u);
     }
 }
 

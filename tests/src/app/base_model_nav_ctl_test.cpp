@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <thread>
+#include <type_traits>
 
 #include "ModelCardEditor/ModelCardEditorController.h"
 #include "ModelCardEditor/PhotographerEditorController.h"
@@ -347,6 +348,59 @@ TEST_F(NavigationBaseTest, SharedTransitionsPushTheirScreensWithTheNavigationAsD
         cases[i].second(*this);
         // Closing pops back to the section's first screen.
         nav()->close_view();
+        ui::testing::advance(1);
+        EXPECT_EQ(nav()->viewControllers().size(), 1u);
+    }
+}
+
+TEST_F(NavigationBaseTest, EachRoleAScreenHoldsItsNavigationInReachesIt) {
+    // A screen keeps its navigation weakly as the role it needs; through any role, the one
+    // navigation answers, and the screen it opens closes through the closing role.
+    using Open = std::function<void(const std::shared_ptr<base_model_nav_ctl>&)>;
+    auto card = std::make_shared<ModelCardData>();
+    card->setToUserId("9");
+    auto user = std::make_shared<GRUserObject>();
+    auto through = [](auto role, auto request) -> Open {
+        return [request](const std::shared_ptr<base_model_nav_ctl>& n) {
+            std::weak_ptr<typename decltype(role)::type> held = n;
+            request(*held.lock());
+        };
+    };
+    const std::vector<std::pair<const char*, Open>> cases = {
+        {"chet_list_delegate",
+         through(std::type_identity<chet_list_delegate>{},
+                 [](auto& d) { d.chet_list_with_send_id_with_rec_id_with_name("1", "2", "林"); })},
+        {"model_card_trans_delegate", through(std::type_identity<model_card_trans_delegate>{},
+                                              [](auto& d) { d.model_card_trans_pj("5"); })},
+        {"model_fans_follow_trans_delegate",
+         through(std::type_identity<model_fans_follow_trans_delegate>{},
+                 [card](auto& d) { d.model_fans_follow_trans_model_card(card); })},
+        {"message_end_delegate", through(std::type_identity<message_end_delegate>{},
+                                         [user](auto& d) { d.message_select_right_by_obj(user); })},
+        {"web_call_back_delegate", through(std::type_identity<web_call_back_delegate>{},
+                                           [](auto& d) { d.complain_with_send_rec("1", "2"); })},
+        {"chet_info_delegate", through(std::type_identity<chet_info_delegate>{},
+                                       [](auto& d) { d.check_all_kapian_by_id("8"); })},
+        {"model_card_trans_model_delegate",
+         through(std::type_identity<model_card_trans_model_delegate>{},
+                 [card](auto& d) { d.model_card_trans_model_card(card); })},
+        {"model_card_edit_delegate", through(std::type_identity<model_card_edit_delegate>{},
+                                             [](auto& d) { d.model_card_trans_photographer(); })},
+        {"login_view_delegate",
+         through(std::type_identity<login_view_delegate>{}, [](auto& d) { d.login_view(); })},
+        {"register_view_delegate", through(std::type_identity<register_view_delegate>{},
+                                           [](auto& d) { d.model_card_trans_model(); })},
+        {"qiv_relogin_delegate",
+         through(std::type_identity<qiv_relogin_delegate>{}, [](auto& d) { d.relogin_view(); })},
+    };
+    for (const auto& [name, open] : cases) {
+        SCOPED_TRACE(name);
+        container_->switch_view_by_tag_info(kSectionHome, nullptr);
+        open(nav());
+        ui::testing::advance(1);
+        ASSERT_EQ(nav()->viewControllers().size(), 2u);
+        std::weak_ptr<close_nav_from_current_view> closer = nav();
+        closer.lock()->close_view();
         ui::testing::advance(1);
         EXPECT_EQ(nav()->viewControllers().size(), 1u);
     }

@@ -117,6 +117,8 @@ TEST_F(AccountCallsTest, CodeCalls) {
 TEST_F(AccountCallsTest, SignInReport) {
     const char* path = "/mobile_app/user/mobile_ac.php";
     EXPECT_FALSE(GRRequestUtility::reportLogin());  // signed out: nothing sent
+    ASSERT_TRUE(fnd::dispatch::waitForBackgroundIdle(10));
+    EXPECT_EQ(stub_->count(path), 0u);
     signIn();
     EXPECT_FALSE(GRRequestUtility::reportLogin());
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stub_->count(path) == 1; }, 10));
@@ -128,6 +130,21 @@ TEST_F(AccountCallsTest, SignInReport) {
     EXPECT_EQ(call.text("os"), "ios");
     EXPECT_FALSE(call.text("model").empty());
     EXPECT_EQ(call.envelopeError, "");
+}
+
+TEST_F(AccountCallsTest, SignInReportReturnsBeforeAnExpiredTokenIsRenewed) {
+    const char* path = "/mobile_app/user/mobile_ac.php";
+    const char* renewal = "/app/token.php";
+    signIn("1001", "token-0", -2 * 86400);  // long past its grace
+    stub_->hold(renewal);
+    EXPECT_FALSE(GRRequestUtility::reportLogin());
+    // Back on the caller while the renewal is still waiting for the service.
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stub_->waiting(renewal) == 1; }, 10));
+    EXPECT_EQ(stub_->count(path), 0u);
+    stub_->release(renewal);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return stub_->count(path) == 1; }, 10));
+    EXPECT_EQ(stub_->calls(path).at(0).text("access_token"), stub_->token());
+    EXPECT_NE(stub_->token(), "token-0");
 }
 
 class HeadPictureTest : public ServiceTest {

@@ -135,6 +135,7 @@ TEST_F(RequestRoadTest, SignedOutOrTokenlessCallsSendNothing) {
         SCOPED_TRACE(selector);
         EXPECT_FALSE(call(selector));
     }
+    ASSERT_TRUE(fnd::dispatch::waitForBackgroundIdle(10));    // the sign-in report runs queued
     net_work_fun::net_fun_instance()->login_with_id("1001");  // a user, but no token
     EXPECT_FALSE(call("requestSetFollowWithUserId:"));
     EXPECT_FALSE(call("requestChatPermissionWithObject:"));

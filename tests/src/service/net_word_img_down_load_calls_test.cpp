@@ -164,32 +164,50 @@ TEST_F(ClientCallsTest, BlockListFile) {
     EXPECT_TRUE(fnd::file::exists(blackListFile()));
 }
 
-TEST_F(ClientCallsTest, AwaitingCheckOnlyLoadsOnCode200) {
+TEST_F(ClientCallsTest, AwaitingCheckTakesEveryCodeBut205AsTheAnswer) {
     signIn();
     auto loaded = count(net_word_img_down_load::kWaitForCheckLoaded);
     client()->get_card_check();
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return loaded->count == 1; }, 10));
-    auto dic = client()->_wait_for_check_msg_dic();
+    const Json dic = client()->_wait_for_check_msg_dic();
     EXPECT_EQ(dic["1007"][0]["msg"], "约拍确认");  // the number 1007 read as text
     EXPECT_TRUE(dic.contains("1010"));
 
-    // Another code is a failure: nothing is posted and the loaded messages stay.
+    const Json oneMessage =
+        Json::array({{{"user", "2002"}, {"msg_list", {{{"msg", "到场确认"}}}}}});
+    const Json filled = {{"2002", {{{"msg", "到场确认"}}}}};
     struct Case {
         const char* name;
         std::vector<StubAnswer> answers;
+        bool posted;
+        Json after;  // the list afterwards (the loaded one when it stays)
     };
     const std::vector<Case> cases = {
-        {"code 500 twice", {StubAnswer::code("500"), StubAnswer::code("500")}},
-        {"no code", {StubAnswer::json({{"data", Json::array()}}), StubAnswer::http(500)}},
-        {"205 then 216", {StubAnswer::code("205"), StubAnswer::code("216")}},
+        {"another code fills the list", {StubAnswer::code("500", oneMessage)}, true, filled},
+        {"another code without data empties it", {StubAnswer::code("500")}, true, Json::object()},
+        {"no code at all", {StubAnswer::json({{"data", oneMessage}})}, true, filled},
+        {"205 then 216: one renewal, then the answer",
+         {StubAnswer::code("205"), StubAnswer::code("216")},
+         true,
+         Json::object()},
+        {"HTTP failures keep the loaded list",
+         {StubAnswer::http(500), StubAnswer::http(502)},
+         false,
+         dic},
+        {"205 twice empties the list and posts nothing",
+         {StubAnswer::code("205"), StubAnswer::code("205")},
+         false,
+         Json::object()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        client()->set_wait_for_check_msg_dic(dic);
+        int before = loaded->count;
         stub_->script("/mobile_app/user/get_date_info_list.php", c.answers);
         client()->get_card_check();
-        fnd::dispatch::waitForBackgroundIdle(10);
-        EXPECT_EQ(loaded->count, 1);
-        EXPECT_EQ(client()->_wait_for_check_msg_dic(), dic);
+        ASSERT_TRUE(fnd::dispatch::waitForBackgroundIdle(10));
+        EXPECT_EQ(loaded->count - before, c.posted ? 1 : 0);
+        EXPECT_EQ(client()->_wait_for_check_msg_dic(), c.after);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "fnd/file.h"
 #include "fnd/keychain.h"
 #include "fnd/str.h"
+#include "fnd/url.h"
 #include "fnd/user_defaults.h"
 #include "net/http_client.h"
 #include "support/app_test.h"
@@ -419,8 +420,13 @@ TEST_F(ReportingTest, ReportValuesAreEscaped) {
 }
 
 TEST_F(ReportingTest, ExceptionReportCarriesTheCallStack) {
+    server_.route("POST", "/phone_tj.php", Reply::text("exception 7 filed"));
+    ::testing::internal::CaptureStderr();
     reporter_->reportException({"RangeError", "index 3 beyond bounds", {"0 main", "1 start"}});
-    ASSERT_TRUE(fnd::dispatch::waitForBackgroundIdle(10));
+    bool idle = fnd::dispatch::waitForBackgroundIdle(10);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(idle);
+    EXPECT_NE(errors.find("exception 7 filed"), std::string::npos) << errors;
     auto request = server_.lastRequest();
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "POST");
@@ -433,6 +439,18 @@ TEST_F(ReportingTest, ExceptionReportCarriesTheCallStack) {
     const RecordedPart* part = request->part("stacktrace");
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->data, "0 main\n1 start");
+
+    // One fixed boundary, the upload host named, and the length of exactly that body.
+    const std::string boundary = "----16c17a9ea1d7b327e7489190e394d411----";
+    EXPECT_EQ(request->header("Content-Type"), "multipart/form-data; boundary=" + boundary);
+    auto upload = fnd::URL::parse(server_.url("/up"));
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(request->header("Host"), upload->host() + ":" + std::to_string(*upload->port()));
+    const std::string body = "--" + boundary +
+                             "\r\nContent-Disposition: form-data; name=\"stacktrace\"\r\n\r\n"
+                             "0 main\n1 start\r\n--" +
+                             boundary + "--\r\n";
+    EXPECT_EQ(request->header("Content-Length"), std::to_string(body.size()));
 }
 
 }  // namespace

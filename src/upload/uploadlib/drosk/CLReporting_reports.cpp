@@ -1,4 +1,5 @@
 // The reports CLReporting sends as GET queries, and the exception report.
+#include <cstdio>
 #include <string>
 
 #include "fnd/bundle.h"
@@ -7,6 +8,7 @@
 #include "fnd/format.h"
 #include "fnd/log.h"
 #include "fnd/str.h"
+#include "fnd/url.h"
 #include "fnd/user_defaults.h"
 #include "net/http_client.h"
 #include "upload/uploadlib/drosk/CLReporting.h"
@@ -14,6 +16,9 @@
 namespace zorvan {
 
 namespace {
+
+// Every exception report is one part under this boundary, as the service expects.
+constexpr const char* kExceptionBoundary = "----16c17a9ea1d7b327e7489190e394d411----";
 
 std::string esc(const std::string& value) {
     return CLReporting::escapedValue(value);
@@ -200,11 +205,24 @@ void CLReporting::reportException(const CLReportingException& exception) {
                             esc(currentSystemVersion_), esc(currentModel_), currentOrientation_);
     }
     std::string stack = fnd::str::join(exception.callStackSymbols, "\n");
-    auto request = net::Request::postMultipart(
-        base + "?" + query, {net::MultipartPart::text("stacktrace", std::move(stack))});
+    std::string body = std::string("--") + kExceptionBoundary +
+                       "\r\nContent-Disposition: form-data; name=\"stacktrace\"\r\n\r\n" + stack +
+                       "\r\n--" + kExceptionBoundary + "--\r\n";
+    auto request =
+        net::Request::postBody(base + "?" + query, std::move(body),
+                               std::string("multipart/form-data; boundary=") + kExceptionBoundary);
+    // The service files the report under the upload host, whichever host carried it.
+    if (auto upload = fnd::URL::parse(usageUploadURL()); upload && !upload->host().empty()) {
+        std::string host = upload->host();
+        if (upload->port()) host += ":" + std::to_string(*upload->port());
+        request.header("Host", host);
+    }
+    request.header("Content-Length", std::to_string(request.body.size()));
     fnd::dispatch::global()->async([request = std::move(request)] {
         auto response = net::HttpClient::shared().send(request);
-        fnd::log::info("exception report answer %d: %@", response.status, response.body);
+        // The answer goes to the standard error stream as it came, for whoever reads the log.
+        std::fwrite(response.body.data(), 1, response.body.size(), stderr);
+        std::fflush(stderr);
     });
 }
 

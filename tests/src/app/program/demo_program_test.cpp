@@ -61,22 +61,38 @@ class DemoRunCommandTest : public AppTest {};
 
 TEST_F(DemoRunCommandTest, HeadlessRunShowsTheHomeScreenFilledFromTheDemoService) {
     if (!haveProgram("jq")) GTEST_SKIP() << "the run command needs jq";
-    TempDir work;
-    const std::string shot = work.file("shot.png");
-    // Exactly the documented command, on this build, with a fresh home and service folder.
-    ChildProgram run({"bash", std::string(ZORVAN_SOURCE_DIR) + "/scripts/run.sh", "--home",
-                      work.file("home"), "--headless", "--run-for", "5", "--screenshot", shot},
-                     {{"ZORVAN_BUILD_DIR", ZORVAN_BUILD_DIR},
-                      {"XDG_DATA_HOME", work.file("data")},
-                      {"ZORVAN_SETTINGS", ""},
-                      {"ZORVAN_HOME", ""},
-                      {"DISPLAY", ""}});
-    ASSERT_TRUE(run.started());
-    ASSERT_EQ(run.finish(90), 0);
-    auto image = loadPicture(shot);
-    ASSERT_TRUE(image) << "no screenshot";
-    ASSERT_EQ(image->pixelWidth(), kShotWidth);
-    ASSERT_EQ(image->pixelHeight(), kShotHeight);
+    // The screenshot is taken when the run ends. A run that ended before the home screen had
+    // filled (a loaded machine, a sanitizer build) is repeated, each time for twice as long, with
+    // a fresh home and service folder: the wait is for the tiles, bounded at under three minutes.
+    auto tilesShown = [](const gfx::Image& shot) {
+        for (const auto& spot : kTileSpots) {
+            auto want = tileColour(spot.index);
+            if (!near(shot.pixel(spot.x, spot.y), want.r, want.g, want.b)) return false;
+        }
+        return true;
+    };
+    gfx::ImagePtr image;
+    for (int seconds = 5; seconds <= 80; seconds *= 2) {
+        SCOPED_TRACE(seconds);
+        TempDir work;
+        const std::string shot = work.file("shot.png");
+        // Exactly the documented command, on this build.
+        ChildProgram run({"bash", std::string(ZORVAN_SOURCE_DIR) + "/scripts/run.sh", "--home",
+                          work.file("home"), "--headless", "--run-for", std::to_string(seconds),
+                          "--screenshot", shot},
+                         {{"ZORVAN_BUILD_DIR", ZORVAN_BUILD_DIR},
+                          {"XDG_DATA_HOME", work.file("data")},
+                          {"ZORVAN_SETTINGS", ""},
+                          {"ZORVAN_HOME", ""},
+                          {"DISPLAY", ""}});
+        ASSERT_TRUE(run.started());
+        ASSERT_EQ(run.finish(90 + seconds), 0);
+        image = loadPicture(shot);
+        ASSERT_TRUE(image) << "no screenshot";
+        ASSERT_EQ(image->pixelWidth(), kShotWidth);
+        ASSERT_EQ(image->pixelHeight(), kShotHeight);
+        if (tilesShown(*image)) break;
+    }
     image->writePNG(screenPath("zorvan-demo-headless.png"));
 
     // Not the launch picture any more.
