@@ -105,13 +105,17 @@ class WebViewTest : public AppTest {
         reply.contentType = "text/html; charset=utf-8";
         server.route("GET", path, reply);
     }
+    // Bounds of the waits for a load: generous, as the first load starts the engine's processes,
+    // which takes a while under the sanitizers on a busy machine.
+    static constexpr double kLoadBound = 30;
+
     // Waits until the load in flight has finished or failed.
-    bool settle(double seconds = 10) {
+    bool settle(double seconds = kLoadBound) {
         int before = delegate->ended();
         return fnd::RunLoop::main().runUntil(
             [&] { return delegate->ended() > before && !web->isLoading(); }, seconds);
     }
-    bool load(const std::string& path, double seconds = 10) {
+    bool load(const std::string& path, double seconds = kLoadBound) {
         int before = delegate->ended();
         web->loadRequest(net::Request::get(server.url(path)));
         return fnd::RunLoop::main().runUntil(
@@ -120,7 +124,8 @@ class WebViewTest : public AppTest {
     // Waits until the engine has started the load asked for.
     bool startedLoad() {
         return fnd::RunLoop::main().runUntil(
-            [&] { return !delegate->events.empty() && delegate->events.back() == "start"; }, 5);
+            [&] { return !delegate->events.empty() && delegate->events.back() == "start"; },
+            kLoadBound);
     }
     // Lets posted work (navigations asked for by script) run.
     void drain() {

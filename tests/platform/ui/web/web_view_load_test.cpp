@@ -207,7 +207,7 @@ TEST_F(WebViewTest, EveryStartedLoadEndsOnceEvenWhenTheDelegateLoadsAgainOnACanc
     web->setDelegate(rescuer);
     web->loadRequest(net::Request::get(server.url("/slow.html")));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return !rescuer->events.empty() && rescuer->events.back() == "start"; }, 5));
+        [&] { return !rescuer->events.empty() && rescuer->events.back() == "start"; }, kLoadBound));
     web->loadRequest(net::Request::get(server.url("/quick.html")));
     ASSERT_TRUE(
         fnd::RunLoop::main().runUntil([&] { return rescuer->finished == 1 && !web->isLoading(); }));

@@ -76,7 +76,7 @@ class WebViewStallTest : public WebViewTest {
 
     // Waits until one more page has stalled.
     bool stalled(int before) {
-        return fnd::RunLoop::main().runUntil([&] { return stalls.load() > before; }, 10);
+        return fnd::RunLoop::main().runUntil([&] { return stalls.load() > before; }, kLoadBound);
     }
 
     // A fresh view on its own delegate.
@@ -94,7 +94,7 @@ class WebViewStallTest : public WebViewTest {
         int before = v.delegate->ended();
         v.view->loadRequest(net::Request::get(server.url(path)));
         return fnd::RunLoop::main().runUntil(
-            [&] { return v.delegate->ended() > before && !v.view->isLoading(); }, 10);
+            [&] { return v.delegate->ended() > before && !v.view->isLoading(); }, kLoadBound);
     }
 
     // How many times the server was asked for the path.
@@ -199,7 +199,8 @@ TEST_F(WebViewStallTest, AWebProcessThatEndsEndsTheOpenLoadOnce) {
         ASSERT_TRUE(stalled(before));
         ASSERT_TRUE(web->isLoading());
         c.end();
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !delegate->errors.empty(); }, 10));
+        ASSERT_TRUE(
+            fnd::RunLoop::main().runUntil([&] { return !delegate->errors.empty(); }, kLoadBound));
         drain();
         ASSERT_EQ(delegate->errors.size(), 1u);
         EXPECT_EQ(delegate->errors[0].code, ui::WebErrorCode::Unknown);

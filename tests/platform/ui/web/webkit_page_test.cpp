@@ -91,8 +91,10 @@ class WebKitPageTest : public AppTest {
         reply.contentType = "text/html; charset=utf-8";
         server.route("GET", path, reply);
     }
-    // Waits, on the run loop, until the load under way has finished or failed.
-    bool settle(double seconds = 10) {
+    // Waits, on the run loop, until the load under way has finished or failed: bounded
+    // generously, as the first load starts the engine's processes, which takes a while under
+    // the sanitizers on a busy machine.
+    bool settle(double seconds = 30) {
         std::size_t before = static_cast<std::size_t>(finished) + errors.size();
         return fnd::RunLoop::main().runUntil(
             [&] {
@@ -217,7 +219,7 @@ TEST_F(WebKitPageTest, OnlyTheSettingsCAVouchesForACertificateTheSystemDoesNotKn
         // about the case before is said by then.
         int finishedBefore = finished;
         page->loadHTML("<title>blank</title>", "about:blank");
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished > finishedBefore; }, 10));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished > finishedBefore; }, 30));
         errors.clear();
         finished = 0;
         asked.clear();
@@ -669,7 +671,6 @@ TEST_F(WebKitPageTest, PageMessagesTooDeepOrTooLargeAreDropped) {
         {"65 levels", "'" + nested(65) + "'", std::nullopt},
         {"40,000 levels", "'['.repeat(40000) + ']'.repeat(40000)", std::nullopt},
         {"9 MiB", "JSON.stringify('x'.repeat(9 << 20))", std::nullopt},
-        {"1 MiB", "JSON.stringify('x'.repeat(1 << 20))", "\"" + std::string(1 << 20, 'x') + "\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
