@@ -33,6 +33,8 @@ card_picture_upload::~card_picture_upload() {
     if (uploading_) general_fun::dismissProgressionAlter();
     if (noticeLabel_) noticeLabel_->removeFromSuperview();
     if (crop_) crop_->view()->removeFromSuperview();
+    // A picker still open over the editor goes with it.
+    if (auto picker = multiPicker_.lock()) picker->pick_cancel_trans();
 }
 
 std::shared_ptr<card_picture_upload> card_picture_upload::create(

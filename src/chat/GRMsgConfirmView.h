@@ -40,6 +40,9 @@ class GRMsgConfirmView : public ui::ViewController,
     void tapToQuit();
     void tapCellAction(ui::Button& button);
     bool isOpen() const { return keepAlive_ != nullptr; }
+    // Removes the overlay and lets it go once the current event has ended; also what the
+    // screen that opened it does when it goes.
+    void close();
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::vector<std::shared_ptr<ui::Button>>& msgCellBtnArr() const { return buttons_; }
 
@@ -51,7 +54,6 @@ class GRMsgConfirmView : public ui::ViewController,
 
   private:
     void initTabelView();
-    void close();
     std::shared_ptr<ui::TableViewCell> customCell(const std::string& identifier, int row);
 
     GRMsgConfirmModel data_;

@@ -53,6 +53,7 @@ message_view_ctl_new::~message_view_ctl_new() {
         recorder_->setDelegate({});
         recorder_->recordCancel();
     }
+    if (auto overlay = confirmOverlay_.lock()) overlay->close();
 }
 
 void message_view_ctl_new::init_with_rec_id_with_send_id_with_name(const std::string& recId,
@@ -474,7 +475,9 @@ void message_view_ctl_new::message_top_bar_select_right() {
 void message_view_ctl_new::message_confirm() {
     GRMsgConfirmModel data;
     data.confirmMsgArr = model_->fetch_confirm_array();
+    if (auto open = confirmOverlay_.lock()) open->close();
     auto overlay = GRMsgConfirmView::open(data, view()->bounds());
+    confirmOverlay_ = overlay;
     view()->addSubview(overlay->view());
 }
 

@@ -27,6 +27,7 @@ class ImageView;
 namespace zorvan {
 
 class Quillan;
+class GRMsgConfirmView;
 
 // The chat screen of one conversation: the bubble table fed by the conversation's model, the
 // header, the banner of messages awaiting confirmation and the input bar. It sends text,
@@ -174,6 +175,8 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     std::shared_ptr<ui::ImageView> voiceTooltip_;
     std::vector<gfx::ImagePtr> soundLevels_;
     std::shared_ptr<AudioRecordAndUploadServiceOgg> recorder_;
+    // The awaiting-confirmation overlay holds itself while open; it closes with this screen.
+    std::weak_ptr<GRMsgConfirmView> confirmOverlay_;
     std::optional<std::string> prePlay_;
     std::shared_ptr<ui::ImageView> animateView_;
     std::shared_ptr<GRTableViewHandler> browser_;

@@ -95,6 +95,9 @@ class pin_jie_select_view_base : public ui::ViewController,
 
     // Finish: the delegate gets the pictures and the picker closes; nothing with none chosen.
     virtual void pick_img_over();
+    // Closes without choosing (also what an owner that goes away does with its open picker,
+    // which otherwise holds itself).
+    void pick_cancel_trans() { pick_over_trans(); }
     virtual bool pick_check() const { return false; }
     void delete_image(ui::Button& cell);
 
@@ -151,7 +154,6 @@ class pin_jie_select_view_base : public ui::ViewController,
     void check_picker_frame();
     // Closes: the library goes, the view goes, the picker lets itself go.
     void pick_over_trans();
-    void pick_cancel_trans() { pick_over_trans(); }
 
     std::vector<gfx::ImagePtr> img_array_;
     std::vector<std::string> img_name_array_;  // "" for a starting picture

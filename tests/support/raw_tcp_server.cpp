@@ -15,13 +15,6 @@ namespace {
 
 using asio::ip::tcp;
 
-// The state of one accepted connection, shared with the test's queries.
-struct RawConnection {
-    std::string bytes;
-    bool closed = false;
-    bool acted = false;
-};
-
 }  // namespace
 
 RawTcpServer::Script RawTcpServer::Script::answering(std::string bytes, std::string trigger) {
@@ -46,6 +39,13 @@ RawTcpServer::Script RawTcpServer::Script::silent() {
 }
 
 struct RawTcpServer::Impl {
+    // The state of one accepted connection, shared with the test's queries.
+    struct RawConnection {
+        std::string bytes;
+        bool closed = false;
+        bool acted = false;
+    };
+
     // A connection's stream, plain or TLS, and its buffer; lives while it has work in flight.
     struct Session : std::enable_shared_from_this<Session> {
         Session(Impl& owner, tcp::socket socket, std::size_t index, Script script)

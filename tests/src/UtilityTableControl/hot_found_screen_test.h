@@ -91,16 +91,23 @@ class HotFoundScreenTest : public ServiceTest {
     }
 
     // Runs every pass, decode and main-thread hand-over queued so far.
+    // Generous: a loaded machine or a sanitizer build takes many seconds for what takes
+    // milliseconds otherwise; the waits end as soon as their condition holds.
+    static constexpr double kPatienceSeconds = 90;
+
     void settle() {
         for (int round = 0; round < 3; ++round) {
-            if (screen_)
-                fnd::RunLoop::main().runUntil([this] { return screen_->passes() == 0; }, 10);
+            if (screen_) {
+                EXPECT_TRUE(fnd::RunLoop::main().runUntil([this] { return screen_->passes() == 0; },
+                                                          kPatienceSeconds))
+                    << "the screen's passes never ended";
+            }
             drain();
         }
         if (window_) ui::render(*window_);
     }
     static void drain() {
-        fnd::dispatch::waitForBackgroundIdle(10);
+        fnd::dispatch::waitForBackgroundIdle(kPatienceSeconds);
         while (fnd::RunLoop::main().runOnce(0)) {
         }
     }

@@ -70,7 +70,8 @@ class CityChoiceTest : public ServiceTest {
         window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
         window_->setRootViewController(ctl_);
         window_->makeKeyAndVisible();
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ctl_->isOverThread(); }, 10));
+        // Generous: a loaded machine or a sanitizer build can take many seconds for the answer.
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ctl_->isOverThread(); }, 90));
         drain();
     }
     std::vector<std::shared_ptr<ui::Button>> cityButtons() const {

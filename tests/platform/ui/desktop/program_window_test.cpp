@@ -82,10 +82,11 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
     start(SuiteXvfb::display(), {"--screenshot", shot});
     // The screenshot is taken once launched, after the window has settled (SDL may replace the
     // first window it makes while it sets up drawing).
-    // Generous bounds: a loaded machine can take many seconds to start the program and capture.
-    ASSERT_TRUE(eventually([&] { return fileExists(shot); }, 60));
+    // Generous bounds: a loaded machine (or a sanitizer build) can take minutes to start the
+    // program, draw its first frame and capture it; each wait ends when its condition holds.
+    ASSERT_TRUE(eventually([&] { return fileExists(shot); }, 120));
     std::string id;
-    ASSERT_TRUE(eventually([&] { return !(id = windowOfProgram()).empty(); }, 60)) << "no window";
+    ASSERT_TRUE(eventually([&] { return !(id = windowOfProgram()).empty(); }, 120)) << "no window";
     std::string capture = home.path() + "/capture.png";
     auto screenshot = gfx::Image::fromFile(shot);
     ASSERT_TRUE(screenshot);
@@ -101,14 +102,14 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
         return window && window->pixel(window->pixelWidth() / 2, 4) ==
                              screenshot->pixel(screenshot->pixelWidth() / 2, 4);
     };
-    EXPECT_TRUE(eventually(captureShowsScreen, 60));
+    EXPECT_TRUE(eventually(captureShowsScreen, 180));
     ASSERT_TRUE(window);
     // At the screen's size and scale, as the screenshot is.
     EXPECT_EQ(window->pixelWidth(), screenshot->pixelWidth());
     EXPECT_EQ(window->pixelHeight(), screenshot->pixelHeight());
 
     ::kill(pid_, SIGTERM);
-    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(finish(120), 0);
 }
 
 TEST_F(ProgramWindowTest, RunsHeadlessWithTheFlagOrWithoutADisplayAndStillTakesTheScreenshot) {

@@ -137,6 +137,10 @@ TEST_F(DemoRunCommandTest, HeadlessRunShowsTheHomeScreenFilledFromTheDemoService
 // its home this test's home.
 class DemoWindowTest : public AppTest {
   protected:
+    // Generous: a loaded machine (or a sanitizer build) can take minutes to start the program
+    // and draw what it was asked for; every wait ends as soon as its condition holds.
+    static constexpr double kPatienceSeconds = 180;
+
     static void SetUpTestSuite() { SuiteXvfb::start(); }
     static void TearDownTestSuite() { SuiteXvfb::stop(); }
 
@@ -172,14 +176,18 @@ class DemoWindowTest : public AppTest {
             std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
                                                {"ZORVAN_SETTINGS", settings_}});
         ASSERT_TRUE(program_->started());
-        ASSERT_TRUE(eventually([&] { return !(window_ = windowOfProgram()).empty(); }))
+        ASSERT_TRUE(
+            eventually([&] { return !(window_ = windowOfProgram()).empty(); }, kPatienceSeconds))
             << "no window";
         auto want = tileColour(0);
-        ASSERT_TRUE(eventually([&] {
-            auto shot = capture();
-            return shot &&
-                   near(shot->pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
-        })) << "the home screen never showed the demo tiles";
+        ASSERT_TRUE(eventually(
+            [&] {
+                auto shot = capture();
+                return shot &&
+                       near(shot->pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
+            },
+            kPatienceSeconds))
+            << "the home screen never showed the demo tiles";
     }
 
     std::string windowOfProgram() const {
@@ -201,12 +209,14 @@ class DemoWindowTest : public AppTest {
     // The capture once two in a row agree and the condition holds of it.
     gfx::ImagePtr settledCapture(const std::function<bool(const gfx::Image&)>& condition) {
         gfx::ImagePtr last, now;
-        bool settled = eventually([&] {
-            last = std::move(now);
-            now = capture();
-            if (now) lastCapture_ = now;
-            return now && last && condition(*now) && countMismatches(*now, *last) == 0;
-        });
+        bool settled = eventually(
+            [&] {
+                last = std::move(now);
+                now = capture();
+                if (now) lastCapture_ = now;
+                return now && last && condition(*now) && countMismatches(*now, *last) == 0;
+            },
+            kPatienceSeconds);
         return settled ? now : nullptr;
     }
     int xdotool(std::vector<std::string> args) {
@@ -221,7 +231,7 @@ class DemoWindowTest : public AppTest {
     // Stops the program as a person would and reads what it drew last.
     gfx::ImagePtr stopAndReadScreenshot() {
         program_->signal(SIGTERM);
-        EXPECT_EQ(program_->finish(), 0);
+        EXPECT_EQ(program_->finish(kPatienceSeconds), 0);
         return loadPicture(shot_);
     }
 
@@ -335,10 +345,13 @@ TEST_F(DemoWindowTest, TypingReachesTheSearchFieldAndTheWheelScrollsItsHistory) 
     ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
     ASSERT_EQ(xdotool({"type", "--delay", "1", "hello"}), 0);
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
-    EXPECT_TRUE(eventually([] {
-        auto words = GRDataAccessUtility::fetchSearchHistoryWord();
-        return !words.empty() && words.front() == "hello";
-    })) << "the typed text was not searched for";
+    EXPECT_TRUE(eventually(
+        [] {
+            auto words = GRDataAccessUtility::fetchSearchHistoryWord();
+            return !words.empty() && words.front() == "hello";
+        },
+        kPatienceSeconds))
+        << "the typed text was not searched for";
     EXPECT_TRUE(stopAndReadScreenshot());
     expectEveryCallAnsweredFromDemoData();
 }
