@@ -104,7 +104,8 @@ std::optional<J> HttpOperator::translateDecorateJSON(const std::string& url) {
          "big_thumb", "decorate_no", "decorate_type", "decorate_class", "decorate_size"},
         {"decorate_compose", "decorate_cut", "decorate_touming"});
     try {
-        for (const J& frame : frameList(C::parse(f.response.body), "frames")) {
+        const J document = C::parse(f.response.body);
+        for (const J& frame : frameList(document, "frames")) {
             const J& thumb = C::value(frame, "thumb");
             out["decorate_thumb"].push_back(thumb);
             out["big_thumb"].push_back(C::has(frame, "thumb_120") ? C::value(frame, "thumb_120")
@@ -148,7 +149,8 @@ std::optional<J> HttpOperator::translate_drosk_camera_frame_JSON(const std::stri
         {"title", "rec"});
     try {
         std::size_t i = 0;
-        for (const J& frame : frameList(C::parse(f.response.body), "frames")) {
+        const J document = C::parse(f.response.body);
+        for (const J& frame : frameList(document, "frames")) {
             const std::string index = std::to_string(i++);
             out["rec"][index] = J::array();
             const J& thumb = C::value(frame, "thumb");
@@ -176,7 +178,8 @@ std::optional<J> HttpOperator::translate_drosk_camera_puzz_template_json(const s
                          "downloadno", "downloadtype"},
                         {"fgpic", "areas"});
     try {
-        for (const J& t : frameList(C::parse(f.response.body), "templates")) {
+        const J document = C::parse(f.response.body);
+        for (const J& t : frameList(document, "templates")) {
             const J& thumb = C::value(t, "thumb");
             out["thumb"].push_back(thumb);
             for (const char* key : {"name", "id", "tj_id", "classify", "bgcolor", "bgpic"})
@@ -214,7 +217,8 @@ std::optional<J> HttpOperator::translate_drosk_camera_heka_JSON(const std::strin
         {"textsystemfontsize", "sys_size"}};
     try {
         std::size_t i = 0;
-        for (const J& card : frameList(C::parse(f.response.body), "frames")) {
+        const J document = C::parse(f.response.body);
+        for (const J& card : frameList(document, "frames")) {
             const std::string index = std::to_string(i++);
             J layout = C::withKeys({"textstype"});
             J attributes = C::withKeys({"textstype"});
@@ -258,7 +262,8 @@ std::optional<J> HttpOperator::translate_beauty_decorate_classified_not_check_JS
     J out = C::withKeys({"decorate_tjid", "decorate_thumb", "decorate_big_thumb", "decorate_pic",
                          "decorate_no", "decorate_type", "decorate_class"});
     try {
-        for (const J& frame : frameList(C::parse(f.response.body), "frames")) {
+        const J document = C::parse(f.response.body);
+        for (const J& frame : frameList(document, "frames")) {
             out["decorate_tjid"].push_back(C::value(frame, "tj_id"));
             out["decorate_thumb"].push_back(C::value(frame, "thumb"));
             out["decorate_pic"].push_back(C::element(C::list(frame, "pic"), 0));
@@ -324,7 +329,8 @@ std::optional<J> HttpOperator::translate_onekey_beauty_class_not_check_JSON(
     for (const char* key : kRead)
         out[std::string("onekey_") + key] = J::array();
     try {
-        for (const J& frame : frameList(C::parse(f.response.body), "frames")) {
+        const J document = C::parse(f.response.body);
+        for (const J& frame : frameList(document, "frames")) {
             out["onekey_tjid"].push_back(C::value(frame, "tj_id"));
             for (const char* key : kRead)
                 out[std::string("onekey_") + key].push_back(C::value(frame, key));
