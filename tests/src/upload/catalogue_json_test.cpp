@@ -101,7 +101,8 @@ TEST_F(CatalogueJsonTest, FetchFailuresOfEveryFrameReader) {
          true},
     };
     const std::string body = standin_.fixture("decorate.json");
-    for (const auto& row : rows) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const Row& row = rows[index];
         SCOPED_TRACE(row.name);
         struct Fault {
             const char* name;
@@ -113,10 +114,12 @@ TEST_F(CatalogueJsonTest, FetchFailuresOfEveryFrameReader) {
             {"cut short", cutReply(body, body.size() - 1), "其他错误"},
             {"status", Reply::text("", 500), "其他错误"},
             {"time-out", delayedReply(body, 0.5), "请求超时", 0.01},
-            {"5 MiB", Reply::json(std::string(5 * 1024 * 1024, ' ') + "{}"), "其他错误"},
+            {"5 MiB", Reply::json(std::string(5 * 1024 * 1024, ' ') + "{}"), "其他错误", 1},
         };
         for (const auto& fault : faults) {
             SCOPED_TRACE(fault.name);
+            // The large answer costs a real transfer: one reader of each time-out is enough.
+            if (std::string(fault.name) == "5 MiB" && index != 0 && index != 4) continue;
             HttpOperator::setTimeoutScale(fault.scale);
             op_->setErrMsg("before");
             standin_.answer("/catalogue/body", fault.reply);

@@ -175,6 +175,7 @@ TEST_F(XmlCatalogueTest, HostileDocumentsEndInEmptyResults) {
     EXPECT_EQ(d["decorate_name"], (nlohmann::json{"ab"}));
     // A 5 MiB answer is refused.
     std::string big = "<frames>" + std::string(5 * 1024 * 1024, ' ') + "</frames>";
+    HttpOperator::setTimeoutScale(1);
     EXPECT_EQ(op_->translateDecorateXML(body(big)), std::nullopt);
     EXPECT_EQ(op_->errMsg(), "其他错误");
 }

@@ -74,7 +74,7 @@ TEST_F(HttpOperatorTest, SignInResultCodesAndTheirTexts) {
         {"status", Reply::text("busy", 503), 503, "503"},
         {"dropped", Reply::close(), -1, "其他错误"},
         {"time-out", delayedReply("late", 1.5), -1, "请求超时", 0.01},
-        {"5 MiB answer", Reply::text(big), -1, "其他错误"},
+        {"5 MiB answer", Reply::text(big), -1, "其他错误", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
