@@ -53,8 +53,14 @@ J runsOf(const Nodes& pictures, std::size_t length) {
     return out;
 }
 
+// The three operation tables of the decorations reader.
+struct OperationTables {
+    J compose = J::object(), cut = J::object(), touming = J::object();
+};
+
 // One resource group of a decorations frame.
-void readGroup(const ServiceXmlNode& frame, int group, const std::string& thumb, J& out) {
+void readGroup(const ServiceXmlNode& frame, int group, const std::string& thumb, J& out,
+               OperationTables& tables) {
     std::string g = std::to_string(group);
     Nodes pics = frame.query(group == 0 ? "res/pic" : "res" + g + "/pic");
     J names = J::array(), types = J::array();
@@ -63,10 +69,9 @@ void readGroup(const ServiceXmlNode& frame, int group, const std::string& thumb,
         names.push_back(pic.text());
         types.push_back(type);
         std::string key = "res" + g + "_" + std::to_string(type) + thumb;
-        out["decorate_compose"][key] =
-            fnd::str::intValue(pic.attribute("compose_operation").value_or(""));
-        out["decorate_cut"][key] = fnd::str::intValue(pic.attribute("cut_operation").value_or(""));
-        out["decorate_touming"][key] = fnd::str::intValue(pic.attribute("tp").value_or(""));
+        tables.compose[key] = fnd::str::intValue(pic.attribute("compose_operation").value_or(""));
+        tables.cut[key] = fnd::str::intValue(pic.attribute("cut_operation").value_or(""));
+        tables.touming[key] = fnd::str::intValue(pic.attribute("tp").value_or(""));
     }
     out[thumb + "_res" + g] = names;
     out[thumb + "_res" + g + "_pic_type"] = types;
@@ -99,17 +104,21 @@ std::optional<J> HttpOperator::translateDecorateXML(const std::string& url) {
     out["decorate_thumb_120"] = textsOf(doc.query("//frames/frame/thumb_120"));
     out["decorate_size"] = integersOf(doc.query("//frames/frame/size"));
     out["decorate_res_count"] = integersOf(counts);
+    OperationTables tables;
     for (std::size_t o = 0; o < frames.size(); ++o) {
         std::string thumb = textAt(thumbs, o);
         int count = fnd::str::intValue(textAt(counts, o));
-        readGroup(frames[o], 0, thumb, out);
+        readGroup(frames[o], 0, thumb, out, tables);
         // A frame cannot hold more groups than it has child elements.
         if (count > 1) {
-            int children = static_cast<int>(frames[o].query("*").size());
+            int children = static_cast<int>(frames[o].childElementCount());
             for (int x = 1; x < count && x <= children; ++x)
-                readGroup(frames[o], x, thumb, out);
+                readGroup(frames[o], x, thumb, out, tables);
         }
     }
+    out["decorate_compose"] = std::move(tables.compose);
+    out["decorate_cut"] = std::move(tables.cut);
+    out["decorate_touming"] = std::move(tables.touming);
     fnd::log::debug("decorate : %@", out.size());
     return out;
 }

@@ -5,9 +5,24 @@
 #include <libxml/xpath.h>
 
 #include <climits>
+#include <map>
 #include <mutex>
 
 namespace zorvan {
+
+// The parsed document, its XPath context and the queries compiled for it.
+struct ServiceXmlNode::State {
+    xmlDocPtr doc = nullptr;
+    xmlXPathContextPtr context = nullptr;
+    std::map<std::string, xmlXPathCompExprPtr> compiled;
+
+    ~State() {
+        for (auto& [text, expr] : compiled)
+            if (expr) xmlXPathFreeCompExpr(expr);
+        if (context) xmlXPathFreeContext(context);
+        if (doc) xmlFreeDoc(doc);
+    }
+};
 
 namespace {
 
@@ -53,7 +68,14 @@ std::optional<std::string> ServiceXmlNode::attribute(const std::string& name) co
 }
 
 std::vector<ServiceXmlNode> ServiceXmlNode::query(const std::string& xpath) const {
-    return ServiceXmlDocument::evaluate(doc_, node_, xpath);
+    return ServiceXmlDocument::evaluate(state_, node_, xpath);
+}
+
+std::size_t ServiceXmlNode::childElementCount() const {
+    std::size_t count = 0;
+    for (xmlNode* n = static_cast<xmlNode*>(node_)->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) ++count;
+    return count;
 }
 
 ServiceXmlDocument ServiceXmlDocument::parse(std::string_view bytes) {
@@ -75,28 +97,34 @@ ServiceXmlDocument ServiceXmlDocument::parse(std::string_view bytes) {
         d.error_ = e && e->message ? e->message : "not well-formed";
         if (doc) xmlFreeDoc(doc);
     } else {
-        d.doc_ = std::shared_ptr<void>(doc, [](void* p) { xmlFreeDoc(static_cast<xmlDocPtr>(p)); });
+        auto state = std::make_shared<ServiceXmlNode::State>();
+        state->doc = doc;
+        state->context = xmlXPathNewContext(doc);
+        if (state->context) d.doc_ = std::move(state);
     }
     xmlFreeParserCtxt(ctxt);
     return d;
 }
 
-std::vector<ServiceXmlNode> ServiceXmlDocument::evaluate(const std::shared_ptr<void>& doc,
-                                                         void* context, const std::string& xpath) {
+std::vector<ServiceXmlNode> ServiceXmlDocument::evaluate(
+    const std::shared_ptr<ServiceXmlNode::State>& state, void* context, const std::string& xpath) {
     std::vector<ServiceXmlNode> nodes;
-    if (!doc) return nodes;
-    xmlXPathContextPtr ctx = xmlXPathNewContext(static_cast<xmlDocPtr>(doc.get()));
-    if (!ctx) return nodes;
-    if (context) ctx->node = static_cast<xmlNodePtr>(context);
-    xmlXPathObjectPtr result =
-        xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath.c_str()), ctx);
+    if (!state) return nodes;
+    auto it = state->compiled.find(xpath);
+    if (it == state->compiled.end())
+        it = state->compiled
+                 .emplace(xpath, xmlXPathCompile(reinterpret_cast<const xmlChar*>(xpath.c_str())))
+                 .first;
+    if (!it->second) return nodes;
+    state->context->node =
+        context ? static_cast<xmlNodePtr>(context) : reinterpret_cast<xmlNodePtr>(state->doc);
+    xmlXPathObjectPtr result = xmlXPathCompiledEval(it->second, state->context);
     if (result && result->type == XPATH_NODESET && result->nodesetval) {
         nodes.reserve(static_cast<std::size_t>(result->nodesetval->nodeNr));
         for (int i = 0; i < result->nodesetval->nodeNr; ++i)
-            nodes.push_back(ServiceXmlNode(doc, result->nodesetval->nodeTab[i]));
+            nodes.push_back(ServiceXmlNode(state, result->nodesetval->nodeTab[i]));
     }
     if (result) xmlXPathFreeObject(result);
-    xmlXPathFreeContext(ctx);
     return nodes;
 }
 

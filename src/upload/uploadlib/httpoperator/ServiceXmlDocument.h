@@ -20,17 +20,23 @@ class ServiceXmlNode {
     std::optional<std::string> attribute(const std::string& name) const;
     // An XPath query with this node as the context node ("res/pic").
     std::vector<ServiceXmlNode> query(const std::string& xpath) const;
+    // The number of element children.
+    std::size_t childElementCount() const;
 
   private:
     friend class ServiceXmlDocument;
-    ServiceXmlNode(std::shared_ptr<void> doc, void* node) : doc_(std::move(doc)), node_(node) {}
-    std::shared_ptr<void> doc_;
+    struct State;
+    ServiceXmlNode(std::shared_ptr<State> state, void* node)
+        : state_(std::move(state)), node_(node) {}
+    std::shared_ptr<State> state_;
     void* node_;
 };
 
 // An XML answer of the maker's services, parsed from memory with libxml2: no network access, no
 // DTD loading, no entity substitution, the parser's default depth limit. A body that does not
-// parse is a document that holds nothing: every query finds nothing. Thread safe for reading.
+// parse is a document that holds nothing: every query finds nothing. Queries are compiled once
+// per document and share one XPath context, so a document and its nodes are used from one
+// thread at a time.
 class ServiceXmlDocument {
   public:
     static ServiceXmlDocument parse(std::string_view bytes);
@@ -47,9 +53,9 @@ class ServiceXmlDocument {
 
   private:
     friend class ServiceXmlNode;
-    static std::vector<ServiceXmlNode> evaluate(const std::shared_ptr<void>& doc, void* context,
-                                                const std::string& xpath);
-    std::shared_ptr<void> doc_;
+    static std::vector<ServiceXmlNode> evaluate(const std::shared_ptr<ServiceXmlNode::State>& state,
+                                                void* context, const std::string& xpath);
+    std::shared_ptr<ServiceXmlNode::State> doc_;
     std::string error_;
 };
 
