@@ -98,6 +98,7 @@ int main() {
     fnd::Sandbox::setHome(home);
     MakerServiceStandin standin;
     standin.install();
+    net::HttpClient::shared().setCAFile(zorvan::testing::TestCA::shared().caFile());
     net::Reachability::setOverride(net::NetworkState::Mobile);
     auto op = fnd::make<HttpOperator>();
 

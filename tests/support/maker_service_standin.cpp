@@ -5,7 +5,6 @@
 
 #include "fnd/bundle.h"
 #include "fnd/str.h"
-#include "net/http_client.h"
 #include "support/fixtures.h"
 
 namespace zorvan::testing {
@@ -110,7 +109,6 @@ void MakerServiceStandin::install() {
         {"xxtea_key", kXxteaKey},
     };
     fnd::Bundle::main().overrideSettings(settings);
-    net::HttpClient::shared().setCAFile(TestCA::shared().caFile());
 }
 
 void MakerServiceStandin::answer(const std::string& path, Reply reply) {

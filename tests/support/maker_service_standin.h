@@ -37,7 +37,8 @@ class MakerServiceStandin {
 
     MakerServiceStandin();
 
-    // Points the bundle's settings and the HTTP client's CA at the stand-in.
+    // Points the bundle's settings at the stand-in (the caller trusts TestCA::shared() in the
+    // HTTP client: this library does not link the network layer).
     void install();
     HttpServer& server() { return server_; }
     std::string url(const std::string& path) const { return server_.url(path); }

@@ -78,6 +78,7 @@ class MakerServiceTest : public AppTest {
         AppTest::SetUp();
         saved_ = fnd::Bundle::main().settings();
         standin_.install();
+        net::HttpClient::shared().setCAFile(TestCA::shared().caFile());
         net::Reachability::setOverride(net::NetworkState::Mobile);
         HttpOperator::setTimeoutScale(0.1);
         op_ = fnd::make<HttpOperator>();
