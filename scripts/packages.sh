@@ -13,6 +13,7 @@ ZORVAN_PACKAGES=(
     zlib1g-dev                                # deflate
     libsqlite3-dev                            # chat database
     libcurl4-openssl-dev                      # HTTP client
+    libxml2-dev                               # in-house service library: XML answers read with XPath
     libcpp-httplib-dev                        # loopback HTTP(S) server for tests
     openssl                                   # test CA and certificates
     jq                                        # run.sh: service settings checks

@@ -125,6 +125,19 @@ std::string Bundle::infoString(const std::string& key) const {
     return it == values.end() ? "" : fnd::json::textValue(*it);
 }
 
+std::string Bundle::localizedString(const std::string& key) const {
+    auto path = pathForResource("Localizable.json");
+    if (!path) return key;
+    auto text = fnd::file::read(*path);
+    if (!text) return key;
+    auto table = Json::parse(*text, nullptr, false);
+    if (!table.is_object()) return key;
+    auto it = table.find(key);
+    // Looked up with an empty default value: a missing translation shows the key.
+    if (it == table.end() || !it->is_string()) return key;
+    return it->get<std::string>();
+}
+
 const Json& Bundle::settings() const {
     State& s = state();
     std::lock_guard lock(s.mutex);

@@ -21,6 +21,9 @@ public:
     std::optional<std::string> pathForResource(const std::string& name) const;
     const nlohmann::json& info() const;
     std::string infoString(const std::string& key) const;
+    // The translation of a key in "Localizable.json" (a JSON object of texts); the key itself
+    // when the table or the entry is missing.
+    std::string localizedString(const std::string& key) const;
     const nlohmann::json& settings() const;
     // A settings value by a "/"-separated path ("hosts/service/normal"), "" when missing.
     std::string setting(const std::string& keyPath) const;

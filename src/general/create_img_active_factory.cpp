@@ -112,16 +112,7 @@ void create_img_active_factory::showAlterWithTitle(const std::string& message) {
 }
 
 std::string create_img_active_factory::localized_string(const std::string& key) {
-    auto path = fnd::Bundle::main().pathForResource("Localizable.json");
-    if (!path) return key;
-    auto text = fnd::file::read(*path);
-    if (!text) return key;
-    auto table = nlohmann::json::parse(*text, nullptr, false);
-    if (!table.is_object()) return key;
-    auto it = table.find(key);
-    // Looked up with an empty default value: a missing translation shows the key.
-    if (it == table.end() || !it->is_string()) return key;
-    return it->get<std::string>();
+    return fnd::Bundle::main().localizedString(key);
 }
 
 }  // namespace zorvan

@@ -270,6 +270,17 @@ struct HttpServer::Impl {
                 });
             return;
         }
+        if (reply.chunked) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            res.set_chunked_content_provider(
+                reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset < body->size())
+                        sink.write(body->data() + offset, std::min<std::size_t>(1024, body->size() - offset));
+                    if (offset + 1024 >= body->size()) sink.done();
+                    return true;
+                });
+            return;
+        }
         if (!reply.body.empty() || reply.status != 204)
             res.set_content(reply.body, reply.contentType);
     }

@@ -52,6 +52,8 @@ struct Reply {
     bool closeWithoutAnswer = false;  // drop the connection, sending nothing
     // Announce the whole body's length but send only this many bytes, then close.
     std::optional<std::size_t> cutBodyAfter;
+    // Send the body chunked, without a Content-Length header.
+    bool chunked = false;
 
     static Reply text(std::string body, int status = 200);
     static Reply json(std::string body, int status = 200);

@@ -1,5 +1,7 @@
 #include "upload/uploadlib/drosk/Base64.h"
 
+#include <openssl/evp.h>
+
 #include <array>
 
 namespace zorvan {
@@ -67,6 +69,16 @@ std::string Base64::decodeString(std::string_view text) {
         out += char(bits >> 10);
         out += char(bits >> 2);
     }
+    return out;
+}
+
+std::string Base64::encodeData(std::string_view bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+    if (bytes.empty()) return out;
+    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  static_cast<int>(bytes.size()));
+    out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return out;
 }
 
