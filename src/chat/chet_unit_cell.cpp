@@ -38,7 +38,8 @@ chet_unit_cell::initWithStyle_reuseIdentifier_text_pic_url_mp3_url_height(
 
 gfx::ImagePtr chet_unit_cell::storedPicture(const std::string& address) {
     if (address.empty()) return nullptr;
-    const std::string name = general_fun::stringByReplacingOccurrencesOfString_with_str(address, ".");
+    const std::string name =
+        general_fun::stringByReplacingOccurrencesOfString_with_str(address, ".");
     const std::string path =
         fnd::Sandbox::documentsPath(net_work_message_fun::kMediaFolder) + "/" + name;
     if (!fnd::file::exists(path) || fnd::file::isDirectory(path) || fnd::file::isSymlink(path))
@@ -57,8 +58,7 @@ void chet_unit_cell::init_view() {
     label_->setBackgroundColor(gfx::Color::rgb255(153, 102, 51));
     label_->setNumberOfLines(0);
     label_->setFont(gfx::Font::systemFont(12));
-    mp3_ = fnd::make<ui::Button>(
-        gfx::Rect{height_ / 4, height_ / 4, height_ / 2, height_ / 2});
+    mp3_ = fnd::make<ui::Button>(gfx::Rect{height_ / 4, height_ / 4, height_ / 2, height_ / 2});
     mp3_->setBackgroundImage_forState(gfx::Image::named("026.png"), ui::ControlState::Normal);
     mp3_->addTarget(me, &chet_unit_cell::play_mp3, ui::ControlEvent::TouchUpInside);
     act_ = fnd::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
@@ -133,7 +133,8 @@ void chet_unit_cell::refresh_cell_with_send_text_pic_with_mp3(const std::string&
     }
     if (!label_->isHidden()) {
         const gfx::Size t = measureText(width - x - 10);
-        if (auto bg = gfx::Image::named("bubbleSomeone.png")) bubble_->setImage(bg->stretchable(21, 14));
+        if (auto bg = gfx::Image::named("bubbleSomeone.png"))
+            bubble_->setImage(bg->stretchable(21, 14));
         bubble_->setFrame({x, (height_ - t.height - 16) / 2, t.width + 10, t.height + 16});
         label_->setTextAlignment(gfx::TextAlignment::Left);
         label_->setFrame({x + 5, 0, width - x, height_});
@@ -171,7 +172,8 @@ void chet_unit_cell::refresh_cell_with_rec_text_pic_with_mp3(const std::string& 
     }
     if (!label_->isHidden()) {
         const gfx::Size t = measureText(220);
-        if (auto bg = gfx::Image::named("bubbleMine.png")) bubble_->setImage(bg->stretchable(21, 14));
+        if (auto bg = gfx::Image::named("bubbleMine.png"))
+            bubble_->setImage(bg->stretchable(21, 14));
         bubble_->setFrame(
             {width - t.width - 10, (height_ - t.height - 16) / 2, t.width + 10, t.height + 16});
         label_->setTextAlignment(gfx::TextAlignment::Right);

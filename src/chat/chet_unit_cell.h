@@ -31,9 +31,12 @@ class chet_unit_cell_delegate {
 // count as none. Main thread only.
 class chet_unit_cell : public ui::TableViewCell {
   public:
-    static std::shared_ptr<chet_unit_cell> initWithStyle_reuseIdentifier_text_pic_url_mp3_url_height(
-        ui::TableViewCellStyle style, const std::string& identifier, const std::string& text,
-        const std::string& pic, const std::string& mp3, float height);
+    static std::shared_ptr<chet_unit_cell>
+    initWithStyle_reuseIdentifier_text_pic_url_mp3_url_height(ui::TableViewCellStyle style,
+                                                              const std::string& identifier,
+                                                              const std::string& text,
+                                                              const std::string& pic,
+                                                              const std::string& mp3, float height);
 
     void reset_content_pic_with_mp3(const std::string& text, const std::string& pic,
                                     const std::string& mp3);

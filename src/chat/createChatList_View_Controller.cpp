@@ -36,7 +36,7 @@ using F = create_active_factory;
 const gfx::Color kListGrey = gfx::Color::rgb255(153, 153, 153);
 
 std::shared_ptr<ui::Label> listLabel(const gfx::Rect& designFrame, const gfx::Color& colour,
-                                 float designFont, gfx::TextAlignment align) {
+                                     float designFont, gfx::TextAlignment align) {
     return F::create_sub_uilable_with_frame_with_text_with_color_with_text_color_font_align(
         designFrame, "", gfx::Color::clearColor(), colour,
         gfx::Font::systemFont(design_units(designFont)), align);
@@ -110,8 +110,7 @@ void createChatList_View_Controller::init_view() {
     auto root = view();
     auto me = shared_from_this();
     if (!connection_) connection_ = mtqq_fun::share_instance();
-    connection_->state_delegate =
-        std::dynamic_pointer_cast<mqtt_connnect_state_delegate>(me);
+    connection_->state_delegate = std::dynamic_pointer_cast<mqtt_connnect_state_delegate>(me);
     const int total = zorvan::ViewController::get_number();
     const float status = chat_parts::statusHeight();
     const float W = ui::Screen::main().bounds().width();
@@ -136,7 +135,7 @@ void createChatList_View_Controller::init_view() {
     toolTip_->addSubview(icon({20, 20, 40, 40}, "message_list_alert.png"));
     toolTip_->addSubview(icon({598, 30, 12, 20}, "message_list_right_arrow.png"));
     auto notice = listLabel({80, 0, 512, 80}, gfx::Color::rgba(0.4f, 0.4f, 0.4f), 24,
-                        gfx::TextAlignment::Left);
+                            gfx::TextAlignment::Left);
     notice->setText(kNoNetworkText);
     toolTip_->addSubview(notice);
     toolTip_->setHidden(true);
@@ -165,18 +164,18 @@ void createChatList_View_Controller::init_view() {
     table_->setFrame(
         {t.x(), t.y() + status, t.width(), H - status - design_units(102) - design_units(88)});
 
-    bottomBar_ = fnd::make<ui::ImageView>(
-        gfx::Rect{0, H - design_units(102), W, design_units(102)});
+    bottomBar_ =
+        fnd::make<ui::ImageView>(gfx::Rect{0, H - design_units(102), W, design_units(102)});
     bottomBar_->setImage(gfx::Image::named("bottom_Bar_background@2x.png"));
     bottomBar_->setUserInteractionEnabled(true);
     struct Key {
         float width;
         const char *normal, *over, *action;
     };
-    const Key keys[] = {{216, "qiv_bar_btn.png", "qiv_bar_btn_over.png", "kitrel_Btn_Click"},
-                        {217, "message_bar_btn_over.png", "message_bar_btn_over.png",
-                         "message_Btn_Click"},
-                        {216, "my_bar_btn.png", "my_bar_btn_over.png", "person_Btn_Click"}};
+    const Key keys[] = {
+        {216, "qiv_bar_btn.png", "qiv_bar_btn_over.png", "kitrel_Btn_Click"},
+        {217, "message_bar_btn_over.png", "message_bar_btn_over.png", "message_Btn_Click"},
+        {216, "my_bar_btn.png", "my_bar_btn_over.png", "person_Btn_Click"}};
     for (int i = 0; i < 3; ++i) {
         const Key& k = keys[i];
         auto key = F::
@@ -187,8 +186,8 @@ void createChatList_View_Controller::init_view() {
         keys_.push_back(key);
     }
     const gfx::Rect middle = keys_[1]->frame();
-    badge_ = fnd::make<ui::ImageView>(gfx::Rect{middle.x() + middle.width() / 2, middle.y(),
-                                                design_units(40), design_units(40)});
+    badge_ = fnd::make<ui::ImageView>(
+        gfx::Rect{middle.x() + middle.width() / 2, middle.y(), design_units(40), design_units(40)});
     badge_->setImage(gfx::Image::named("chat_list_badge_36x36.png"));
     badge_->setTag(10005);
     auto number = chat_parts::label(chat_parts::units(5, 5, 30, 30), 15, gfx::Color::whiteColor(),
@@ -277,7 +276,8 @@ void createChatList_View_Controller::mqtt_connect_current_state(int state) {
     if (state == mtqq_fun::kConnected) toolTip_->setHidden(true);
 }
 
-// --- Keys -----------------------------------------------------------------------------------------
+// --- Keys
+// -----------------------------------------------------------------------------------------
 
 void createChatList_View_Controller::kitrel_Btn_Click() {
     if (hasBack_) return;
@@ -301,7 +301,8 @@ void createChatList_View_Controller::back() {
     if (auto d = delegate.lock()) d->chet_list_cancel();
 }
 
-// --- Delete -----------------------------------------------------------------------------------------
+// --- Delete
+// -----------------------------------------------------------------------------------------
 
 void createChatList_View_Controller::gestureRecognizerHandle(ui::GestureRecognizer& recognizer) {
     if (inLong_ || !table_) return;
@@ -327,7 +328,8 @@ void createChatList_View_Controller::alertView_clickedButtonAtIndex(ui::AlertVie
     inLong_ = false;
 }
 
-// --- Table --------------------------------------------------------------------------------------------
+// --- Table
+// --------------------------------------------------------------------------------------------
 
 int createChatList_View_Controller::tableView_numberOfRowsInSection(ui::TableView&, int) {
     return static_cast<int>(talks_.size());
@@ -343,7 +345,8 @@ std::shared_ptr<ui::TableViewCell> createChatList_View_Controller::makeCell() {
     cell->initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, kCellIdentifier);
     auto content = cell->contentView();
     content->setBackgroundColor(gfx::Color::whiteColor());
-    auto name = listLabel({140, 26, 320, 34}, gfx::Color::blackColor(), 34, gfx::TextAlignment::Left);
+    auto name =
+        listLabel({140, 26, 320, 34}, gfx::Color::blackColor(), 34, gfx::TextAlignment::Left);
     name->setTag(kNameTag);
     content->addSubview(name);
     auto head = F::create_button_with_frame({20, 18, 100, 100});
@@ -355,7 +358,7 @@ std::shared_ptr<ui::TableViewCell> createChatList_View_Controller::makeCell() {
     summary->setTag(kSummaryTag);
     content->addSubview(summary);
     auto waiting = listLabel({430, 70, 200, 30}, gfx::Color::rgb255(255, 73, 120), 28,
-                         gfx::TextAlignment::Left);
+                             gfx::TextAlignment::Left);
     waiting->setTag(kWaitingTag);
     waiting->setFrame(chat_parts::units(430, 70, 200, 30));
     content->addSubview(waiting);
@@ -365,9 +368,8 @@ std::shared_ptr<ui::TableViewCell> createChatList_View_Controller::makeCell() {
     time->setFrame({W - design_units(140), design_units(34), design_units(120), design_units(26)});
     content->addSubview(time);
     const gfx::Rect h = head->frame();
-    auto badge = fnd::make<ui::ImageView>(gfx::Rect{h.maxX() - design_units(29),
-                                                    h.y() - design_units(4), design_units(36),
-                                                    design_units(36)});
+    auto badge = fnd::make<ui::ImageView>(gfx::Rect{
+        h.maxX() - design_units(29), h.y() - design_units(4), design_units(36), design_units(36)});
     badge->setTag(kBadgeTag);
     auto number = chat_parts::label(badge->bounds(), 20, gfx::Color::whiteColor(),
                                     gfx::TextAlignment::Center);
@@ -456,7 +458,8 @@ void createChatList_View_Controller::tableView_didSelectRowAtIndexPath(ui::Table
     recNum_[partner] = 0;
     if (table_) table_->reloadData();
     const std::string name = nameOf(partner);
-    if (auto d = delegate.lock()) d->chet_list_with_send_id_with_rec_id_with_name(sendId_, partner, name);
+    if (auto d = delegate.lock())
+        d->chet_list_with_send_id_with_rec_id_with_name(sendId_, partner, name);
     const int total = zorvan::ViewController::get_number();
     if (badge_) {
         badge_->setHidden(total == 0);

@@ -59,7 +59,9 @@ class createChatList_View_Controller : public navigation_tag_view_controller,
     ~createChatList_View_Controller() override;
     void init_with_rec_id(const std::string& ownId);
     // The connection whose state delegate the list becomes (the process's one by default).
-    void use_connection(std::shared_ptr<mtqq_fun> connection) { connection_ = std::move(connection); }
+    void use_connection(std::shared_ptr<mtqq_fun> connection) {
+        connection_ = std::move(connection);
+    }
 
     std::weak_ptr<chet_list_delegate> delegate;
 

@@ -62,8 +62,8 @@ void face_emoji_view::init_emoji_view() {
     }
     addSubview(content_);
 
-    delete_ = fnd::make<ui::Button>(
-        faceCentredAt(fu(88 * 6 + 56), fu(56 + 88 * 2), fu(64), fu(64)));
+    delete_ =
+        fnd::make<ui::Button>(faceCentredAt(fu(88 * 6 + 56), fu(56 + 88 * 2), fu(64), fu(64)));
     delete_->setImage_forState(gfx::Image::named("message_face_delete.png"),
                                ui::ControlState::Normal);
     delete_->setImage_forState(gfx::Image::named("message_face_delete_over.png"),

@@ -61,8 +61,8 @@ void message_action_sheet::init_view() {
         addSubview(button);
         buttons_.push_back(button);
         if (last) continue;
-        auto separator = fnd::make<ui::ImageView>(
-            gfx::Rect{0, y + design_units(90), width, design_units(12)});
+        auto separator =
+            fnd::make<ui::ImageView>(gfx::Rect{0, y + design_units(90), width, design_units(12)});
         separator->setImage(gfx::Image::named("message_report_sep.png"));
         addSubview(separator);
     }

@@ -89,7 +89,6 @@ std::string message_group_model::age_of(const nlohmann::json& talk) {
     return general_fun::compareCurrentTime(date.value_or(fnd::Clock::nowSeconds()));
 }
 
-
 std::shared_ptr<message_list_data> message_group_model::get_message_list_data_at_index(int index) {
     auto row = fnd::make<message_list_data>();
     if (index < 0 || index >= get_talk_num()) return row;

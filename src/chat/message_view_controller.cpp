@@ -98,8 +98,8 @@ void message_view_controller::onMain(std::function<void(message_view_controller&
 // --- Opening ----------------------------------------------------------------------------------
 
 void message_view_controller::init_with_rec_id_with_send_id_with_name(const std::string& recId,
-                                                                     const std::string& sendId,
-                                                                     const std::string& name) {
+                                                                      const std::string& sendId,
+                                                                      const std::string& name) {
     view()->setBackgroundColor(gfx::Color::rgb255(230, 230, 230));
     registerObservers();
     tblCount_ = 1;
@@ -143,11 +143,12 @@ void message_view_controller::registerObservers() {
                        }));
     center.addObserver(me, "kitrel_resend_image_with_url_notify",
                        hop([](message_view_controller& m, const fnd::Notification& n) {
-                           if (n.value.is_string()) m.resend_fun_message(n.value.get<std::string>());
+                           if (n.value.is_string())
+                               m.resend_fun_message(n.value.get<std::string>());
                        }));
-    center.addObserver(me, kOlderWebToApp, hop([](message_view_controller& m, const fnd::Notification&) {
-                           m.getConfirmMsg();
-                       }));
+    center.addObserver(
+        me, kOlderWebToApp,
+        hop([](message_view_controller& m, const fnd::Notification&) { m.getConfirmMsg(); }));
     center.addObserver(me, kOlderBlockListChanged,
                        hop([](message_view_controller& m, const fnd::Notification& n) {
                            m.unable_action(n.value);
@@ -203,8 +204,8 @@ void message_view_controller::init_view(const std::string& name) {
     top->setUserInteractionEnabled(true);
     root->addSubview(top);
 
-    auto title = chat_parts::label({}, 38, gfx::Color::rgb255(51, 51, 51),
-                                   gfx::TextAlignment::Center);
+    auto title =
+        chat_parts::label({}, 38, gfx::Color::rgb255(51, 51, 51), gfx::TextAlignment::Center);
     title->setNumberOfLines(1);
     title->setText(name);
     const gfx::Size size = GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
@@ -225,11 +226,11 @@ void message_view_controller::init_view(const std::string& name) {
     group->setFrame({root->bounds().width() / 2 - groupWidth / 2, 0, groupWidth, mu(88)});
     top->addSubview(group);
 
-    top->addSubview(F::
-        create_sub_button_with_frame_with_normal_img_str_with_highlight_img_str_with_target_with_touchup_sel(
+    top->addSubview(
+        F::create_sub_button_with_frame_with_normal_img_str_with_highlight_img_str_with_target_with_touchup_sel(
             {-10, 0, 140, 88}, "message_back.png", "message_back_over.png", me, "close_view"));
-    top->addSubview(F::
-        create_sub_button_with_frame_with_normal_img_str_with_highlight_img_str_with_target_with_touchup_sel(
+    top->addSubview(
+        F::create_sub_button_with_frame_with_normal_img_str_with_highlight_img_str_with_target_with_touchup_sel(
             {520, 0, 100, 88}, "msgSetInfoIcon.png", "msgSetInfoIconHover.png", me, "complain"));
 
     unreadCount_ = zorvan::ViewController::get_number();
@@ -392,7 +393,8 @@ void message_view_controller::send_message() {
 
     auto network = NetworkUnit::sharedInstance();
     const int state = network && network->isNetworkDisable() ? 1 : 2;
-    Json item = {{"send", sendId_}, {"rec", recId_}, {"key", key}, {"img", picture}, {"mp3", voice}};
+    Json item = {
+        {"send", sendId_}, {"rec", recId_}, {"key", key}, {"img", picture}, {"mp3", voice}};
     if (!text.empty()) item["text"] = text;
     chet_message_row row;
     row.send_id = sendId_;
@@ -405,7 +407,7 @@ void message_view_controller::send_message() {
     row.state = state;
     chet_info_db::insert_chet_db_info(row);
     chet_info_db::replace_last_message_table_rec_id_pic_content_mp3(recId_, sendId_, picture, text,
-                                                                   voice);
+                                                                    voice);
     // Voice went by its streamed upload.
     if (voice.empty())
         fnd::NotificationCenter::defaultCenter().postValue(
@@ -512,8 +514,8 @@ void message_view_controller::initConfirmViewWithMessageArr(const nlohmann::json
         confirmTip_->removeFromSuperview();
         startX = W - width;
     }
-    confirmTip_ = fnd::make<ui::View>(
-        gfx::Rect{startX, statusHeightTop_ + mu(88) + mu(30), width, mu(82)});
+    confirmTip_ =
+        fnd::make<ui::View>(gfx::Rect{startX, statusHeightTop_ + mu(88) + mu(30), width, mu(82)});
     auto tap = fnd::make<ui::TapGestureRecognizer>();
     tap->addTarget(weakSelf<message_view_controller>(),
                    [weak = weakSelf<message_view_controller>()](ui::GestureRecognizer&) {

@@ -54,19 +54,19 @@ void moveY(ui::View& view, float y) {
 
 const fnd::SelectorTable* message_view_controller::selectors() const {
     using V = message_view_controller;
-    static const fnd::SelectorTable table = fnd::SelectorTable()
-                                                .add("close_view", &V::close_view)
-                                                .add("complain", &V::complain)
-                                                .add("pressedVoiceButton", &V::pressedVoiceButton)
-                                                .add("press_face", &V::press_face)
-                                                .add("press_keyboard", &V::press_keyboard)
-                                                .add("press_plus", &V::press_plus)
-                                                .add("send_face_emoji_info",
-                                                     &V::send_face_emoji_info)
-                                                .add("show_unable", &V::show_unable)
-                                                .add("pressedRecStop", &V::pressedRecStop)
-                                                .add("send_record", &V::send_record)
-                                                .add("rec_over", &V::rec_over);
+    static const fnd::SelectorTable table =
+        fnd::SelectorTable()
+            .add("close_view", &V::close_view)
+            .add("complain", &V::complain)
+            .add("pressedVoiceButton", &V::pressedVoiceButton)
+            .add("press_face", &V::press_face)
+            .add("press_keyboard", &V::press_keyboard)
+            .add("press_plus", &V::press_plus)
+            .add("send_face_emoji_info", &V::send_face_emoji_info)
+            .add("show_unable", &V::show_unable)
+            .add("pressedRecStop", &V::pressedRecStop)
+            .add("send_record", &V::send_record)
+            .add("rec_over", &V::rec_over);
     return &table;
 }
 
@@ -85,8 +85,8 @@ void message_view_controller::init_description() {
     moveY(*bar_, H - bar_->frame().height());
     bar_->setUserInteractionEnabled(true);
 
-    voice_ = button({0, 0, 84, 90}, "message_music.png", "message_music_over.png",
-                    "pressedVoiceButton");
+    voice_ =
+        button({0, 0, 84, 90}, "message_music.png", "message_music_over.png", "pressedVoiceButton");
     textView_ = F::create_sub_uitextview_with_frm({84, 15, 374, 60});
     textView_->setBackgroundColor(gfx::Color::clearColor());
     textView_->setFont(gfx::Font::systemFont(19));
@@ -117,9 +117,8 @@ void message_view_controller::init_description() {
     record_->addTarget(target, "rec_over",
                        ui::ControlEvent::TouchDragExit | ui::ControlEvent::TouchCancel);
     record_->setHidden(true);
-    for (const std::shared_ptr<ui::View>& control :
-         std::vector<std::shared_ptr<ui::View>>{voice_, textView_, textBg_, face_, keyboard_,
-                                                plus_, send_, record_})
+    for (const std::shared_ptr<ui::View>& control : std::vector<std::shared_ptr<ui::View>>{
+             voice_, textView_, textBg_, face_, keyboard_, plus_, send_, record_})
         bar_->addSubview(control);
     bar_->sendSubviewToBack(textBg_.get());
     root->addSubview(bar_);
@@ -137,8 +136,8 @@ void message_view_controller::init_description() {
     unable_->addTarget(target, "show_unable", ui::ControlEvent::TouchUpInside);
     unable_->setHidden(true);
     root->addSubview(unable_);
-    if (auto list =
-            fnd::plist::unarchive(fnd::Sandbox::documentsPath(net_word_img_down_load::kBlackListFile)))
+    if (auto list = fnd::plist::unarchive(
+            fnd::Sandbox::documentsPath(net_word_img_down_load::kBlackListFile)))
         unable_action(*list);
 
     input_ = fnd::make<input_text_info>();
@@ -157,10 +156,10 @@ void message_view_controller::fitTable(float under) {
 }
 
 void message_view_controller::layoutBar(const std::string& text) {
-    const float h = GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
-                        {au(362), 10000}, text, gfx::Font::systemFont(19), 0,
-                        gfx::TextAlignment::Left)
-                        .height;
+    const float h =
+        GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
+            {au(362), 10000}, text, gfx::Font::systemFont(19), 0, gfx::TextAlignment::Left)
+            .height;
     float t = (h < au(60) || textView_->isHidden()) ? au(60) : h;
     t = std::min(t, 110.0f);
     const float c = h < au(60) ? au(49) : h;
@@ -257,8 +256,8 @@ void message_view_controller::keyBoardWillShow(const fnd::Notification& notifica
 void message_view_controller::keyBoardWillHiden() {
     keyBoardHeight_ = 0;
     const float barHeight = bar_->frame().height();
-    bar_->setFrame({0, view()->bounds().height() - barHeight, ui::Screen::main().bounds().width(),
-                    barHeight});
+    bar_->setFrame(
+        {0, view()->bounds().height() - barHeight, ui::Screen::main().bounds().width(), barHeight});
     fitTable(0);
     dropDownKeyBoard();
 }
@@ -324,10 +323,9 @@ void message_view_controller::press_plus() {
             int tag;
             const char *normal, *over, *title;
         };
-        for (const Key& k : {Key{32, kPhotoTag, "message_picker.png", "message_picker_over.png",
-                                 "照片"},
-                             Key{184, kCameraTag, "message_camera.png", "message_camera_over.png",
-                                 "拍摄"}}) {
+        for (const Key& k :
+             {Key{32, kPhotoTag, "message_picker.png", "message_picker_over.png", "照片"},
+              Key{184, kCameraTag, "message_camera.png", "message_camera_over.png", "拍摄"}}) {
             auto key = F::create_sub_button_with_frame_with_normal_img_with_highlight_img(
                 {k.x, 32, 120, 120}, gfx::Image::named(k.normal), gfx::Image::named(k.over));
             key->setTag(k.tag);
@@ -507,7 +505,8 @@ void message_view_controller::navigationController_willShowViewController_animat
     dress_picker_library_screen(
         nav, shown, depth,
         [weak] {
-            if (auto me = weak.lock(); me && me->pick_) me->imagePickerControllerDidCancel(*me->pick_);
+            if (auto me = weak.lock(); me && me->pick_)
+                me->imagePickerControllerDidCancel(*me->pick_);
         },
         [weak] {
             if (auto me = weak.lock()) me->pick_image_view_did_cancel();

@@ -102,9 +102,9 @@ TEST_F(OlderCellTest, LaysOutFromEitherEdge) {
             EXPECT_FLOAT_EQ(bubble.maxX(), 320);
         }
         EXPECT_NEAR(bubble.y() + bubble.height() / 2, h / 2, 0.01);
-        EXPECT_EQ(told->calls,
-                  std::vector<std::string>{std::string("load ") + kPhoto + " " +
-                                           std::to_string(static_cast<int>(picture->size().height))});
+        EXPECT_EQ(told->calls, std::vector<std::string>{
+                                   std::string("load ") + kPhoto + " " +
+                                   std::to_string(static_cast<int>(picture->size().height))});
     }
 }
 
@@ -112,8 +112,9 @@ TEST_F(OlderCellTest, SpinsForAPictureNotStoredYet) {
     const std::string later = "http://img.zorvan.cn/chat/2026/studio-02.jpg";
     for (bool left : {true, false}) {
         SCOPED_TRACE(left);
-        fnd::file::removeAll(chatMediaFolder() + "/" +
-                          general_fun::stringByReplacingOccurrencesOfString_with_str(later, "."));
+        fnd::file::removeAll(
+            chatMediaFolder() + "/" +
+            general_fun::stringByReplacingOccurrencesOfString_with_str(later, "."));
         auto c = cell(60);
         auto lay = [&] {
             if (left)

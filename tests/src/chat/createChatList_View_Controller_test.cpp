@@ -101,7 +101,9 @@ TEST_F(OlderListTest, RowsShowTheLastMessageOfEachPartner) {
         bool ownHead;
     };
     const std::vector<Case> cases = {
-        {0, "小美", "周六" + Emoji::return_reflect_emoji_dic().at(Emoji::face_codes()[0]) + "西湖见", "1分钟前", true},
+        {0, "小美",
+         "周六" + Emoji::return_reflect_emoji_dic().at(Emoji::face_codes()[0]) + "西湖见",
+         "1分钟前", true},
         {1, "阿杰", "[语音]", "2小时前", false},
         {2, "", "[图片]", "3天前", false},
     };
@@ -113,9 +115,9 @@ TEST_F(OlderListTest, RowsShowTheLastMessageOfEachPartner) {
         auto head = std::dynamic_pointer_cast<ui::Button>(
             row(c.row)->contentView()->viewWithTag(List::kHeadTag));
         ASSERT_TRUE(head && head->imageForState(ui::ControlState::Normal));
-        EXPECT_EQ(head->imageForState(ui::ControlState::Normal) ==
-                      gfx::Image::named("head_icon.png"),
-                  !c.ownHead);
+        EXPECT_EQ(
+            head->imageForState(ui::ControlState::Normal) == gfx::Image::named("head_icon.png"),
+            !c.ownHead);
     }
 }
 
@@ -144,9 +146,8 @@ TEST_F(OlderListTest, BadgesInRowsAndOnTheTab) {
         std::string badge, waiting;
         float summaryWidth;
     };
-    for (const Case& c : std::vector<Case>{{0, "", "2条待确认消息", 145},
-                                           {1, "7", "", 240},
-                                           {2, "99+", "", 240}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, "", "2条待确认消息", 145}, {1, "7", "", 240}, {2, "99+", "", 240}}) {
         SCOPED_TRACE(c.row);
         EXPECT_EQ(text(c.row, List::kBadgeTag), c.badge);
         EXPECT_EQ(text(c.row, List::kWaitingTag), c.waiting);
@@ -202,13 +203,13 @@ TEST_F(OlderListTest, LongPressDeletesOnlyAConfirmedConversation) {
         alerts[0]->pressButtonAtIndex(c.button);
         drain();
         EXPECT_EQ(list_->talk_info_array().size(), c.rowsAfter);
-        EXPECT_EQ(list_->chatTableView()->numberOfRowsInSection(0),
-                  static_cast<int>(c.rowsAfter));
+        EXPECT_EQ(list_->chatTableView()->numberOfRowsInSection(0), static_cast<int>(c.rowsAfter));
     }
-    EXPECT_EQ(chet_info_db::chet_db_info_with_send_id_rec_id_with_date(kOwn, "100200")["info"].size(),
-              0u);
-    EXPECT_EQ(chet_info_db::chet_db_info_with_send_id_rec_id_with_date(kOwn, "100300")["info"].size(),
-              1u)
+    EXPECT_EQ(
+        chet_info_db::chet_db_info_with_send_id_rec_id_with_date(kOwn, "100200")["info"].size(),
+        0u);
+    EXPECT_EQ(
+        chet_info_db::chet_db_info_with_send_id_rec_id_with_date(kOwn, "100300")["info"].size(), 1u)
         << chet_info_db::chet_db_info_with_send_id_rec_id_with_date(kOwn, "100300").dump();
     // The guard is cleared: the next press asks again.
     press(0);
@@ -235,8 +236,11 @@ TEST_F(OlderListTest, NoNetworkBannerFollowsTheConnectionState) {
         bool viaNotice;
         bool hidden;
     };
-    for (const Case& c : std::vector<Case>{
-             {0, true, false}, {1, true, false}, {2, true, true}, {0, false, false}, {2, false, true}}) {
+    for (const Case& c : std::vector<Case>{{0, true, false},
+                                           {1, true, false},
+                                           {2, true, true},
+                                           {0, false, false},
+                                           {2, false, true}}) {
         SCOPED_TRACE(std::to_string(c.state) + (c.viaNotice ? " notice" : " delegate"));
         if (c.viaNotice) {
             std::thread([state = c.state] {

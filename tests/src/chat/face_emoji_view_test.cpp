@@ -20,9 +20,7 @@ namespace {
 struct OlderFaces : face_emoji_delegate {
     std::vector<std::string> chosen;
     std::vector<std::size_t> deletes;
-    void select_face_emoji_with_key(const std::string& emoji) override {
-        chosen.push_back(emoji);
-    }
+    void select_face_emoji_with_key(const std::string& emoji) override { chosen.push_back(emoji); }
     void delete_face_emoji(const std::vector<std::string>& all) override {
         deletes.push_back(all.size());
     }

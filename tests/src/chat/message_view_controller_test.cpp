@@ -121,14 +121,15 @@ class OlderChatScreenTest : public ChatScreenTest {
     }
     static double clock0() { return 1.7e9; }
     static void post(const std::string& name, const Json& value) {
-        std::thread([&] { fnd::NotificationCenter::defaultCenter().postValue(name, value); })
-            .join();
+        std::thread([&] {
+            fnd::NotificationCenter::defaultCenter().postValue(name, value);
+        }).join();
     }
-    static Json incoming(const std::string& from, const std::string& text,
-                         const std::string& date, const std::string& cardStyle = "") {
-        return Json{{"send_id", from}, {"rec_id", kOwn},     {"text", text},
-                    {"date", date},    {"type", "normal"},   {"card_style", cardStyle},
-                    {"pic", ""},       {"small_pic", ""},    {"mp3", ""}};
+    static Json incoming(const std::string& from, const std::string& text, const std::string& date,
+                         const std::string& cardStyle = "") {
+        return Json{{"send_id", from}, {"rec_id", kOwn},   {"text", text},
+                    {"date", date},    {"type", "normal"}, {"card_style", cardStyle},
+                    {"pic", ""},       {"small_pic", ""},  {"mp3", ""}};
     }
     static std::string alertText() {
         auto alerts = ui::AlertView::visibleAlertViews();
@@ -155,13 +156,11 @@ TEST_F(OlderChatScreenTest, HistoryOpensWithTheNewestFifteenAndPagesByFifteen) {
         open();
         for (std::size_t i = 0; i < c.shownAfterPulls.size(); ++i) {
             EXPECT_EQ(screen_->shownBubbles().size(), c.shownAfterPulls[i]) << i;
-            EXPECT_EQ(screen_->chatTableView()->bubbleDictionary().size(),
-                      c.shownAfterPulls[i]);
+            EXPECT_EQ(screen_->chatTableView()->bubbleDictionary().size(), c.shownAfterPulls[i]);
             screen_->show_more_info();
         }
         // The newest stays last.
-        EXPECT_EQ(screen_->shownBubbles().back()->text,
-                  "第" + std::to_string(c.stored - 1) + "条");
+        EXPECT_EQ(screen_->shownBubbles().back()->text, "第" + std::to_string(c.stored - 1) + "条");
         screen_.reset();
     }
 }
@@ -299,8 +298,10 @@ TEST_F(OlderChatScreenTest, ResultsAndResendsChangeTheirBubble) {
         {net_work_message_fun::kResultNotification, {{"key", first->key}, {"flag", 1}}, 0, 2},
         {net_work_message_fun::kResultNotification, {{"key", second->key}, {"flag", 0}}, 0, 1},
         {"kitrel_resend_image_with_url_notify", second->key, 0, 2},
-        {net_work_message_fun::kResultNotification, {{"key", "2001-01-01 00:00:00"}, {"flag", 1}},
-         0, 2},
+        {net_work_message_fun::kResultNotification,
+         {{"key", "2001-01-01 00:00:00"}, {"flag", 1}},
+         0,
+         2},
         {"kitrel_resend_image_with_url_notify", "2001-01-01 00:00:00", 0, 2},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -310,8 +311,12 @@ TEST_F(OlderChatScreenTest, ResultsAndResendsChangeTheirBubble) {
         EXPECT_EQ(second->down_type, steps[i].second) << i;
     }
     ASSERT_EQ(posted->values.size(), 3u);
-    EXPECT_EQ(posted->values[2], (Json{{"send", kOwn}, {"rec", kPartner}, {"text", "第二条"},
-                                       {"img", ""}, {"mp3", ""}, {"key", second->key}}));
+    EXPECT_EQ(posted->values[2], (Json{{"send", kOwn},
+                                       {"rec", kPartner},
+                                       {"text", "第二条"},
+                                       {"img", ""},
+                                       {"mp3", ""},
+                                       {"key", second->key}}));
     const Json window = chet_info_db::chet_db_info_with_send_id_rec_id_with_date(kOwn, kPartner);
     EXPECT_EQ(window["info"][1]["state"], 2);
 
@@ -340,7 +345,7 @@ TEST_F(OlderChatScreenTest, TappingThePlayingVoiceStopsItAnotherSwitches) {
     };
     const std::vector<Step> steps = {
         {"/a.ogg", "/a.ogg"}, {"/a.ogg", std::nullopt}, {"/a.ogg", "/a.ogg"},
-        {"/b.mp3", "/b.mp3"}, {"/a.ogg", "/a.ogg"}, {"/a.ogg", std::nullopt},
+        {"/b.mp3", "/b.mp3"}, {"/a.ogg", "/a.ogg"},     {"/a.ogg", std::nullopt},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         screen_->play_mp3_with_path_withAnimation_with_key(steps[i].path, view, "k");
@@ -355,9 +360,8 @@ TEST_F(OlderChatScreenTest, BannerLoadsForThePairAndGoesOnFailure) {
     ASSERT_TRUE(waitFor([&] { return screen_->confirmTipView() && !screen_->confirmLoading(); }));
     const auto calls = stub_->calls(message_net_work::kPath);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].request.form,
-              (std::vector<std::pair<std::string, std::string>>{{"from_send_id", kOwn},
-                                                                {"to_send_id", kPartner}}));
+    EXPECT_EQ(calls[0].request.form, (std::vector<std::pair<std::string, std::string>>{
+                                         {"from_send_id", kOwn}, {"to_send_id", kPartner}}));
     // It slides in from the right edge over 0.6 s.
     const float W = window_->bounds().width();
     clock_->advance(0.7);
@@ -369,15 +373,17 @@ TEST_F(OlderChatScreenTest, BannerLoadsForThePairAndGoesOnFailure) {
         StubAnswer answer;
         bool shown;
     };
-    for (const Case& c : std::vector<Case>{{StubAnswer::http(500), false},
-                                           {StubAnswer::fixture("get_date_info.json"), true},
-                                           {StubAnswer::raw("{\"code\":\"200\",\"data\":"), false}}) {
+    for (const Case& c :
+         std::vector<Case>{{StubAnswer::http(500), false},
+                           {StubAnswer::fixture("get_date_info.json"), true},
+                           {StubAnswer::raw("{\"code\":\"200\",\"data\":"), false}}) {
         const std::size_t before = stub_->count(message_net_work::kPath);
         stub_->answer(message_net_work::kPath, c.answer);
         post("kitrel_message_key_notify_from_remote_off_line_server",
              incoming(kPartner, "订单", fnd::date::nowText(), "1"));
         ASSERT_TRUE(waitFor([&] {
-            return stub_->count(message_net_work::kPath) == before + 1 && !screen_->confirmLoading();
+            return stub_->count(message_net_work::kPath) == before + 1 &&
+                   !screen_->confirmLoading();
         }));
         settle();
         EXPECT_EQ(screen_->confirmTipView() != nullptr, c.shown) << c.answer.status;
@@ -421,8 +427,7 @@ TEST_F(OlderChatScreenTest, LeavingTellsTheDelegateAndLinksNeedSixCharacters) {
     screen_->select_web_with_url("abc");
     screen_->select_web_with_url("zorvan://goto?x=1");
     screen_->close_view();
-    EXPECT_EQ(requests_->calls,
-              (std::vector<std::string>{"link zorvan://goto?x=1", "end"}));
+    EXPECT_EQ(requests_->calls, (std::vector<std::string>{"link zorvan://goto?x=1", "end"}));
 }
 
 // --- Input area -------------------------------------------------------------------------------
@@ -602,8 +607,8 @@ TEST_F(OlderChatScreenTest, PermissionFirstGrantRefusalAndALateAnswer) {
 TEST_F(OlderChatScreenTest, PickerScreensGetTheirBarsByStackDepth) {
     open();
     screen_->press_plus();
-    auto photos = std::dynamic_pointer_cast<ui::Button>(
-        screen_->plusPanel()->viewWithTag(Screen::kPhotoTag));
+    auto photos =
+        std::dynamic_pointer_cast<ui::Button>(screen_->plusPanel()->viewWithTag(Screen::kPhotoTag));
     ASSERT_TRUE(photos);
     screen_->pick_image(*photos);
     settle();

@@ -20,7 +20,8 @@ inline std::string chatMediaFolder() {
 // Stores a demo photograph in the chat media folder under the address's local name.
 inline void storeAddressPicture(const std::string& address, const std::string& demoName) {
     fnd::file::createDirectories(chatMediaFolder());
-    const std::string name = general_fun::stringByReplacingOccurrencesOfString_with_str(address, ".");
+    const std::string name =
+        general_fun::stringByReplacingOccurrencesOfString_with_str(address, ".");
     auto bytes = fnd::file::read(demoPicturePath(demoName));
     if (bytes) fnd::file::writeAtomic(chatMediaFolder() + "/" + name, *bytes);
 }
@@ -42,10 +43,11 @@ class NoticeLog : public fnd::Object {
     static std::shared_ptr<NoticeLog> of(const std::string& name) {
         auto log = fnd::make<NoticeLog>();
         std::weak_ptr<NoticeLog> weak = log;
-        fnd::NotificationCenter::defaultCenter().addObserver(
-            log, name, [weak](const fnd::Notification& n) {
-                if (auto s = weak.lock()) s->values.push_back(n.value);
-            });
+        fnd::NotificationCenter::defaultCenter().addObserver(log, name,
+                                                             [weak](const fnd::Notification& n) {
+                                                                 if (auto s = weak.lock())
+                                                                     s->values.push_back(n.value);
+                                                             });
         return log;
     }
     std::vector<nlohmann::json> values;
