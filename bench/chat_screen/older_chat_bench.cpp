@@ -154,6 +154,7 @@ void BM_OlderScreen_Anchor_BareTable100(benchmark::State& state) {
     auto rows = std::make_shared<AnchorRows>();
     rows->rows = scene.screen->shownBubbles();
     auto window = fnd::make<ui::Window>();
+    window->makeKeyAndVisible();
     auto table = Quillan::create(scene.screen->chatTableView()->frame(), kOlderOwn, kOlderPartner);
     table->bubbleDataSource = rows;
     window->addSubview(table);
