@@ -73,9 +73,7 @@ int message_group_model::get_talk_num() const {
     return static_cast<int>(talkInfo_.size());
 }
 
-namespace {
-
-std::string summaryOf(const Json& talk) {
+std::string message_group_model::summary_of(const nlohmann::json& talk) {
     const std::string content = fnd::json::text(talk, "content");
     if (!content.empty()) return Emoji::replace_content_with_face(content).value_or("");
     if (!fnd::json::text(talk, "mp3").empty()) return "[语音]";
@@ -83,15 +81,13 @@ std::string summaryOf(const Json& talk) {
     return "";
 }
 
-std::string ageOf(const Json& talk) {
+std::string message_group_model::age_of(const nlohmann::json& talk) {
     std::string time = fnd::json::text(talk, "time");
     if (time.size() >= 19) time = time.substr(0, 19);
     auto date = general_fun::dateFromString(time);
     // An unreadable time reads as now.
     return general_fun::compareCurrentTime(date.value_or(fnd::Clock::nowSeconds()));
 }
-
-}  // namespace
 
 std::shared_ptr<message_list_data> message_group_model::get_message_list_data_at_index(int index) {
     auto row = fnd::make<message_list_data>();
@@ -106,8 +102,8 @@ std::shared_ptr<message_list_data> message_group_model::get_message_list_data_at
     const Json& info = fnd::json::member(peerInfo_, partner);
     const Json& name = fnd::json::member(info, "receivername");
     if (!name.is_null()) row->set_name(fnd::json::text(info, "receivername"));
-    row->set_time(ageOf(talk));
-    row->set_detail(summaryOf(talk));
+    row->set_time(age_of(talk));
+    row->set_detail(summary_of(talk));
     row->set_userid(partner);
 
     if (auto file = chat_parts::headPictureFile(partner)) {

@@ -57,6 +57,9 @@ class message_group_model : public fnd::Object {
     void message_remove_unread(const fnd::Notification& notification);
     // Asks the contact refresher for the names and pictures of the queued ids.
     void down_load_info();
+    // A last-message row's summary ("[语音]", "[图片]" or the text with its faces) and its age.
+    static std::string summary_of(const nlohmann::json& talk);
+    static std::string age_of(const nlohmann::json& talk);
     // Records that the user opened the conversation.
     void post_state_with_send_receive(const std::string& ownId, const std::string& partnerId);
 

@@ -217,9 +217,14 @@ std::shared_ptr<NSBubbleData> message_model::change_state_for_key(int state,
 }
 
 std::vector<std::string> message_model::fetch_img_array() const {
+    return viewable_pictures(shown_);
+}
+
+std::vector<std::string> message_model::viewable_pictures(
+    const std::vector<std::shared_ptr<NSBubbleData>>& bubbles) {
     std::vector<std::string> pictures;
     auto downloads = net_word_img_down_load::share_instance();
-    for (const auto& bubble : shown_) {
+    for (const auto& bubble : bubbles) {
         if (bubble->big_img_url.empty()) continue;
         const std::string& small = bubble->img_url;
         if (!downloads->is_had_downloaded_url(small) && fnd::str::hasPrefix(small, "http")) {

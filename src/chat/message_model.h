@@ -75,6 +75,10 @@ class message_model : public fnd::Object {
 
     // Full pictures of the shown bubbles that can be browsed.
     std::vector<std::string> fetch_img_array() const;
+    // The full pictures of those bubbles that can be browsed: a thumbnail address the picture
+    // client may still fetch, or a thumbnail stored here.
+    static std::vector<std::string> viewable_pictures(
+        const std::vector<std::shared_ptr<NSBubbleData>>& bubbles);
     nlohmann::json fetch_confirm_array() const;
     void get_confirm_info();
     bool fetch_disable_by_result_id(const std::string& userId) const;

@@ -42,6 +42,8 @@ class pcmTOmp3 : public fnd::Object {
     bool decode_end() const { return decodeEnd_; }
     void set_decode_end(bool v) { decodeEnd_ = v; }
     const std::string& mp3path() const { return mp3path_; }
+    // An owner drops a recording by clearing its path (the end then hands nothing on).
+    void set_mp3path(std::string path) { mp3path_ = std::move(path); }
     const std::string& cafPath() const { return cafPath_; }
     int big_count() const { return bigCount_; }
     void setDelegate(std::weak_ptr<pcmTomp3Delegate> delegate) { delegate_ = std::move(delegate); }
