@@ -126,8 +126,6 @@ TEST_F(ProgramWindowTest, OnAScreenLowerThanThePhoneTheWindowShrinksToFitAndShow
     };
     std::string id;
     ASSERT_TRUE(eventually([&] { return !(id = find()).empty(); }, 60)) << "no window";
-    auto screenshot = gfx::Image::fromFile(shot);
-    ASSERT_TRUE(screenshot);
     const float scale = 1024.0f / 568;  // the screen's 568 points in the display's 1024 pixels
     auto seen = [&](const gfx::Image& window, int x, int y) {
         return window.pixel(int(float(x) / 2 * scale), int(float(y) / 2 * scale));
@@ -143,7 +141,10 @@ TEST_F(ProgramWindowTest, OnAScreenLowerThanThePhoneTheWindowShrinksToFitAndShow
                 {"import", "-display", desk.display(), "-window", id, "PNG24:" + capture}, 30) != 0)
             return false;
         window = gfx::Image::fromFile(capture);
-        if (!window || window->pixelHeight() > 1024) return false;
+        return window != nullptr;
+    };
+    gfx::ImagePtr screenshot;
+    auto agrees = [&] {
         agree = samples = bottomInk = 0;
         for (int y = 1; y < 1136; y += 7) {
             for (int x = 1; x < 640; x += 7) {
@@ -156,12 +157,16 @@ TEST_F(ProgramWindowTest, OnAScreenLowerThanThePhoneTheWindowShrinksToFitAndShow
         }
         return agree > samples * 9 / 10;
     };
-    EXPECT_TRUE(eventually(showsTheScreen, 60)) << agree << " of " << samples << " agree";
-    ASSERT_TRUE(window);
-    window->writePNG(zorvan::testing::screenPath("zorvan-window-1280x1024.png"));
-    EXPECT_EQ(window->pixelHeight(), 1024);
-    EXPECT_NEAR(window->pixelWidth(), 640 * scale / 2, 1);
-    EXPECT_GT(bottomInk, 10) << "no tab bar labels in the window";
+    ASSERT_TRUE(eventually(showsTheScreen, 60));
+    // The first frames may still be coming: the screen once two captures agree.
+    gfx::ImagePtr previous;
+    ASSERT_TRUE(eventually(
+        [&] {
+            previous = window;
+            return showsTheScreen() && previous &&
+                   zorvan::testing::countMismatches(*previous, *window) == 0;
+        },
+        60));
     // All of it on the display.
     std::string geometry = zorvan::testing::firstLineOf("DISPLAY=" + desk.display() +
                                                         " xdotool getwindowgeometry --shell " + id +
@@ -174,8 +179,16 @@ TEST_F(ProgramWindowTest, OnAScreenLowerThanThePhoneTheWindowShrinksToFitAndShow
     EXPECT_GE(y, 0);
     EXPECT_LE(x + w, 1280);
     EXPECT_LE(y + h, 1024);
+    // The screenshot of the run's end shows what the window showed.
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(finish(), 0);
+    screenshot = gfx::Image::fromFile(shot);
+    ASSERT_TRUE(screenshot);
+    EXPECT_TRUE(agrees()) << agree << " of " << samples << " agree";
+    window->writePNG(zorvan::testing::screenPath("zorvan-window-1280x1024.png"));
+    EXPECT_EQ(window->pixelHeight(), 1024);
+    EXPECT_NEAR(window->pixelWidth(), 640 * scale / 2, 1);
+    EXPECT_GT(bottomInk, 10) << "no tab bar labels in the window";
 }
 
 TEST_F(ProgramWindowTest, RunsHeadlessWithTheFlagOrWithoutADisplayAndStillTakesTheScreenshot) {
