@@ -382,10 +382,12 @@ TEST_F(DemoWindowTest, EscapeAltLeftAndTheMouseBackButtonLeaveTheScreenOnTop) {
                 return near(shot.pixel(screen.greyX, screen.greyY), 234, 234, 234, 0);
             })) << "the screen never opened";
             ASSERT_EQ(c.press(), 0);
-            auto back = settledCapture(showsHome);
-            if (!back && lastCapture_)
-                lastCapture_->writePNG(screenPath(std::string("zorvan-demo-window-escape-") +
-                                                  std::to_string(&c - cases.data()) + ".png"));
+            // The home carousel moves on by itself: the tile is enough, settled or not.
+            gfx::ImagePtr shot;
+            bool back = eventually([&] { return (shot = capture()) && showsHome(*shot); });
+            if (!back && shot)
+                shot->writePNG(screenPath(std::string("zorvan-demo-window-escape-") +
+                                          std::to_string(&c - cases.data()) + ".png"));
             EXPECT_TRUE(back) << "still on the screen";
         }
     }
