@@ -4,7 +4,10 @@
 // the table (and what one frame costs to draw and present), and the CPU the idle program uses
 // over 10 s (getrusage). And the program itself against the demo service: from starting it to
 // its first frame on the screen, warm (the home, the service's CA and the system's file cache
-// already made by an untimed first launch). Skips when Xvfb or xdotool is missing.
+// already made by an untimed first launch). And alerts: what a frame costs (drawn and presented,
+// the screen changing every frame) with an alert over the screen against the same screen alone
+// (target: at most 1.3 times), and from a click handled to the first presented frame that shows
+// the alert it opens (target: under 50 ms). Skips when Xvfb or xdotool is missing.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,11 +27,13 @@
 #include "fnd/object.h"
 #include "fnd/run_loop.h"
 #include "platform/ui/desktop/xvfb_support.h"
+#include "ui/alert_view.h"
 #include "ui/application.h"
 #include "ui/button.h"
 #include "ui/desktop/window_host.h"
 #include "ui/label.h"
 #include "ui/screen.h"
+#include "ui/screen_compositor.h"
 #include "ui/table_view.h"
 #include "ui/table_view_cell.h"
 #include "ui/window.h"
@@ -214,6 +219,107 @@ void BM_IdleCpu(benchmark::State& state) {
     state.counters["frames"] = double(frames);
 }
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Seconds one presented frame takes while the screen changes every frame (the button's
+// colour), over `frames` frames.
+double frameCostWhileTheScreenChanges(Desk& d, int frames) {
+    auto& loop = fnd::RunLoop::main();
+    loop.runUntil([&] { return d.host->isUpToDate(); }, 5);
+    double before = d.host->meanFrameCostSeconds() * double(d.host->framesPresented());
+    auto start = d.host->framesPresented();
+    for (int i = 0; i < frames; ++i) {
+        bool red = d.button->backgroundColor() == gfx::Color::redColor();
+        d.button->setBackgroundColor(red ? gfx::Color::blueColor() : gfx::Color::redColor());
+        auto now = d.host->framesPresented();
+        loop.runUntil([&] { return d.host->framesPresented() > now; }, 5);
+    }
+    double after = d.host->meanFrameCostSeconds() * double(d.host->framesPresented());
+    auto drawn = d.host->framesPresented() - start;
+    return drawn ? (after - before) / double(drawn) : 0;
+}
+
+void settleAlerts() {
+    fnd::RunLoop::main().runUntil([] { return ui::AlertView::visibleAlertViews().empty(); }, 5);
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.3);
+}
+
+// The anchor is the same screen alone, measured in the same run.
+void BM_FrameWithAlertOverTheScreen(benchmark::State& state) {
+    Desk& d = desk();
+    if (!d.skip.empty()) return state.SkipWithError(d.skip.c_str());
+    double alone = 0, withAlert = 0;
+    for (auto _ : state) {
+        alone = frameCostWhileTheScreenChanges(d, 60);
+        auto alert = ui::AlertView::create("提示", "确定清除缓存吗？", {}, "取消", {"确定"});
+        alert->show();
+        fnd::RunLoop::main().runUntil([] { return false; }, 0.4);  // faded in
+        withAlert = frameCostWhileTheScreenChanges(d, 60);
+        alert->dismissWithClickedButtonIndex_animated(0, false);
+        settleAlerts();
+    }
+    state.counters["alone_ms"] = alone * 1000;
+    state.counters["with_alert_ms"] = withAlert * 1000;
+    state.counters["ratio"] = alone > 0 ? withAlert / alone : 0;
+}
+BENCHMARK(BM_FrameWithAlertOverTheScreen)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ClickToAlertFirstFrame(benchmark::State& state) {
+    Desk& d = desk();
+    if (!d.skip.empty()) return state.SkipWithError(d.skip.c_str());
+    auto& loop = fnd::RunLoop::main();
+    using SteadyClock = std::chrono::steady_clock;
+    // The button opens an alert while this runs (its action stays, disarmed, afterwards).
+    struct Armed {
+        bool on = true, opened = false;
+        SteadyClock::time_point clicked;
+    };
+    static auto armed = std::make_shared<Armed>();
+    static bool added = false;
+    if (!added) {
+        added = true;
+        d.button->addAction(
+            [a = armed](ui::Control&, const ui::Event*) {
+                if (!a->on) return;
+                a->clicked = SteadyClock::now();
+                a->opened = true;
+                ui::AlertView::create("提示", "密码错误", {}, "确定")->show();
+            },
+            ui::ControlEvent::TouchUpInside);
+    }
+    armed->on = true;
+    bool& opened = armed->opened;
+    SteadyClock::time_point& clicked = armed->clicked;
+    double total = 0;
+    for (auto _ : state) {
+        opened = false;
+        runProgram({"xdotool", "mousemove", "--window", d.id(), d.px(160), d.px(30), "click", "1"});
+        // The first frame composed with the alert's window in it.
+        SteadyClock::time_point shown;
+        std::uint64_t frames = d.host->framesPresented();
+        bool seen = loop.runUntil(
+            [&] {
+                if (d.host->framesPresented() == frames) return false;
+                frames = d.host->framesPresented();
+                if (!opened || ui::ScreenCompositor::visibleWindows().size() < 2) return false;
+                shown = SteadyClock::now();
+                return true;
+            },
+            5);
+        if (!seen) return state.SkipWithError("the alert never showed");
+        double seconds = std::chrono::duration<double>(shown - clicked).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        for (const auto& alert : ui::AlertView::visibleAlertViews())
+            alert->dismissWithClickedButtonIndex_animated(0, false);
+        settleAlerts();
+    }
+    armed->on = false;
+    state.counters["ms"] = total / double(state.iterations()) * 1000;
+}
+BENCHMARK(BM_ClickToAlertFirstFrame)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // Milliseconds from starting the program to its first presented frame, as the program reports
 // it on the monotonic clock this process reads too; negative when it never says.

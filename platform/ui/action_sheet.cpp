@@ -151,7 +151,8 @@ void ActionSheet::build() {
             group_->addSubview(button);
     }
     gfx::Rect screen = Screen::main().bounds();
-    float height = groupHeight() + (cancelIndex_ >= 0 ? kSheetMargin + kSheetButtonHeight : 0) + kSheetMargin;
+    float height =
+        groupHeight() + (cancelIndex_ >= 0 ? kSheetMargin + kSheetButtonHeight : 0) + kSheetMargin;
     setFrame({0, screen.height() - height, screen.width(), height});
     setNeedsLayout();
     layoutIfNeeded();
@@ -215,6 +216,12 @@ void ActionSheet::show(bool animated) {
     View::animate(
         kSlideDuration, 0, AnimationOption::AllowUserInteraction, [this, end] { setFrame(end); },
         presented);
+}
+
+bool ActionSheet::accessibilityPerformEscape() {
+    if (!visible_ || dismissing_) return visible_;
+    pressButtonAtIndex(cancelIndex_);
+    return true;
 }
 
 void ActionSheet::pressButtonAtIndex(int index) {

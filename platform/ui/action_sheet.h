@@ -83,6 +83,8 @@ class ActionSheet : public View {
     // The sheets on screen, oldest first.
     static std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets();
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
+    // Presses the cancel button; a sheet without one goes away as if it were pressed.
+    bool accessibilityPerformEscape() override;
 
   protected:
     void layoutSubviews() override;

@@ -175,8 +175,9 @@ void AlertView::build() {
         buttons_.push_back(button);
         addSubview(button);
     }
-    float height = bodyHeight() +
-                   (titles_.size() == 2 ? kAlertButtonHeight : kAlertButtonHeight * float(titles_.size()));
+    float height =
+        bodyHeight() +
+        (titles_.size() == 2 ? kAlertButtonHeight : kAlertButtonHeight * float(titles_.size()));
     gfx::Rect screen = Screen::main().bounds();
     // With text to type, the alert sits above the keyboard.
     float free = screen.height() - (fields_.empty() ? 0 : 216);
@@ -266,6 +267,14 @@ void AlertView::show() {
             if (auto d = self->delegate_.lock()) d->didPresentAlertView(*self);
         });
     if (!fields_.empty()) fields_.front()->becomeFirstResponder();
+}
+
+bool AlertView::accessibilityPerformEscape() {
+    if (!visible_ || dismissing_) return visible_;
+    int index = cancelIndex_ >= 0 ? cancelIndex_ : numberOfButtons() == 1 ? 0 : -1;
+    if (index < 0) return false;
+    pressButtonAtIndex(index);
+    return true;
 }
 
 void AlertView::pressButtonAtIndex(int index) {

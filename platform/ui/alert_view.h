@@ -95,6 +95,8 @@ class AlertView : public View {
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
 
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
+    // Presses the cancel button (or the only button of an alert without one).
+    bool accessibilityPerformEscape() override;
 
   protected:
     void layoutSubviews() override;

@@ -20,12 +20,13 @@ Keyboard& Keyboard::shared() {
 
 gfx::Rect Keyboard::shownFrame() const {
     gfx::Rect screen = Screen::main().bounds();
+    if (hardware_) return {0, screen.height(), screen.width(), 0};
     return {0, screen.height() - kHeight, screen.width(), kHeight};
 }
 
 gfx::Rect Keyboard::hiddenFrame() const {
     gfx::Rect screen = Screen::main().bounds();
-    return {0, screen.height(), screen.width(), kHeight};
+    return {0, screen.height(), screen.width(), hardware_ ? 0 : kHeight};
 }
 
 gfx::Rect Keyboard::frame() const {
@@ -146,6 +147,7 @@ void Keyboard::reset() {
     if (pending_) fnd::RunLoop::main().cancel(pending_);
     pending_ = 0;
     visible_ = false;
+    hardware_ = false;
     handovers_ = 0;
     input_.reset();
 }

@@ -34,13 +34,19 @@ inline constexpr const char* kKeyboardAnimationCurveUserInfoKey =
 // (will-show now, did-show after the animation on the clock) and goes down when the last one
 // stops being first responder (will-hide now, did-hide after the animation). Moving from one
 // input to another keeps it up and posts will-show and did-show again, as the platform does.
-// It is 216 points high along the bottom of the screen. Main thread only.
+// It is 216 points high along the bottom of the screen. With a hardware keyboard (the desktop,
+// where typing is the computer's keyboard) nothing is drawn on screen: the notifications still
+// come, with a frame of no height at the bottom edge, so layout that follows the keyboard leaves
+// no empty area. Main thread only.
 class Keyboard {
   public:
     static constexpr float kHeight = 216;
     static constexpr double kAnimationDuration = 0.25;
 
     static Keyboard& shared();
+
+    bool isHardwareKeyboard() const { return hardware_; }
+    void setHardwareKeyboard(bool hardware) { hardware_ = hardware; }
 
     // From will-show to will-hide.
     bool isVisible() const { return visible_; }
@@ -63,7 +69,7 @@ class Keyboard {
                                       const std::string& key = kKeyboardFrameEndUserInfoKey);
     static nlohmann::json rectToJson(const gfx::Rect& rect);
 
-    // Hidden, with no input and nothing pending (test isolation).
+    // Hidden, on-screen, with no input and nothing pending (test isolation).
     void reset();
 
     // Text inputs call these as they begin and end editing.
@@ -88,6 +94,7 @@ class Keyboard {
     TextInput* input() const;
 
     bool visible_ = false;
+    bool hardware_ = false;
     int handovers_ = 0;
     std::weak_ptr<Responder> input_;
     fnd::RunLoop::TimerId pending_ = 0;

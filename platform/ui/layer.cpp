@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fnd/clock.h"
+#include "ui/view.h"
 #include "ui/view_animation_block.h"
 
 namespace ui {
@@ -167,12 +168,43 @@ void Layer::setBackgroundColor(const gfx::Color& color) {
     backgroundColor_ = color;
 }
 
+Layer* Layer::treeRoot() {
+    Layer* layer = this;
+    for (;;) {
+        if (layer->view_) {
+            View* view = layer->view_;
+            while (view->superview_)
+                view = view->superview_;
+            return view->layer_.get();
+        }
+        if (!layer->superlayer_) return layer;
+        layer = layer->superlayer_;
+    }
+}
+
+void Layer::markChanged() {
+    display::markChanged();
+    treeRoot()->treeGeneration_ = display::generation();
+}
+
+bool Layer::isTreeAnimating() const {
+    for (const auto& r : running_)
+        if (!r.ended) return true;
+    for (const auto& sub : sublayers_)
+        if (sub->isTreeAnimating()) return true;
+    if (mask_ && mask_->isTreeAnimating()) return true;
+    if (view_)
+        for (const auto& subview : view_->subviews_)
+            if (subview->layer_->isTreeAnimating()) return true;
+    return false;
+}
+
 void Layer::updateFrameOrigin() {
     frameOrigin_ = {position_.x - bounds_.size.width / 2, position_.y - bounds_.size.height / 2};
 }
 
 void Layer::willChange(const char* keyPath, const AnimationValue& from, const AnimationValue& to) {
-    display::markChanged();
+    markChanged();
     if (!view_) return;  // free layers change at once
     auto* block = ViewAnimationBlock::current();
     if (block && block->animates()) {
@@ -199,14 +231,16 @@ void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) {
     layer->superlayer_ = this;
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
-    display::markChanged();
+    markChanged();
 }
 
 void Layer::removeFromSuperlayer() {
     Layer* parent = superlayer_;
     if (!parent) return;
+    // The tree it leaves changes, and so does the tree it now is.
+    parent->markChanged();
     superlayer_ = nullptr;
-    display::markChanged();
+    markChanged();
     auto& list = parent->sublayers_;
     auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& l) { return l.get() == this; });
@@ -263,6 +297,7 @@ void Layer::addRunning(Running running) {
     }
     running_.push_back(std::move(running));
     display::animationBegan();
+    markChanged();
 }
 
 void Layer::animationEnded(std::uint64_t serial) {
@@ -286,6 +321,7 @@ void Layer::stopRunning(std::size_t index, bool finished, bool remove) {
     }
     if (stopped.ended) return;
     display::animationEnded();
+    markChanged();
     if (stopped.animation.didStop) stopped.animation.didStop(stopped.animation, finished);
     if (auto delegate = stopped.animation.delegate.lock())
         delegate->animationDidStop_finished(stopped.animation, finished);

@@ -51,7 +51,7 @@ class Layer : public fnd::Object {
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) {
         hidden_ = hidden;
-        display::markChanged();
+        markChanged();
     }
     const gfx::Color& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(const gfx::Color& color);
@@ -60,62 +60,62 @@ class Layer : public fnd::Object {
     float cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(float radius) {
         cornerRadius_ = radius;
-        display::markChanged();
+        markChanged();
     }
     float borderWidth() const { return borderWidth_; }
     void setBorderWidth(float width) {
         borderWidth_ = width;
-        display::markChanged();
+        markChanged();
     }
     const gfx::Color& borderColor() const { return borderColor_; }
     void setBorderColor(const gfx::Color& color) {
         borderColor_ = color;
-        display::markChanged();
+        markChanged();
     }
     bool masksToBounds() const { return masksToBounds_; }
     void setMasksToBounds(bool masks) {
         masksToBounds_ = masks;
-        display::markChanged();
+        markChanged();
     }
 
     const gfx::Color& shadowColor() const { return shadowColor_; }
     void setShadowColor(const gfx::Color& color) {
         shadowColor_ = color;
-        display::markChanged();
+        markChanged();
     }
     float shadowOpacity() const { return shadowOpacity_; }
     void setShadowOpacity(float opacity) {
         shadowOpacity_ = opacity;
-        display::markChanged();
+        markChanged();
     }
     gfx::Size shadowOffset() const { return shadowOffset_; }
     void setShadowOffset(gfx::Size offset) {
         shadowOffset_ = offset;
-        display::markChanged();
+        markChanged();
     }
     float shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(float radius) {
         shadowRadius_ = radius;
-        display::markChanged();
+        markChanged();
     }
     const std::optional<gfx::Path>& shadowPath() const { return shadowPath_; }
     void setShadowPath(std::optional<gfx::Path> path) {
         shadowPath_ = std::move(path);
-        display::markChanged();
+        markChanged();
     }
 
     // Only what the mask layer covers (its drawn shape, in this layer's bounds) stays visible.
     const std::shared_ptr<Layer>& mask() const { return mask_; }
     void setMask(std::shared_ptr<Layer> mask) {
         mask_ = std::move(mask);
-        display::markChanged();
+        markChanged();
     }
 
     // A picture drawn to fill the bounds, under the view's own drawing.
     const gfx::ImagePtr& contents() const { return contents_; }
     void setContents(gfx::ImagePtr image) {
         contents_ = std::move(image);
-        display::markChanged();
+        markChanged();
     }
 
     // Free sublayers, drawn above the layer's own content and below its view's subviews.
@@ -152,6 +152,16 @@ class Layer : public fnd::Object {
     // Draws the layer's own content in its bounds (a shape layer draws its path).
     virtual void drawInContext(gfx::Context& context);
 
+    // Something this layer shows changed: moves the display's generation and the generation of
+    // the tree it is in (kept by the root of its views and layers, a window on screen), so a
+    // host can tell which windows need drawing again.
+    void markChanged();
+    // The generation of the tree this layer is the root of (read it on a window's layer).
+    std::uint64_t treeGeneration() const { return treeGeneration_; }
+    // Whether any animation runs in the tree of views and layers below this layer's view (or
+    // below this free layer): its frames then differ without anyone marking a change.
+    bool isTreeAnimating() const;
+
   private:
     friend class View;
     friend class ViewAnimationBlock;
@@ -177,8 +187,11 @@ class Layer : public fnd::Object {
     void willChange(const char* keyPath, const AnimationValue& from, const AnimationValue& to);
     void updateFrameOrigin();
 
+    Layer* treeRoot();
+
     View* view_ = nullptr;
     Layer* superlayer_ = nullptr;
+    std::uint64_t treeGeneration_ = 0;
     gfx::Rect bounds_;
     gfx::Point position_;
     gfx::Point frameOrigin_;  // exact origin of the last frame set, for an untransformed layer

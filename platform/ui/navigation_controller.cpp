@@ -57,6 +57,14 @@ NavigationController::~NavigationController() {
     if (auto* container = dynamic_cast<Container*>(viewIfLoaded().get())) container->detach();
 }
 
+bool NavigationController::accessibilityPerformEscape() {
+    if (viewControllers().size() > 1) {
+        popViewControllerAnimated(true);
+        return true;
+    }
+    return ViewController::accessibilityPerformEscape();
+}
+
 void NavigationController::initWithRootViewController(std::shared_ptr<ViewController> root) {
     if (!root) return;
     setViewControllers_animated({std::move(root)}, false);

@@ -37,6 +37,9 @@ class NavigationController : public ViewController {
     ~NavigationController() override;
 
     void initWithRootViewController(std::shared_ptr<ViewController> root);
+    // Pops the top screen when there is one below it, as its back button does; otherwise as
+    // any controller (dismissed when presented).
+    bool accessibilityPerformEscape() override;
     static std::shared_ptr<NavigationController> create(std::shared_ptr<ViewController> root);
 
     const std::weak_ptr<NavigationControllerDelegate>& delegate() const { return delegate_; }

@@ -29,6 +29,11 @@ class Responder : public fnd::Object {
     virtual void touchesEnded_withEvent(const TouchSet& touches, const Event* event);
     virtual void touchesCancelled_withEvent(const TouchSet& touches, const Event* event);
 
+    // The escape gesture (Escape or a mouse's back button on the desktop): leave what is on
+    // top, the way its own back or cancel button does. Asked along the chain from the view in
+    // front until one answers true; the default does nothing and answers false.
+    virtual bool accessibilityPerformEscape() { return false; }
+
   protected:
     // Drops this object as first responder without asking it (used when it leaves its window).
     void clearFirstResponder();

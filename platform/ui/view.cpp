@@ -142,7 +142,7 @@ void View::insertSubview_belowSubview(std::shared_ptr<View> view, const View* si
 
 void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
     if (!view || isDescendantOfView(view.get())) return;
-    display::markChanged();
+    layer_->markChanged();
     if (view->superview_ == this) {
         std::size_t from = std::size_t(indexOf(view.get()));
         subviews_.erase(subviews_.begin() + std::ptrdiff_t(from));
@@ -174,7 +174,7 @@ void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
 void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;
-    display::markChanged();
+    layer_->markChanged();
     auto keep = weak_from_this().lock();
     Window* oldWindow = window();
     parent->willRemoveSubview(this);
@@ -196,20 +196,20 @@ void View::bringSubviewToFront(const View* view) {
     std::ptrdiff_t i = indexOf(view);
     if (i < 0) return;
     std::rotate(subviews_.begin() + i, subviews_.begin() + i + 1, subviews_.end());
-    display::markChanged();
+    layer_->markChanged();
 }
 
 void View::sendSubviewToBack(const View* view) {
     std::ptrdiff_t i = indexOf(view);
     if (i < 0) return;
     std::rotate(subviews_.begin(), subviews_.begin() + i, subviews_.begin() + i + 1);
-    display::markChanged();
+    layer_->markChanged();
 }
 
 void View::exchangeSubviewAtIndex_withSubviewAtIndex(std::size_t a, std::size_t b) {
     if (a >= subviews_.size() || b >= subviews_.size()) return;
     std::swap(subviews_[a], subviews_[b]);
-    display::markChanged();
+    layer_->markChanged();
 }
 
 void View::sendWillMoveToWindow(Window* newWindow) {
@@ -242,7 +242,7 @@ gfx::Color View::tintColor() const {
 void View::setNeedsLayout() {
     needsLayout_ = true;
     scheduleLayoutPass();
-    display::markChanged();
+    layer_->markChanged();
 }
 
 void View::layoutIfNeeded() {

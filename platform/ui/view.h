@@ -135,7 +135,7 @@ class View : public Responder {
     virtual gfx::Size sizeThatFits(gfx::Size size) const;
     void sizeToFit();
     // Content the view draws itself changed; the screen is drawn again (ui::display).
-    void setNeedsDisplay() { display::markChanged(); }
+    void setNeedsDisplay() { layer_->markChanged(); }
 
     // Coordinates between views; nullptr is the window (the root of the tree).
     gfx::Point convertPoint_toView(gfx::Point point, const View* view) const;
@@ -199,6 +199,7 @@ class View : public Responder {
     virtual void willRemoveSubview(View* subview);
 
   private:
+    friend class Layer;
     friend class ViewController;
     friend class Window;
 

@@ -79,6 +79,8 @@ class ViewController : public Responder {
     virtual bool prefersStatusBarHidden() const { return false; }
 
     std::shared_ptr<Responder> nextResponder() const override;
+    // A presented controller (or one inside it) is dismissed, animated.
+    bool accessibilityPerformEscape() override;
 
     // Modal presentation (view_controller_presentation.cpp). The presented controller's view
     // covers the window of the presenting one, sliding up from the bottom over

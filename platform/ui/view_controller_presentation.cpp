@@ -158,3 +158,17 @@ void ViewController::finishDismissal(bool, std::function<void()> completion) {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+bool ViewController::accessibilityPerformEscape() {
+    // Only the presented controller itself answers: a screen inside it leaves its navigation
+    // first.
+    auto presenting = presentingViewController();
+    if (!presenting || presenting->presentedViewController().get() != this) return false;
+    if (isBeingDismissed()) return true;
+    dismissViewControllerAnimated_completion(true);
+    return true;
+}
+
+}  // namespace ui

@@ -203,7 +203,7 @@ void Window::deliverToViews(TouchPhase phase, const TouchSet& touches, const Eve
 void Window::sendEvent(const Event& event) {
     if (event.type() != Event::Type::Touches) return;
     if (Application::shared().isIgnoringInteractionEvents()) return;
-    display::markChanged();  // highlights and first responders follow touches
+    layer().markChanged();  // highlights and first responders follow touches
     auto keep = weak_from_this().lock();
     const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
                                  TouchPhase::Cancelled};

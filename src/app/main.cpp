@@ -24,8 +24,9 @@
 #include "media/microphone.h"
 #include "ui/application.h"
 #include "ui/desktop/window_host.h"
-#include "ui/render.h"
+#include "ui/keyboard.h"
 #include "ui/screen.h"
+#include "ui/screen_compositor.h"
 #include "ui/window.h"
 
 namespace {
@@ -40,14 +41,13 @@ struct Options {
     std::string microphone;
 };
 
-// Draws the key window into a PNG file.
+// Draws the screen (every visible window, an open alert over the dimmed screen) into a PNG file.
 bool saveScreenshot(const std::string& path) {
-    auto window = ui::Application::shared().keyWindow();
-    if (!window) {
+    if (!ui::Application::shared().keyWindow()) {
         fnd::log::error("no key window to take a screenshot of");
         return false;
     }
-    auto image = ui::render(*window);
+    auto image = ui::renderScreen(ui::Screen::main().scale());
     if (!image || !image->writePNG(path)) {
         fnd::log::error("could not write the screenshot %@", path);
         return false;
@@ -62,7 +62,7 @@ void usage(std::ostream& out) {
            "  --home DIR          the application's home (default $ZORVAN_HOME or "
            "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
-           "  --screenshot FILE   save the key window as a PNG when the run ends (without\n"
+           "  --screenshot FILE   save the screen as a PNG when the run ends (without\n"
            "                      --run-for, also once launched)\n"
            "  --headless          no window, even when a display is available; the intro pages\n"
            "                      are skipped, as nobody could page through them\n"
@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
 
     // The 4-inch phone, 320 x 568 points at scale 2.
     ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
+    // Typing is the computer's keyboard: no phone keyboard takes room on the screen.
+    ui::Keyboard::shared().setHardwareKeyboard(true);
     // The window shows the key window once there is one; without a display the program runs
     // headless.
     std::unique_ptr<ui::desktop::WindowHost> window;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -14,8 +15,9 @@
 #include "ui/desktop/input_router.h"
 #include "ui/desktop/x11_window_info.h"
 #include "ui/display_state.h"
-#include "ui/render.h"
+#include "ui/escape_command.h"
 #include "ui/screen.h"
+#include "ui/screen_compositor.h"
 #include "ui/window.h"
 
 namespace ui::desktop {
@@ -53,6 +55,20 @@ std::optional<InputRouter::Key> editingKey(SDL_Keycode code) {
 // Points a wheel notch scrolls.
 constexpr float kWheelPoints = 40;
 
+// What leaves the screen on top, as a swipe back or its back button would: Escape, the
+// keyboard's Back key and Alt+Left.
+bool isEscapeKey(const SDL_Keysym& key) {
+    if (key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK) return true;
+    return key.sym == SDLK_LEFT && (key.mod & KMOD_ALT) && !(key.mod & (KMOD_CTRL | KMOD_SHIFT));
+}
+
+// The drawing scale at which the screen's height in points fits the display's usable height
+// (its work area less the window's frame), never above the scale asked for.
+float fittingScale(float scale, gfx::Size points, int usableHeight) {
+    if (usableHeight <= 0 || points.height <= 0) return scale;
+    return std::min(scale, float(usableHeight) / points.height);
+}
+
 }  // namespace
 
 struct WindowHost::Impl {
@@ -61,10 +77,13 @@ struct WindowHost::Impl {
     fnd::RunLoop::SourceId source = 0;
     fnd::RunLoop::SourceId observer = 0;
     fnd::RunLoop::TimerId frameTimer = 0;
-    float scale = 2;  // the key window's drawing scale
+    float scale = 2;  // the windows' drawing scale
     int pixelWidth = 0, pixelHeight = 0;
     InputRouter input;
-    std::uint64_t drawnGeneration = 0;
+    std::unique_ptr<ScreenCompositor> compositor;
+    std::shared_ptr<Window> pointerWindow;  // the window a pressed button's finger is in
+    // The display's generation when the screen last matched it (drawn, or found unchanged).
+    mutable std::uint64_t checkedGeneration = 0;
     bool exposed = true;
     double lastFrame = -1;
     std::uint64_t frames = 0;
@@ -84,13 +103,22 @@ struct WindowHost::Impl {
 
     gfx::Point toPoints(int x, int y) const { return {float(x) / scale, float(y) / scale}; }
 
+    // Screen points in the window input goes to (the one a pressed button went down in).
+    gfx::Point inPointerWindow(gfx::Point point) const {
+        return pointerWindow ? pointerWindow->convertPoint_fromView(point, nullptr) : point;
+    }
+    // Input at a point goes to the topmost window that takes it there, as a finger's would.
+    void routeTo(gfx::Point point) {
+        pointerWindow = ScreenCompositor::windowAt(point);
+        input.setWindow(pointerWindow);
+    }
+
     void noteInput() {
         if (inputPendingSince < 0) inputPendingSince = steadySeconds();
     }
 
     // Handles every queued event; returns whether there were any.
     bool drainEvents() {
-        input.setWindow(Application::shared().keyWindow());
         SDL_Event event;
         bool any = false;
         while (SDL_PollEvent(&event)) {
@@ -110,20 +138,28 @@ struct WindowHost::Impl {
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     exposed = true;
                 break;
-            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONDOWN: {
+                if (e.button.button == SDL_BUTTON_X1) {
+                    noteInput();
+                    performEscape();
+                    break;
+                }
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 noteInput();
-                input.pointerDown(toPoints(e.button.x, e.button.y));
+                gfx::Point at = toPoints(e.button.x, e.button.y);
+                if (!input.isPointerDown()) routeTo(at);
+                input.pointerDown(inPointerWindow(at));
                 break;
+            }
             case SDL_MOUSEMOTION:
                 if (!input.isPointerDown()) break;
                 noteInput();
-                input.pointerMoved(toPoints(e.motion.x, e.motion.y));
+                input.pointerMoved(inPointerWindow(toPoints(e.motion.x, e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 noteInput();
-                input.pointerUp(toPoints(e.button.x, e.button.y));
+                input.pointerUp(inPointerWindow(toPoints(e.button.x, e.button.y)));
                 break;
             case SDL_MOUSEWHEEL: {
                 int x = 0, y = 0;
@@ -131,8 +167,10 @@ struct WindowHost::Impl {
                 float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(e.wheel.y)
                                                                             : float(e.wheel.y);
                 noteInput();
+                gfx::Point at = toPoints(x, y);
+                if (!input.isPointerDown()) routeTo(at);
                 // Wheel up shows what is above: the offset goes down.
-                input.wheel(toPoints(x, y), -notches * kWheelPoints);
+                input.wheel(inPointerWindow(at), -notches * kWheelPoints);
                 break;
             }
             case SDL_TEXTINPUT:
@@ -140,7 +178,10 @@ struct WindowHost::Impl {
                 input.text(e.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (auto key = editingKey(e.key.keysym.sym)) {
+                if (isEscapeKey(e.key.keysym)) {
+                    noteInput();
+                    performEscape();
+                } else if (auto key = editingKey(e.key.keysym.sym)) {
                     noteInput();
                     input.key(*key);
                 }
@@ -151,30 +192,31 @@ struct WindowHost::Impl {
     }
 
     bool needsFrame() const {
-        return exposed || drawnGeneration != display::generation() ||
-               display::runningAnimations() > 0;
+        if (exposed) return true;
+        if (checkedGeneration == display::generation() && display::runningAnimations() == 0)
+            return false;
+        if (compositor->needsFrame()) return true;
+        // Whatever changed is not on screen (a hidden window, a view outside any window).
+        if (display::runningAnimations() == 0) checkedGeneration = display::generation();
+        return false;
     }
 
     bool present() {
         double start = steadySeconds();
-        auto key = Application::shared().keyWindow();
         SDL_Surface* target = SDL_GetWindowSurface(window);
         if (!target) return false;
-        auto image = key ? ui::render(*key, scale) : nullptr;
+        auto image = compositor->compose();
         // What the drawing itself laid out is on this frame.
-        drawnGeneration = display::generation();
+        checkedGeneration = display::generation();
         exposed = false;
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        if (!image) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         if (image) {
             SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
                 const_cast<std::uint8_t*>(image->data()), image->pixelWidth(), image->pixelHeight(),
                 32, image->stride(), SDL_PIXELFORMAT_ARGB8888);
             if (source) {
                 SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-                gfx::Point origin = key->frame().origin;
-                SDL_Rect at{int(std::lround(origin.x * scale)), int(std::lround(origin.y * scale)),
-                            0, 0};
-                SDL_BlitSurface(source, nullptr, target, &at);
+                SDL_BlitSurface(source, nullptr, target, nullptr);
                 SDL_FreeSurface(source);
             }
         }
@@ -235,6 +277,9 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
     // The program takes SIGINT and SIGTERM itself; the loop needs the X11 connection's fd.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Frames are drawn by the CPU: the window surface is the display's own shared-memory image,
+    // not a GL texture (a software GL would cost seconds of set-up and threads of its own).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         fnd::log::info("no desktop display (%@)", std::string(SDL_GetError()));
@@ -242,17 +287,33 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
     }
     auto impl = std::make_unique<Impl>();
     Screen& screen = Screen::main();
-    impl->scale = options.halfSize ? screen.scale() / 2 : screen.scale();
     gfx::Size points = screen.bounds().size;
-    impl->pixelWidth = int(std::lround(points.width * impl->scale));
-    impl->pixelHeight = int(std::lround(points.height * impl->scale));
-    impl->window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         impl->pixelWidth, impl->pixelHeight, SDL_WINDOW_SHOWN);
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.h = 0;
+    auto size = [&](float scale) {
+        impl->scale = scale;
+        impl->pixelWidth = int(std::lround(points.width * scale));
+        impl->pixelHeight = int(std::lround(points.height * scale));
+    };
+    size(fittingScale(options.halfSize ? screen.scale() / 2 : screen.scale(), points, usable.h));
+    // Centred in the usable area, so no panel covers its top.
+    int y = usable.h > 0 ? usable.y + std::max(0, (usable.h - impl->pixelHeight) / 2)
+                         : int(SDL_WINDOWPOS_CENTERED);
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, y,
+                                    impl->pixelWidth, impl->pixelHeight, SDL_WINDOW_SHOWN);
     if (!impl->window) {
         fnd::log::info("could not open a window (%@)", std::string(SDL_GetError()));
         return nullptr;
     }
+    // A window manager's frame takes height of its own: shrink to fit with it.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(impl->window, &top, &left, &bottom, &right) == 0 &&
+        top + bottom > 0 && impl->pixelHeight + top + bottom > usable.h && usable.h > 0) {
+        size(fittingScale(impl->scale, points, usable.h - top - bottom));
+        SDL_SetWindowSize(impl->window, impl->pixelWidth, impl->pixelHeight);
+        SDL_SetWindowPosition(impl->window, SDL_WINDOWPOS_CENTERED, usable.y + top);
+    }
+    impl->compositor = std::make_unique<ScreenCompositor>(impl->scale);
     impl->connectionFd = x11ConnectionFd(impl->window);
     if (impl->connectionFd < 0) {
         fnd::log::info("the window is not on an X11 display");

@@ -10,17 +10,21 @@ namespace ui::desktop {
 
 class InputRouter;
 
-// A desktop window (SDL2 on X11) that shows the application's key window as the phone's screen
-// would: the screen profile's size in points times its scale, or half that on a small display.
-// It draws only when something visible changed (ui::display's generation) or an animation runs,
-// at most once a display frame, just before the main run loop goes to sleep; the loop watches
-// the display connection as an event source, so an idle program sleeps in one poll. Mouse,
-// wheel and keyboard go through an InputRouter. Main thread only; at most one host at a time.
+// A desktop window (SDL2 on X11) that shows the application's windows as the phone's screen
+// would (every visible window by level, an alert dimming what is beneath: ui::ScreenCompositor):
+// the screen profile's size in points times its scale, or half that, and never taller than the
+// display's usable height (the scale shrinks to fit, keeping the aspect). It draws only when
+// something visible changed or an animation runs, and then only the windows that changed, at
+// most once a display frame, just before the main run loop goes to sleep; the loop watches the
+// display connection as an event source, so an idle program sleeps in one poll. Mouse, wheel
+// and keyboard go through an InputRouter to the topmost window that takes the touch; Escape,
+// Alt+Left and the mouse's back button are the escape gesture (ui::performEscape). Main thread
+// only; at most one host at a time.
 class WindowHost {
   public:
     struct Options {
         std::string title = "Zorvan";
-        // Half the screen's pixels in each direction (the key window drawn at half its scale).
+        // Half the screen's pixels in each direction (the windows drawn at half the scale).
         bool halfSize = false;
     };
 
@@ -31,7 +35,7 @@ class WindowHost {
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
-    // The window's size in pixels and the scale the key window is drawn at.
+    // The window's size in pixels and the scale the windows are drawn at.
     gfx::Size pixelSize() const;
     float drawScale() const;
     // The X window id, for tools that find the window (capture, synthetic input).
@@ -41,7 +45,7 @@ class WindowHost {
     // does this itself before it sleeps. Returns whether a frame was presented.
     bool update();
     std::uint64_t framesPresented() const;
-    // Whether the last frame shows the key window as it is now (nothing changed since, no
+    // Whether the last frame shows the windows as they are now (nothing changed since, no
     // animation running).
     bool isUpToDate() const;
     // Mean seconds one frame took to draw and hand to the display.

@@ -144,25 +144,41 @@ TEST_F(TextFieldTest, RangesCountUtf16Units) {
 }
 
 TEST_F(TextFieldTest, KeyboardNotificationsCarryTheEndFrame) {
-    ASSERT_TRUE(ui::testing::tap(*a));
-    EXPECT_TRUE(a->isFirstResponder());
-    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
-    EXPECT_EQ(keys->names, std::vector<std::string>{"WillShowNotification"});
-    clock().advance(0.25);
-    ui::testing::tap(*b);
-    clock().advance(0.25);
-    b->resignFirstResponder();
-    clock().advance(0.25);
-    EXPECT_EQ(keys->names,
-              (std::vector<std::string>{"WillShowNotification", "DidShowNotification",
-                                        "WillShowNotification", "DidShowNotification",
-                                        "WillHideNotification", "DidHideNotification"}));
-    const gfx::Rect shown{0, 568 - 216, 320, 216};
-    const gfx::Rect hidden{0, 568, 320, 216};
-    EXPECT_EQ(keys->ends, (std::vector<gfx::Rect>{shown, shown, shown, shown, hidden, hidden}));
-    for (double d : keys->durations)
-        EXPECT_EQ(d, 0.25);
-    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    // A hardware keyboard takes no room on screen: layout that follows the frames leaves no gap.
+    struct Case {
+        const char* keyboard;
+        bool hardware;
+        gfx::Rect shown, hidden;
+    };
+    const std::vector<Case> cases = {
+        {"on screen", false, {0, 568 - 216, 320, 216}, {0, 568, 320, 216}},
+        {"hardware", true, {0, 568, 320, 0}, {0, 568, 320, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyboard);
+        ui::Keyboard::shared().setHardwareKeyboard(c.hardware);
+        keys->names.clear();
+        keys->ends.clear();
+        keys->durations.clear();
+        ASSERT_TRUE(ui::testing::tap(*a));
+        EXPECT_TRUE(a->isFirstResponder());
+        EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+        EXPECT_EQ(keys->names, std::vector<std::string>{"WillShowNotification"});
+        clock().advance(0.25);
+        ui::testing::tap(*b);
+        clock().advance(0.25);
+        b->resignFirstResponder();
+        clock().advance(0.25);
+        EXPECT_EQ(keys->names,
+                  (std::vector<std::string>{"WillShowNotification", "DidShowNotification",
+                                            "WillShowNotification", "DidShowNotification",
+                                            "WillHideNotification", "DidHideNotification"}));
+        const gfx::Rect shown = c.shown, hidden = c.hidden;
+        EXPECT_EQ(keys->ends, (std::vector<gfx::Rect>{shown, shown, shown, shown, hidden, hidden}));
+        for (double d : keys->durations)
+            EXPECT_EQ(d, 0.25);
+        EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    }
 }
 
 TEST_F(TextFieldTest, MovingBetweenFieldsEndsTheFirstBeforeTheSecondBegins) {

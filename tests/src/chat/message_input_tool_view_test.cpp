@@ -112,6 +112,22 @@ TEST_F(InputBarTest, RaisesOverTheKeyboardAndItsPanels) {
     EXPECT_EQ(bar_->raise(), -176);
 }
 
+TEST_F(InputBarTest, WithAHardwareKeyboardTypingLeavesNoRoomAndTheEmojiPanelGoes) {
+    ui::Keyboard::shared().setHardwareKeyboard(true);
+    bar_->press_right_keyboard();
+    settle();
+    EXPECT_TRUE(bar_->text_view()->isFirstResponder());
+    EXPECT_EQ(bar_->transform(), gfx::AffineTransform());
+    // The emoji panel raises the bar; back to typing, the bar drops and the panel with it.
+    bar_->press_face();
+    settle();
+    EXPECT_EQ(bar_->transform(), gfx::AffineTransform::makeTranslation(0, -176));
+    bar_->press_right_keyboard();
+    settle();
+    EXPECT_EQ(bar_->transform(), gfx::AffineTransform());
+    EXPECT_EQ(screen_->raises, (std::vector<float>{0, -176, 0}));
+}
+
 TEST_F(InputBarTest, FieldGrowsLineByLineUpToItsLimitAndSendingEmptiesIt) {
     // Fixed metrics: 19-point wide characters, 9 to a 181-point line of 22.8 points.
     bar_->press_right_keyboard();

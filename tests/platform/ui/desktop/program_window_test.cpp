@@ -8,12 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gfx/image.h"
 #include "platform/ui/desktop/xvfb_support.h"
 #include "support/app_test.h"
+#include "support/screens.h"
 
 extern char** environ;
 
@@ -110,6 +113,83 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
 
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(finish(120), 0);
+}
+
+TEST_F(ProgramWindowTest, OnAScreenLowerThanThePhoneTheWindowShrinksToFitAndShowsItAll) {
+    zorvan::testing::XvfbServer desk("1280x1024x24");
+    if (!desk.running()) GTEST_SKIP() << "no 1280x1024 Xvfb";
+    std::string shot = home.path() + "/shot.png";
+    start(desk.display(), {"--skip-intro", "--screenshot", shot});
+    ASSERT_TRUE(eventually([&] { return fileExists(shot); }, 60));
+    auto find = [&] {
+        return firstLineOf("DISPLAY=" + desk.display() +
+                           " xdotool search --onlyvisible --name '^Zorvan$' 2>/dev/null");
+    };
+    std::string id;
+    ASSERT_TRUE(eventually([&] { return !(id = find()).empty(); }, 60)) << "no window";
+    const float scale = 1024.0f / 568;  // the screen's 568 points in the display's 1024 pixels
+    auto seen = [&](const gfx::Image& window, int x, int y) {
+        return window.pixel(int(float(x) / 2 * scale), int(float(y) / 2 * scale));
+    };
+    // The capture shows the screenshot's screen at the smaller scale, the tab bar's labels
+    // along the bottom included: most sampled points agree with the screenshot.
+    std::string capture = home.path() + "/capture.png";
+    gfx::ImagePtr window;
+    int agree = 0, samples = 0, bottomInk = 0;
+    auto showsTheScreen = [&] {
+        id = find();
+        if (zorvan::testing::runProgram(
+                {"import", "-display", desk.display(), "-window", id, "PNG24:" + capture}, 30) != 0)
+            return false;
+        window = gfx::Image::fromFile(capture);
+        return window != nullptr;
+    };
+    gfx::ImagePtr screenshot;
+    auto agrees = [&] {
+        agree = samples = bottomInk = 0;
+        for (int y = 1; y < 1136; y += 7) {
+            for (int x = 1; x < 640; x += 7) {
+                auto a = seen(*window, x, y), b = screenshot->pixel(x, y);
+                ++samples;
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 60) ++agree;
+                // The labels' ink in the bar: darker than its light background.
+                if (y >= 1136 - 98 && a.r + a.g + a.b < 3 * 160) ++bottomInk;
+            }
+        }
+        return agree > samples * 9 / 10;
+    };
+    ASSERT_TRUE(eventually(showsTheScreen, 60));
+    // The first frames may still be coming: the screen once two captures agree.
+    gfx::ImagePtr previous;
+    ASSERT_TRUE(eventually(
+        [&] {
+            previous = window;
+            return showsTheScreen() && previous &&
+                   zorvan::testing::countMismatches(*previous, *window) == 0;
+        },
+        60));
+    // All of it on the display.
+    std::string geometry = zorvan::testing::firstLineOf("DISPLAY=" + desk.display() +
+                                                        " xdotool getwindowgeometry --shell " + id +
+                                                        " | tr '\\n' ' '");
+    int x = -1, y = -1, w = 0, h = 0;
+    ASSERT_EQ(
+        std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &w, &h), 4)
+        << geometry;
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, 1280);
+    EXPECT_LE(y + h, 1024);
+    // The screenshot of the run's end shows what the window showed.
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(finish(), 0);
+    screenshot = gfx::Image::fromFile(shot);
+    ASSERT_TRUE(screenshot);
+    EXPECT_TRUE(agrees()) << agree << " of " << samples << " agree";
+    window->writePNG(zorvan::testing::screenPath("zorvan-window-1280x1024.png"));
+    EXPECT_EQ(window->pixelHeight(), 1024);
+    EXPECT_NEAR(window->pixelWidth(), 640 * scale / 2, 1);
+    EXPECT_GT(bottomInk, 10) << "no tab bar labels in the window";
 }
 
 TEST_F(ProgramWindowTest, RunsHeadlessWithTheFlagOrWithoutADisplayAndStillTakesTheScreenshot) {

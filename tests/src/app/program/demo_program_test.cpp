@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,111 @@ TEST_F(DemoWindowTest, ClickOpensAScreenThatTheWindowShowsAsRenderedPixelForPixe
         expectEveryCallAnsweredFromDemoData();
         shown->writePNG(screenPath(std::string("zorvan-demo-window-") + c.name + ".png"));
     }
+}
+
+TEST_F(DemoWindowTest, AWrongPasswordAlertDimsTheScreenTakesEveryClickAndItsButtonClosesIt) {
+    // On the sign-in page (the Mine tab of a home with nobody signed in): the page's grey, the
+    // alert's box and the page beneath it dimmed by 40 % black.
+    const int boxX = 320, boxY = 520, pageX = 320, pageY = 900;
+    auto alertShown = [&](const gfx::Image& shot) {
+        return near(shot.pixel(boxX, boxY), 248, 248, 248, 2) &&
+               near(shot.pixel(pageX, pageY), 140, 140, 140, 2);
+    };
+    auto pageShown = [&](const gfx::Image& shot) {
+        return near(shot.pixel(pageX, pageY), 234, 234, 234, 0) &&
+               near(shot.pixel(boxX, boxY), 234, 234, 234, 0);
+    };
+    startAtHome();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(clickAt(560, 1090), 0);
+    ASSERT_TRUE(settledCapture(pageShown)) << "the sign-in page never opened";
+    ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
+    ASSERT_EQ(clickAt(320, 213), 0);
+    ASSERT_EQ(xdotool({"type", "--delay", "1", "13800138000"}), 0);
+    ASSERT_EQ(clickAt(320, 303), 0);
+    ASSERT_EQ(xdotool({"type", "--delay", "1", "wrong-password"}), 0);
+    const auto asked = service_->stub().count("/app/login.php");
+    ASSERT_EQ(clickAt(320, 413), 0);
+    auto alert = settledCapture(alertShown);
+    if (!alert && lastCapture_)
+        lastCapture_->writePNG(screenPath("zorvan-demo-window-wrong-password-unsettled.png"));
+    ASSERT_TRUE(alert) << "no alert over the dimmed page";
+    EXPECT_EQ(service_->stub().count("/app/login.php"), asked + 1);
+    alert->writePNG(screenPath("zorvan-demo-window-wrong-password.png"));
+
+    // Clicks outside the alert's box reach nothing beneath it: the form's fields, its button.
+    for (auto [x, y] : {std::pair{320, 213}, {320, 413}, {pageX, pageY}}) {
+        ASSERT_EQ(clickAt(x, y), 0);
+        auto after = settledCapture(alertShown);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(countMismatches(*after, *alert), 0) << "a click at " << x << "," << y;
+    }
+    EXPECT_EQ(service_->stub().count("/app/login.php"), asked + 1);
+
+    // Its button closes it; asked again, it comes back, and the run ends with it open: the
+    // screenshot shows it over the dimmed page, as the window did.
+    ASSERT_EQ(clickAt(320, 640), 0);
+    ASSERT_TRUE(settledCapture(pageShown)) << "the alert stayed";
+    ASSERT_EQ(clickAt(320, 413), 0);
+    alert = settledCapture(alertShown);
+    ASSERT_TRUE(alert) << "no second alert";
+    auto rendered = stopAndReadScreenshot();
+    ASSERT_TRUE(rendered);
+    EXPECT_TRUE(alertShown(*rendered));
+    std::string first;
+    EXPECT_EQ(countMismatches(*alert, *rendered, &first), 0) << "first at " << first;
+}
+
+TEST_F(DemoWindowTest, EscapeAltLeftAndTheMouseBackButtonLeaveTheScreenOnTop) {
+    struct Case {
+        const char* way;
+        std::function<int()> press;
+    };
+    const std::vector<Case> cases = {
+        {"Escape",
+         [&] {
+             return xdotool({"key", "--window", window_, "Escape"});
+         }},
+        {"Alt+Left",
+         [&] {
+             return xdotool({"key", "--window", window_, "alt+Left"});
+         }},
+        {"mouse back button", [&] { return clickAt(320, 600, "8"); }},
+    };
+    const auto want = tileColour(0);
+    auto showsHome = [&](const gfx::Image& shot) {
+        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
+    };
+    startAtHome();
+    if (HasFatalFailure()) return;
+    // The search page (over the home screen) and the sign-in page (the Mine tab's, nobody
+    // being signed in), each recognised by its grey at a point.
+    struct Page {
+        const char* name;
+        int openX, openY, greyX, greyY;
+    };
+    const std::vector<Page> screens = {
+        {"search page", 510, 84, 320, 1000},
+        {"sign-in page", 560, 1090, 320, 900},
+    };
+    for (const auto& screen : screens) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(screen.name) + " left by " + c.way);
+            ASSERT_EQ(clickAt(screen.openX, screen.openY), 0);
+            ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
+                return near(shot.pixel(screen.greyX, screen.greyY), 234, 234, 234, 0);
+            })) << "the screen never opened";
+            ASSERT_EQ(c.press(), 0);
+            // The home carousel moves on by itself: the tile is enough, settled or not.
+            gfx::ImagePtr shot;
+            bool back = eventually([&] { return (shot = capture()) && showsHome(*shot); });
+            if (!back && shot)
+                shot->writePNG(screenPath(std::string("zorvan-demo-window-escape-") +
+                                          std::to_string(&c - cases.data()) + ".png"));
+            EXPECT_TRUE(back) << "still on the screen";
+        }
+    }
+    EXPECT_TRUE(stopAndReadScreenshot());
 }
 
 TEST_F(DemoWindowTest, TypingReachesTheSearchFieldAndTheWheelScrollsItsHistory) {

@@ -1,0 +1,101 @@
+#include "ui/screen_compositor.h"
+
+#include <algorithm>
+
+#include "fnd/thread_check.h"
+#include "gfx/context.h"
+#include "ui/render.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace ui {
+
+struct ScreenCompositor::Kept {
+    std::weak_ptr<Window> window;
+    const Window* key = nullptr;
+    std::uint64_t generation = 0;
+    gfx::ImagePtr image;
+};
+
+ScreenCompositor::ScreenCompositor(float scale) : scale_(scale) {}
+
+ScreenCompositor::~ScreenCompositor() = default;
+
+std::vector<std::shared_ptr<Window>> ScreenCompositor::visibleWindows() {
+    auto windows = Window::allWindows();
+    std::erase_if(windows, [](const auto& w) {
+        return w->isHidden() || w->presentation().opacity <= 0 || w->bounds().isEmpty();
+    });
+    std::stable_sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) {
+        return a->windowLevel() < b->windowLevel();
+    });
+    return windows;
+}
+
+std::shared_ptr<Window> ScreenCompositor::windowAt(gfx::Point point) {
+    auto windows = visibleWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        auto& window = *it;
+        window->layoutIfNeeded();
+        gfx::Point inWindow = window->convertPoint_fromView(point, nullptr);
+        if (window->hitTest_withEvent(inWindow, nullptr)) return window;
+    }
+    return nullptr;
+}
+
+ScreenCompositor::Kept& ScreenCompositor::keptFor(const std::shared_ptr<Window>& window) {
+    std::erase_if(kept_, [](const Kept& k) { return k.window.expired(); });
+    for (auto& k : kept_)
+        if (k.key == window.get() && k.window.lock() == window) return k;
+    kept_.push_back({window, window.get(), 0, nullptr});
+    return kept_.back();
+}
+
+bool ScreenCompositor::needsFrame() const {
+    auto windows = visibleWindows();
+    if (windows.size() != lastShown_.size()) return true;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const auto& w = windows[i];
+        if (w.get() != lastShown_[i] || w->layer().isTreeAnimating()) return true;
+        auto k = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
+            return k.key == w.get() && k.window.lock() == w;
+        });
+        if (k == kept_.end() || k->generation != w->layer().treeGeneration()) return true;
+    }
+    return false;
+}
+
+gfx::ImagePtr ScreenCompositor::compose() {
+    FND_ASSERT_MAIN_THREAD();
+    auto windows = visibleWindows();
+    lastShown_.clear();
+    std::vector<std::pair<gfx::ImagePtr, gfx::Rect>> pictures;
+    for (const auto& w : windows) {
+        lastShown_.push_back(w.get());
+        Kept& k = keptFor(w);
+        bool animating = w->layer().isTreeAnimating();
+        if (!k.image || animating || k.generation != w->layer().treeGeneration()) {
+            k.image = render(*w, scale_);
+            // Drawing lays the tree out first: what that changed is on this picture too.
+            k.generation = w->layer().treeGeneration();
+            ++rendered_;
+        }
+        if (k.image) pictures.push_back({k.image, w->frame()});
+    }
+    gfx::Rect screen = Screen::main().bounds();
+    // One opaque window over the whole screen is the screen: no copy.
+    if (pictures.size() == 1 && pictures[0].first->isOpaque() && pictures[0].second == screen)
+        return pictures[0].first;
+    gfx::Context context(screen.size, scale_, true);
+    if (!context.isValid()) return nullptr;
+    for (const auto& [image, frame] : pictures)
+        context.drawImage(image, frame);
+    return context.makeImage();
+}
+
+gfx::ImagePtr renderScreen(float scale) {
+    if (ScreenCompositor::visibleWindows().empty()) return nullptr;
+    return ScreenCompositor(scale).compose();
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gfx/geometry.h"
+#include "gfx/image.h"
+
+namespace ui {
+
+class Window;
+
+// The screen as a person sees it: every visible window of the application, lowest level first
+// (windows of one level in the order they were made), each drawn with its own alpha and
+// background over those below, on black. Keeps the last picture of each window and draws a
+// window again only when its tree changed (Layer::treeGeneration) or animates, so an alert
+// fading in over a still screen costs the alert alone. Main thread only.
+class ScreenCompositor {
+  public:
+    explicit ScreenCompositor(float scale);
+    ~ScreenCompositor();
+    ScreenCompositor(const ScreenCompositor&) = delete;
+    ScreenCompositor& operator=(const ScreenCompositor&) = delete;
+
+    float scale() const { return scale_; }
+
+    // The windows on screen, bottom first: not hidden, not fully transparent.
+    static std::vector<std::shared_ptr<Window>> visibleWindows();
+    // The topmost visible window that takes a touch at the point (screen points), as the
+    // phone delivers it: a window covering the screen (an alert's dimming) takes every touch,
+    // so nothing beneath it is reached. nullptr where no window takes it.
+    static std::shared_ptr<Window> windowAt(gfx::Point point);
+
+    // Whether the screen differs from the last composed picture.
+    bool needsFrame() const;
+    // The screen now, in pixels of the screen's bounds at the scale.
+    gfx::ImagePtr compose();
+    // Windows drawn by compose() so far (ones taken from the kept pictures do not count).
+    std::uint64_t windowsRendered() const { return rendered_; }
+
+  private:
+    struct Kept;
+    Kept& keptFor(const std::shared_ptr<Window>& window);
+
+    float scale_;
+    std::vector<Kept> kept_;
+    std::vector<const Window*> lastShown_;
+    std::uint64_t rendered_ = 0;
+};
+
+// The screen drawn afresh, with nothing kept (a screenshot); nullptr without a visible window.
+gfx::ImagePtr renderScreen(float scale);
+
+}  // namespace ui

@@ -1,0 +1,201 @@
+#include "ui/screen_compositor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ui_test.h"
+#include "support/screens.h"
+#include "ui/action_sheet.h"
+#include "ui/alert_view.h"
+#include "ui/label.h"
+#include "ui/render.h"
+
+namespace {
+
+using zorvan::testing::UiTest;
+
+bool near(const gfx::Rgba8& p, int r, int g, int b, int tolerance = 2) {
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+           std::abs(p.b - b) <= tolerance;
+}
+
+long differentPixels(const gfx::Image& a, const gfx::Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return -1;
+    long n = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            if (!(a.pixel(x, y) == b.pixel(x, y))) ++n;
+    return n;
+}
+
+// A screen of two colours with a label, as beneath an alert.
+class ScreenCompositorTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        window().setBackgroundColor(gfx::Color::rgb255(255, 200, 100));
+        band = add({0, 0, 320, 100});
+        band->setBackgroundColor(gfx::Color::rgb255(40, 120, 220));
+        title = add<ui::Label>({20, 20, 280, 30});
+        title->setText("上海 · 人像摄影 ¥800");
+    }
+    void TearDown() override {
+        clock().advance(1);
+        UiTest::TearDown();
+    }
+
+    std::shared_ptr<ui::View> band;
+    std::shared_ptr<ui::Label> title;
+};
+
+TEST_F(ScreenCompositorTest, OneWindowIsDrawnExactlyAsItRenders) {
+    ui::ScreenCompositor compositor(2);
+    auto composed = compositor.compose();
+    auto rendered = ui::render(window(), 2);
+    ASSERT_TRUE(composed && rendered);
+    ASSERT_EQ(composed->pixelWidth(), 640);
+    ASSERT_EQ(composed->pixelHeight(), 1136);
+    EXPECT_EQ(differentPixels(*composed, *rendered), 0);
+}
+
+TEST_F(ScreenCompositorTest, AlertsAndSheetsShowOverTheDimmedScreenWithTheirAlpha) {
+    // The layer above dims by 40 % black: what is beneath keeps 60 % of its colour.
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        double after;  // seconds of the appearing animation run
+        float dimming;
+    };
+    std::shared_ptr<ui::AlertView> alert;
+    std::shared_ptr<ui::ActionSheet> sheet;
+    const std::vector<Case> cases = {
+        {"alert shown",
+         [&] { (alert = ui::AlertView::create("提示", "密码错误", {}, "确定"))->show(); }, 1, 0.4f},
+        {"alert half faded in",
+         [&] { (alert = ui::AlertView::create("提示", "密码错误", {}, "确定"))->show(); }, 0.1,
+         0.2f},
+        {"action sheet",
+         [&] {
+             sheet = ui::ActionSheet::create("分享到", {}, "取消", std::nullopt, {"微信", "QQ"});
+             sheet->showInView(window());
+         },
+         1, 0.4f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        clock().advance(c.after);
+        auto shot = ui::renderScreen(2);
+        ASSERT_TRUE(shot);
+        float keep = 1 - c.dimming;
+        // Beneath the dimming, clear of the alert's box and the sheet: the band and the
+        // background.
+        EXPECT_TRUE(near(shot->pixel(4, 300), int(255 * keep), int(200 * keep), int(100 * keep), 3))
+            << shot->pixel(4, 300);
+        EXPECT_TRUE(
+            near(shot->pixel(630, 190), int(40 * keep), int(120 * keep), int(220 * keep), 3))
+            << shot->pixel(630, 190);
+        if (alert) {
+            gfx::Rect box = alert->convertRect_toView(alert->bounds(), nullptr);
+            auto inBox = shot->pixel(int(box.midX() * 2), int(box.y() * 2 + 6));
+            EXPECT_GT(inBox.r, 200 * keep) << inBox;
+            shot->writePNG(zorvan::testing::screenPath(std::string("ScreenCompositor-") +
+                                                       (c.after < 1 ? "alert-fading" : "alert") +
+                                                       ".png"));
+            alert->dismissWithClickedButtonIndex_animated(0, false);
+            alert.reset();
+        }
+        if (sheet) {
+            shot->writePNG(zorvan::testing::screenPath("ScreenCompositor-sheet.png"));
+            sheet->dismissWithClickedButtonIndex_animated(sheet->cancelButtonIndex(), false);
+            sheet.reset();
+        }
+        clock().advance(1);
+        EXPECT_EQ(ui::ScreenCompositor::visibleWindows().size(), 1u);
+    }
+}
+
+TEST_F(ScreenCompositorTest, OnlyWindowsThatChangedAreDrawnAgain) {
+    auto alert = ui::AlertView::create("提示", "确定清除缓存吗？", {}, "取消", {"确定"});
+    alert->show();
+    clock().advance(1);
+    ui::ScreenCompositor compositor(2);
+    compositor.compose();
+    ASSERT_EQ(compositor.windowsRendered(), 2u);
+    auto hidden = fnd::make<ui::Window>();  // never shown
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool needsFrame;
+        std::uint64_t drawn;  // windows drawn by the next composition
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, false, 0},
+        {"the screen's label", [&] { title->setText("北京 · 婚纱摄影 ¥1200"); }, true, 1},
+        {"the alert's message", [&] { alert->setMessage("缓存已清除"); }, true, 1},
+        {"the alert window's alpha", [&] { alert->window()->setAlpha(0.5f); }, true, 1},
+        {"a view in a hidden window", [&] { hidden->addSubview(fnd::make<ui::View>()); }, false, 0},
+        {"both",
+         [&] {
+             band->setBackgroundColor(gfx::Color::rgb255(0, 0, 0));
+             alert->window()->setAlpha(1);
+         },
+         true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        EXPECT_EQ(compositor.needsFrame(), c.needsFrame);
+        auto before = compositor.windowsRendered();
+        auto composed = compositor.compose();
+        EXPECT_EQ(compositor.windowsRendered() - before, c.drawn);
+        // What was kept is what a fresh drawing shows.
+        auto fresh = ui::renderScreen(2);
+        ASSERT_TRUE(composed && fresh);
+        EXPECT_EQ(differentPixels(*composed, *fresh), 0);
+        EXPECT_FALSE(compositor.needsFrame());
+    }
+    alert->dismissWithClickedButtonIndex_animated(0, false);
+}
+
+TEST_F(ScreenCompositorTest, ATouchGoesToTheTopmostVisibleWindowThatTakesIt) {
+    auto alert = ui::AlertView::create("提示", "密码错误", {}, "确定");
+    auto below = fnd::make<ui::Window>();
+    below->setWindowLevel(-1);
+    below->makeKeyAndVisible();
+    window().makeKeyWindow();
+    auto passThrough = fnd::make<ui::Window>();
+    passThrough->setWindowLevel(1000);
+    passThrough->setUserInteractionEnabled(false);
+    passThrough->setHidden(false);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        gfx::Point at;
+        ui::Window* expected;
+    };
+    const std::vector<Case> cases = {
+        {"the screen", [] {}, {160, 300}, &window()},
+        {"outside the alert's box", [&] { alert->show(); }, {10, 10}, nullptr},
+        {"inside the alert's box", [] {}, {160, 284}, nullptr},
+        {"after the alert went",
+         [&] { alert->dismissWithClickedButtonIndex_animated(0, false); },
+         {10, 10},
+         &window()},
+        {"the screen hidden", [&] { window().setHidden(true); }, {160, 300}, below.get()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        clock().advance(1);
+        auto hit = ui::ScreenCompositor::windowAt(c.at);
+        ui::Window* expected = c.expected ? c.expected : alert->window();
+        EXPECT_EQ(hit.get(), expected);
+    }
+}
+
+}  // namespace
