@@ -51,7 +51,9 @@ std::string userName() {
 
 }  // namespace
 
-MosquittoDaemon::MosquittoDaemon(const TestCA* ca) {
+MosquittoDaemon::MosquittoDaemon(const TestCA* ca) : MosquittoDaemon(ca, {}) {}
+
+MosquittoDaemon::MosquittoDaemon(const TestCA* ca, const std::vector<std::string>& moreConfig) {
     const TestCA& certs = ca ? *ca : TestCA::shared();
     std::string pattern =
         (std::filesystem::temp_directory_path() / "zorvan-mosquitto-XXXXXX").string();
@@ -77,6 +79,8 @@ MosquittoDaemon::MosquittoDaemon(const TestCA* ca) {
                 << "certfile " << certs.certFile() << "\n"
                 << "keyfile " << certs.keyFile() << "\n"
                 << "require_certificate true\n";
+            for (const auto& line : moreConfig)
+                out << line << "\n";
         }
         pid_ = ::fork();
         if (pid_ == 0) {
