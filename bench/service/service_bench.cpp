@@ -131,13 +131,17 @@ void BM_PeopleSearchAndCard(benchmark::State& state) {
     const std::string caFolder = options.folder;
     httplib::SSLServer anchor((caFolder + "/server.pem").c_str(),
                               (caFolder + "/server.key").c_str());
+    // As the service's server is set: no Nagle delay on the small answers.
+    anchor.set_tcp_nodelay(true);
     for (const char* path : {"/search", "/card"})
         anchor.Post(path, [&body](const httplib::Request&, httplib::Response& res) {
             res.set_content(body, "application/json");
         });
     int port = anchor.bind_to_any_port("127.0.0.1");
     std::thread listener([&] { anchor.listen_after_bind(); });
-    anchor.wait_until_ready();
+    // Ready once it accepts what the service accepts: the same posts.
+    for (int i = 0; i < 500 && !anchor.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const std::string anchorBase = "https://127.0.0.1:" + std::to_string(port);
 
     double best = 0, bestAnchor = 0;

@@ -84,6 +84,11 @@ MosquittoDaemon::MosquittoDaemon(const TestCA* ca, const std::vector<std::string
         }
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A caller that takes its stop signals with sigwait has them blocked, and exec
+            // keeps the mask: the broker would never stop on SIGTERM.
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::execl(kProgram, kProgram, "-c", config.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
