@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the application against the demo service: zorvan-service is started on
 # a free loopback port, a settings override in the application's home points every host at it
-# and trusts its CA only, and the service stops when the application ends. A local mosquitto
-# (TLS with the service's CA, client certificate required) is the chat broker the same way.
+# and trusts its CA only, and the service stops when the application ends. The service starts a
+# local mosquitto (TLS with its CA, client certificate required) as the chat broker and relays
+# chat messages through it; its settings override names the broker.
 #
 #   --service-settings FILE   use another service instead: FILE is a settings override (JSON,
 #                             every host https) laid over the bundle's settings
@@ -104,59 +105,12 @@ service_folder="${XDG_DATA_HOME:-${HOME:-/tmp}/.local/share}/zorvan-service"
 "$build/tools/service/zorvan-service" --port 0 --port-file "$service_dir/port" \
     --settings-out "$service_dir/settings.json" --folder "$service_folder" &
 service_pid=$!
-broker_pid=""
 stop_service() {
-    [[ -z "$broker_pid" ]] || kill "$broker_pid" 2>/dev/null || true
-    [[ -z "$broker_pid" ]] || wait "$broker_pid" 2>/dev/null || true
     kill "$service_pid" 2>/dev/null || true
     wait "$service_pid" 2>/dev/null || true
     rm -rf "$service_dir"
 }
 
-# Starts mosquitto on a free loopback port with the service's CA and certificates and adds the
-# chat broker to the settings override; without mosquitto the application runs without chat.
-start_chat_broker() {
-    local mosquitto=/usr/sbin/mosquitto settings="$service_dir/settings.json"
-    if [[ ! -x "$mosquitto" ]]; then
-        echo "run.sh: mosquitto is not installed; chat stays offline" >&2
-        return 0
-    fi
-    local port log="$service_dir/mosquitto.log" config="$service_dir/mosquitto.conf"
-    for _ in $(seq 10); do
-        port=$((20000 + RANDOM % 40000))
-        cat >"$config" <<CONF
-per_listener_settings false
-allow_anonymous true
-persistence false
-user $(id -un)
-log_dest file $log
-listener $port 127.0.0.1
-cafile $service_folder/ca.pem
-certfile $service_folder/server.pem
-keyfile $service_folder/server.key
-require_certificate true
-CONF
-        : >"$log"
-        "$mosquitto" -c "$config" 2>>"$log" &
-        broker_pid=$!
-        for _ in $(seq 50); do
-            grep -q "running" "$log" && break
-            kill -0 "$broker_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$broker_pid" 2>/dev/null && grep -q "running" "$log"; then
-            jq --argjson port "$port" --arg dir "$service_folder" '. + {chat_broker: {
-                host: {normal: "127.0.0.1", wifi: "127.0.0.1"}, port: $port,
-                ca_file: "\($dir)/ca.pem", client_cert: "\($dir)/test_client.crt",
-                client_key: "\($dir)/test_client.key"}}' "$settings" >"$settings.partial"
-            mv "$settings.partial" "$settings"
-            return 0
-        fi
-        wait "$broker_pid" 2>/dev/null || true
-        broker_pid=""
-    done
-    echo "run.sh: the chat broker did not start; chat stays offline" >&2
-}
 trap stop_service EXIT
 trap 'exit 130' INT TERM
 for _ in $(seq 100); do
@@ -166,6 +120,5 @@ for _ in $(seq 100); do
 done
 [[ -s "$service_dir/port" ]] || fail "the demo service did not start within 10 seconds"
 check_settings "$service_dir/settings.json" "the demo service's settings"
-start_chat_broker
 install_settings "$service_dir/settings.json"
 "$program" ${args[@]+"${args[@]}"}

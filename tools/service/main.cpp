@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -32,7 +33,14 @@ void printUsage(std::ostream& out) {
            "                       $XDG_DATA_HOME/zorvan-service or "
            "~/.local/share/zorvan-service)\n"
            "  --data DIR           the demo data (default: demo/ in the application bundle)\n"
-           "  --listen ADDRESS     only 127.0.0.1 is accepted\n";
+           "  --listen ADDRESS     only 127.0.0.1 is accepted\n"
+           "  --reset              start over: forget accounts, follows, edits, uploads and\n"
+           "                       chats, and seed the store from the demo data again\n"
+           "  --quiet              no line per request on the console\n"
+           "  --no-chat            no chat broker (by default mosquitto is started with this\n"
+           "                       service's CA and chat messages are relayed through it)\n"
+           "  --help               this text\n"
+           "The service keeps its state in demo.sqlite in its folder, beside its CA.\n";
 }
 
 std::string defaultFolder() {
@@ -48,6 +56,18 @@ bool parseArgs(int argc, char** argv, ServiceArgs& args) {
         if (arg == "--help" || arg == "-h") {
             printUsage(std::cout);
             std::exit(0);
+        }
+        if (arg == "--reset") {
+            args.service.reset = true;
+            continue;
+        }
+        if (arg == "--quiet") {
+            args.service.logRequests = false;
+            continue;
+        }
+        if (arg == "--no-chat") {
+            args.service.chat = false;
+            continue;
         }
         if (i + 1 >= argc) return false;
         std::string value = argv[++i];
@@ -82,13 +102,20 @@ bool writeWhole(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     ServiceArgs args;
+    args.service.chat = fnd::file::exists(zorvan::testing::MosquittoDaemon::kProgram);
     if (!parseArgs(argc, argv, args)) {
         printUsage(std::cerr);
         return 2;
     }
     if (args.service.folder.empty()) args.service.folder = defaultFolder();
     if (args.service.data.empty()) args.service.data = fnd::Bundle::main().path() + "/demo";
-    args.service.say = [](const std::string& line) { std::cout << line << std::endl; };
+    // Lines come from the server's threads; one lock keeps them whole.
+    static std::mutex consoleMutex;
+    args.service.say = [](const std::string& line) {
+        std::lock_guard lock(consoleMutex);
+        std::cout << line << std::endl;
+    };
+    args.service.recordCalls = false;
 
     // Stop signals are taken by sigwait below; the server's threads inherit the blocked mask.
     sigset_t stopSignals;
@@ -100,6 +127,11 @@ int main(int argc, char** argv) {
 
     std::string error;
     auto service = zorvan::demo::DemoService::start(args.service, error);
+    if (!service && args.service.chat) {
+        std::cerr << "zorvan-service: " << error << "; going on without chat" << std::endl;
+        args.service.chat = false;
+        service = zorvan::demo::DemoService::start(args.service, error);
+    }
     if (!service) {
         std::cerr << "zorvan-service: " << error << std::endl;
         return 1;
@@ -114,8 +146,13 @@ int main(int argc, char** argv) {
         std::cerr << "zorvan-service: cannot write " << args.portFile << std::endl;
         return 1;
     }
-    std::cout << "zorvan-service: listening on https://127.0.0.1:" << service->port() << "\n"
-              << "zorvan-service: CA " << service->caFile() << "\n"
+    std::cout << "zorvan-service: listening on https://127.0.0.1:" << service->port() << "\n";
+    if (service->brokerPort() != 0)
+        std::cout << "zorvan-service: chat broker on 127.0.0.1:" << service->brokerPort() << "\n";
+    else
+        std::cout << "zorvan-service: no chat broker; chat stays offline\n";
+    std::cout << "zorvan-service: CA " << service->caFile() << "\n"
+              << "zorvan-service: store " << service->storeFile() << "\n"
               << "zorvan-service: sign in with any phone number and the code "
               << service->signInCode() << std::endl;
 

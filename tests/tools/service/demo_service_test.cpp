@@ -1,4 +1,4 @@
-#include "demo/demo_service.h"
+#include "demo_service_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,58 +14,12 @@
 #include "net/http_client.h"
 #include "service/request_envelope.h"
 #include "support/app_test.h"
+#include "upload/uploadlib/drosk/MerroMD5Util.h"
 
 namespace zorvan::testing {
 namespace {
 
 using Json = nlohmann::json;
-using Posting = request_envelope::Posting;
-using demo::DemoService;
-
-class DemoServiceTest : public AppTest {
-  protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        bundleSettings_ = fnd::Bundle::main().settings();
-    }
-    void TearDown() override {
-        service_.reset();
-        fnd::Bundle::main().overrideSettings(bundleSettings_);
-        AppTest::TearDown();
-    }
-
-    DemoService::Options options(const std::string& listen = "127.0.0.1") {
-        DemoService::Options o;
-        o.listen = listen;
-        o.folder = folder_.file("service");
-        o.data = fnd::Bundle::main().path() + "/demo";
-        return o;
-    }
-
-    void start() {
-        std::string error;
-        service_ = DemoService::start(options(), error);
-        ASSERT_TRUE(service_) << error;
-        base_ = service_->stub().server().baseUrl();
-    }
-
-    // Posts an envelope the way the application does; `edit` may spoil it after signing.
-    net::Response post(const std::string& path, const Json& param,
-                       const std::function<void(Json&)>& edit = {}) {
-        std::string envelope = *request_envelope::build(param);
-        if (edit) {
-            Json parsed = *fnd::json::parse(envelope);
-            edit(parsed);
-            envelope = fnd::json::dump(parsed);
-        }
-        return request_envelope::post(base_ + path, envelope, Posting::Multipart, 10);
-    }
-
-    TempDir folder_;
-    Json bundleSettings_;
-    std::unique_ptr<DemoService> service_;
-    std::string base_;
-};
 
 TEST_F(DemoServiceTest, AnswersASignedEnvelopeFromTheDemoDataAndRefusesAWrongSignCode) {
     start();
@@ -114,10 +68,11 @@ TEST_F(DemoServiceTest, PagesSearchResultsAndRankingsWithPicturesItServes) {
         Json param;
         std::size_t people;
     };
-    const Json query = {{"tag", ""}, {"order", ""}, {"key", "a"}, {"price", ""}, {"hour", ""}};
+    // The eight people of the demo data, paged.
+    const Json query = {{"tag", ""}, {"order", ""}, {"key", ""}, {"price", ""}, {"hour", ""}};
     const std::vector<Case> cases = {
-        {"/mobile_app/event/search.php", {{"query", query}, {"limit", "40,20"}}, 5},
-        {"/mobile_app/event/get_hot_list.php", {{"query", "00"}, {"limit", "20,20"}}, 3},
+        {"/mobile_app/event/search.php", {{"query", query}, {"limit", "5,20"}}, 3},
+        {"/mobile_app/event/get_hot_list.php", {{"query", "00"}, {"limit", "6,20"}}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -218,7 +173,8 @@ namespace zorvan::testing {
 namespace {
 
 // The chat send hosts answer the way the chat servers do: a text is taken at once, a picture
-// is stored and its address handed back for the message that follows.
+// is stored and its address handed back for the message that follows; a message whose key is
+// not the pair's, or between users who are not two real people, is refused.
 TEST_F(DemoServiceTest, AnswersTheChatSendHosts) {
     start();
     Json settings = service_->settingsOverride();
@@ -228,16 +184,52 @@ TEST_F(DemoServiceTest, AnswersTheChatSendHosts) {
         EXPECT_EQ(response.status, 200) << url;
         return fnd::json::parse(response.body).value_or(Json());
     };
-    std::string data = R"({"func_name":"send","media_type":"text","content":"hi"})";
-    Json text = send(fnd::json::text(settings["hosts"]["chat_text"], "normal") + "/sendserver.cgi",
-                     {net::MultipartPart::text("data", data)});
+    const std::string salt = fnd::Bundle::main().setting("protocol/chat_msg_key_salt");
+    auto message = [&](const std::string& from, const std::string& to, const std::string& media,
+                       const std::string& key = "") {
+        return fnd::json::dump(Json{
+            {"func_name", "send"},
+            {"send_user_id", from},
+            {"to_user_id", to},
+            {"content", media == "text" ? "hi" : ""},
+            {"media_type", media},
+            {"msg_key", key.empty() ? MerroMD5Util::getmd5WithString(from + to + salt) : key}});
+    };
+    const std::string textHost =
+        fnd::json::text(settings["hosts"]["chat_text"], "normal") + "/sendserver.cgi";
+    const std::string mediaHost =
+        fnd::json::text(settings["hosts"]["chat_media"], "normal") + "/sendserverpic.cgi";
+    Json text = send(textHost, {net::MultipartPart::text("data", message("1001", "2001", "text"))});
     EXPECT_EQ(fnd::json::text(text, "code"), "1");
+    const std::string jpeg =
+        *fnd::file::read(fnd::Bundle::main().path() + "/demo/pictures/person-1001.jpg");
     Json picture =
-        send(fnd::json::text(settings["hosts"]["chat_media"], "normal") + "/sendserverpic.cgi",
-             {net::MultipartPart::text("data", data),
-              net::MultipartPart::file("photo", "JPEG", "p.jpg", "image/jpeg")});
+        send(mediaHost, {net::MultipartPart::text("data", message("1001", "2001", "photo")),
+                         net::MultipartPart::file("photo", jpeg, "p.jpg", "image/jpeg")});
     EXPECT_EQ(fnd::json::text(picture, "code"), "10");
     EXPECT_TRUE(fnd::str::hasPrefix(fnd::json::text(picture, "file_url"), base_ + "/demo/"));
+
+    struct Case {
+        const char* name;
+        std::string data;
+    };
+    for (const auto& c :
+         std::vector<Case>{{"a wrong key", message("1001", "2001", "text", std::string(32, '0'))},
+                           {"to oneself", message("1001", "1001", "text")},
+                           {"an unknown user", message("1001", "99999", "text")},
+                           {"an unknown kind", message("1001", "2001", "video")},
+                           {"no JSON", "{"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            fnd::json::text(send(textHost, {net::MultipartPart::text("data", c.data)}), "code"),
+            "0");
+    }
+    EXPECT_EQ(
+        fnd::json::text(
+            send(mediaHost, {net::MultipartPart::text("data", message("1001", "2001", "photo")),
+                             net::MultipartPart::file("photo", "JPEG", "p.jpg", "image/jpeg")}),
+            "code"),
+        "0");
 }
 
 TEST_F(DemoServiceTest, AnswersThePairsOrdersAwaitingConfirmationWithoutAnEnvelope) {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/file.h"
 #include "fnd/str.h"
-#include "support/people_lists.h"
 
 namespace zorvan::demo {
 
@@ -59,78 +59,70 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
         error = std::string(e.what()) + " in " + options.folder;
         return nullptr;
     }
+    const std::string storeFile = service->storeFile();
+    if (options.reset) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(storeFile + suffix);
+    }
+    service->store_ = DemoStore::open(storeFile, options.data, error);
+    if (!service->store_) return nullptr;
     testing::ServiceStub::Options stubOptions;
     stubOptions.ca = service->ca_.get();
     stubOptions.port = options.port;
     stubOptions.answers = fnd::file::join(options.data, "service");
+    stubOptions.payloadLimit = kPayloadLimit;
     service->stub_ = std::make_unique<testing::ServiceStub>(stubOptions);
     if (!service->stub_->server().running()) {
         error = "cannot listen on 127.0.0.1:" + std::to_string(options.port);
         return nullptr;
     }
-    service->addSignIn();
+    if (!options.recordCalls) service->stub_->keepRecords(false);
+    service->addRequestLog();
+    service->addAccounts();
     service->addPictures();
-    service->addCards();
-    service->addPeopleLists();
+    service->addStoreEndpoints();
+    if (!service->addChat(error)) return nullptr;
     return service;
 }
 
-DemoService::~DemoService() = default;
+// The server stops first: its handlers use the accounts and the store.
+DemoService::~DemoService() {
+    if (stub_) stub_->server().stop();
+}
+
+std::string DemoService::storeFile() const {
+    return fnd::file::join(options_.folder, kStoreName);
+}
 
 int DemoService::port() const {
     return stub_->server().port();
 }
 
 Json DemoService::settingsOverride() const {
-    return stub_->settingsOverride();
+    Json settings = stub_->settingsOverride();
+    if (!brokerSettings_.is_null()) settings["chat_broker"] = brokerSettings_;
+    return settings;
 }
 
-std::string DemoService::userIdFor(const std::string& phone) {
-    std::lock_guard lock(mutex_);
-    auto it = users_.find(phone);
-    if (it != users_.end()) return it->second;
-    std::string id = std::to_string(30001 + users_.size());
-    users_[phone] = id;
-    return id;
+int DemoService::brokerPort() const {
+    return broker_ ? broker_->port() : 0;
 }
 
-// Any phone number signs in with the code printed at start: as a password, or as the code
-// the registration and reset screens ask for.
-void DemoService::addSignIn() {
-    auto& s = *stub_;
-    auto matches = [this](const ServiceCall& call, const char* key) {
-        return !call.text("phone").empty() && call.text(key) == code_;
-    };
-    auto yesOrNo = [](bool ok, const char* refusal) {
-        return ok ? StubAnswer::code("200", {{"code", "1"}})
-                  : StubAnswer::code("200", {{"code", "0"}, {"msg", refusal}});
-    };
-    s.answer("/app/login.php", [this, matches](const ServiceCall& call) {
-        if (!matches(call, "pwd"))
-            return StubAnswer::code("200", {{"code", "0"}, {"msg", "密码错误"}});
-        std::string userId = userIdFor(call.text("phone"));
-        std::string token = "demo-token-" + randomDigits(12);
-        std::string refresh = "demo-refresh-" + randomDigits(12);
-        stub_->setToken(userId, token, refresh);
-        auto expiry = static_cast<long long>(fnd::Clock::nowSeconds()) + 7200;
-        return StubAnswer::code("200", {{"code", "1"},
-                                        {"user_id", userId},
-                                        {"app_access_token", token},
-                                        {"refresh_token", refresh},
-                                        {"app_expire_time", expiry}});
-    });
-    s.answer("/mobile_app/event/sent_verify_code.php", [this](const ServiceCall& call) {
-        if (options_.say) options_.say("sign-in code for " + call.text("phone") + ": " + code_);
-        return StubAnswer::code("200", {{"code", "1"}});
-    });
-    s.answer("/mobile_app/event/verify_phone_code.php", [=](const ServiceCall& call) {
-        return yesOrNo(matches(call, "verify_code"), "验证码错误");
-    });
-    for (const char* path : {"/app/reg.php", "/app/reset.php"}) {
-        s.answer(path, [=](const ServiceCall& call) {
-            return yesOrNo(matches(call, "verify_code"), "验证码错误");
+void DemoService::addAccounts() {
+    accounts_ = std::make_unique<DemoAccounts>(*store_, code_, options_.say);
+    accounts_->install(*stub_);
+}
+
+// One console line per request: method, path, status and time; never a query or a body, which
+// may carry a phone number, a password or a token.
+void DemoService::addRequestLog() {
+    if (!options_.say || !options_.logRequests) return;
+    stub_->server().setObserver(
+        [say = options_.say](const testing::RecordedRequest& request, int status, double ms) {
+            char took[32];
+            std::snprintf(took, sizeof took, "%.1f ms", ms);
+            say(request.method + " " + request.path + " " + std::to_string(status) + " " + took);
         });
-    }
 }
 
 // Pictures the demo answers name as ${base}/demo/pictures/NAME.
@@ -148,38 +140,55 @@ void DemoService::addPictures() {
     }
 }
 
-// Each person's card from cards/USER_ID.json; someone without one gets the answer file's card.
-void DemoService::addCards() {
-    std::string folder = fnd::file::join(options_.data, "cards");
-    std::string fallback = fnd::file::join(options_.data, "service/get_detail_info.json");
-    std::string base = stub_->server().baseUrl();
-    stub_->answer("/mobile_app/event/get_detail_info.php", [=](const ServiceCall& call) {
-        std::string id = call.text("v_id");
-        bool plain = !id.empty() && id.find_first_not_of("0123456789") == std::string::npos;
-        auto card = plain ? fnd::file::read(fnd::file::join(folder, id + ".json")) : std::nullopt;
-        if (card) {
-            std::string body = "{\"code\":\"200\",\"data\":" + *card + "}";
-            return StubAnswer::raw(fnd::str::replace(body, "${base}", base));
-        }
-        auto bytes = fnd::file::read(fallback);
-        return bytes ? StubAnswer::raw(fnd::str::replace(*bytes, "${base}", base))
-                     : StubAnswer::code("200", Json::object());
-    });
+// People, cards, relations, the own card and uploads come from the store; every endpoint they
+// do not answer still answers from its file in the demo data.
+void DemoService::addStoreEndpoints() {
+    const std::string base = stub_->server().baseUrl();
+    people_ = std::make_unique<DemoPeople>(*store_, base);
+    relations_ = std::make_unique<DemoRelations>(*store_, base);
+    ownCard_ = std::make_unique<DemoOwnCard>(*store_, options_.data, base);
+    uploads_ = std::make_unique<DemoUploads>(*store_, base);
+    people_->install(*stub_);
+    relations_->install(*stub_);
+    ownCard_->install(*stub_);
+    uploads_->install(*stub_);
 }
 
-// Search results and ranking lists paged by the stand-in's rules, each person shown with one of
-// the demo people's pictures and opening that person's card.
-void DemoService::addPeopleLists() {
-    static const char* const kPeople[] = {"1001", "1002", "1003", "1004",
-                                          "2001", "2002", "2003", "2004"};
-    auto person = [](int n) { return std::string(kPeople[n % 8]); };
-    std::string base = stub_->server().baseUrl();
-    testing::PeopleLists::install(
-        *stub_,
-        [base, person](int n) { return base + "/demo/pictures/person-" + person(n) + ".jpg"; },
-        [person](int n) {
-            return "zorvan://goto/u/?pid=1220025&user_id=" + person(n) + "&type=inner_app";
-        });
+// The chat relay keeps what is sent; with `chat` it also starts the broker (mosquitto with this
+// service's CA, publishing its log to "$SYS" topics for the relay) and points the application at
+// it (in this process too, for the tests).
+bool DemoService::addChat(std::string& error) {
+    ChatRelay::Options chat;
+    chat.data = options_.data;
+    chat.base = stub_->server().baseUrl();
+    chat.replyDelay = options_.replyDelay;
+    chat.say = options_.say;
+    if (options_.chat) {
+        broker_ = std::make_unique<testing::MosquittoDaemon>(
+            ca_.get(), std::vector<std::string>{"log_dest topic", "log_timestamp false"});
+        if (!broker_->running()) {
+            error = "the chat broker did not start (" +
+                    std::string(testing::MosquittoDaemon::kProgram) + ")";
+            return false;
+        }
+        chat.port = broker_->port();
+        chat.caFile = ca_->caFile();
+        chat.certFile = ca_->clientCertFile();
+        chat.keyFile = ca_->clientKeyFile();
+    }
+    relay_ = std::make_unique<ChatRelay>(*store_, chat);
+    if (options_.chat && !relay_->start(error)) return false;
+    relay_->install(*stub_, *uploads_);
+    if (!options_.chat) return true;
+    brokerSettings_ = {{"host", {{"normal", "127.0.0.1"}, {"wifi", "127.0.0.1"}}},
+                       {"port", broker_->port()},
+                       {"ca_file", ca_->caFile()},
+                       {"client_cert", ca_->clientCertFile()},
+                       {"client_key", ca_->clientKeyFile()}};
+    Json settings = fnd::Bundle::main().settings();
+    settings["chat_broker"] = brokerSettings_;
+    fnd::Bundle::main().overrideSettings(settings);
+    return true;
 }
 
 }  // namespace zorvan::demo

@@ -1,31 +1,47 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "demo/chat_relay.h"
+#include "demo/demo_accounts.h"
+#include "demo/demo_own_card.h"
+#include "demo/demo_people.h"
+#include "demo/demo_relations.h"
+#include "demo/demo_store.h"
+#include "demo/demo_uploads.h"
+#include "support/mosquitto_daemon.h"
 #include "support/service_stub.h"
 #include "support/test_ca.h"
 
 namespace zorvan::demo {
 
-// The demo service: the service stand-in of the tests answering from the demo data, with a CA
-// of its own and a sign-in code for any phone number. It listens on 127.0.0.1 only.
+// The demo service: the service stand-in of the tests (envelope checks, host roles) with a CA
+// and a store of its own. Accounts, people, cards, relations, the own card and uploads live in
+// the store, seeded from the demo data on first start; every other endpoint answers from its
+// file in the demo data. It listens on 127.0.0.1 only.
 class DemoService {
   public:
     struct Options {
         std::string listen = "127.0.0.1";             // anything else is refused
         int port = 0;                                 // a free port when 0
-        std::string folder;                           // its own state: the CA and its keys
+        std::string folder;                           // its own state: CA, keys, store
         std::string data;                             // the demo data (resources/demo/)
-        std::function<void(const std::string&)> say;  // console lines (sign-in codes)
+        std::function<void(const std::string&)> say;  // console lines (codes, requests)
+        bool reset = false;       // start over: the store is removed and seeded again
+        bool recordCalls = true;  // tests read the calls; the program keeps none
+        bool logRequests = true;  // a console line per request (through `say`)
+        bool chat = false;        // start a mosquitto broker and relay chat messages through it
+        std::pair<double, double> replyDelay = {1, 3};  // seconds before a demo person answers
     };
+    static constexpr const char* kStoreName = "demo.sqlite";
+    static constexpr std::size_t kPayloadLimit = 8 * 1024 * 1024;
 
     // Starts the service; nullptr with `error` set when it cannot (another address, a port in
-    // use, a folder it cannot write, no demo data).
+    // use, a folder it cannot write, no demo data, a store it cannot open). The store is
+    // `kStoreName` in the folder, beside the CA.
     static std::unique_ptr<DemoService> start(const Options& options, std::string& error);
     ~DemoService();
     DemoService(const DemoService&) = delete;
@@ -34,25 +50,37 @@ class DemoService {
     int port() const;
     const std::string& caFile() const { return ca_->caFile(); }
     const std::string& signInCode() const { return code_; }
+    std::string storeFile() const;
     // Settings for the application: every host pointed here, the protocol keys of the
-    // stand-in, and this service's CA as the only one trusted.
+    // stand-in, this service's CA as the only one trusted, and its chat broker when it has one.
     nlohmann::json settingsOverride() const;
     testing::ServiceStub& stub() { return *stub_; }
+    DemoStore& store() { return *store_; }
+    ChatRelay& relay() { return *relay_; }
+    // The chat broker's port; 0 without one.
+    int brokerPort() const;
 
   private:
     DemoService() = default;
-    void addSignIn();
+    void addAccounts();
+    void addRequestLog();
     void addPictures();
-    void addCards();
-    void addPeopleLists();
-    std::string userIdFor(const std::string& phone);
+    void addStoreEndpoints();
+    bool addChat(std::string& error);
 
     Options options_;
     std::string code_;
     std::unique_ptr<testing::TestCA> ca_;
+    std::unique_ptr<DemoStore> store_;
     std::unique_ptr<testing::ServiceStub> stub_;
-    std::mutex mutex_;
-    std::map<std::string, std::string> users_;  // phone number -> user id
+    std::unique_ptr<DemoAccounts> accounts_;
+    std::unique_ptr<DemoPeople> people_;
+    std::unique_ptr<DemoRelations> relations_;
+    std::unique_ptr<DemoOwnCard> ownCard_;
+    std::unique_ptr<DemoUploads> uploads_;
+    std::unique_ptr<testing::MosquittoDaemon> broker_;
+    std::unique_ptr<ChatRelay> relay_;
+    nlohmann::json brokerSettings_;
 };
 
 }  // namespace zorvan::demo

@@ -177,8 +177,12 @@ struct HttpServer::Impl {
     std::vector<RecordedRequest> recorded;
     int active = 0;
     int maxActive = 0;
+    bool recording = true;
+    Observer observer;
 
-    RecordedRequest record(const httplib::Request& req, const httplib::ContentReader* reader) {
+    // `complete` turns false when the body could not be read whole (too long, cut short).
+    RecordedRequest record(const httplib::Request& req, const httplib::ContentReader* reader,
+                           bool& complete) {
         RecordedRequest r;
         r.method = req.method;
         r.path = req.path;
@@ -198,7 +202,7 @@ struct HttpServer::Impl {
         r.tls = tls;
         if (reader) {
             if (req.is_multipart_form_data()) {
-                (*reader)(
+                complete = (*reader)(
                     [&](const httplib::MultipartFormData& file) {
                         r.parts.push_back({file.name, file.filename, file.content_type, ""});
                         return true;
@@ -208,7 +212,7 @@ struct HttpServer::Impl {
                         return true;
                     });
             } else {
-                (*reader)([&](const char* data, std::size_t size) {
+                complete = (*reader)([&](const char* data, std::size_t size) {
                     r.body.append(data, size);
                     return true;
                 });
@@ -223,11 +227,17 @@ struct HttpServer::Impl {
 
     void handle(const httplib::Request& req, httplib::Response& res,
                 const httplib::ContentReader* reader) {
-        RecordedRequest request = record(req, reader);
+        const auto started = std::chrono::steady_clock::now();
+        bool complete = true;
+        RecordedRequest request = record(req, reader, complete);
+        // Past the payload limit httplib has set 413: no route sees the start of such a body.
+        if (!complete && res.status == 413) return;
         Handler handler;
+        Observer watch;
         {
             std::lock_guard lock(mutex);
-            recorded.push_back(request);
+            if (recording) recorded.push_back(request);
+            watch = observer;
             auto it = routes.find({request.method, request.path});
             if (it == routes.end()) it = routes.find({"*", request.path});
             if (it != routes.end()) handler = it->second;
@@ -246,6 +256,11 @@ struct HttpServer::Impl {
             --active;
         }
         apply(req, reply, res);
+        if (watch)
+            watch(request, reply.closeWithoutAnswer ? 0 : reply.status,
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            started)
+                      .count());
     }
 
     void apply(const httplib::Request& req, Reply& reply, httplib::Response& res) {
@@ -286,7 +301,8 @@ struct HttpServer::Impl {
     }
 };
 
-HttpServer::HttpServer(Mode mode, const TestCA* ca, int port) : impl_(std::make_unique<Impl>()) {
+HttpServer::HttpServer(Mode mode, const TestCA* ca, int port, std::size_t payloadLimit)
+    : impl_(std::make_unique<Impl>()) {
     impl_->tls = mode == Mode::TLS;
     if (impl_->tls) {
         const TestCA& certs = ca ? *ca : TestCA::shared();
@@ -301,6 +317,7 @@ HttpServer::HttpServer(Mode mode, const TestCA* ca, int port) : impl_(std::make_
     s.set_keep_alive_max_count(1000000);
     s.set_keep_alive_timeout(2);
     s.set_read_timeout(5);
+    if (payloadLimit > 0) s.set_payload_max_length(payloadLimit);
     Impl* impl = impl_.get();
     auto plain = [impl](const httplib::Request& req, httplib::Response& res) {
         impl->handle(req, res, nullptr);
@@ -366,6 +383,17 @@ std::string HttpServer::baseUrl() const {
 
 std::string HttpServer::url(const std::string& path) const {
     return baseUrl() + path;
+}
+
+void HttpServer::setRecording(bool record) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->recording = record;
+    if (!record) impl_->recorded.clear();
+}
+
+void HttpServer::setObserver(Observer observer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->observer = std::move(observer);
 }
 
 void HttpServer::route(const std::string& method, const std::string& path, Handler handler) {

@@ -72,8 +72,10 @@ class HttpServer {
     enum class Mode { Plain, TLS };
     using Handler = std::function<Reply(const RecordedRequest&)>;
 
-    // TLS uses the server certificate of `ca` (TestCA::shared() when none is given).
-    explicit HttpServer(Mode mode = Mode::Plain, const TestCA* ca = nullptr, int port = 0);
+    // TLS uses the server certificate of `ca` (TestCA::shared() when none is given). A body
+    // longer than `payloadLimit` bytes (0: no limit) is refused with 413 before any route runs.
+    explicit HttpServer(Mode mode = Mode::Plain, const TestCA* ca = nullptr, int port = 0,
+                        std::size_t payloadLimit = 0);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -93,6 +95,13 @@ class HttpServer {
     void clearRequests();
     // The most requests the routes were handling at the same time.
     int maxConcurrent() const;
+
+    // A long-running server keeps no requests (tests keep them; on by default).
+    void setRecording(bool record);
+    // Called once a request has been answered (on the server's thread), with its status and
+    // the milliseconds it took.
+    using Observer = std::function<void(const RecordedRequest&, int status, double ms)>;
+    void setObserver(Observer observer);
 
     // Stops answering and closes every connection; the destructor calls it.
     void stop();

@@ -148,19 +148,21 @@ struct ServiceStub::State {
     std::vector<std::string> issued;  // every token handed out, the current one last
     std::size_t renewals = 0;
     std::string version;
+    TokenOwner tokenOwner;
+    bool keepRecords = true;
 
     std::vector<ServiceCall> calls;
 };
 
 // --- Construction --------------------------------------------------------------------------
 
-ServiceStub::ServiceStub(bool tls) : ServiceStub(Options{tls, nullptr, 0, ""}) {}
+ServiceStub::ServiceStub(bool tls) : ServiceStub(Options{tls, nullptr, 0, "", 0}) {}
 
 ServiceStub::ServiceStub(const Options& options)
     : state_(std::make_unique<State>()),
       server_(std::make_unique<HttpServer>(
-          options.tls ? HttpServer::Mode::TLS : HttpServer::Mode::Plain, options.ca,
-          options.port)) {
+          options.tls ? HttpServer::Mode::TLS : HttpServer::Mode::Plain, options.ca, options.port,
+          options.payloadLimit)) {
     auto& bundle = fnd::Bundle::main();
     state_->previousSettings = bundle.settings();
     state_->version = bundle.infoString("CFBundleShortVersionString");
@@ -394,6 +396,20 @@ std::size_t ServiceStub::renewals() const {
     return state_->renewals;
 }
 
+void ServiceStub::checkTokensWith(TokenOwner owner) {
+    std::lock_guard lock(state_->mutex);
+    state_->tokenOwner = std::move(owner);
+}
+
+void ServiceStub::keepRecords(bool keep) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->keepRecords = keep;
+        if (!keep) state_->calls.clear();
+    }
+    server_->setRecording(keep);
+}
+
 void ServiceStub::expectVersion(std::string version) {
     std::lock_guard lock(state_->mutex);
     state_->version = std::move(version);
@@ -519,10 +535,15 @@ StubAnswer ServiceStub::handle(const std::string& prefix, const std::string& pat
 
     Endpoint rules;
     std::string version;
+    TokenOwner tokenOwner;
+    bool keepRecords = true;
     {
         std::lock_guard lock(state_->mutex);
-        rules = state_->endpoints[path];
+        auto found = state_->endpoints.find(path);
+        if (found != state_->endpoints.end()) rules = found->second;
         version = state_->version;
+        tokenOwner = state_->tokenOwner;
+        keepRecords = state_->keepRecords;
     }
     if (rules.postings != 0) {
         if ((rules.postings & static_cast<unsigned>(call.posting)) == 0)
@@ -531,7 +552,9 @@ StubAnswer ServiceStub::handle(const std::string& prefix, const std::string& pat
             call.envelopeError = checkEnvelope(call.req, version, call.envelope);
         call.param = fnd::json::member(call.envelope, "param");
     }
-    {
+    if (tokenOwner && call.envelopeError.empty() && !call.text("access_token").empty())
+        call.userId = tokenOwner(call.text("access_token"));
+    if (keepRecords) {
         std::lock_guard lock(state_->mutex);
         state_->calls.push_back(call);
     }
@@ -560,8 +583,10 @@ StubAnswer ServiceStub::handle(const std::string& prefix, const std::string& pat
         currentToken = state_->token;
     }
     if (scripted) return *scripted;
-    if (path == kTokenPath) return renew(call);
-    if (rules.needsToken && (currentToken.empty() || call.text("access_token") != currentToken))
+    if (path == kTokenPath && !(tokenOwner && handler)) return renew(call);
+    if (rules.needsToken && tokenOwner && call.userId.empty()) return StubAnswer::code("205");
+    if (rules.needsToken && !tokenOwner &&
+        (currentToken.empty() || call.text("access_token") != currentToken))
         return StubAnswer::code("205");
     if (handler) return handler(call);
     // A paged endpoint may keep one answer per page ("search_tag_page1.json"), falling back to

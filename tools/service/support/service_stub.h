@@ -23,6 +23,9 @@ struct ServiceCall {
     nlohmann::json envelope;    // parsed, null when it did not parse
     nlohmann::json param;       // envelope "param"
     std::string envelopeError;  // why the envelope was refused; "" when it checked out
+    // The user the call's "access_token" belongs to, when the owner checks tokens itself
+    // (ServiceStub::checkTokensWith); "" for none, an unknown or an expired token.
+    std::string userId;
     RecordedRequest request;
 
     std::string text(const std::string& paramKey) const;  // a member of param as text
@@ -82,6 +85,7 @@ class ServiceStub {
         // The folder of answers named after their endpoint ("get_balance.json"); the fixtures'
         // service/ when empty. "${base}" in such an answer becomes the server's own address.
         std::string answers;
+        std::size_t payloadLimit = 0;  // bytes a request body may have; 0: no limit
     };
 
     explicit ServiceStub(bool tls = true);
@@ -113,6 +117,14 @@ class ServiceStub {
     // The current token stops being accepted (the client must renew it).
     void expireToken();
     std::size_t renewals() const;  // new tokens issued by "/app/token.php"
+    // Tokens checked by the owner instead of the one current token: `owner` gives the user an
+    // access token belongs to, "" for an unknown or expired one. Endpoints that need a token
+    // answer "205" to "", every call carries the owner in ServiceCall::userId, and the token
+    // endpoint is answered by its handler.
+    using TokenOwner = std::function<std::string(const std::string& accessToken)>;
+    void checkTokensWith(TokenOwner owner);
+    // A long-running service keeps no calls (nor the server its requests); tests keep them.
+    void keepRecords(bool keep);
     // The version every envelope must carry (default: the bundle's short version).
     void expectVersion(std::string version);
 

@@ -51,7 +51,9 @@ std::string userName() {
 
 }  // namespace
 
-MosquittoDaemon::MosquittoDaemon(const TestCA* ca) {
+MosquittoDaemon::MosquittoDaemon(const TestCA* ca) : MosquittoDaemon(ca, {}) {}
+
+MosquittoDaemon::MosquittoDaemon(const TestCA* ca, const std::vector<std::string>& moreConfig) {
     const TestCA& certs = ca ? *ca : TestCA::shared();
     std::string pattern =
         (std::filesystem::temp_directory_path() / "zorvan-mosquitto-XXXXXX").string();
@@ -77,9 +79,16 @@ MosquittoDaemon::MosquittoDaemon(const TestCA* ca) {
                 << "certfile " << certs.certFile() << "\n"
                 << "keyfile " << certs.keyFile() << "\n"
                 << "require_certificate true\n";
+            for (const auto& line : moreConfig)
+                out << line << "\n";
         }
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A caller that takes its stop signals with sigwait has them blocked, and exec
+            // keeps the mask: the broker would never stop on SIGTERM.
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::execl(kProgram, kProgram, "-c", config.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }

@@ -2,20 +2,23 @@
 
 #include <sys/types.h>
 #include <string>
+#include <vector>
 
 #include "support/test_ca.h"
 
 namespace zorvan::testing {
 
-// The real Debian mosquitto broker for one test: 127.0.0.1 on a free port, TLS with the CA's
-// server certificate, a client certificate from that CA required, everything logged to a file,
-// running as the test's own user (so it reads the keys). Started by the constructor (running()
-// tells whether it came up) and stopped by the destructor.
+// The real Debian mosquitto broker for one test (or the demo service): 127.0.0.1 on a free port,
+// TLS with the CA's server certificate, a client certificate from that CA required, everything
+// logged to a file, running as the caller's own user (so it reads the keys). Started by the
+// constructor (running() tells whether it came up) and stopped by the destructor.
 class MosquittoDaemon {
   public:
     static constexpr const char* kProgram = "/usr/sbin/mosquitto";
 
     explicit MosquittoDaemon(const TestCA* ca = nullptr);  // TestCA::shared() when none
+    // With more configuration lines (e.g. "log_dest topic").
+    MosquittoDaemon(const TestCA* ca, const std::vector<std::string>& moreConfig);
     ~MosquittoDaemon();
     MosquittoDaemon(const MosquittoDaemon&) = delete;
     MosquittoDaemon& operator=(const MosquittoDaemon&) = delete;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "demo/demo_store.h"
+#include "support/service_stub.h"
+
+namespace zorvan::demo {
+
+// Accounts of the demo service: registration by the SMS code (printed on the console), passwords
+// kept only as scrypt hashes, sign-in by password or by the code, reset and change of the
+// password, the identity chosen at registration, sign-out, and access and refresh tokens that
+// are random, kept as SHA-256 digests with their expiry, and renewed across restarts.
+//
+// The demo's one code of the run is also a password for any phone number, as the console says,
+// so a person can sign in without registering; such an account has no password until the
+// registration sets one. Thread safe (the store is locked per call).
+class DemoAccounts {
+  public:
+    static constexpr long long kAccessSeconds = 7200;
+    static constexpr long long kRefreshSeconds = 30LL * 24 * 3600;
+    static constexpr int kFirstUserId = 30001;
+
+    DemoAccounts(DemoStore& store, std::string code, std::function<void(const std::string&)> say);
+
+    // Answers the account endpoints and checks every token of the stub.
+    void install(testing::ServiceStub& stub);
+    // The user an access token belongs to; "" for an unknown or expired one.
+    std::string ownerOf(const std::string& accessToken);
+
+  private:
+    testing::StubAnswer login(const testing::ServiceCall& call);
+    testing::StubAnswer registration(const testing::ServiceCall& call);
+    testing::StubAnswer reset(const testing::ServiceCall& call);
+    testing::StubAnswer renew(const testing::ServiceCall& call);
+    testing::StubAnswer logout(const testing::ServiceCall& call);
+    testing::StubAnswer sendCode(const testing::ServiceCall& call);
+    testing::StubAnswer verifyCode(const testing::ServiceCall& call);
+    // Creates the account (and its person) when the phone has none; its user id, "" on failure.
+    std::string accountFor(const std::string& phone, const std::string& role);
+    // Issues a token pair for the user: {access, refresh, expiry}; empty access on failure.
+    struct Issued {
+        std::string access, refresh;
+        long long expiry = 0;
+    };
+    Issued issue(const std::string& userId);
+
+    DemoStore& store_;
+    std::string code_;
+    std::function<void(const std::string&)> say_;
+};
+
+}  // namespace zorvan::demo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "demo/demo_store.h"
+#include "support/service_stub.h"
+
+namespace zorvan::demo {
+
+// People and their cards from the store: the keyword, style, city and condition search with
+// paging, the ranking lists, and each person's card with the follow state of the user who asks
+// (none when nobody is signed in) and the counts the follows give. A result's link opens the
+// card of that same person. Addresses are stored as "${base}" and answered with `base`.
+class DemoPeople {
+  public:
+    static constexpr int kLongestPage = 100;
+    static constexpr int kRecommended = 4;
+    static constexpr const char* kRankTemplate = "122LT01003";
+
+    DemoPeople(DemoStore& store, std::string base);
+    void install(testing::ServiceStub& stub);
+
+    // The link the lists give a person: the application's own card address.
+    static std::string cardLink(const std::string& userId);
+    // A person's id as the requests carry it: digits only, at most 12.
+    static bool isUserId(const std::string& text);
+
+  private:
+    testing::StubAnswer search(const testing::ServiceCall& call);
+    testing::StubAnswer rankList(const testing::ServiceCall& call);
+    testing::StubAnswer card(const testing::ServiceCall& call);
+
+    DemoStore& store_;
+    std::string base_;
+};
+
+}  // namespace zorvan::demo
