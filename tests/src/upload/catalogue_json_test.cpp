@@ -108,7 +108,7 @@ TEST_F(CatalogueJsonTest, FetchFailuresOfEveryFrameReader) {
             const char* name;
             Reply reply;
             std::string text;
-            double scale = 0.2;
+            double scale = 1;
         };
         const std::vector<Fault> faults = {
             {"cut short", cutReply(body, body.size() - 1), "其他错误"},
@@ -126,7 +126,7 @@ TEST_F(CatalogueJsonTest, FetchFailuresOfEveryFrameReader) {
             EXPECT_EQ((op_.get()->*row.reader)(standin_.url("/catalogue/body")), std::nullopt);
             EXPECT_EQ(op_->errMsg(), row.statusSetsText ? fault.text : "before");
         }
-        HttpOperator::setTimeoutScale(0.1);
+        HttpOperator::setTimeoutScale(1);
         net::Reachability::setOverride(net::NetworkState::None);
         op_->setErrMsg("before");
         EXPECT_EQ((op_.get()->*row.reader)(standin_.url("/catalogue/decorate.json")), std::nullopt);

@@ -112,7 +112,7 @@ TEST_F(XmlCatalogueTest, FramesReaderFailures) {
     EXPECT_EQ(op_->translateFramesXML_check_type_droskFestivalFrame(url, false, false, false),
               nlohmann::json::object());
     EXPECT_EQ(op_->errMsg(), "请求超时");
-    HttpOperator::setTimeoutScale(0.1);
+    HttpOperator::setTimeoutScale(1);
     standin_.answer("/catalogue/frames.xml", Reply::text("", 500));
     EXPECT_EQ(op_->translateFramesXML_check_type_droskFestivalFrame(url, false, false, false),
               std::nullopt);

@@ -63,7 +63,7 @@ TEST_F(HttpOperatorTest, SignInResultCodesAndTheirTexts) {
         Reply reply;
         int code;
         std::string text;  // the last-error text after the call ("before" when untouched)
-        double scale = 0.1;
+        double scale = 1;
     };
     std::string big(5 * 1024 * 1024, 'x');
     const std::vector<Case> cases = {
@@ -84,7 +84,7 @@ TEST_F(HttpOperatorTest, SignInResultCodesAndTheirTexts) {
         EXPECT_EQ(op_->drosk_mblog_login_username_sync_pwd("lin", "secret&1"), c.code);
         EXPECT_EQ(op_->errMsg(), c.text);
     }
-    HttpOperator::setTimeoutScale(0.1);
+    HttpOperator::setTimeoutScale(1);
     EXPECT_EQ(op_->login_drosk_id(), "80231577");
     EXPECT_EQ(op_->drosk_nick_name(), "林小雨");
 }

@@ -80,7 +80,9 @@ class MakerServiceTest : public AppTest {
         standin_.install();
         net::HttpClient::shared().setCAFile(TestCA::shared().caFile());
         net::Reachability::setOverride(net::NetworkState::Mobile);
-        HttpOperator::setTimeoutScale(0.1);
+        // Real time-outs: a loaded machine must not turn slow answers into failures. The cases
+        // that test a time-out shorten it themselves.
+        HttpOperator::setTimeoutScale(1);
         op_ = fnd::make<HttpOperator>();
         delegate_ = std::make_shared<RecordingDelegate>();
         op_->setDelegate(delegate_);

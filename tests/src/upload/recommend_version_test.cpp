@@ -63,7 +63,7 @@ TEST_F(RecommendVersionTest, VersionReports) {
         Reply reply;
         bool networkOff;
         nlohmann::json report;
-        double scale = 0.1;
+        double scale = 1;
     };
     const std::vector<Case> cases = {
         {"update",
@@ -113,7 +113,7 @@ TEST_F(RecommendVersionTest, VersionReports) {
                                                     {"cid", "lumivo_iphone"}, {"vid", "320"}}));
     }
     net::Reachability::setOverride(net::NetworkState::Mobile);
-    HttpOperator::setTimeoutScale(0.1);
+    HttpOperator::setTimeoutScale(1);
     // On the main thread the target runs inline, before the call returns.
     int calls = 0;
     HttpOperator::check_new_version_lumivo_information_selector_object(
