@@ -1,4 +1,5 @@
 #include "demo/demo_service.h"
+#include "demo/demo_web_pages.h"
 
 #include <openssl/rand.h>
 
@@ -72,6 +73,7 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     service->addPictures();
     service->addCards();
     service->addPeopleLists();
+    add_demo_web_pages(*service->stub_, options.data);
     return service;
 }
 
