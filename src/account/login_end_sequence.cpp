@@ -3,7 +3,7 @@
 #include <atomic>
 #include <nlohmann/json.hpp>
 
-#include "account/welcome_message.h"
+#include "general/welcome_message.h"
 #include "chat/chet_info_db.h"
 #include "fnd/notification_center.h"
 #include "service/GRRequestUtility.h"

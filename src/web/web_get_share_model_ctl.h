@@ -3,45 +3,44 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "fnd/object.h"
-#include "web/web_obj_temp_delegate.h"
-
-namespace ui {
-class ViewController;
-}
+#include "general/nav_request_delegate.h"
+#include "share/share_view_delegate.h"
+#include "web/web_obj_temp.h"
 
 namespace zorvan {
 
-// The share command of a card: it keeps what to share ("content", "title", "url", "pic",
-// "qrcodeurl", "sinacontent", "userid"), the message word it was made for and the screen it
-// opens over. For now `execute` records the share click; the share panel joins it with the web
-// pages.
-class web_get_share_model_ctl : public fnd::Object {
+class complain_view_controller;
+class SendMessageObjectBase;
+
+// Shares a card: the share panel over the root screen with "content", "title", "url", "pic"
+// and the QR address ("qrcodeurl", else "url"). A sent share is reported to the service and
+// the page function named by "jscbfunc" hears of it; the report tile opens the complaint
+// screen over the root screen for a signed-in user ("userid" the reported user), else
+// "请先登录!". The card screen runs it too, as its own delegate and root screen.
+class web_get_share_model_ctl : public web_get_obj_view_ctl_temp,
+                                public share_view_delegate,
+                                public nav_request_delegate {
   public:
     static constexpr int kShareClickEvent = 1220054;
+    static constexpr const char* kDefaultSourceId = "1220025";
 
-    void init_with_info_with_msg_with_root_view(nlohmann::json info, std::string msg,
-                                                std::weak_ptr<ui::ViewController> root);
-    void setWeb_temp_delegate(std::weak_ptr<web_obj_temp_delegate> delegate) {
-        web_temp_delegate_ = std::move(delegate);
-    }
-    const std::weak_ptr<web_obj_temp_delegate>& web_temp_delegate() const {
-        return web_temp_delegate_;
-    }
-    const nlohmann::json& info() const { return info_; }
-    const std::string& msg() const { return msg_; }
-    std::shared_ptr<ui::ViewController> root_view() const { return root_.lock(); }
+    void execute() override;
+    void over_share_code(const std::string& channelCode, const std::string& code) override;
+    void switch_complain() override;
+    // The complaint screen is done.
+    void close_view() override;
 
-    // Posts the share click event.
-    void execute();
+    const std::shared_ptr<complain_view_controller>& complaint() const { return comp_; }
+
+    // The payload the share panels take from a page's parameters (`picKey` names the picture).
+    static std::shared_ptr<SendMessageObjectBase> payload(const nlohmann::json& info,
+                                                          const std::string& picKey,
+                                                          const std::string& qrUrl);
+    // "_AppCallJSFunc(name,{...})" when the name is a plain script name, else "".
+    static std::string page_call(const std::string& function, const nlohmann::json& values);
 
   private:
-    nlohmann::json info_ = nlohmann::json::object();
-    std::string msg_;
-    std::weak_ptr<ui::ViewController> root_;
-    std::weak_ptr<web_obj_temp_delegate> web_temp_delegate_;
+    std::shared_ptr<complain_view_controller> comp_;
 };
 
 }  // namespace zorvan

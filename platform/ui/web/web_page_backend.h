@@ -74,12 +74,21 @@ class WebPageBackend {
     virtual void resize(int width, int height) = 0;
     // "" restores the engine's own.
     virtual void setUserAgent(const std::string& userAgent) = 0;
+    // Draws each page point as this many pixels (the screen's scale): the owner then sizes the
+    // page and places taps in pixels, while the page's layout keeps its points.
+    virtual void setZoom(double /*pixelsPerPoint*/) {}
 
     // A script run in every new top document whose address matches one of the patterns
     // ("https://*.example.cn/*"; patterns name no port, they match any), before the page's own
     // scripts.
     virtual void addDocumentStartScript(const std::string& source,
                                         const std::vector<std::string>& addressPatterns) = 0;
+    // The same, kept under a key: a later call with the key replaces the script, an empty
+    // source removes it. Takes effect from the next document on.
+    virtual void setDocumentStartScript(const std::string& /*key*/, const std::string& source,
+                                        const std::vector<std::string>& addressPatterns) {
+        if (!source.empty()) addDocumentStartScript(source, addressPatterns);
+    }
     // Messages from the page: a document calls
     //   document.dispatchEvent(new CustomEvent('nativemessage', {detail: JSON.stringify(
     //       {name: '<name>', body: <value>})}))

@@ -89,7 +89,7 @@ void WebView::setUp() {
     tap->addAction([engine](GestureRecognizer& recognizer) {
         if (recognizer.state() != GestureRecognizer::Recognized || !engine->existingPage()) return;
         gfx::Point at = recognizer.locationInView(&engine->view);
-        engine->existingPage()->tap(at.x, at.y);
+        engine->existingPage()->tap(at.x * engine->scale, at.y * engine->scale);
     });
     scroll->addGestureRecognizer(tap);
     addSubview(scroll);
@@ -100,13 +100,14 @@ void WebView::layoutSubviews() {
     View::layoutSubviews();
     if (auto* page = engine_->existingPage()) {
         auto size = bounds().size;
-        page->resize(std::max(1, static_cast<int>(size.width)),
-                     std::max(1, static_cast<int>(size.height)));
+        page->resize(std::max(1, static_cast<int>(size.width * engine_->scale)),
+                     std::max(1, static_cast<int>(size.height * engine_->scale)));
     }
 }
 
 void WebView::tapped(gfx::Point at) {
-    if (auto* page = engine_->existingPage()) page->tap(at.x, at.y);
+    if (auto* page = engine_->existingPage())
+        page->tap(at.x * engine_->scale, at.y * engine_->scale);
 }
 
 void WebView::focusChanged(bool field) {
@@ -333,6 +334,16 @@ void WebView::setCustomUserAgent(std::optional<std::string> userAgent) {
 
 std::string WebView::userAgent() const {
     return engine_->userAgent();
+}
+
+void WebView::setDocumentStartScript(const std::string& key, std::string source,
+                                     std::vector<std::string> addressPatterns) {
+    if (source.empty())
+        engine_->startScripts.erase(key);
+    else
+        engine_->startScripts[key] = {source, addressPatterns};
+    if (auto* page = engine_->existingPage())
+        page->setDocumentStartScript(key, source, addressPatterns);
 }
 
 bool WebView::scalesPageToFit() const {

@@ -82,6 +82,12 @@ class WebView : public View, public TextInput {
     void setCustomUserAgent(std::optional<std::string> userAgent);
     std::string userAgent() const;
 
+    // A script run at the start of every later top document whose address matches one of the
+    // patterns (see WebPageBackend::addDocumentStartScript), kept under a key: the same key
+    // replaces it, an empty source removes it.
+    void setDocumentStartScript(const std::string& key, std::string source,
+                                std::vector<std::string> addressPatterns);
+
     bool scalesPageToFit() const;
     void setScalesPageToFit(bool scales);
     // The scroll view the page would scroll in; fills the web view.

@@ -6,6 +6,7 @@
 #include "fnd/url.h"
 #include "net/url_cache.h"
 #include "ui/application.h"
+#include "ui/screen.h"
 #include "ui/scroll_view.h"
 #include "ui/web/http_cache_policy.h"
 #include "ui/web/web_address.h"
@@ -98,10 +99,15 @@ WebPageBackend* WebView::Engine::page() {
         return nullptr;
     }
     auto size = view.bounds().size;
-    page_ = engine->makePage(std::max(1, static_cast<int>(size.width)),
-                             std::max(1, static_cast<int>(size.height)), hooks());
+    // The page draws at the screen's scale, so its text is as sharp as the views around it.
+    scale = std::max(1.0f, ui::Screen::main().scale());
+    page_ = engine->makePage(std::max(1, static_cast<int>(size.width * scale)),
+                             std::max(1, static_cast<int>(size.height * scale)), hooks());
+    page_->setZoom(scale);
     applyUserAgent();
     page_->addDocumentStartScript(kFocusWatch, {"http://*/*", "https://*/*"});
+    for (const auto& [key, script] : startScripts)
+        page_->setDocumentStartScript(key, script.first, script.second);
     std::weak_ptr<int> weak = alive;
     page_->setMessageHandler("__focus", [this, weak](const std::string&, const std::string& body) {
         if (!weak.expired()) view.focusChanged(body == "true");

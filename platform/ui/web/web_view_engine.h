@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gfx/image.h"
 #include "net/request.h"
@@ -52,6 +55,10 @@ struct WebView::Engine final {
     // The time the owner's load may take, armed when the engine starts it.
     double pendingTimeout = 0;
     std::uint64_t loadCount = 0;  // tells a timed load from a later one
+    // Keyed document-start scripts of the owner, given to the page when it is made.
+    std::map<std::string, std::pair<std::string, std::vector<std::string>>> startScripts;
+    // Pixels per point of the page, the screen's scale when the page was made.
+    float scale = 1;
     gfx::ImagePtr picture;
     bool pictureStale = true;
     bool reflecting = false;  // the scroll view is being set from the page

@@ -1,5 +1,5 @@
 #include "account/kitrel_login.h"
-#include "account/welcome_message.h"
+#include "general/welcome_message.h"
 #include "account_test.h"
 
 namespace zorvan::testing {

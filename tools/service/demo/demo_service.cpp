@@ -1,4 +1,5 @@
 #include "demo/demo_service.h"
+#include "demo/demo_web_pages.h"
 
 #include <openssl/rand.h>
 
@@ -81,6 +82,7 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     service->addAccounts();
     service->addPictures();
     service->addStoreEndpoints();
+    add_demo_web_pages(*service->stub_, options.data);
     if (!service->addChat(error)) return nullptr;
     return service;
 }

@@ -256,6 +256,7 @@ struct WebKitPage::Impl {
     Hooks hooks;
     std::map<std::string, MessageHandler> messageHandlers;
     bool relayInstalled = false;
+    std::map<std::string, WebKitUserScript*> keyedScripts;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     bool loading = false;
@@ -682,6 +683,8 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
 
 WebKitPage::~WebKitPage() {
     if (!impl_->view) return;
+    for (auto& [key, script] : impl_->keyedScripts)
+        webkit_user_script_unref(script);
     impl_->cancelRetry();
     served_scheme::removePage(webkit_web_view_get_page_id(impl_->view));
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
@@ -767,6 +770,11 @@ std::string WebKitPage::title() const {
         return runScript(impl_->view, "document.title", seconds, result);
     });
     return answered && result.ok() ? result.text : "";
+}
+
+void WebKitPage::setZoom(double pixelsPerPoint) {
+    if (impl_->view && pixelsPerPoint > 0)
+        webkit_web_view_set_zoom_level(impl_->view, pixelsPerPoint);
 }
 
 void WebKitPage::resize(int width, int height) {
@@ -869,6 +877,27 @@ void WebKitPage::addDocumentStartScript(const std::string& source,
     webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(impl_->view),
                                            script);
     webkit_user_script_unref(script);
+}
+
+void WebKitPage::setDocumentStartScript(const std::string& key, const std::string& source,
+                                        const std::vector<std::string>& addressPatterns) {
+    if (!impl_->view) return;
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(impl_->view);
+    if (auto found = impl_->keyedScripts.find(key); found != impl_->keyedScripts.end()) {
+        webkit_user_content_manager_remove_script(content, found->second);
+        webkit_user_script_unref(found->second);
+        impl_->keyedScripts.erase(found);
+    }
+    if (source.empty() || addressPatterns.empty()) return;
+    std::vector<const char*> allow;
+    for (const auto& pattern : addressPatterns)
+        allow.push_back(pattern.c_str());
+    allow.push_back(nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(), nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    impl_->keyedScripts[key] = script;  // keeps the reference until replaced or the page goes
 }
 
 void WebKitPage::setMessageHandler(const std::string& name, MessageHandler handler) {

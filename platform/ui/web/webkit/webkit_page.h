@@ -36,7 +36,10 @@ class WebKitPage final : public WebPageBackend {
     std::string title() const override;
     void resize(int width, int height) override;
     void setUserAgent(const std::string& userAgent) override;
+    void setZoom(double pixelsPerPoint) override;
     void addDocumentStartScript(const std::string& source,
+                                const std::vector<std::string>& addressPatterns) override;
+    void setDocumentStartScript(const std::string& key, const std::string& source,
                                 const std::vector<std::string>& addressPatterns) override;
     void setMessageHandler(const std::string& name, MessageHandler handler) override;
     void tap(float x, float y) override;

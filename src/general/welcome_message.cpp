@@ -1,4 +1,4 @@
-#include "account/welcome_message.h"
+#include "general/welcome_message.h"
 
 #include "chat/chet_db_connection.h"
 #include "general/general_fun.h"

@@ -1,0 +1,108 @@
+#include "demo/demo_web_pages.h"
+
+#include <map>
+#include <regex>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/file.h"
+#include "support/service_stub.h"
+
+namespace zorvan::demo {
+
+namespace {
+
+using testing::RecordedRequest;
+using testing::Reply;
+
+Reply typed(std::string body, const std::string& type) {
+    Reply reply = Reply::text(std::move(body));
+    reply.contentType = type + "; charset=utf-8";
+    return reply;
+}
+
+std::string fill(std::string page, const std::string& key, const std::string& value) {
+    for (std::size_t at = page.find(key); at != std::string::npos; at = page.find(key, at))
+        page.replace(at, key.size(), value), at += value.size();
+    return page;
+}
+
+// The page kind of an address the demo data names.
+std::string templateFor(const std::string& path) {
+    if (path.rfind("/web-host/e/", 0) == 0) return "event.html";
+    if (path.rfind("/web-host/book/", 0) == 0) return "book.html";
+    if (path.rfind("/web-host/u/", 0) == 0 || path.rfind("/web-host/card/", 0) == 0)
+        return "person.html";
+    if (path == "/web-host/rank") return "people.html";
+    return "mine.html";
+}
+
+std::string titleFor(const std::string& path) {
+    static const std::map<std::string, std::string> titles = {
+        {"/mobile/app/order", "我的订单"},    {"/mobile/app/wallet", "我的钱包"},
+        {"/mobile/app/checkins", "签到记录"}, {"/mobile/app/coupons", "优惠券"},
+        {"/mobile/app/credit", "信用等级"},   {"/mobile/app/password", "支付密码"},
+        {"/mobile/app/home", "个人主页"},     {"/mobile/app/card", "模特卡"}};
+    auto found = titles.find(path);
+    return found == titles.end() ? "Zorvan" : found->second;
+}
+
+}  // namespace
+
+void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder) {
+    const std::string web = fnd::file::join(dataFolder, "web");
+    auto& server = stub.server();
+    for (const auto& [file, type] : std::map<std::string, std::string>{
+             {"js/drosk_tamberlo.js", "text/javascript"}, {"css/pages.css", "text/css"}})
+        server.route("GET", "/web-host/static/" + file,
+                     typed(fnd::file::read(fnd::file::join(web, file)).value_or(""), type));
+
+    // Every page address of the demo answers, and the people of its lists.
+    std::set<std::string> paths = {"/web-host/rank", "/mobile/app"};
+    nlohmann::json people = nlohmann::json::array();
+    std::set<std::string> seen;
+    static const std::regex address(R"(\$\{base\}((/web-host|/mobile/app)[^"?\s]*))");
+    const std::string service = fnd::file::join(dataFolder, "service");
+    for (const auto& name : fnd::file::list(service)) {
+        std::string text = fnd::file::read(fnd::file::join(service, name)).value_or("");
+        for (std::sregex_iterator it(text.begin(), text.end(), address), end; it != end; ++it)
+            paths.insert((*it)[1].str());
+        auto answer = nlohmann::json::parse(text, nullptr, false);
+        if (name != "get_hot_data.json" || !answer.is_object()) continue;
+        for (const auto& group : answer["data"])
+            for (const auto& user : group.value("user_list", nlohmann::json::array())) {
+                std::string id = user.value("user_id", "");
+                if (id.empty() || !seen.insert(id).second) continue;
+                people.push_back({{"id", id},
+                                  {"name", user.value("nickname", "")},
+                                  {"icon", fill(user.value("user_icon", ""), "${base}", "")},
+                                  {"style", user.value("style", "")},
+                                  {"tips", user.value("tips", "")},
+                                  {"role", user.value("role", "")}});
+            }
+    }
+    server.route("GET", "/web-host/people.json", typed(people.dump(), "application/json"));
+    for (const auto& path : paths) {
+        std::string page = fnd::file::read(fnd::file::join(web, templateFor(path))).value_or("");
+        std::string id = path.substr(path.find_last_of('/') + 1);
+        page = fill(fill(page, "{{ID}}", id), "{{TITLE}}", titleFor(path));
+        server.route("GET", path, typed(page, "text/html"));
+    }
+
+    // An event's sign-up: the page posts the event and the signed-in user with the token.
+    server.route("POST", "/web-host/signup", [&stub](const RecordedRequest& request) {
+        auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object() || body.value("token", "") != stub.token())
+            return Reply::json(R"({"code":"1000","msg":"请先登录"})");
+        return Reply::json(R"({"code":"0000"})");
+    });
+    // A page's picture upload keeps nothing and answers a demo picture for each one sent.
+    server.route("POST", "/web-host/upload", [base = server.baseUrl()](const RecordedRequest& r) {
+        if (!r.part("opus")) return Reply::json(R"({"code":"1"})");
+        return Reply::json(
+            nlohmann::json{{"code", "0"}, {"url", base + "/demo/pictures/work-1001-1.jpg"}}.dump());
+    });
+}
+
+}  // namespace zorvan::demo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace zorvan::testing {
+class ServiceStub;
+}
+
+namespace zorvan::demo {
+
+// Serves the demo's service pages (resources/demo/web/) on the stand-in: every page address the
+// demo answers name under "/web-host/" or "/mobile/app" gets the page of its kind, the people
+// list is built from the demo's lists, and an event's sign-up and a page's picture upload are
+// answered.
+void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder);
+
+}  // namespace zorvan::demo
