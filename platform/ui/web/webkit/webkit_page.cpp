@@ -284,6 +284,9 @@ struct WebKitPage::Impl {
     // machine) is not taken for a page that stopped answering.
     bool committed = false;
     bool endingUnanswered = false;  // the process being ended is a page's that did not answer
+    // A script dialog is waiting for the user: the page is blocked on purpose, not stalled, so
+    // nothing waits on it and nothing ends it until the dialog is answered.
+    int dialogsOpen = 0;
     // A page ended for not answering loads again once for each navigation the owner asks for;
     // one that stalls again stays empty until the owner loads something.
     static constexpr int kReloadsAfterEnd = 1;
@@ -306,7 +309,7 @@ struct WebKitPage::Impl {
     // budget and did not answer is ended; one cut short by the frame is asked on a later one.
     template <typename Ask>
     bool askForFrame(double budgetSeconds, Ask ask) {
-        if (!view || processEnded || frameWaitLeft < kShortestWait) return false;
+        if (!view || processEnded || dialogsOpen > 0 || frameWaitLeft < kShortestWait) return false;
         double allowed = std::min(budgetSeconds, frameWaitLeft);
         auto begun = std::chrono::steady_clock::now();
         bool answered = ask(allowed);
@@ -603,6 +606,11 @@ struct WebKitPage::Impl {
     static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         std::string message = webkit_script_dialog_get_message(dialog);
+        ++self->dialogsOpen;
+        struct Closed {
+            int& open;
+            ~Closed() { --open; }
+        } closed{self->dialogsOpen};
         switch (webkit_script_dialog_get_dialog_type(dialog)) {
             case WEBKIT_SCRIPT_DIALOG_ALERT:
                 if (self->hooks.alert) self->hooks.alert(message);
@@ -807,6 +815,11 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
     if (impl_->processEnded) {
         result.failure = ScriptFailure::NoContext;
         result.error = "the page's web process has ended; the page shows nothing until it loads";
+        return result;
+    }
+    if (impl_->dialogsOpen > 0) {
+        result.failure = ScriptFailure::NoContext;
+        result.error = "the page waits for the answer to its dialog";
         return result;
     }
     if (!runScript(impl_->view, script, budgetSeconds, result)) {

@@ -159,12 +159,22 @@ TEST_F(ProgramWindowTest, OnAScreenLowerThanThePhoneTheWindowShrinksToFitAndShow
         return agree > samples * 9 / 10;
     };
     ASSERT_TRUE(eventually(showsTheScreen, 60));
-    // The first frames may still be coming: the screen once two captures agree.
+    // The launch picture comes first: the home screen once the tab bar's labels show and two
+    // captures agree.
+    auto labelsShow = [&] {
+        int ink = 0;
+        for (int y = 1136 - 98; y < 1136; y += 7)
+            for (int x = 1; x < 640; x += 7) {
+                auto a = seen(*window, x, y);
+                if (a.r + a.g + a.b < 3 * 160) ++ink;
+            }
+        return ink > 10;
+    };
     gfx::ImagePtr previous;
     ASSERT_TRUE(eventually(
         [&] {
             previous = window;
-            return showsTheScreen() && previous &&
+            return showsTheScreen() && labelsShow() && previous &&
                    zorvan::testing::countMismatches(*previous, *window) == 0;
         },
         60));
