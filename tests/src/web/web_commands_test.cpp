@@ -71,7 +71,7 @@ class WebCommandTest : public WebPageTest {
     std::shared_ptr<CommandOwner> owner_;
 };
 
-TEST_F(WebCommandTest, DISABLED_PageSignInTakesADigitIdOnceAndWelcomesANewUser) {
+TEST_F(WebCommandTest, PageSignInTakesADigitIdOnceAndWelcomesANewUser) {
     std::vector<std::string> posted;
     auto listener = std::make_shared<fnd::Object>();
     for (const char* name :
@@ -223,7 +223,7 @@ TEST_F(WebCommandTest, UploadsTakeTheirRoadAndAnswerWithTheStoredAddresses) {
     EXPECT_TRUE(picture->writePNG(screenPath("web_upload_toast.png")));
 }
 
-TEST_F(WebCommandTest, DISABLED_ACardShareReportsAndTellsThePageOnlyByAPlainFunctionName) {
+TEST_F(WebCommandTest, ACardShareReportsAndTellsThePageOnlyByAPlainFunctionName) {
     signIn("30001", "tok");
     struct Case {
         const char* name;
@@ -268,7 +268,7 @@ TEST_F(WebCommandTest, DISABLED_ACardShareReportsAndTellsThePageOnlyByAPlainFunc
     }
 }
 
-TEST_F(WebCommandTest, DISABLED_TheSharePanelOpensOverTheScreenAndTheQrScannerAnswers) {
+TEST_F(WebCommandTest, TheSharePanelOpensOverTheScreenAndTheQrScannerAnswers) {
     auto share = make<web_get_share_model_ctl>({{"title", "林晓雨的模特卡"},
                                                 {"content", "杭州 · 人像 · 168cm"},
                                                 {"url", "https://web.zorvan.example/card/20001"},
