@@ -108,7 +108,9 @@ TEST_F(KeychainTest, AnUnreadableFileIsKeptAsideAndReportedNeverOverwritten) {
         EXPECT_EQ(file::read(aside), c.bytes);
         EXPECT_NE(said.find(file::lastComponent(aside)), std::string::npos) << said;
         EXPECT_EQ(Keychain::get("s", "a"), c.remove ? std::nullopt : std::optional("new"s));
-        if (!c.remove) EXPECT_EQ(keychainModeOf(path), 0600);
+        if (!c.remove) {
+            EXPECT_EQ(keychainModeOf(path), 0600);
+        }
     }
 }
 

@@ -164,7 +164,9 @@ TEST_F(CatalogueJsonTest, HostileDocumentsEndInEmptyResults) {
             ASSERT_TRUE(result.is_object());
             // Lists stay empty; a table may hold the empty entry of the frame it had begun.
             for (auto it = result.begin(); it != result.end(); ++it)
-                if (it->is_array()) EXPECT_TRUE(it->empty()) << it.key();
+                if (it->is_array()) {
+                    EXPECT_TRUE(it->empty()) << it.key();
+                }
         }
     }
 }

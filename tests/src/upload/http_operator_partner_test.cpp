@@ -64,10 +64,13 @@ TEST_F(PartnerTest, WapEntryArchivesTheEntryAndPosts) {
         EXPECT_EQ(r.queryItems.size(), c.sendsPayload ? 2u : 1u);
         EXPECT_FALSE(op_->user_wap_enterString().empty());
         EXPECT_EQ(op_->is_bind_drosk(), c.account.contains("droskweibo"));
-        if (c.sendsPayload)
+        if (c.sendsPayload) {
             EXPECT_EQ("psid=" + fnd::str::percentEscape(r.queryItems[1].second),
                       op_->user_wap_enterString());
-        if (!c.archived.is_null()) EXPECT_EQ(archive(), c.archived);
+        }
+        if (!c.archived.is_null()) {
+            EXPECT_EQ(archive(), c.archived);
+        }
     }
     // With the network off nothing is sent and only the text tells.
     net::Reachability::setOverride(net::NetworkState::None);

@@ -94,7 +94,9 @@ TEST_F(PushTest, ContentPushTypes) {
         op_->pushContenWithDic_withDelegate(dic, delegate_);
         ASSERT_TRUE(waitForCalls());
         EXPECT_EQ(delegate_->gotNil, !c.types);
-        if (c.types) EXPECT_EQ(delegate_->value, *c.types);
+        if (c.types) {
+            EXPECT_EQ(delegate_->value, *c.types);
+        }
     }
     EXPECT_EQ(names(last(path)),
               (std::vector<std::string>{"appname", "version", "content", "location_name", "lat",

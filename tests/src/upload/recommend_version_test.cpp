@@ -108,9 +108,10 @@ TEST_F(RecommendVersionTest, VersionReports) {
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(reports[0], c.report);
         EXPECT_EQ(standin_.server().requestCount(), c.networkOff ? 0u : 1u);
-        if (!c.networkOff)
+        if (!c.networkOff) {
             EXPECT_EQ(last(update_).queryItems, (std::vector<std::pair<std::string, std::string>>{
                                                     {"cid", "lumivo_iphone"}, {"vid", "320"}}));
+        }
     }
     net::Reachability::setOverride(net::NetworkState::Mobile);
     HttpOperator::setTimeoutScale(1);

@@ -117,7 +117,9 @@ TEST_F(WebScreenTest, EachCommandIsDispatchedByItsKindWithItsReplyOrNavigation) 
         else
             settle();
         EXPECT_EQ(nav_->heard, c.heard);
-        if (!c.answer.is_null()) EXPECT_EQ(answers(), nlohmann::json::array({c.answer}));
+        if (!c.answer.is_null()) {
+            EXPECT_EQ(answers(), nlohmann::json::array({c.answer}));
+        }
     }
 }
 
