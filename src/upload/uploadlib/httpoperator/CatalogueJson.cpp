@@ -7,28 +7,9 @@
 namespace zorvan {
 
 nlohmann::json CatalogueJson::parse(std::string_view body) {
-    // A depth cap keeps a hostile document from costing a deep recursion when it is freed.
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : body) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-            deepest = std::max(deepest, ++depth);
-        else if (c == ']' || c == '}')
-            --depth;
-        if (deepest > kMaxDepth) return nullptr;
-    }
-    return fnd::json::parse(body).value_or(nullptr);
+    // A depth cap keeps a hostile document from costing a deep recursion when it is freed; the
+    // size is capped where the body is read.
+    return fnd::json::parseBounded(body, body.size(), kMaxDepth).value_or(nullptr);
 }
 
 const nlohmann::json& CatalogueJson::value(const nlohmann::json& o, const std::string& key) {
