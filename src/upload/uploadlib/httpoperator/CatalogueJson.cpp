@@ -1,7 +1,5 @@
 #include "upload/uploadlib/httpoperator/CatalogueJson.h"
 
-#include <algorithm>
-
 #include "fnd/json.h"
 
 namespace zorvan {
