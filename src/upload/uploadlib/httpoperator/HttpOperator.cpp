@@ -279,6 +279,18 @@ bool HttpOperator::incomplete(const net::Response& response) {
     return fnd::str::longLongValue(*length) != static_cast<long long>(response.body.size());
 }
 
+std::optional<int> HttpOperator::failureOf(const net::Response& response) {
+    if (!response.ok()) {
+        setError(transportText(response));
+        return kFailed;
+    }
+    if (response.status != 200) {
+        setErrMsg(std::to_string(response.status));
+        return response.status;
+    }
+    return std::nullopt;
+}
+
 std::string HttpOperator::transportText(const net::Response& response) {
     return response.error.code == net::TransportErrorCode::TimedOut ? "请求超时" : "其他错误";
 }

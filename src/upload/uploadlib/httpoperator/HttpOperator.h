@@ -233,6 +233,9 @@ class HttpOperator : public fnd::Object {
     // "%d.jpg" of the absolute value of a random 32-bit number.
     static std::string randomJpegName();
     void setError(const std::string& key);  // looked up as a localisable string
+    // The result code of a synchronous answer that failed (-1 for the transport, else the status),
+    // with its last-error text set; nothing for a 200 answer.
+    std::optional<int> failureOf(const net::Response& response);
     void replace(Slot slot, bool cancel, bool silence);
     void start(Slot slot, net::Request request, int tag, nlohmann::json userInfo, Handler finish,
                Handler fail);

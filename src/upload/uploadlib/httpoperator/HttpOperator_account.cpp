@@ -92,14 +92,7 @@ int HttpOperator::drosk_mblog_reg_sync_pwd_nick_sex_lid_sign_icon_drosk_id(
     request.bodyKind = net::BodyKind::Multipart;
     request.parts = std::move(parts);
     net::Response r = runSync(request);
-    if (!r.ok()) {
-        setError(transportText(r));
-        return kFailed;
-    }
-    if (r.status != 200) {
-        setErrMsg(std::to_string(r.status));
-        return r.status;
-    }
+    if (auto failed = failureOf(r)) return *failed;
     ServiceXmlDocument doc = ServiceXmlDocument::parse(r.body);
     if (doc.text("//xml/result") == std::optional<std::string>("0000")) {
         droskId = doc.text("//xml/drosk-id").value_or("");

@@ -15,14 +15,7 @@ int HttpOperator::drosk_get_shareagent_state_sync() {
                       "/Share/share_agent_state.php?appname=" + URLEncodedString(kAppName) +
                       "&ver=" + URLEncodedString(fnd::Bundle::main().infoString("CFBundleVersion"));
     net::Response r = runSync(makeRequest("GET", url, 30, true));
-    if (!r.ok()) {
-        setError(transportText(r));
-        return kFailed;
-    }
-    if (r.status != 200) {
-        setErrMsg(std::to_string(r.status));
-        return r.status;
-    }
+    if (auto failed = failureOf(r)) return *failed;
     auto code = ServiceXmlDocument::parse(r.body).text("//result/code");
     fnd::log::debug("share agent state %@", code.value_or("(null)"));
     return code == std::optional<std::string>("0000") ? kSuccess : kRefused;
@@ -189,14 +182,7 @@ int HttpOperator::drosk_get_caseinfo_sync_case_infos(
     request.bodyKind = net::BodyKind::Form;
     request.formFields = {{"case_ids", fnd::str::join(*caseIds, ",")}};
     net::Response r = runSync(request);
-    if (!r.ok()) {
-        setError(transportText(r));
-        return kFailed;
-    }
-    if (r.status != 200) {
-        setErrMsg(std::to_string(r.status));
-        return r.status;
-    }
+    if (auto failed = failureOf(r)) return *failed;
     ServiceXmlDocument doc = ServiceXmlDocument::parse(r.body);
     if (doc.text("//result/code") != std::optional<std::string>("0000")) return kRefused;
     const std::string partner = "//result/case/partners/partner/";
