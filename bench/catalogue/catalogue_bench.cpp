@@ -2,10 +2,10 @@
 // flag set, every fifth frame a festival frame), on generated catalogues of 500 and 2,000 frames
 // served by the loopback HTTPS stand-in of the maker's services. Each side does the same fetch
 // (one GET through net::HttpClient); the reader then parses the body and builds its dictionary,
-// while the anchor parses the same body with libxml2 and runs each XPath query of the reader
-// once over the whole document, reading the text of every node it returns. The two sides take
-// turns, fifteen rounds each, and the best round of each counts, so a moment of load on a shared
-// machine does not decide a figure.
+// while the anchor parses the same body with libxml2 (numbering the elements in document order,
+// as the reader does) and runs each XPath query of the reader once over the whole document,
+// reading the text of every node it returns. The two sides take turns, fifteen rounds each, and
+// the best round of each counts, so a moment of load on a shared machine does not decide a figure.
 // Targets: the reader within 2x the anchor at 500 frames; from 500 to 2,000 frames its time grows
 // at most 5x (no quadratic walk). Peak memory (maximum resident set) is reported. Exits with 1
 // when a target is missed.
@@ -60,6 +60,8 @@ std::size_t anchor(const std::string& url, const std::vector<std::string>& queri
     net::Response response = net::HttpClient::shared().send(request);
     xmlDocPtr doc = xmlReadMemory(response.body.data(), static_cast<int>(response.body.size()),
                                   "anchor.xml", nullptr, XML_PARSE_NONET);
+    // The library's own step for node sets in document order, as the reader takes it too.
+    xmlXPathOrderDocElems(doc);
     std::size_t bytes = 0;
     xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
     for (const auto& q : queries) {

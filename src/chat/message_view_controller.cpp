@@ -670,6 +670,13 @@ void message_view_controller::imagePreviewStop(GRTableViewHandler& handler) {
     if (browser_.get() == &handler) fnd::RunLoop::releaseLater(std::move(browser_));
 }
 
+void message_view_controller::end_show_img_view(show_img_view& view) {
+    auto shown = view.self<show_img_view>();
+    ui::View::animate(
+        0.2, [shown] { shown->setTransform(gfx::AffineTransform::makeScale(0, 0)); },
+        [shown](bool) { shown->removeFromSuperview(); });
+}
+
 void message_view_controller::select_web_with_url(const std::string& url) {
     if (fnd::str::length16(url) < 6) return;
     fnd::withDelegate(delegate_, [&](nav_request_delegate& d) { d.open_web_with_url(url); });

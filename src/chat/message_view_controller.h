@@ -17,6 +17,7 @@
 #include "general/nav_request_delegate.h"
 #include "media/image_picker_controller.h"
 #include "pictures/pick_image_view_controller.h"
+#include "pictures/show_img_view.h"
 #include "ui/text_view.h"
 #include "voice/AudioRecordAndUploadServiceOgg.h"
 #include "voice/PlayerManager.h"
@@ -60,7 +61,8 @@ class message_view_controller : public QVStatisticsViewControllerBase,
                                 public AudioRecordAndUploadServiceDelegate,
                                 public PlayingDelegate,
                                 public media::ImagePickerControllerDelegate,
-                                public pick_image_view_delegate {
+                                public pick_image_view_delegate,
+                                public show_img_view_delegate {
   public:
     static constexpr int kPageSize = 15;
     static constexpr float kMinRecordSeconds = 1.7f;
@@ -130,6 +132,8 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void select_header_with_mine() override;
     void select_header_with_else() override;
     void imagePreviewStop(GRTableViewHandler& handler) override;
+    // Shrinks the single-picture viewer to nothing, then takes it away.
+    void end_show_img_view(show_img_view& view) override;
     void playingStoped() override {}
 
     // Text view, emoji keyboard, recording, picker and preview.

@@ -24,6 +24,7 @@
 #include "media/microphone.h"
 #include "net/reachability.h"
 #include "older_chat_fixture.h"
+#include "pictures/show_img_view.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"
 #include "ui/bar_button_item.h"
@@ -420,6 +421,20 @@ TEST_F(OlderChatScreenTest, TheFirstReplyAfterThePartnerSendsOneStatistic) {
     EXPECT_EQ(stub_->count("/sendserver.css"), 1u);
     const std::string record = stub_->calls("/sendserver.css")[0].request.form[0].second;
     EXPECT_NE(record.find("\"reply\""), std::string::npos);
+}
+
+TEST_F(OlderChatScreenTest, TheSinglePictureViewerShrinksAwayInAFifthOfASecond) {
+    open();
+    auto viewer = fnd::make<show_img_view>("", window_->bounds());
+    screen_->view()->addSubview(viewer);
+    screen_->end_show_img_view(*viewer);
+    EXPECT_FLOAT_EQ(viewer->transform().a, 0);
+    clock_->advance(0.15);
+    settle();
+    EXPECT_TRUE(viewer->superview()) << "still shrinking";
+    clock_->advance(0.1);
+    settle();
+    EXPECT_FALSE(viewer->superview());
 }
 
 TEST_F(OlderChatScreenTest, LeavingTellsTheDelegateAndLinksNeedSixCharacters) {

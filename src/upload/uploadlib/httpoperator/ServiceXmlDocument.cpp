@@ -97,6 +97,9 @@ ServiceXmlDocument ServiceXmlDocument::parse(std::string_view bytes) {
         d.error_ = e && e->message ? e->message : "not well-formed";
         if (doc) xmlFreeDoc(doc);
     } else {
+        // Numbers the elements in document order, so sorting a node set compares two numbers
+        // instead of walking sibling lists (which grows with the square of a long list).
+        xmlXPathOrderDocElems(doc);
         auto state = std::make_shared<ServiceXmlNode::State>();
         state->doc = doc;
         state->context = xmlXPathNewContext(doc);
