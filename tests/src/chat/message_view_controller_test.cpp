@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <lame/lame.h>
+
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <thread>
 
 #include "chat/NSBubbleData.h"
@@ -20,6 +24,7 @@
 #include "fnd/keychain.h"
 #include "fnd/notification_center.h"
 #include "gfx/pango_text_measurer.h"
+#include "media/audio_file_player.h"
 #include "media/audio_session.h"
 #include "media/microphone.h"
 #include "net/reachability.h"
@@ -354,6 +359,50 @@ TEST_F(OlderChatScreenTest, TappingThePlayingVoiceStopsItAnotherSwitches) {
         // An MP3 goes to the whole-file player, anything else to the voice player.
         EXPECT_FALSE(screen_->mp3Player());
     }
+}
+
+// One second of a 440 Hz tone as MP3, made with LAME as the recorder makes its files.
+static std::string olderToneMp3(double seconds) {
+    const int rate = 8000;
+    std::vector<short> pcm(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<short>(8000 * std::sin(2 * std::numbers::pi * 440 * double(i) / rate));
+    lame_t lame = lame_init();
+    lame_set_in_samplerate(lame, rate);
+    lame_set_out_samplerate(lame, rate);
+    lame_set_num_channels(lame, 1);
+    lame_set_mode(lame, MONO);
+    lame_init_params(lame);
+    std::vector<unsigned char> out(pcm.size() * 2 + 7200);
+    int n =
+        lame_encode_buffer(lame, pcm.data(), nullptr, int(pcm.size()), out.data(), int(out.size()));
+    n += lame_encode_flush(lame, out.data() + n, int(out.size()) - n);
+    lame_close(lame);
+    return std::string(reinterpret_cast<const char*>(out.data()), std::size_t(n));
+}
+
+TEST_F(OlderChatScreenTest, ARealMp3PlaysToItsEndAndABrokenOneDoesNotStart) {
+    open();
+    const std::string good = fnd::Sandbox::cachesPath("older-voice.mp3");
+    const std::string broken = fnd::Sandbox::cachesPath("older-broken.mp3");
+    ASSERT_TRUE(fnd::file::writeAtomic(good, olderToneMp3(1.0)));
+    ASSERT_TRUE(fnd::file::writeAtomic(broken, std::string(600, '\x55')));
+    auto view = fnd::make<ui::ImageView>();
+
+    screen_->play_mp3_with_path_withAnimation_with_key(good, view, "k");
+    ASSERT_TRUE(screen_->mp3Player());
+    EXPECT_TRUE(screen_->mp3Player()->isPlaying());
+    // LAME adds its delay and padding frames to the second of sound.
+    EXPECT_NEAR(screen_->mp3Player()->duration(), 1.0, 0.2);
+    clock_->advance(0.5);
+    drain();
+    EXPECT_TRUE(screen_->mp3Player()) << "still playing half way";
+    clock_->advance(0.7);
+    drain();
+    EXPECT_FALSE(screen_->mp3Player()) << "the player goes when the file has played";
+
+    screen_->play_mp3_with_path_withAnimation_with_key(broken, view, "k2");
+    EXPECT_FALSE(screen_->mp3Player() && screen_->mp3Player()->isPlaying());
 }
 
 TEST_F(OlderChatScreenTest, BannerLoadsForThePairAndGoesOnFailure) {
