@@ -36,8 +36,14 @@ function(zorvan_test)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} zorvan_test_support GTest::gtest GTest::gmock)
     target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zorvan_light_build(${ARG_NAME})
+    # Sanitizers slow the program tests' real waits (start-up, a run for a set time) several-fold.
+    if(ZORVAN_SANITIZE)
+        set(limit 480)
+    else()
+        set(limit 120)
+    endif()
     gtest_discover_tests(${ARG_NAME}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${limit}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
 endfunction()
