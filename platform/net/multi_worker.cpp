@@ -71,12 +71,22 @@ std::size_t MultiWorker::inFlight() const {
 void MultiWorker::stopAndJoin() {
     std::thread thread;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         stopping_ = true;
         thread = std::move(thread_);
+        if (!thread.joinable()) {
+            // Another caller (the program's end, or the owner) is joining: the thread has ended
+            // only when that join returns.
+            joined_.wait(lock, [this] { return !joining_; });
+            return;
+        }
+        joining_ = true;
     }
     wake();
-    if (thread.joinable()) thread.join();
+    thread.join();
+    std::lock_guard lock(mutex_);
+    joining_ = false;
+    joined_.notify_all();
 }
 
 void MultiWorker::wake() {

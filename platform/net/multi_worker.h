@@ -56,7 +56,9 @@ class MultiWorker {
     mutable std::mutex mutex_;
     std::condition_variable wakeup_;
     std::thread thread_;
+    std::condition_variable joined_;
     bool stopping_ = false;
+    bool joining_ = false;  // a caller is joining the thread right now
     std::vector<Job> inbox_;
     std::set<std::uint64_t> cancels_;
     std::set<std::uint64_t> unfinished_;

@@ -38,16 +38,23 @@ bool TransferGate::closing() const {
 }
 
 void TransferGate::close(std::chrono::milliseconds most) {
-    std::map<const void*, std::function<void()>> actions;
-    {
-        std::unique_lock lock(mutex_);
-        closed_ = true;
-        // A thread still inside libcurl after the wait is left alone, and so is what it uses.
-        if (!left_.wait_for(lock, most, [this] { return inside_ == 0; })) return;
-        actions.swap(atClose_);
-    }
-    for (auto& [key, action] : actions)
+    std::unique_lock lock(mutex_);
+    closed_ = true;
+    // A thread still inside libcurl after the wait is left alone, and so is what it uses.
+    if (!left_.wait_for(lock, most, [this] { return inside_ == 0; })) return;
+    // One action at a time, each taken from the list as it starts, so that an owner removing
+    // its action meanwhile either takes it out first or waits for it to end.
+    while (!atClose_.empty()) {
+        auto first = atClose_.begin();
+        running_ = first->first;
+        std::function<void()> action = std::move(first->second);
+        atClose_.erase(first);
+        lock.unlock();
         action();
+        lock.lock();
+        running_ = nullptr;
+        actionDone_.notify_all();
+    }
 }
 
 void TransferGate::atClose(const void* key, std::function<void()> action) {
@@ -56,8 +63,9 @@ void TransferGate::atClose(const void* key, std::function<void()> action) {
 }
 
 void TransferGate::removeAtClose(const void* key) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     atClose_.erase(key);
+    actionDone_.wait(lock, [&] { return running_ != key; });
 }
 
 }  // namespace net::detail

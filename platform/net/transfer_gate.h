@@ -29,6 +29,8 @@ class TransferGate {
     // An action for the end of the program, such as joining a thread that only runs libcurl
     // work; `key` names it for removeAtClose.
     void atClose(const void* key, std::function<void()> action);
+    // Once this returns, the key's action neither runs nor will run: a close running it on
+    // another thread is waited for, so its owner may then be destroyed.
     void removeAtClose(const void* key);
 
     // Holds the gate for a scope; check passed() before touching libcurl.
@@ -52,8 +54,10 @@ class TransferGate {
 
     mutable std::mutex mutex_;
     std::condition_variable left_;
+    std::condition_variable actionDone_;
     int inside_ = 0;
     std::map<const void*, std::function<void()>> atClose_;
+    const void* running_ = nullptr;    // the key whose action close() runs now
     std::atomic<bool> closed_{false};  // read by every progress callback
 };
 

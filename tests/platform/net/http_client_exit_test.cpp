@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "net/http_client.h"
+#include "net/transfer_gate.h"
 #include "support/raw_tcp_server.h"
 #include "support/test_ca.h"
 
@@ -55,6 +57,40 @@ TEST(HttpClientExitDeathTest, TlsTransfersOnOtherThreadsWhileTheProgramEndsAreSa
             while (sends < 3)
                 std::this_thread::yield();
             std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HttpClientExitDeathTest, RemovingAnEndActionWaitsWhileTheEndRunsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The owner of an end action (a worker being destroyed) removes it while the
+            // program's end runs it on another thread: the owner must not go on until the
+            // action is over, or the action works on freed memory.
+            auto& gate = net::detail::TransferGate::instance();
+            std::atomic<bool> started{false};
+            std::atomic<bool> release{false};
+            std::atomic<bool> done{false};
+            int key = 0;
+            gate.atClose(&key, [&] {
+                started = true;
+                while (!release)
+                    std::this_thread::yield();
+                done = true;
+            });
+            std::thread ending([&] { gate.close(std::chrono::milliseconds(100)); });
+            while (!started)
+                std::this_thread::yield();
+            std::thread releaser([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                release = true;
+            });
+            gate.removeAtClose(&key);
+            const bool waited = done;
+            releaser.join();
+            ending.join();
+            std::_Exit(waited ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
