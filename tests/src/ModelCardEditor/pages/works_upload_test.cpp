@@ -284,7 +284,10 @@ TEST_F(WorksRoadTest, UploadWritesTheAnswerAndStoresLocalCopies) {
     auto picker = road().multiPicker();
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->max_count(), 12);
+    // As the picker does when the user is done: hand over the pictures, then close.
     road().pin_jie_view_did_select_image_array({noisePicture(64, 5), noisePicture(64, 6)});
+    picker->pick_cancel_trans();
+    picker.reset();
     settleUpload();
     const auto zip = stub_->calls(kPicUpload);
     ASSERT_EQ(zip.size(), 1u);
