@@ -499,6 +499,11 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     auto openTilePage = [&] {
         const auto pages = requestsFor("/web-host/people.json").size();
         EXPECT_EQ(clickAt(kTileSpots[0].x, kTileSpots[0].y), 0);
+        // A first click during the slide back home may be lost; one more does no harm then.
+        gfx::ImagePtr now;
+        if (!eventually([&] { return (now = capture()) && showsWebBar(*now); }, 20)) {
+            EXPECT_EQ(clickAt(kTileSpots[0].x, kTileSpots[0].y), 0);
+        }
         auto shot = settledCapture([&](const gfx::Image& shot) {
             return showsWebBar(shot) && showsPageTitle(shot) &&
                    requestsFor("/web-host/people.json").size() > pages;
@@ -558,7 +563,17 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
         return near(shot.pixel(320, 900), 234, 234, 234, 0) &&
                near(shot.pixel(320, 520), 234, 234, 234, 0);
     };
-    ASSERT_EQ(clickAt(560, 1090), 0);
+    // A click that lands while the screen before is still sliding away is not taken: it is
+    // given again, a few times, until the screen it opens shows.
+    auto clickUntil = [&](int x, int y, const std::function<bool(const gfx::Image&)>& shown) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (clickAt(x, y) != 0) return false;
+            gfx::ImagePtr shot;
+            if (eventually([&] { return (shot = capture()) && shown(*shot); }, 30)) return true;
+        }
+        return false;
+    };
+    if (!clickUntil(560, 1090, signInPage)) dump("sign-in-unsettled");
     ASSERT_TRUE(settledCapture(signInPage)) << "the sign-in page never opened";
     ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
     ASSERT_EQ(clickAt(320, 213), 0);
