@@ -85,10 +85,16 @@ class TencentSessionDelegate {
 
 // The QQ authorisation object: the application's QQ id, the sign-in delegate and the account
 // it signed in (set by the sign-in, or copied in from a stored credential).
-class TencentOAuth {
+class TencentOAuth : public std::enable_shared_from_this<TencentOAuth> {
   public:
     TencentOAuth(std::string appId, std::weak_ptr<TencentSessionDelegate> delegate)
         : appId_(std::move(appId)), delegate_(std::move(delegate)) {}
+
+    // Starts a sign-in at QQ asking for the permissions. The stand-in records it; its outcome
+    // reaches the session delegate when the sign-in is answered (QQSignIn, qq_sign_in.h).
+    // false, and nothing started, when QQ is not installed. Needs the object to be owned by a
+    // shared_ptr for the answer to find it.
+    bool authorize(const std::vector<std::string>& permissions);
 
     const std::string& appId() const { return appId_; }
     const std::weak_ptr<TencentSessionDelegate>& sessionDelegate() const { return delegate_; }

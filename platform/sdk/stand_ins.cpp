@@ -2,6 +2,7 @@
 
 #include "sdk/alipay_sdk.h"
 #include "sdk/qq_api_interface.h"
+#include "sdk/qq_sign_in.h"
 #include "sdk/share_clients.h"
 #include "sdk/weibo_sdk.h"
 #include "sdk/wx_api.h"
@@ -15,6 +16,7 @@ void reset() {
     AlipaySDK::reset();
     WeiboClient::reset();
     QQClient::reset();
+    QQSignIn::reset();
     WXClient::reset();
 }
 

@@ -24,6 +24,16 @@ void ShareClassQQSpace::tencentDidShareFail(const fnd::Notification& notificatio
     ShareClassQQBase::tencentDidShareFail(notification);
 }
 
+const std::vector<std::string>& ShareClassQQSpace::kPermissions() {
+    static const std::vector<std::string> permissions = {"get_user_info", "get_simple_userinfo",
+                                                         "add_share"};
+    return permissions;
+}
+
+void ShareClassQQSpace::login() {
+    if (tencentOAuth()) tencentOAuth()->authorize(kPermissions());
+}
+
 void ShareClassQQSpace::tencentDidLogin() {
     const auto& oauth = *tencentOAuth();
     credential()->uid = oauth.openId;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "share/ShareClassQQBase.h"
 
 namespace zorvan {
 
-// The QQ space channel. It observes the QQ results for its whole life and takes the QQ
-// sign-in's outcome, storing the signed-in account.
+// The QQ space channel. It observes the QQ results for its whole life, starts the QQ sign-in
+// that binds an account and takes its outcome, storing the signed-in account.
 class ShareClassQQSpace : public ShareClassQQBase {
   public:
     ShareClassQQSpace() : ShareClassQQBase("QQ空间", "qzone") {}
@@ -13,6 +16,10 @@ class ShareClassQQSpace : public ShareClassQQBase {
     void tencentDidShareSuccess(const fnd::Notification& notification) override;
     void tencentDidShareFail(const fnd::Notification& notification) override;
 
+    static const std::vector<std::string>& kPermissions();
+
+    // Starts a QQ sign-in when QQ is installed; otherwise nothing, as for Weibo.
+    void login() override;
     void tencentDidLogin() override;
     void tencentDidNotLogin(bool cancelled) override;
     void tencentDidNotNetWork() override;

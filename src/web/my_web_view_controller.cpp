@@ -220,7 +220,13 @@ void my_web_view_controller::web_get_obj_with_url_with_wifi(const std::string& u
 }
 
 void my_web_view_controller::web_call_show_bar(bool show) {
-    if (bottomBar_) bottomBar_->setHidden(!show);
+    if (!bottomBar_ || bottomBar_->isHidden() == !show) return;
+    bottomBar_->setHidden(!show);
+    // The page ends above the bar while it shows, so that none of it lies beneath.
+    if (!web_) return;
+    gfx::Rect frame = web_->frame();
+    float bar = bottomBar_->frame().height();
+    web_->setFrame({frame.x(), frame.y(), frame.width(), frame.height() + (show ? -bar : bar)});
 }
 
 void my_web_view_controller::switch_to_view_ctl_with_info(int code, const nlohmann::json& info) {

@@ -57,6 +57,7 @@ class my_web_view_controller : public navigation_tag_view_controller,
 
     void web_call_obj_with_msg_info(const std::string& msg, const nlohmann::json& reply) override;
     void web_call_obj_with_js(const std::string& script) override;
+    // While the bar shows, the page ends above it.
     void web_call_show_bar(bool show) override;
     // 0 list tab, 1 home tab, 3 mine tab, 4 complaint, 5 link, 7 chat, 8 sign-in; any other
     // code the messages tab.

@@ -1,6 +1,8 @@
 #include "web/my_web_view_top_bar.h"
 
+#include "general/create_active_factory.h"
 #include "gfx/color.h"
+#include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 
@@ -19,6 +21,9 @@ std::shared_ptr<my_web_view_top_bar> my_web_view_top_bar::create(const gfx::Rect
         background->setUserInteractionEnabled(true);
     }
     if (auto label = bar->titleLabel()) label->setTextColor(gfx::Color::white(0.2f));
+    // This bar's back button is as wide as its close button.
+    if (const auto& back = bar->leftButton())
+        back->setFrame(create_active_factory::fit_sub_frame_to_bound({0, 0, 100, 88}));
     return bar;
 }
 

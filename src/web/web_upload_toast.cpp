@@ -11,6 +11,10 @@ std::shared_ptr<web_upload_toast> web_upload_toast::show(const std::shared_ptr<u
                                                          const std::string& text,
                                                          std::function<void()> done) {
     if (!view) return nullptr;
+    // A newer notice replaces one still fading, so that two never overlap.
+    auto children = view->subviews();
+    for (const auto& child : children)
+        if (std::dynamic_pointer_cast<web_upload_toast>(child)) child->removeFromSuperview();
     float w = ui::Screen::main().bounds().width();
     auto toast = fnd::make<web_upload_toast>();
     gfx::Size size{w * 300 / 640, w * 90 / 640};

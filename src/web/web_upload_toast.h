@@ -10,6 +10,7 @@ namespace zorvan {
 
 // The short notice an upload leaves over the screen: white text on half-transparent black,
 // 300 × 90 design units in the middle of the view, fading out over two seconds and then gone.
+// A new notice over the same view takes the place of one still fading.
 class web_upload_toast : public ui::Label {
   public:
     static constexpr double kFadeSeconds = 2.0;

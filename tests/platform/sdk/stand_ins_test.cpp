@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fnd/run_loop.h"
 #include "sdk/alipay_sdk.h"
 #include "sdk/qq_api_interface.h"
+#include "sdk/qq_sign_in.h"
 #include "sdk/share_clients.h"
 #include "sdk/stand_ins.h"
 #include "sdk/weibo_sdk.h"
@@ -28,6 +30,15 @@ struct QQListener : sdk::QQApiInterfaceDelegate {
 struct WXListener : sdk::WXApiDelegate {
     std::vector<sdk::WXResponse> heard;
     void onResp(const sdk::WXResponse& r) override { heard.push_back(r); }
+};
+
+struct QQSessionListener : sdk::TencentSessionDelegate {
+    std::vector<std::string> heard;
+    void tencentDidLogin() override { heard.push_back("signed in"); }
+    void tencentDidNotLogin(bool cancelled) override {
+        heard.push_back(cancelled ? "cancelled" : "not signed in");
+    }
+    void tencentDidNotNetWork() override { heard.push_back("no network"); }
 };
 
 class StandInsTest : public ::testing::Test {
@@ -247,6 +258,65 @@ TEST_F(StandInsTest, WeiboResultsAreReadFromTheReturningUrl) {
         EXPECT_EQ(result.accessToken, c.token);
         EXPECT_EQ(result.expirationDate, c.expiry);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandInsTest, QQSignInIsRecordedAndAnsweredOldestFirstOrAsScripted) {
+    using Kind = sdk::QQSignIn::Answer::Kind;
+    auto outcome = [](Kind kind) {
+        sdk::QQSignIn::Answer answer;
+        answer.kind = kind;
+        return answer;
+    };
+    auto listener = std::make_shared<QQSessionListener>();
+    auto make = [&] { return std::make_shared<sdk::TencentOAuth>("1104000000", listener); };
+
+    auto absent = make();
+    EXPECT_FALSE(absent->authorize({"get_user_info"})) << "QQ is not installed";
+    EXPECT_TRUE(sdk::QQSignIn::requests().empty());
+
+    sdk::QQApiInterface::setQQInstalled(true);
+    auto first = make(), second = make(), gone = make();
+    ASSERT_TRUE(gone->authorize({"add_share"}));
+    gone.reset();
+    ASSERT_TRUE(first->authorize({"get_user_info", "add_share"}));
+    ASSERT_TRUE(second->authorize({"get_user_info"}));
+    ASSERT_EQ(sdk::QQSignIn::requests().size(), 3u);
+    EXPECT_EQ(sdk::QQSignIn::requests()[1].appId, "1104000000");
+    EXPECT_EQ(sdk::QQSignIn::requests()[1].permissions,
+              (std::vector<std::string>{"get_user_info", "add_share"}));
+    EXPECT_EQ(sdk::QQSignIn::waiting(), 3);
+
+    // The gone object is passed over; the account is set before the delegate hears.
+    ASSERT_TRUE(sdk::QQSignIn::answer({.kind = Kind::SignedIn,
+                                       .openId = "9F3A",
+                                       .accessToken = "qq-token",
+                                       .expirationDate = 1900000000.0}));
+    EXPECT_EQ(first->openId, "9F3A");
+    EXPECT_EQ(first->accessToken, "qq-token");
+    EXPECT_EQ(first->expirationDate, std::optional<double>(1900000000.0));
+    ASSERT_TRUE(sdk::QQSignIn::answer(outcome(Kind::Cancelled)));
+    EXPECT_TRUE(second->openId.empty());
+    EXPECT_FALSE(sdk::QQSignIn::answer(outcome(Kind::NoNetwork))) << "nobody waits";
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"signed in", "cancelled"}));
+
+    // Scripted answers go to later sign-ins, in order, with a later event.
+    listener->heard.clear();
+    sdk::QQSignIn::scriptAnswer(outcome(Kind::NoNetwork));
+    sdk::QQSignIn::scriptAnswer(outcome(Kind::NotSignedIn));
+    auto third = make(), fourth = make();
+    third->authorize({});
+    fourth->authorize({});
+    EXPECT_TRUE(listener->heard.empty());
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return listener->heard.size() == 2; }, 5));
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"no network", "not signed in"}));
+    EXPECT_EQ(sdk::QQSignIn::waiting(), 0);
+
+    sdk::reset();
+    EXPECT_TRUE(sdk::QQSignIn::requests().empty());
 }
 
 }  // namespace

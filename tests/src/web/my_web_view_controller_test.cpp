@@ -2,16 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include "device/location_stand_in.h"
 #include "fnd/user_defaults.h"
+#include "general/GRTableViewHandler.h"
 #include "general/QVStatisticsObjectBase.h"
 #include "net/reachability.h"
+#include "sdk/qq_api_interface.h"
+#include "sdk/qq_sign_in.h"
+#include "sdk/stand_ins.h"
+#include "share/ShareClassQQSpace.h"
+#include "share/ShareCredential.h"
 #include "support/screens.h"
+#include "ui/application.h"
 #include "ui/label.h"
 #include "ui/render.h"
 #include "ui/screen.h"
 #include "web/my_web_view_top_bar.h"
+#include "web/web_call_phone_ctl.h"
+#include "web/web_call_upload_img_ctl.h"
 #include "web/web_command_table.h"
+#include "web/web_get_share_model_ctl.h"
+#include "web/web_get_show_big_image_ctl.h"
 #include "web/web_obj_temp.h"
+#include "web/web_upload_toast.h"
 #include "web_page_test.h"
 
 namespace zorvan::testing {
@@ -34,6 +47,8 @@ class WebScreenTest : public WebPageTest {
     }
     void TearDown() override {
         screen_.reset();
+        device::LocationStandIn::reset();
+        sdk::reset();
         net::Reachability::clearOverride();
         WebPageTest::TearDown();
     }
@@ -69,6 +84,23 @@ class WebScreenTest : public WebPageTest {
     void settle() {
         for (int i = 0; i < 20; ++i)
             fnd::RunLoop::main().runOnce(0.01);
+    }
+    // Calls a kept command from the page and waits until the screen holds it.
+    template <class Command>
+    std::shared_ptr<Command> callKept(const std::string& name, const nlohmann::json& data) {
+        std::weak_ptr<web_obj_temp> before =
+            screen_->pending().empty() ? nullptr : screen_->pending().back();
+        call(name, data);
+        std::shared_ptr<Command> made;
+        waitFor(
+            [&] {
+                if (screen_->pending().empty() || screen_->pending().back() == before.lock())
+                    return false;
+                made = std::dynamic_pointer_cast<Command>(screen_->pending().back());
+                return true;
+            },
+            5);
+        return made;
     }
 
     std::shared_ptr<RecordingNavigation> nav_;
@@ -126,14 +158,23 @@ TEST_F(WebScreenTest, EachCommandIsDispatchedByItsKindWithItsReplyOrNavigation) 
 TEST_F(WebScreenTest, TheBottomBarFollowsThePageAndRendersAtTheScreensScale) {
     open(serviceUrl("/web/event.html"));
     EXPECT_TRUE(screen_->bottom_bar()->isHidden());
+    const float fullHeight = screen_->web()->frame().height();
+    EXPECT_EQ(screen_->web()->frame().maxY(), screen_->view()->bounds().height());
     call("drosk.kitrel.function.showbottombar", {{"show", 1}});
     ASSERT_TRUE(waitFor([&] { return !screen_->bottom_bar()->isHidden(); }, 5));
+    EXPECT_EQ(screen_->web()->frame().maxY(), screen_->bottom_bar()->frame().y())
+        << "the page ends above the bar";
+    call("drosk.kitrel.function.showbottombar", {{"show", 1}});
+    settle();
+    EXPECT_EQ(screen_->web()->frame().maxY(), screen_->bottom_bar()->frame().y())
+        << "shown twice, shortened once";
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), static_cast<int>(320 * ui::Screen::main().scale()));
     EXPECT_TRUE(picture->writePNG(screenPath("web_page_bottom_bar.png")));
     call("drosk.kitrel.function.showbottombar", {{"show", "0"}});
     EXPECT_TRUE(waitFor([&] { return screen_->bottom_bar()->isHidden(); }, 5));
+    EXPECT_EQ(screen_->web()->frame().height(), fullHeight);
 }
 
 TEST_F(WebScreenTest, TheTopBarShowsThePageTitleAndItsBackWalksThePageHistoryFirst) {
@@ -235,6 +276,227 @@ TEST_F(WebScreenTest, ModuleStatisticsWaitForTheFirstAppearanceAndEndWithTheScre
     EXPECT_TRUE(fnd::dispatch::waitForBackgroundIdle(5)) << "the waiting worker ended";
     auto record = my_web_view_controller::last_module_record();
     EXPECT_TRUE(!record || record->pageId() != "999");
+}
+
+TEST_F(WebScreenTest, APositionIsAnsweredOnceWithTheFirstFixOrAsAFailure) {
+    open(serviceUrl("/web/bridge.html"));
+    device::LocationStandIn::setAuthorizationStatus(device::kAuthorizedWhenInUse);
+    enum class Then { TwoFixes, Failure, ServicesOff };
+    struct Case {
+        const char* name;
+        Then then;
+        nlohmann::json answer;
+    };
+    const nlohmann::json none = {{"code", "1000"}, {"long", "0"}, {"lat", "0"}};
+    std::vector<Case> cases = {
+        {"two fixes",
+         Then::TwoFixes,
+         {{"code", "0000"}, {"long", "120.155070"}, {"lat", "30.274084"}}},
+        {"failed fix", Then::Failure, none},
+        {"services off", Then::ServicesOff, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device::LocationStandIn::setServicesEnabled(c.then != Then::ServicesOff);
+        auto gps = callKept<web_obj_temp>("drosk.kitrel.function.getgps", nullptr);
+        ASSERT_TRUE(gps);
+        if (c.then == Then::TwoFixes) {
+            device::LocationStandIn::deliverLocation({30.274084, 120.15507});
+            device::LocationStandIn::deliverLocation({31.230416, 121.473701});
+        } else if (c.then == Then::Failure) {
+            device::LocationStandIn::failWithError(1);
+        }
+        ASSERT_TRUE(waitFor([&] { return !answers().empty(); }, 5));
+        settle();
+        EXPECT_EQ(answers(), nlohmann::json::array({c.answer})) << "answered once";
+    }
+}
+
+TEST_F(WebScreenTest, ThePictureBrowserOpensOnTheAskedPictureAndATapClosesIt) {
+    open(serviceUrl("/web/bridge.html"));
+    const nlohmann::json pictures = nlohmann::json::array({{{"url", serviceUrl("/p/1.jpg")}},
+                                                           {{"url", nullptr}},
+                                                           {{"url", "<null>"}},
+                                                           {{"title", "no address"}},
+                                                           {{"url", serviceUrl("/p/2.jpg")}},
+                                                           {{"url", serviceUrl("/p/3.jpg")}}});
+    struct Case {
+        const char* name;
+        nlohmann::json data;
+        int firstRow;  // -1: no browser
+    };
+    std::vector<Case> cases = {
+        {"index past the end wraps", {{"img_arr", pictures}, {"index", 4}}, 1},
+        {"negative index", {{"img_arr", pictures}, {"index", -1}}, 0},
+        {"index as text", {{"img_arr", pictures}, {"index", "2"}}, 2},
+        {"no addresses", {{"img_arr", {{{"url", nullptr}}}}, {"index", 0}}, -1},
+        {"no list", {{"index", 0}}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto command =
+            callKept<web_get_show_big_image_ctl>("drosk.kitrel.function.show_album_imgs", c.data);
+        ASSERT_TRUE(command);
+        auto browser = command->browser();
+        if (c.firstRow < 0) {
+            EXPECT_FALSE(browser);
+            continue;
+        }
+        ASSERT_TRUE(browser);
+        EXPECT_EQ(browser->superview(), screen_->view());
+        EXPECT_EQ(browser->imageArr(),
+                  (std::vector<std::string>{serviceUrl("/p/1.jpg"), serviceUrl("/p/2.jpg"),
+                                            serviceUrl("/p/3.jpg")}));
+        EXPECT_EQ(browser->data()->tableViewFirstShowRow(), c.firstRow);
+        EXPECT_EQ(browser->frame(), screen_->view()->bounds()) << "it covers the screen";
+        browser->tapToStopPreview();
+        EXPECT_FALSE(command->browser());
+        EXPECT_FALSE(browser->superview()) << "the tap closed it";
+    }
+}
+
+TEST_F(WebScreenTest, APhoneCallIsOfferedOnlyForADialableNumber) {
+    open(serviceUrl("/web/bridge.html"));
+    struct Case {
+        nlohmann::json number;
+        std::string offered;  // "": nothing
+    };
+    std::vector<Case> cases = {
+        {"138 0013 8000", "tel:13800138000"},
+        {"+86-571-8888*2#", "tel:+86-571-8888*2#"},
+        {4008123123, "tel:4008123123"},
+        {"10086;javascript:alert(1)", ""},
+        {"10086/../sms:1", ""},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.dump());
+        ui::Application::resetShared();
+        auto command =
+            callKept<web_call_phone_ctl>("drosk.kitrel.function.callphone", {{"number", c.number}});
+        ASSERT_TRUE(command);
+        if (!c.offered.empty())
+            EXPECT_TRUE(waitFor([&] { return !ui::Application::shared().openedURLs().empty(); }));
+        else
+            settle();
+        std::vector<std::string> want;
+        if (!c.offered.empty()) want.push_back(c.offered);
+        EXPECT_EQ(ui::Application::shared().openedURLs(), want);
+        if (command->phoneCallWebView()) {
+            EXPECT_FALSE(command->phoneCallWebView()->superview()) << "never on screen";
+        }
+    }
+    EXPECT_TRUE(answers().empty()) << "the page gets no answer";
+}
+
+TEST_F(WebScreenTest, BindingAQQAccountStartsAQQSignInAndAnswersItsOutcome) {
+    open(serviceUrl("/web/bridge.html"));
+    using Kind = sdk::QQSignIn::Answer::Kind;
+    auto outcome = [](Kind kind) {
+        sdk::QQSignIn::Answer answer;
+        answer.kind = kind;
+        return answer;
+    };
+    struct Case {
+        const char* name;
+        std::string platform;
+        bool installed;
+        std::optional<sdk::QQSignIn::Answer> answer;  // none: no sign-in may start
+        bool scripted;
+        nlohmann::json reply;  // null: none
+    };
+    const sdk::QQSignIn::Answer account{.kind = Kind::SignedIn,
+                                        .openId = "9F3A51C0",
+                                        .accessToken = "qq-token-1",
+                                        .expirationDate = 1900000000.0};
+    const nlohmann::json failed = {{"code", "1000"}, {"message", "error"}};
+    std::vector<Case> cases = {
+        {"signed in",
+         "qzone",
+         true,
+         account,
+         false,
+         {{"code", "0000"}, {"message", ""}, {"uid", "9F3A51C0"}, {"token", "qq-token-1"}}},
+        {"cancelled", "qzone", true, outcome(Kind::Cancelled), false, failed},
+        {"no network, scripted", "qzone", true, outcome(Kind::NoNetwork), true, failed},
+        {"QQ not installed", "qzone", false, std::nullopt, false, nullptr},
+        {"plain qq", "qq", true, std::nullopt, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdk::reset();
+        ShareCredential::remove(ShareClassQQSpace::kArchiveName);
+        sdk::QQApiInterface::setQQInstalled(c.installed);
+        if (c.answer && c.scripted) sdk::QQSignIn::scriptAnswer(*c.answer);
+        ASSERT_TRUE(callKept<web_obj_temp>("drosk.kitrel.function.bind_account",
+                                           {{"platform", c.platform}}));
+        if (!c.answer) {
+            settle();
+            EXPECT_TRUE(sdk::QQSignIn::requests().empty());
+            EXPECT_TRUE(answers().empty());
+            continue;
+        }
+        ASSERT_EQ(sdk::QQSignIn::requests().size(), 1u);
+        EXPECT_EQ(sdk::QQSignIn::requests()[0].permissions, ShareClassQQSpace::kPermissions());
+        if (!c.scripted) {
+            EXPECT_TRUE(answers().empty()) << "nothing before QQ answers";
+            ASSERT_TRUE(sdk::QQSignIn::answer(*c.answer));
+        }
+        ASSERT_TRUE(waitFor([&] { return !answers().empty(); }, 5));
+        EXPECT_EQ(answers(), nlohmann::json::array({c.reply}));
+        EXPECT_EQ(ShareCredential::load(ShareClassQQSpace::kArchiveName)->uid,
+                  c.answer->kind == Kind::SignedIn ? c.answer->openId : "");
+    }
+}
+
+// The notices and panels page commands lay over the page, drawn over a real page at the screen's
+// scale.
+TEST_F(WebScreenTest, AnUploadNoticeAndTheSharePanelLieOverThePage) {
+    stub_->server().route("POST", "/upload/pic.php", [](const RecordedRequest&) {
+        return Reply::json(R"({"code":"0","url":"https://img.zorvan.example/p1.jpg"})");
+    });
+    signIn("30001", "tok");
+    open(serviceUrl("/web/event.html"), true);
+    auto owner = std::static_pointer_cast<ui::ViewController>(screen_);
+    auto upload = [&](const nlohmann::json& data) {
+        auto command = fnd::make<web_call_upload_img_ctl>();
+        command->init_with_info_with_msg_with_root_view(data, "drosk.kitrel.function.uploadpic",
+                                                        owner);
+        command->setWeb_temp_delegate(std::static_pointer_cast<web_obj_temp_delegate>(screen_));
+        command->uploadImageWithImageArray(
+            {gfx::Image::filled(64, 48, gfx::Color::rgb255(90, 140, 200))});
+        return command;
+    };
+    auto toasts = [&] {
+        std::vector<std::shared_ptr<web_upload_toast>> found;
+        for (const auto& child : screen_->view()->subviews())
+            if (auto toast = std::dynamic_pointer_cast<web_upload_toast>(child))
+                found.push_back(toast);
+        return found;
+    };
+    auto failed = upload(nlohmann::json::object());
+    ASSERT_TRUE(waitFor([&] { return toasts().size() == 1; }));
+    auto done = upload({{"url", serviceUrl("/upload/pic.php")}});
+    ASSERT_TRUE(
+        waitFor([&] { return !toasts().empty() && toasts().back()->text() == "上传成功"; }));
+    EXPECT_EQ(toasts().size(), 1u) << "the newer notice took the older one's place";
+    auto picture = ui::render(*window_);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), static_cast<int>(320 * ui::Screen::main().scale()));
+    EXPECT_TRUE(picture->writePNG(screenPath("web_upload_toast.png")));
+
+    auto share = fnd::make<web_get_share_model_ctl>();
+    share->init_with_info_with_msg_with_root_view({{"title", "杭州西湖 · 春日人像外拍"},
+                                                   {"content", "周六一起去拍照吧"},
+                                                   {"url", serviceUrl("/web/event.html")},
+                                                   {"userid", "20001"}},
+                                                  "drosk.kitrel.function.sharecard", owner);
+    share->setWeb_temp_delegate(std::static_pointer_cast<web_obj_temp_delegate>(screen_));
+    share->execute();
+    picture = ui::render(*window_);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->writePNG(screenPath("web_share_panel.png")));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "ui/render.h"
 #include "ui/view_controller.h"
 #include "web/js_web_view.h"
+#include "web/web_call_camera.h"
 #include "web/web_call_upload_img_ctl.h"
+#include "web/web_command_table.h"
 #include "web/web_get_debug_mode.h"
 #include "web/web_get_login.h"
 #include "web/web_get_qrcode.h"
@@ -218,9 +220,6 @@ TEST_F(WebCommandTest, UploadsTakeTheirRoadAndAnswerWithTheStoredAddresses) {
         EXPECT_FALSE(command->progress_view());
     }
     EXPECT_EQ(foreign_->requestCount(), 0u);
-    auto picture = ui::render(*window_);
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(picture->writePNG(screenPath("web_upload_toast.png")));
 }
 
 TEST_F(WebCommandTest, ACardShareReportsAndTellsThePageOnlyByAPlainFunctionName) {
@@ -277,9 +276,6 @@ TEST_F(WebCommandTest, TheSharePanelOpensOverTheScreenAndTheQrScannerAnswers) {
     std::size_t before = owner_->view()->subviews().size();
     share->execute();
     EXPECT_GT(owner_->view()->subviews().size(), before) << "the panel lies over the screen";
-    auto picture = ui::render(*window_);
-    ASSERT_TRUE(picture);
-    EXPECT_TRUE(picture->writePNG(screenPath("web_share_panel.png")));
 
     // Signed out, the report tile asks for sign-in.
     share->switch_complain();
@@ -302,6 +298,79 @@ TEST_F(WebCommandTest, TheSharePanelOpensOverTheScreenAndTheQrScannerAnswers) {
     EXPECT_EQ(
         owner_->scripts,
         std::vector<std::string>{"_AppCallJSFunc('web_nav_page',{url:'mine/checkins',type:''});"});
+}
+
+TEST_F(WebCommandTest, TheCameraRoadTakesTheRightCameraAndCropsOnlyHeadAndCoverPictures) {
+    stub_->server().route("POST", "/upload/pic.php", [](const RecordedRequest&) {
+        return Reply::json(R"({"code":"0","url":"https://img.zorvan.example/cam.jpg"})");
+    });
+    signIn("30001", "tok");
+    struct Case {
+        const char* operation;
+        int device;  // 1 front, 0 rear
+        int crop;    // shape, -1: uploaded at once
+        bool cancel;
+    };
+    std::vector<Case> cases = {
+        {"modify_headicon", 1, 0, false},
+        {"modify_cardcover", 0, 1, false},
+        {"other", 0, -1, false},
+        {"modify_headicon", 1, 0, true},
+    };
+    const nlohmann::json uploaded = {{"imgs", {{{"url", "https://img.zorvan.example/cam.jpg"}}}},
+                                     {"message", "上传成功"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + (c.cancel ? " cancelled" : ""));
+        owner_->replies.clear();
+        auto command = make<web_call_upload_img_ctl>({{"operation", c.operation},
+                                                      {"src_opts", "camera"},
+                                                      {"url", serviceUrl("/upload/pic.php")}},
+                                                     "drosk.kitrel.function.uploadpic");
+        command->execute();
+        auto camera =
+            std::dynamic_pointer_cast<GRCameraController>(owner_->presentedViewController());
+        ASSERT_TRUE(camera) << "the camera is presented over the screen";
+        EXPECT_EQ(camera->cameraSetData()->cameraDeviceType, c.device);
+        if (c.cancel) {
+            command->cameraControllerDidCancel(*camera);
+            EXPECT_TRUE(waitFor([&] { return !owner_->presentedViewController(); }, 5));
+            EXPECT_TRUE(owner_->replies.empty()) << "a cancelled camera sends nothing";
+            continue;
+        }
+        command->cameraController_didFinishWithImage(*camera, photo(1));
+        if (c.crop >= 0) {
+            ASSERT_TRUE(command->crop());
+            EXPECT_EQ(command->crop()->chooseShape(), c.crop);
+            drain();
+            EXPECT_TRUE(owner_->replies.empty()) << "nothing is sent before the crop";
+            command->cropController_didFinishWithImage(*command->crop(), photo(2));
+            EXPECT_FALSE(command->crop());
+        } else {
+            EXPECT_FALSE(command->crop());
+        }
+        ASSERT_TRUE(waitFor([&] { return !owner_->replies.empty(); }));
+        EXPECT_EQ(owner_->replies[0].second, uploaded);
+        EXPECT_TRUE(waitFor([&] { return !owner_->presentedViewController(); }, 5))
+            << "the camera went";
+    }
+}
+
+TEST_F(WebCommandTest, TheBareCameraCommandIsMadeByNameAndDoesNothing) {
+    auto made = web_command_table::make("web_call_camera");
+    auto camera = std::dynamic_pointer_cast<web_call_camera>(made);
+    ASSERT_TRUE(camera);
+    camera->init_with_info_with_msg_with_root_view({{"src_opts", "camera"}},
+                                                   "drosk.kitrel.function.camera", owner_);
+    camera->setWeb_temp_delegate(owner_);
+    std::size_t views = owner_->view()->subviews().size();
+    camera->execute();
+    drain();
+    EXPECT_FALSE(owner_->presentedViewController());
+    EXPECT_EQ(owner_->view()->subviews().size(), views);
+    EXPECT_TRUE(owner_->replies.empty());
+    EXPECT_TRUE(owner_->codes.empty());
+    for (const auto& [name, cls] : web_command_table::class_table())
+        EXPECT_NE(cls, "web_call_camera") << name << ": no page reaches it";
 }
 
 }  // namespace

@@ -82,7 +82,10 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     service->addAccounts();
     service->addPictures();
     service->addStoreEndpoints();
-    add_demo_web_pages(*service->stub_, options.data);
+    add_demo_web_pages(*service->stub_, options.data,
+                       [accounts = service->accounts_.get()](const std::string& token) {
+                           return accounts->ownerOf(token);
+                       });
     if (!service->addChat(error)) return nullptr;
     return service;
 }

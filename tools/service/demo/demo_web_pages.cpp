@@ -50,11 +50,14 @@ std::string titleFor(const std::string& path) {
 
 }  // namespace
 
-void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder) {
+void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder,
+                        std::function<std::string(const std::string&)> tokenOwner) {
     const std::string web = fnd::file::join(dataFolder, "web");
     auto& server = stub.server();
-    for (const auto& [file, type] : std::map<std::string, std::string>{
-             {"js/drosk_tamberlo.js", "text/javascript"}, {"css/pages.css", "text/css"}})
+    for (const auto& [file, type] :
+         std::map<std::string, std::string>{{"js/drosk_tamberlo.js", "text/javascript"},
+                                            {"js/pages.js", "text/javascript"},
+                                            {"css/pages.css", "text/css"}})
         server.route("GET", "/web-host/static/" + file,
                      typed(fnd::file::read(fnd::file::join(web, file)).value_or(""), type));
 
@@ -90,13 +93,23 @@ void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolde
         server.route("GET", path, typed(page, "text/html"));
     }
 
-    // An event's sign-up: the page posts the event and the signed-in user with the token.
-    server.route("POST", "/web-host/signup", [&stub](const RecordedRequest& request) {
-        auto body = nlohmann::json::parse(request.body, nullptr, false);
-        if (!body.is_object() || body.value("token", "") != stub.token())
-            return Reply::json(R"({"code":"1000","msg":"请先登录"})");
-        return Reply::json(R"({"code":"0000"})");
-    });
+    // An event's sign-up: the page posts the event and the signed-in user with the token, which
+    // must be that user's.
+    server.route("POST", "/web-host/signup",
+                 [owner = std::move(tokenOwner)](const RecordedRequest& request) {
+                     auto body = nlohmann::json::parse(request.body, nullptr, false);
+                     auto text = [&](const char* key) {
+                         return body.is_object() && body.contains(key) && body[key].is_string()
+                                    ? body[key].get<std::string>()
+                                    : std::string();
+                     };
+                     std::string user = text("user_id");
+                     if (user.empty() || !owner || owner(text("token")) != user)
+                         return Reply::json(R"({"code":"1000","msg":"请先登录"})");
+                     if (text("event_id").empty())
+                         return Reply::json(R"({"code":"1001","msg":"没有这个活动"})");
+                     return Reply::json(R"({"code":"0000"})");
+                 });
     // A page's picture upload keeps nothing and answers a demo picture for each one sent.
     server.route("POST", "/web-host/upload", [base = server.baseUrl()](const RecordedRequest& r) {
         if (!r.part("opus")) return Reply::json(R"({"code":"1"})");

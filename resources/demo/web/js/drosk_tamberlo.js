@@ -11,17 +11,21 @@
     var counter = 0;
     var received = [];
 
+    // One hidden frame carries every signal: a new frame each time would lay the page out anew.
+    var frame = null;
     function signal() {
-        var frame = document.createElement('iframe');
-        frame.style.display = 'none';
+        if (!frame || !frame.parentNode) {
+            frame = document.createElement('iframe');
+            frame.style.display = 'none';
+            (document.body || document.documentElement).appendChild(frame);
+        }
         frame.src = 'tmbrscheme://__TMBR_QUEUE_MESSAGE__';
-        (document.body || document.documentElement).appendChild(frame);
-        setTimeout(function () { frame.parentNode && frame.parentNode.removeChild(frame); }, 0);
     }
 
+    // Messages queued in one go share one signal: the application fetches them all at once.
     function send(message) {
         queue.push(message);
-        signal();
+        if (queue.length === 1) signal();
     }
 
     window.DroskTamberlo = {

@@ -252,6 +252,14 @@ class DemoWindowTest : public AppTest {
         }
     }
 
+    // Requests the service's server received for the path (the pages and what they fetch).
+    std::vector<testing::RecordedRequest> requestsFor(const std::string& path) const {
+        std::vector<testing::RecordedRequest> found;
+        for (auto& request : service_->stub().server().requests())
+            if (request.path == path) found.push_back(std::move(request));
+        return found;
+    }
+
     TempDir work_;
     nlohmann::json bundleSettings_;
     std::unique_ptr<demo::DemoService> service_;
@@ -458,6 +466,196 @@ TEST_F(DemoWindowTest, TypingReachesTheSearchFieldAndTheWheelScrollsItsHistory) 
         },
         kPatienceSeconds))
         << "the typed text was not searched for";
+    EXPECT_TRUE(stopAndReadScreenshot());
+    expectEveryCallAnsweredFromDemoData();
+}
+
+// The service's pages in the program. A home tile opens its page under the web screen's bar; a
+// person on it opens their card, whose share button opens the share panel; signed in, an
+// outdoor event's sign-up reaches the service; and each web screen is left with its back
+// button and with Escape.
+TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
+    const auto tile = tileColour(0);
+    auto showsHome = [&](const gfx::Image& shot) {
+        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), tile.r, tile.g, tile.b);
+    };
+    // The web screen's bar: its grey band and the dark back chevron at its left.
+    auto showsWebBar = [](const gfx::Image& shot) {
+        return near(shot.pixel(320, 44), 250, 250, 250, 3) &&
+               near(shot.pixel(30, 84), 51, 51, 51, 60);
+    };
+    // A demo page's header title, in its red, under the bar.
+    auto showsPageTitle = [](const gfx::Image& shot) {
+        int red = 0;
+        for (int y = 136; y < 220; y += 2)
+            for (int x = 20; x < 300; x += 2)
+                if (near(shot.pixel(x, y), 192, 57, 43, 40)) ++red;
+        return red > 20;
+    };
+    auto dump = [&](const char* name) {
+        if (lastCapture_)
+            lastCapture_->writePNG(screenPath(std::string("zorvan-demo-web-") + name + ".png"));
+    };
+    auto openTilePage = [&] {
+        const auto pages = requestsFor("/web-host/people.json").size();
+        EXPECT_EQ(clickAt(kTileSpots[0].x, kTileSpots[0].y), 0);
+        // A first click during the slide back home may be lost; one more does no harm then.
+        gfx::ImagePtr now;
+        if (!eventually([&] { return (now = capture()) && showsWebBar(*now); }, 20)) {
+            EXPECT_EQ(clickAt(kTileSpots[0].x, kTileSpots[0].y), 0);
+        }
+        auto shot = settledCapture([&](const gfx::Image& shot) {
+            return showsWebBar(shot) && showsPageTitle(shot) &&
+                   requestsFor("/web-host/people.json").size() > pages;
+        });
+        if (!shot) dump("tile-unsettled");
+        return shot;
+    };
+    auto backHome = [&](const char* how) {
+        gfx::ImagePtr shot;
+        bool back = eventually([&] { return (shot = capture()) && showsHome(*shot); });
+        if (!back && shot)
+            shot->writePNG(screenPath(std::string("zorvan-demo-web-left-") + how + ".png"));
+        return back;
+    };
+
+    startAtHome();
+    if (HasFatalFailure()) return;
+
+    // A tile's page, with its people from the service.
+    auto page = openTilePage();
+    ASSERT_TRUE(page) << "the tile's page never showed";
+    page->writePNG(screenPath("zorvan-demo-window-web-page.png"));
+    EXPECT_EQ(requestsFor("/web-host/rank").size(), 1u);
+
+    // A person on it: their card.
+    const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
+    ASSERT_EQ(clickAt(200, 368), 0);
+    auto card = settledCapture([&](const gfx::Image& shot) {
+        return service_->stub().count("/mobile_app/event/get_detail_info.php") > cards &&
+               countMismatches(shot, *page) > 100000;
+    });
+    if (!card) dump("card-unsettled");
+    ASSERT_TRUE(card) << "no card opened from the page";
+
+    // The card's share button: the share panel.
+    ASSERT_EQ(clickAt(590, 84), 0);
+    auto panel = settledCapture(
+        [&](const gfx::Image& shot) { return countMismatches(shot, *card) > 20000; });
+    if (!panel) dump("share-unsettled");
+    ASSERT_TRUE(panel) << "no share panel";
+    panel->writePNG(screenPath("zorvan-demo-window-share-panel.png"));
+
+    // Escape leaves the card (and its panel) for the page, whose back button leaves for home.
+    ASSERT_EQ(xdotool({"key", "--window", window_, "Escape"}), 0);
+    ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
+        return showsWebBar(shot) && showsPageTitle(shot);
+    })) << "Escape did not come back to the page";
+    ASSERT_EQ(clickAt(50, 84), 0);
+    EXPECT_TRUE(backHome("back-button"));
+    // Opened again, Escape leaves it.
+    ASSERT_TRUE(openTilePage());
+    ASSERT_EQ(xdotool({"key", "--window", window_, "Escape"}), 0);
+    EXPECT_TRUE(backHome("escape"));
+
+    // Signed in with the run's code on the Mine tab's sign-in page.
+    auto signInPage = [&](const gfx::Image& shot) {
+        return near(shot.pixel(320, 900), 234, 234, 234, 0) &&
+               near(shot.pixel(320, 520), 234, 234, 234, 0);
+    };
+    // A click that lands while the screen before is still sliding away is not taken: it is
+    // given again, a few times, until the screen it opens shows.
+    auto clickUntil = [&](int x, int y, const std::function<bool(const gfx::Image&)>& shown) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (clickAt(x, y) != 0) return false;
+            gfx::ImagePtr shot;
+            if (eventually([&] { return (shot = capture()) && shown(*shot); }, 30)) return true;
+        }
+        return false;
+    };
+    if (!clickUntil(560, 1090, signInPage)) dump("sign-in-unsettled");
+    ASSERT_TRUE(settledCapture(signInPage)) << "the sign-in page never opened";
+    ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
+    ASSERT_EQ(clickAt(320, 213), 0);
+    ASSERT_EQ(xdotool({"type", "--delay", "1", "13800138000"}), 0);
+    ASSERT_EQ(clickAt(320, 303), 0);
+    ASSERT_EQ(xdotool({"type", "--delay", "1", service_->signInCode()}), 0);
+    ASSERT_EQ(clickAt(320, 413), 0);
+    ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) { return !signInPage(shot); }))
+        << "still on the sign-in page";
+
+    // An outdoor event of the list tab opens its page, which has no bar of the application's
+    // and brings its own back button.
+    const auto eventsAsked = service_->stub().count("/mobile_app/event/get_waipai_list.php");
+    ASSERT_EQ(clickAt(80, 1090), 0);
+    auto events = settledCapture([&](const gfx::Image&) {
+        return service_->stub().count("/mobile_app/event/get_waipai_list.php") > eventsAsked;
+    });
+    ASSERT_TRUE(events) << "the events list never showed";
+    events->writePNG(screenPath("zorvan-demo-window-events.png"));
+    auto eventPages = [&] {
+        std::size_t n = 0;
+        for (const auto& request : service_->stub().server().requests())
+            if (request.path.rfind("/web-host/e/", 0) == 0) ++n;
+        return n;
+    };
+    // The event page's title, in its red, beside its own back button.
+    auto showsEventPage = [](const gfx::Image& shot) {
+        int red = 0;
+        for (int y = 50; y < 140; y += 2)
+            for (int x = 100; x < 400; x += 2)
+                if (near(shot.pixel(x, y), 192, 57, 43, 40)) ++red;
+        return red > 20;
+    };
+    auto openEvent = [&] {
+        const auto before = eventPages();
+        EXPECT_EQ(clickAt(320, 300), 0);
+        auto shot = settledCapture(
+            [&](const gfx::Image& shot) { return eventPages() > before && showsEventPage(shot); });
+        if (!shot) dump("event-unsettled");
+        return shot;
+    };
+    auto backToEvents = [&](const char* how) {
+        auto shot = settledCapture([&](const gfx::Image& shot) {
+            return countMismatches(shot, *events) < long(kShotWidth) * kShotHeight / 20;
+        });
+        if (!shot) dump((std::string("events-") + how).c_str());
+        return shot != nullptr;
+    };
+    auto event = openEvent();
+    ASSERT_TRUE(event) << "no event page";
+    event->writePNG(screenPath("zorvan-demo-window-event.png"));
+
+    // Its sign-up button (the page's red), confirmed in the window's alert.
+    const int buttonX = 116, buttonY = 524;
+    ASSERT_TRUE(near(event->pixel(buttonX, buttonY), 230, 86, 106, 6)) << "no sign-up button";
+    ASSERT_EQ(clickAt(buttonX, buttonY), 0);
+    // The page beneath dimmed by the alert (its grey 246 under 40 % black), its box in the middle.
+    auto confirm = settledCapture([&](const gfx::Image& shot) {
+        return near(shot.pixel(320, 900), 148, 148, 148, 8) &&
+               near(shot.pixel(320, 1000), 148, 148, 148, 8) &&
+               near(shot.pixel(100, 640), 248, 248, 248, 4);
+    });
+    if (!confirm) dump("confirm-unsettled");
+    ASSERT_TRUE(confirm) << "no confirm in the window";
+    confirm->writePNG(screenPath("zorvan-demo-window-event-confirm.png"));
+    ASSERT_EQ(clickAt(185, 640), 0);
+    ASSERT_TRUE(
+        eventually([&] { return !requestsFor("/web-host/signup").empty(); }, kPatienceSeconds))
+        << "the sign-up never reached the service";
+    auto signUps = requestsFor("/web-host/signup");
+    ASSERT_EQ(signUps.size(), 1u);
+    auto body = fnd::json::parse(signUps[0].body).value_or(nullptr);
+    EXPECT_EQ(fnd::json::text(body, "event_id"), "600");
+    EXPECT_FALSE(fnd::json::text(body, "user_id").empty());
+    EXPECT_NE(fnd::json::text(body, "user_id"), "0") << "signed in";
+
+    // The page's own back button leaves it; opened again, so does Escape.
+    ASSERT_EQ(clickAt(48, 96), 0);
+    EXPECT_TRUE(backToEvents("back-button"));
+    ASSERT_TRUE(openEvent());
+    ASSERT_EQ(xdotool({"key", "--window", window_, "Escape"}), 0);
+    EXPECT_TRUE(backToEvents("escape"));
     EXPECT_TRUE(stopAndReadScreenshot());
     expectEveryCallAnsweredFromDemoData();
 }
