@@ -84,6 +84,9 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     service->addStoreEndpoints();
     add_demo_web_pages(*service->stub_, options.data);
     if (!service->addChat(error)) return nullptr;
+    Json settings = fnd::Bundle::main().settings();
+    settings["location"]["fix"] = kLocationFix;
+    fnd::Bundle::main().overrideSettings(settings);
     return service;
 }
 
@@ -103,6 +106,7 @@ int DemoService::port() const {
 Json DemoService::settingsOverride() const {
     Json settings = stub_->settingsOverride();
     if (!brokerSettings_.is_null()) settings["chat_broker"] = brokerSettings_;
+    settings["location"]["fix"] = kLocationFix;
     return settings;
 }
 
