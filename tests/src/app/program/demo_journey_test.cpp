@@ -55,7 +55,7 @@ struct Program {
 
 class DemoJourneyTest : public AppTest {
   protected:
-    static constexpr double kPatienceSeconds = 120;
+    static constexpr double kPatienceSeconds = 40;
 
     static void SetUpTestSuite() { SuiteXvfb::start(); }
     static void TearDownTestSuite() { SuiteXvfb::stop(); }
@@ -104,10 +104,7 @@ class DemoJourneyTest : public AppTest {
         ASSERT_TRUE(p.child->started());
         ASSERT_TRUE(eventually([&] { return !(p.window = windowOf(p)).empty(); }, kPatienceSeconds))
             << "no window";
-        ASSERT_TRUE(settled(p, [](const gfx::Image& shot) {
-            // The first tile of the home screen, in its demo colour, under the carousel.
-            return !at(shot, 25, 453, kWhite, 10) && at(shot, 320, 600, kWhite, 255);
-        })) << "the home screen never showed";
+        ASSERT_TRUE(shows(p, homePage, "home")) << "the home screen never showed";
     }
     void stop(Program& p) {
         p.child->signal(SIGTERM);
@@ -117,12 +114,14 @@ class DemoJourneyTest : public AppTest {
 
     std::string windowOf(const Program& p) const {
         return firstLineOf("DISPLAY=" + SuiteXvfb::display() +
-                           " xdotool search --onlyvisible --pid " + std::to_string(p.child->pid()) +
-                           " --name '^Zorvan$' 2>/dev/null");
+                           " xdotool search --all --onlyvisible --pid " +
+                           std::to_string(p.child->pid()) + " --name '^Zorvan$' 2>/dev/null");
     }
     gfx::ImagePtr capture(Program& p) {
         p.window = windowOf(p);
         if (p.window.empty()) return nullptr;
+        // Two programs' windows overlap on the display: the one looked at goes on top.
+        if (programs_.size() > 1 && xdotool({"windowraise", p.window}) != 0) return nullptr;
         const std::string file = work_.file("capture.png");
         if (runProgram(
                 {"import", "-display", SuiteXvfb::display(), "-window", p.window, "PNG24:" + file},
@@ -145,11 +144,28 @@ class DemoJourneyTest : public AppTest {
         if (!ok && now) now->writePNG(screenPath("zorvan-demo-journey-" + name + ".png"));
         return ok ? now : nullptr;
     }
+    // A capture of which the condition holds, settled or not (the home carousel moves on by
+    // itself).
+    bool shows(Program& p, const std::function<bool(const gfx::Image&)>& condition,
+               const std::string& name) {
+        gfx::ImagePtr now;
+        bool ok =
+            eventually([&] { return (now = capture(p)) && condition(*now); }, kPatienceSeconds);
+        if (!ok && now) now->writePNG(screenPath("zorvan-demo-journey-" + name + ".png"));
+        return ok;
+    }
+    // The home tab: its first tile in the demo's blue, under the carousel.
+    static bool homePage(const gfx::Image& shot) {
+        return at(shot, 25, 453, {59, 140, 230}, 30) && at(shot, 320, 1060, kWhite, 30);
+    }
     int xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), {"env", "DISPLAY=" + SuiteXvfb::display(), "xdotool"});
         return runProgram(args);
     }
     void click(Program& p, int x, int y) {
+        if (programs_.size() > 1) {
+            ASSERT_EQ(xdotool({"windowraise", p.window}), 0);
+        }
         ASSERT_EQ(xdotool({"mousemove", "--window", p.window, std::to_string(x), std::to_string(y),
                            "click", "1"}),
                   0);
@@ -180,7 +196,8 @@ class DemoJourneyTest : public AppTest {
             service_->stub().server().baseUrl() + "/account-host/app/reg.php", *envelope,
             request_envelope::Posting::Multipart, 10);
         auto answer = fnd::json::parse(r.body).value_or(Json());
-        return fnd::json::text(fnd::json::member(answer, "data"), "user_id");
+        if (fnd::json::text(fnd::json::member(answer, "data"), "code") != "1") return "";
+        return storeText("select user_id from accounts where phone = ?", {phone});
     }
     // The Mine tab of a signed-in user: its header's grey band and the wallet's pink button.
     static bool minePage(const gfx::Image& shot) {
@@ -189,7 +206,7 @@ class DemoJourneyTest : public AppTest {
     static bool signInPage(const gfx::Image& shot) {
         return at(shot, 320, 900, kPageGrey, 0) && at(shot, 100, 413, kButtonGrey, 0);
     }
-    // Signs in on the Mine tab's sign-in page; waits for the Mine tab.
+    // Signs in on the Mine tab's sign-in page; waits for the home tab it goes back to.
     void signIn(Program& p, const std::string& phone, const std::string& password) {
         click(p, 560, 1090);
         ASSERT_TRUE(settled(p, signInPage, "sign-in")) << "no sign-in page";
@@ -198,8 +215,53 @@ class DemoJourneyTest : public AppTest {
         const auto before = service_->stub().count("/app/login.php");
         click(p, 320, 413);
         ASSERT_TRUE(called("/app/login.php", before + 1));
-        ASSERT_TRUE(settled(p, minePage, "signed-in")) << "not signed in";
+        ASSERT_TRUE(shows(p, homePage, "signed-in")) << "not signed in";
     }
+    // From the home tab: the search page, the keyword typed and searched for; waits for the
+    // result list.
+    void search(Program& p, const std::string& keyword) {
+        click(p, 240, 1090);
+        click(p, 510, 84);
+        ASSERT_TRUE(settled(
+            p, [](const gfx::Image& s) { return at(s, 320, 1000, kPageGrey, 0); }, "search"));
+        const auto before = service_->stub().count("/mobile_app/event/search.php");
+        typeAt(p, 300, 84, keyword);
+        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(called("/mobile_app/event/search.php", before + 1));
+        ASSERT_TRUE(settled(
+            p,
+            [](const gfx::Image& s) {
+                return at(s, 320, 480, kWhite) && at(s, 320, 700, kPageGrey);
+            },
+            "results"))
+            << "no single result";
+    }
+    // Taps the first result; waits for the card and says whose it is.
+    std::string openFirstResult(Program& p) {
+        const auto before = service_->stub().count("/mobile_app/event/get_detail_info.php");
+        click(p, 400, 300);
+        if (!called("/mobile_app/event/get_detail_info.php", before + 1)) return "";
+        // A card is white where the result list ends; a new person's card keeps moving (its
+        // empty picture row), so it is not awaited settled.
+        if (!shows(
+                p, [](const gfx::Image& s) { return at(s, 600, 700, kWhite); }, "card"))
+            return "";
+        return service_->stub().calls("/mobile_app/event/get_detail_info.php").back().text("v_id");
+    }
+    // From a card, by its chat button: the chat screen, a text typed and sent.
+    void chatFromCard(Program& p, int x, int y, const std::string& text) {
+        click(p, x, y);
+        ASSERT_TRUE(settled(
+            p, [](const gfx::Image& s) { return at(s, 320, 600, kChatGrey); }, "chat"));
+        sendText(p, text);
+    }
+    void sendText(Program& p, const std::string& text) {
+        const auto before = service_->stub().count("/sendserver.cgi");
+        typeAt(p, 270, 1092, text);
+        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(called("/sendserver.cgi", before + 1));
+    }
+
     std::string storeText(const char* sql, std::initializer_list<demo::StoreValue> values) {
         auto lock = service_->store().db().lock();
         demo::StoreQuery q(service_->store().db(), sql, values);
@@ -341,6 +403,104 @@ TEST_F(DemoJourneyTest, ANewNumberRegistersEditsItsCardAndStaysSignedInWithTheEd
         a, [&](const gfx::Image& s) { return countMismatches(s, *ownCard) == 0; },
         "own-card-again");
     EXPECT_TRUE(ownCardAgain) << "the own card changed across the restart";
+}
+
+TEST_F(DemoJourneyTest, ASearchOpensThePersonTappedWhoIsFollowedAndAnswersAChat) {
+    const std::string phone = "13900005555";
+    const std::string userId = registerElsewhere(phone, "pass-5555");
+    ASSERT_FALSE(userId.empty());
+    Program& a = newProgram("a");
+    start(a);
+    if (HasFatalFailure()) return;
+    signIn(a, phone, "pass-5555");
+    if (HasFatalFailure()) return;
+
+    // The one person the keyword names in the store is the card that opens.
+    const std::string wanted =
+        storeText("select user_id from people where nickname like '%Mia%'", {});
+    ASSERT_EQ(storeCount("select count(*) from people where nickname like '%Mia%'", {}), 1);
+    search(a, "Mia");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(openFirstResult(a), wanted);
+
+    // Followed: the store keeps it for this user, and the button changes.
+    ASSERT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 262, 700, kTitlePink); }, "mia"))
+        << "no follow button";
+    click(a, 310, 708);
+    EXPECT_TRUE(eventually(
+        [&] {
+            return storeCount("select count(*) from follows where follower = ? and followed = ?",
+                              {userId, wanted}) == 1;
+        },
+        kPatienceSeconds));
+    EXPECT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 262, 700, kWhite); }, "followed"));
+
+    // The chat: the text sent shows in its pink bubble, the demo person's answer beneath it.
+    chatFromCard(a, 320, 1085, "hello");
+    if (HasFatalFailure()) return;
+    auto answered = settled(
+        a,
+        [](const gfx::Image& s) { return at(s, 405, 270, kSentPink) && at(s, 300, 430, kWhite); },
+        "answered");
+    ASSERT_TRUE(answered) << "no answer came";
+    answered->writePNG(screenPath("zorvan-demo-journey-answered.png"));
+    // Delivered and acknowledged: nothing is kept for the user any more.
+    EXPECT_TRUE(eventually([&] { return service_->relay().kept(userId).empty(); }));
+}
+
+TEST_F(DemoJourneyTest, AMessageReachesASecondInstanceStartedLaterAndThenLive) {
+    const std::string phoneA = "13900006661", phoneB = "13900006662";
+    ASSERT_FALSE(registerElsewhere(phoneA, "pass-6661").empty());
+    const std::string userB = registerElsewhere(phoneB, "pass-6662");
+    ASSERT_FALSE(userB.empty());
+    Program& a = newProgram("a");
+    start(a);
+    if (HasFatalFailure()) return;
+    signIn(a, phoneA, "pass-6661");
+    if (HasFatalFailure()) return;
+
+    // B's registered name ends in its number's last digits.
+    search(a, "6662");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(openFirstResult(a), userB);
+    // A new model's card, its chat button beside the booking one.
+    chatFromCard(a, 467, 1085, "first");
+    if (HasFatalFailure()) return;
+    // B runs nowhere: the message is kept for it.
+    EXPECT_EQ(service_->relay().kept(userB).size(), 1u);
+
+    Program& b = newProgram("b");
+    start(b);
+    if (HasFatalFailure()) return;
+    auto before = settled(
+        b, [](const gfx::Image&) { return true; }, "b-home");
+    ASSERT_TRUE(before);
+    signIn(b, phoneB, "pass-6662");
+    if (HasFatalFailure()) return;
+    // Delivered once B's chat connection is up, and acknowledged by it.
+    EXPECT_TRUE(eventually([&] { return service_->relay().kept(userB).empty(); }, kPatienceSeconds))
+        << "the kept message never reached the second instance";
+    click(b, 400, 1090);
+    auto list = settled(
+        b, [](const gfx::Image& s) { return !at(s, 320, 170, kPageGrey); }, "b-list");
+    ASSERT_TRUE(list);
+    list->writePNG(screenPath("zorvan-demo-journey-second-list.png"));
+
+    // Live: a second text reaches B while it runs.
+    sendText(a, "second");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(eventually(
+        [&] {
+            return service_->relay().kept(userB).empty() &&
+                   storeCount("select count(*) from messages where recipient = ?", {userB}) == 0;
+        },
+        kPatienceSeconds));
+    auto live = settled(
+        b, [&](const gfx::Image& s) { return countMismatches(s, *list) > 0; }, "b-live");
+    ASSERT_TRUE(live) << "the second instance showed nothing new";
+    live->writePNG(screenPath("zorvan-demo-journey-second-live.png"));
 }
 
 }  // namespace
