@@ -27,6 +27,11 @@ void LocationManager::requestAlwaysAuthorization() {
     LocationStandIn::recordRequest(*this, "always");
 }
 
+void LocationManager::startUpdatingLocation() {
+    updating_ = true;
+    LocationStandIn::offerStandingFix(*this);
+}
+
 // Each call reaches the delegate later on the main run loop; a manager or delegate gone by
 // then hears nothing.
 void LocationManager::tellStatus(int status) {

@@ -64,7 +64,7 @@ class LocationManager : public std::enable_shared_from_this<LocationManager> {
     void setDistanceFilter(double metres) { distanceFilter_ = metres; }
     double distanceFilter() const { return distanceFilter_; }
 
-    void startUpdatingLocation() { updating_ = true; }
+    void startUpdatingLocation();
     void stopUpdatingLocation() { updating_ = false; }
     bool isUpdating() const { return updating_; }
     // The last position told to the delegate.

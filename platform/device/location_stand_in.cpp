@@ -1,6 +1,9 @@
 #include "device/location_stand_in.h"
 
+#include <cmath>
 #include <mutex>
+
+#include "fnd/str.h"
 
 namespace device {
 
@@ -16,6 +19,9 @@ struct LocationScript {
     int geocodeError = 0;
     std::vector<Coordinate> geocodes;
     std::vector<std::weak_ptr<LocationManager>> managers;
+    bool standing = false;
+    std::optional<Coordinate> standingFix;
+    std::vector<LocationStandIn::Place> places;
 };
 
 LocationScript& script() {
@@ -35,6 +41,17 @@ std::vector<std::shared_ptr<LocationManager>> liveLocked() {
 
 bool allowed(int status) {
     return status == kAuthorizedAlways || status == kAuthorizedWhenInUse;
+}
+
+// Great-circle distance on a sphere of the earth's mean radius.
+double distanceKm(const Coordinate& a, const Coordinate& b) {
+    constexpr double kRadians = M_PI / 180, kEarthKm = 6371;
+    const double dLat = (b.latitude - a.latitude) * kRadians;
+    const double dLon = (b.longitude - a.longitude) * kRadians;
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(a.latitude * kRadians) * std::cos(b.latitude * kRadians) *
+                         std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kEarthKm * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
 }  // namespace
@@ -62,8 +79,10 @@ void LocationStandIn::setAuthorizationStatus(int status) {
         script().status = status;
         live = liveLocked();
     }
-    for (auto& m : live)
+    for (auto& m : live) {
         m->tellStatus(status);
+        offerStandingFix(*m);
+    }
 }
 
 void LocationStandIn::setRequestAnswer(std::optional<int> status) {
@@ -112,6 +131,57 @@ std::vector<Coordinate> LocationStandIn::geocodeRequests() {
     return script().geocodes;
 }
 
+void LocationStandIn::setStandingFix(std::optional<Coordinate> fix) {
+    std::vector<std::shared_ptr<LocationManager>> live;
+    {
+        std::lock_guard lock(script().mutex);
+        script().standing = true;
+        script().standingFix = fix;
+        live = liveLocked();
+    }
+    for (auto& m : live)
+        offerStandingFix(*m);
+}
+
+void LocationStandIn::setPlaces(std::vector<Place> places) {
+    std::lock_guard lock(script().mutex);
+    script().places = std::move(places);
+}
+
+std::optional<Coordinate> LocationStandIn::parseCoordinate(const std::string& text) {
+    const auto parts = fnd::str::components(text, ",");
+    if (parts.size() != 2) return std::nullopt;
+    Coordinate c;
+    for (int i = 0; i < 2; ++i) {
+        const std::string number = fnd::str::trim(parts[std::size_t(i)]);
+        std::size_t used = 0;
+        double value = 0;
+        try {
+            value = std::stod(number, &used);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        if (number.empty() || used != number.size() || !std::isfinite(value)) return std::nullopt;
+        (i == 0 ? c.latitude : c.longitude) = value;
+    }
+    if (std::abs(c.latitude) > 90 || std::abs(c.longitude) > 180) return std::nullopt;
+    return c;
+}
+
+void LocationStandIn::offerStandingFix(LocationManager& manager) {
+    std::optional<Coordinate> fix;
+    {
+        std::lock_guard lock(script().mutex);
+        if (!script().standing || !manager.isUpdating()) return;
+        fix = script().standingFix;
+        if (fix && (!script().servicesEnabled || !allowed(script().status))) return;
+    }
+    if (fix)
+        manager.tellLocation(*fix);
+    else
+        manager.tellFailure(kLocationUnknown);
+}
+
 int LocationStandIn::liveManagers() {
     std::lock_guard lock(script().mutex);
     return static_cast<int>(liveLocked().size());
@@ -127,6 +197,9 @@ void LocationStandIn::reset() {
     s.place.reset();
     s.geocodeError = 0;
     s.geocodes.clear();
+    s.standing = false;
+    s.standingFix.reset();
+    s.places.clear();
 }
 
 void LocationStandIn::add(const std::shared_ptr<LocationManager>& manager) {
@@ -151,6 +224,17 @@ void LocationStandIn::recordGeocode(const Coordinate& position,
     script().geocodes.push_back(position);
     *place = script().place;
     *error = script().geocodeError;
+    if (*place || *error) return;
+    const LocationStandIn::Place* nearest = nullptr;
+    double nearestKm = kPlaceRadiusKm;
+    for (const auto& p : script().places) {
+        const double km = distanceKm(position, p.position);
+        if (km <= nearestKm) {
+            nearest = &p;
+            nearestKm = km;
+        }
+    }
+    if (nearest) *place = nearest->address;
 }
 
 }  // namespace device

@@ -13,7 +13,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
+#include "device/location_stand_in.h"
+#include "fnd/bundle.h"
 #include "fnd/clock.h"
+#include "fnd/json.h"
 #include "fnd/log.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
@@ -39,6 +42,7 @@ struct Options {
     bool halfSize = false;
     bool skipIntro = false;
     std::string microphone;
+    std::string location;
 };
 
 // Draws the screen (every visible window, an open alert over the dimmed screen) into a PNG file.
@@ -58,7 +62,7 @@ bool saveScreenshot(const std::string& path) {
 
 void usage(std::ostream& out) {
     out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE] [--headless] "
-           "[--half-size] [--skip-intro] [--microphone FILE]\n"
+           "[--half-size] [--skip-intro] [--microphone FILE] [--location LAT,LON]\n"
            "  --home DIR          the application's home (default $ZORVAN_HOME or "
            "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
@@ -68,7 +72,9 @@ void usage(std::ostream& out) {
            "                      are skipped, as nobody could page through them\n"
            "  --half-size         a window of half the screen's pixels, for small displays\n"
            "  --skip-intro        start past the intro pages of a first run\n"
-           "  --microphone FILE   what the microphone hears: a WAV or raw 16-bit PCM file\n";
+           "  --microphone FILE   what the microphone hears: a WAV or raw 16-bit PCM file\n"
+           "  --location LAT,LON  where the device is, in degrees (default: the settings'\n"
+           "                      \"location\" \"fix\"; with neither, locating fails)\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -97,6 +103,10 @@ bool parse(int argc, char** argv, Options& options) {
             const char* v = value();
             if (!v) return false;
             options.microphone = v;
+        } else if (arg == "--location") {
+            const char* v = value();
+            if (!v || !device::LocationStandIn::parseCoordinate(v)) return false;
+            options.location = v;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             std::exit(0);
@@ -105,6 +115,27 @@ bool parse(int argc, char** argv, Options& options) {
         }
     }
     return true;
+}
+
+// The device's position for this run: the option, else the settings' "location" "fix"; the
+// places it is named by come from the settings' "location" "places". The person at the computer
+// allows the application to know it.
+void setUpLocation(const std::string& option) {
+    const nlohmann::json location = fnd::json::member(fnd::Bundle::main().settings(), "location");
+    auto fix = device::LocationStandIn::parseCoordinate(
+        option.empty() ? fnd::json::text(location, "fix") : option);
+    std::vector<device::LocationStandIn::Place> places;
+    const nlohmann::json& list = fnd::json::member(location, "places");
+    if (list.is_array()) {
+        for (const auto& entry : list) {
+            auto at = device::LocationStandIn::parseCoordinate(fnd::json::text(entry, "at"));
+            const nlohmann::json& address = fnd::json::member(entry, "address");
+            if (at && address.is_object()) places.push_back({*at, address});
+        }
+    }
+    device::LocationStandIn::setPlaces(std::move(places));
+    device::LocationStandIn::setRequestAnswer(device::kAuthorizedWhenInUse);
+    device::LocationStandIn::setStandingFix(fix);
 }
 
 int stopPipe[2] = {-1, -1};
@@ -142,6 +173,7 @@ int main(int argc, char** argv) {
     loop.bindToCurrentThread();
     if (!options.home.empty()) fnd::Sandbox::setHome(options.home);
     if (!options.microphone.empty()) media::Microphone::useFile(options.microphone);
+    setUpLocation(options.location);
 
     fnd::startThread([] {
         char byte = 0;

@@ -175,4 +175,107 @@ TEST_F(LocationTest, GeocoderAnswersTheScriptedPlace) {
     }
 }
 
+TEST_F(LocationTest, AStandingFixReachesEachUpdatingManagerOnceAllowedAndNoFixIsAFailure) {
+    struct Case {
+        const char* name;
+        std::optional<Coordinate> fix;
+        std::optional<int> answer;  // the user's answer to a request
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"allowed when asked",
+         Coordinate{23, 113},
+         device::kAuthorizedWhenInUse,
+         {"status 0", "status 4", "at 23 from none"}},
+        {"never allowed", Coordinate{23, 113}, std::nullopt, {"status 0"}},
+        {"denied", Coordinate{23, 113}, device::kDenied, {"status 0", "status 2"}},
+        {"no fix",
+         std::nullopt,
+         device::kAuthorizedWhenInUse,
+         {"status 0", "fail 0", "status 4", "fail 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocationStandIn::reset();
+        LocationStandIn::setRequestAnswer(c.answer);
+        LocationStandIn::setStandingFix(c.fix);
+        auto recorder = std::make_shared<LocationRecorder>();
+        auto manager = managerFor(recorder);
+        manager->startUpdatingLocation();
+        drain();
+        // As the city screen does: an undetermined status is asked about.
+        manager->requestWhenInUseAuthorization();
+        drain();
+        EXPECT_EQ(recorder->events, c.events);
+    }
+    // Without a standing fix, starting tells nothing: the script alone speaks.
+    LocationStandIn::reset();
+    LocationStandIn::setAuthorizationStatus(device::kAuthorizedAlways);
+    auto recorder = std::make_shared<LocationRecorder>();
+    auto manager = managerFor(recorder);
+    manager->startUpdatingLocation();
+    drain();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"status 3"}));
+}
+
+TEST_F(LocationTest, ReverseGeocodingNamesTheNearestPlaceWithinItsRadius) {
+    LocationStandIn::setPlaces(
+        {{{23.1291, 113.2644}, {{"City", "广州市"}}}, {{22.5431, 114.0579}, {{"City", "深圳市"}}}});
+    struct Case {
+        const char* name;
+        Coordinate at;
+        std::string city;  // "" for no place
+    };
+    const std::vector<Case> cases = {
+        {"the city's centre", {23.1291, 113.2644}, "广州市"},
+        {"a suburb", {23.30, 113.40}, "广州市"},
+        {"nearer the other city", {22.70, 113.95}, "深圳市"},
+        {"far from any", {45.0, 10.0}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string city = "none";
+        device::Geocoder::create()->reverseGeocodeLocation(
+            c.at, [&](const std::vector<nlohmann::json>& places, int error) {
+                city = places.empty() ? "" : places.front().value("City", "?");
+                EXPECT_EQ(error, places.empty() ? device::Geocoder::kNoResult : 0);
+            });
+        drain();
+        EXPECT_EQ(city, c.city);
+    }
+    // A scripted place still wins.
+    LocationStandIn::setPlace(nlohmann::json{{"City", "杭州市"}});
+    std::string city;
+    device::Geocoder::create()->reverseGeocodeLocation(
+        {23.1291, 113.2644},
+        [&](const std::vector<nlohmann::json>& places, int) { city = places.front()["City"]; });
+    drain();
+    EXPECT_EQ(city, "杭州市");
+}
+
+TEST_F(LocationTest, ACoordinateIsReadFromLatitudeCommaLongitude) {
+    struct Case {
+        const char* text;
+        std::optional<Coordinate> coordinate;
+    };
+    const std::vector<Case> cases = {
+        {"23.1291,113.2644", Coordinate{23.1291, 113.2644}},
+        {" -33.5 , -70.25 ", Coordinate{-33.5, -70.25}},
+        {"90,180", Coordinate{90, 180}},
+        {"91,0", std::nullopt},
+        {"0,-181", std::nullopt},
+        {"23.1", std::nullopt},
+        {"23.1,113.2,5", std::nullopt},
+        {"north,east", std::nullopt},
+        {"23.1x,113", std::nullopt},
+        {",113", std::nullopt},
+        {"nan,1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LocationStandIn::parseCoordinate(c.text), c.coordinate);
+    }
+}
+
 }  // namespace

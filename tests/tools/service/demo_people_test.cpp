@@ -9,6 +9,7 @@
 #include "demo_service_fixture.h"
 #include "fnd/file.h"
 #include "fnd/str.h"
+#include "general/general_fun.h"
 #include "gfx/image.h"
 #include "upload/uploadlib/drosk/MerroMD5Util.h"
 
@@ -250,6 +251,69 @@ TEST_F(DemoUploadTest, KeepsPicturesAcrossARestartAndRefusesWhatIsNoPicture) {
     EXPECT_EQ(
         net::HttpClient::shared().send(net::Request::get(base_ + "/demo/uploads/x.jpg")).status,
         404);
+}
+
+TEST_F(DemoUploadTest, TakesACoverAsOnePictureOrAsTheEditorsZipOfOne) {
+    start();
+    Session s = signUp("13900000032", "pass-e");
+    auto picture =
+        gfx::Image::fromFile(fnd::Bundle::main().path() + "/demo/pictures/person-1003.jpg");
+    ASSERT_TRUE(picture);
+    const std::string zipPath = general_fun::zip_img_file_with_image({picture}, nullptr);
+    ASSERT_FALSE(zipPath.empty());
+    const std::string zip = *fnd::file::read(zipPath);
+    fnd::file::removeAll(zipPath);
+
+    Json single = upload("cover", s.userId, jpeg());
+    ASSERT_EQ(fnd::json::text(single, "code"), "0") << single.dump();
+    EXPECT_TRUE(single["url"].is_string());
+    Json zipped = upload("cover", s.userId, zip);
+    ASSERT_EQ(fnd::json::text(zipped, "code"), "0") << zipped.dump();
+    ASSERT_TRUE(zipped["url"].is_array() && zipped["url"].size() == 1) << zipped.dump();
+    net::Response served =
+        net::HttpClient::shared().send(net::Request::get(zipped["url"][0].get<std::string>()));
+    EXPECT_EQ(served.status, 200);
+    EXPECT_TRUE(gfx::Image::decode(served.body));
+}
+
+TEST_F(DemoServiceTest, NamesChatPartnersAsTheStoreHasThem) {
+    start();
+    Session s = signUp("13900000033", "pass-f");
+    auto contacts = [&](const std::string& query) {
+        net::Response r = net::HttpClient::shared().send(
+            net::Request::get(base_ + "/mobile_app/user/app_get_user_icon.php?drosk_id=" + query));
+        EXPECT_EQ(r.status, 200);
+        return fnd::json::parse(r.body).value_or(Json());
+    };
+    Json named = contacts("1001%2C" + s.userId + "%2C99999");
+    ASSERT_EQ(fnd::json::text(named, "code"), "0") << named.dump();
+    ASSERT_EQ(named["result"].size(), 2u) << named.dump();
+    EXPECT_EQ(fnd::json::text(named["result"][0], "drosk_id"), "1001");
+    EXPECT_EQ(fnd::json::text(named["result"][0], "nickname"), "林小雨");
+    EXPECT_EQ(fnd::json::text(named["result"][0], "user_icon"),
+              base_ + "/demo/pictures/person-1001.jpg");
+    EXPECT_EQ(fnd::json::text(named["result"][1], "drosk_id"), s.userId);
+    EXPECT_FALSE(fnd::json::text(named["result"][1], "nickname").empty());
+
+    struct Case {
+        const char* name;
+        std::string query;
+    };
+    const std::vector<Case> refused = {
+        {"none", ""},
+        {"a path", "..%2F1001"},
+        {"too many",
+         [] {
+             std::string many = "1";
+             for (int i = 0; i < 101; ++i)
+                 many += "%2C1";
+             return many;
+         }()},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(fnd::json::text(contacts(c.query), "code"), "0");
+    }
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ constexpr const char* kNoticeLog = "$SYS/broker/log/N";
 constexpr const char* kTopicPrefix = "kitrel/";
 constexpr const char* kAckPrefix = "$DELDOWN/kitrel/";
 constexpr std::size_t kLongestText = 2000;
-constexpr int kLargestMid = 65535;
 
 // The chat send answers: "1" sent, "10" a file kept (the message follows), else refused.
 StubAnswer chatAnswer(const char* code, Json extra = Json::object()) {
@@ -93,6 +92,7 @@ bool ChatRelay::start(std::string& error) {
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_message_callback_set(mosq_, &ChatRelay::onMessage);
     mosquitto_connect_callback_set(mosq_, &ChatRelay::onConnect);
+    mosquitto_publish_callback_set(mosq_, &ChatRelay::onPublish);
     int rc = mosquitto_tls_set(mosq_, options_.caFile.c_str(), nullptr, options_.certFile.c_str(),
                                options_.keyFile.c_str(), nullptr);
     if (rc == MOSQ_ERR_SUCCESS)
@@ -105,11 +105,23 @@ bool ChatRelay::start(std::string& error) {
     return true;
 }
 
-void ChatRelay::onConnect(mosquitto* mosq, void*, int rc) {
+void ChatRelay::onConnect(mosquitto* mosq, void* self, int rc) {
     if (rc != 0) return;
-    // QoS 2 as the broker publishes its log: none of it is lost or doubled.
-    mosquitto_subscribe(mosq, nullptr, kSubscribeLog, 2);
-    mosquitto_subscribe(mosq, nullptr, kNoticeLog, 2);
+    {
+        auto* relay = static_cast<ChatRelay*>(self);
+        std::lock_guard lock(relay->mutex_);
+        relay->ledger_.forgetHandedOver();
+    }
+    // QoS 0: a log line reaches this client at once, in order with the broker's acknowledgements
+    // of what the relay publishes (a QoS 2 line would wait for its own handshake).
+    mosquitto_subscribe(mosq, nullptr, kSubscribeLog, 0);
+    mosquitto_subscribe(mosq, nullptr, kNoticeLog, 0);
+}
+
+void ChatRelay::onPublish(mosquitto*, void* self, int mid) {
+    auto* relay = static_cast<ChatRelay*>(self);
+    std::lock_guard lock(relay->mutex_);
+    relay->ledger_.taken(mid);
 }
 
 void ChatRelay::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
@@ -242,22 +254,19 @@ std::int64_t ChatRelay::relay(Json message) {
             return 0;
     }
     std::lock_guard lock(mutex_);
-    Recipient& r = recipients_[to];
-    if (r.online) publishLocked(to, r, id, body);
+    if (ledger_.online(to)) publishLocked(to, id, body);
     return id;
 }
 
-// The broker numbers what it sends one connection 1, 2, 3... (then from 1 again after 65535),
-// in the order this client published it.
-void ChatRelay::publishLocked(const std::string& userId, Recipient& r, std::int64_t id,
-                              const std::string& body) {
+// Under the relay's lock, which the broker's acknowledgement of the message also takes: the
+// ledger hears of the message before it can hear that the broker took it.
+void ChatRelay::publishLocked(const std::string& userId, std::int64_t id, const std::string& body) {
     if (!mosq_) return;
     const std::string topic = kTopicPrefix + userId;
-    if (mosquitto_publish(mosq_, nullptr, topic.c_str(), int(body.size()), body.data(), 1, false) !=
+    int mid = 0;
+    if (mosquitto_publish(mosq_, &mid, topic.c_str(), int(body.size()), body.data(), 1, false) ==
         MOSQ_ERR_SUCCESS)
-        return;
-    r.lastMid = r.lastMid % kLargestMid + 1;
-    r.inFlight[r.lastMid] = id;
+        ledger_.handedOver(mid, userId, id);
 }
 
 // Reads what is kept under the relay's lock, so a message stored meanwhile is either read here
@@ -272,35 +281,30 @@ void ChatRelay::connected(const std::string& userId) {
         while (q.next())
             kept.emplace_back(q.integer(0), q.text(1));
     }
-    Recipient& r = recipients_[userId];
-    r = Recipient{};
-    r.online = true;
+    ledger_.subscribed(userId);
     for (const auto& [id, body] : kept)
-        publishLocked(userId, r, id, body);
+        publishLocked(userId, id, body);
     if (options_.say && !kept.empty())
         options_.say("chat: " + std::to_string(kept.size()) + " kept message(s) sent to " + userId);
 }
 
 void ChatRelay::acknowledged(const std::string& userId, int mid) {
-    std::int64_t id = 0;
+    std::optional<std::int64_t> id;
     {
         std::lock_guard lock(mutex_);
-        Recipient& r = recipients_[userId];
-        auto it = r.inFlight.find(mid);
-        if (it == r.inFlight.end()) return;
-        id = it->second;
-        r.inFlight.erase(it);
+        id = ledger_.acknowledged(userId, mid);
     }
+    if (!id) return;
     auto lock = store_.db().lock();
     StoreTransaction transaction(store_.db());
-    StoreQuery(store_.db(), "delete from messages where id = ? and recipient = ?", {id, userId})
+    StoreQuery(store_.db(), "delete from messages where id = ? and recipient = ?", {*id, userId})
         .run();
     transaction.commit();
 }
 
 void ChatRelay::disconnected(const std::string& userId) {
     std::lock_guard lock(mutex_);
-    recipients_[userId] = Recipient{};
+    ledger_.ended(userId);
 }
 
 // A demo person (nobody signs in as one) answers what a user sent them.

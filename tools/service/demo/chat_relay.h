@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "demo/chat_ack_ledger.h"
 #include "demo/demo_store.h"
 #include "support/service_stub.h"
 
@@ -29,9 +30,9 @@ class DemoUploads;
 //
 // The relay learns of subscriptions from the broker's own log, which the broker publishes to
 // "$SYS/broker/log/M/subscribe" ("log_dest topic"): the recipient's subscription to its topic is
-// a new connection, and everything kept for it is sent again; the broker numbers the messages of
-// a connection 1, 2, 3..., so an acknowledgement's id names the message it answers. A
-// disconnection ("$SYS/broker/log/N") stops live sending until the next subscription.
+// a new connection, and everything kept for it is sent again. A disconnection
+// ("$SYS/broker/log/N") stops live sending until the next subscription. `ChatAckLedger` tells
+// which message an acknowledgement's id names.
 //
 // Every demo person (one without an account) answers a text after `replyDelay` seconds with a
 // line of the demo's reply list, and a picture or voice message with a text. Thread safe.
@@ -61,11 +62,6 @@ class ChatRelay {
     std::vector<std::int64_t> kept(const std::string& userId);
 
   private:
-    struct Recipient {
-        bool online = false;
-        int lastMid = 0;
-        std::map<int, std::int64_t> inFlight;  // the broker's message id -> stored message
-    };
     struct Reply {
         double due;
         std::string from, to, mediaType;
@@ -78,8 +74,7 @@ class ChatRelay {
     // Stores the message and sends it when the recipient is connected; its notice id, 0 when
     // it could not be stored.
     std::int64_t relay(nlohmann::json message);
-    void publishLocked(const std::string& userId, Recipient& r, std::int64_t id,
-                       const std::string& body);
+    void publishLocked(const std::string& userId, std::int64_t id, const std::string& body);
     void connected(const std::string& userId);
     void acknowledged(const std::string& userId, int mid);
     void disconnected(const std::string& userId);
@@ -90,6 +85,7 @@ class ChatRelay {
     std::string replyText(const std::string& mediaType, std::int64_t seed) const;
     static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
     static void onConnect(mosquitto*, void* self, int rc);
+    static void onPublish(mosquitto*, void* self, int mid);
 
     DemoStore& store_;
     Options options_;
@@ -97,7 +93,7 @@ class ChatRelay {
     mosquitto* mosq_ = nullptr;
 
     std::mutex mutex_;
-    std::map<std::string, Recipient> recipients_;
+    ChatAckLedger ledger_;
 
     std::mutex replyMutex_;
     std::condition_variable replyWake_;

@@ -97,6 +97,33 @@ void DemoPeople::install(testing::ServiceStub& stub) {
                 [this](const ServiceCall& c) { return rankList(c); });
     stub.answer("/mobile_app/event/get_detail_info.php",
                 [this](const ServiceCall& c) { return card(c); });
+    stub.answer("/mobile_app/user/app_get_user_icon.php",
+                [this](const ServiceCall& c) { return contacts(c); });
+}
+
+// The people the query's "drosk_id" names (ids joined by commas), as they are now: a
+// registered user's saved name and head picture too. Unknown ids are left out.
+StubAnswer DemoPeople::contacts(const ServiceCall& call) {
+    std::string ids;
+    for (const auto& [name, value] : call.request.queryItems)
+        if (name == "drosk_id") ids = value;
+    const auto wanted = fnd::str::components(ids, ",");
+    if (ids.empty() || wanted.size() > kMostContacts ||
+        !std::all_of(wanted.begin(), wanted.end(), isUserId))
+        return StubAnswer::json({{"code", "201"}, {"msg", "drosk_id is missing or wrong"}});
+    Json result = Json::array();
+    auto lock = store_.db().lock();
+    for (const auto& id : wanted) {
+        StoreQuery q(store_.db(),
+                     "select nickname, icon, credit, city from people where user_id = ?", {id});
+        if (!q.next()) continue;
+        result.push_back({{"drosk_id", id},
+                          {"nickname", q.text(0)},
+                          {"user_icon", fnd::str::replace(q.text(1), "${base}", base_)},
+                          {"user_level", q.text(2)},
+                          {"city_name", q.text(3)}});
+    }
+    return StubAnswer::json({{"code", "0"}, {"result", result}});
 }
 
 std::string DemoPeople::cardLink(const std::string& userId) {

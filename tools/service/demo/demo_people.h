@@ -9,12 +9,14 @@ namespace zorvan::demo {
 
 // People and their cards from the store: the keyword, style, city and condition search with
 // paging, the ranking lists, and each person's card with the follow state of the user who asks
-// (none when nobody is signed in) and the counts the follows give. A result's link opens the
-// card of that same person. Addresses are stored as "${base}" and answered with `base`.
+// (none when nobody is signed in) and the counts the follows give; the names and head pictures
+// of chat partners. A result's link opens the card of that same person. Addresses are stored as
+// "${base}" and answered with `base`.
 class DemoPeople {
   public:
     static constexpr int kLongestPage = 100;
     static constexpr int kRecommended = 4;
+    static constexpr std::size_t kMostContacts = 100;
     static constexpr const char* kRankTemplate = "122LT01003";
 
     DemoPeople(DemoStore& store, std::string base);
@@ -29,6 +31,7 @@ class DemoPeople {
     testing::StubAnswer search(const testing::ServiceCall& call);
     testing::StubAnswer rankList(const testing::ServiceCall& call);
     testing::StubAnswer card(const testing::ServiceCall& call);
+    testing::StubAnswer contacts(const testing::ServiceCall& call);
 
     DemoStore& store_;
     std::string base_;

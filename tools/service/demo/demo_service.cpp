@@ -87,6 +87,9 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
                            return accounts->ownerOf(token);
                        });
     if (!service->addChat(error)) return nullptr;
+    Json settings = fnd::Bundle::main().settings();
+    settings["location"]["fix"] = kLocationFix;
+    fnd::Bundle::main().overrideSettings(settings);
     return service;
 }
 
@@ -106,6 +109,7 @@ int DemoService::port() const {
 Json DemoService::settingsOverride() const {
     Json settings = stub_->settingsOverride();
     if (!brokerSettings_.is_null()) settings["chat_broker"] = brokerSettings_;
+    settings["location"]["fix"] = kLocationFix;
     return settings;
 }
 

@@ -38,6 +38,8 @@ class DemoService {
     };
     static constexpr const char* kStoreName = "demo.sqlite";
     static constexpr std::size_t kPayloadLimit = 8 * 1024 * 1024;
+    // Where the demo's device is: Guangzhou, a city with demo people.
+    static constexpr const char* kLocationFix = "23.1291,113.2644";
 
     // Starts the service; nullptr with `error` set when it cannot (another address, a port in
     // use, a folder it cannot write, no demo data, a store it cannot open). The store is
@@ -52,7 +54,8 @@ class DemoService {
     const std::string& signInCode() const { return code_; }
     std::string storeFile() const;
     // Settings for the application: every host pointed here, the protocol keys of the
-    // stand-in, this service's CA as the only one trusted, and its chat broker when it has one.
+    // stand-in, this service's CA as the only one trusted, its chat broker when it has one, and
+    // the device's position.
     nlohmann::json settingsOverride() const;
     testing::ServiceStub& stub() { return *stub_; }
     DemoStore& store() { return *store_; }

@@ -141,7 +141,8 @@ StubAnswer DemoUploads::upload(const std::string& kind, const ServiceCall& call)
         StoreQuery q(store_.db(), "select 1 from people where user_id = ?", {userId});
         if (!q.next()) return refusedUpload("no such user");
     }
-    if (kind == "icon" || kind == "cover") {
+    // A head is one picture; the card editors send a cover as a zip of one, as they send works.
+    if (kind == "icon" || (kind == "cover" && !pictureType(file->data).empty())) {
         if (pictureType(file->data).empty()) return refusedUpload("not a picture");
         std::string address = keep(userId, kind, file->data, pictureType(file->data));
         if (address.empty()) return refusedUpload("not stored");

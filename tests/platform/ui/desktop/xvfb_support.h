@@ -43,6 +43,7 @@ class ChildProgram {
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     bool running();
     void signal(int number);
     // The next line of its standard error holding `text` (bounded); "" at its end or time-out.

@@ -1,0 +1,507 @@
+// A person's whole job with the demo, through the program's window on a private Xvfb: the real
+// program, the demo service with its store and its mosquitto broker. A new phone number
+// registers, chooses an identity, edits and saves the own card and is still signed in with the
+// edit after a restart; a keyword search opens the card of the person tapped, who is followed
+// and answers a chat; a message reaches a second instance signed in as its recipient, kept while
+// that instance is not running and live once it is. Every step waits for what the window shows
+// (bounded); what the service keeps is read from its store.
+//
+// Text is typed in ASCII only: xdotool cannot type Chinese into an Xvfb window without an input
+// method, so names and keywords the steps type are Latin letters and digits.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "demo/demo_service.h"
+#include "demo/store_db.h"
+#include "fnd/bundle.h"
+#include "fnd/file.h"
+#include "fnd/json.h"
+#include "gfx/image.h"
+#include "platform/ui/desktop/xvfb_support.h"
+#include "service/request_envelope.h"
+#include "support/app_test.h"
+#include "support/mosquitto_daemon.h"
+#include "support/screens.h"
+
+namespace zorvan::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Colour {
+    int r, g, b;
+};
+constexpr Colour kPageGrey{234, 234, 234}, kButtonGrey{221, 221, 221}, kPink{252, 46, 100},
+    kAlertBox{248, 248, 248}, kWhite{255, 255, 255}, kPickerBlue{76, 128, 255}, kBlack{0, 0, 0},
+    kTitlePink{255, 73, 120}, kChatGrey{230, 230, 230}, kSentPink{255, 127, 168};
+
+bool at(const gfx::Image& shot, int x, int y, Colour c, int tolerance = 2) {
+    auto p = shot.pixel(x, y);
+    return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+           std::abs(p.b - c.b) <= tolerance;
+}
+
+// One running program: its home, its window.
+struct Program {
+    std::string home;
+    std::unique_ptr<ChildProgram> child;
+    std::string window;
+};
+
+class DemoJourneyTest : public AppTest {
+  protected:
+    static constexpr double kPatienceSeconds = 40;
+
+    static void SetUpTestSuite() { SuiteXvfb::start(); }
+    static void TearDownTestSuite() { SuiteXvfb::stop(); }
+
+    void SetUp() override {
+        AppTest::SetUp();
+        if (auto why = SuiteXvfb::unavailable(); !why.empty()) GTEST_SKIP() << why;
+        if (!fnd::file::exists(MosquittoDaemon::kProgram)) GTEST_SKIP() << "no mosquitto";
+        bundleSettings_ = fnd::Bundle::main().settings();
+        demo::DemoService::Options options;
+        options.folder = work_.file("service");
+        options.data = fnd::Bundle::main().path() + "/demo";
+        options.chat = true;
+        options.replyDelay = {1, 1};
+        std::string error;
+        service_ = demo::DemoService::start(options, error);
+        ASSERT_TRUE(service_) << error;
+        settings_ = work_.file("settings.json");
+        ASSERT_TRUE(fnd::file::writeAtomic(settings_, fnd::Bundle::main().settings().dump()));
+    }
+    void TearDown() override {
+        programs_.clear();
+        service_.reset();
+        if (!bundleSettings_.is_null()) fnd::Bundle::main().overrideSettings(bundleSettings_);
+        AppTest::TearDown();
+    }
+
+    // A program with its own home, whose photo album holds a demo picture.
+    Program& newProgram(const std::string& name) {
+        auto p = std::make_unique<Program>();
+        p->home = work_.file(name);
+        fnd::file::createDirectories(p->home + "/Photos");
+        fnd::file::writeAtomic(
+            p->home + "/Photos/cover.jpg",
+            *fnd::file::read(fnd::Bundle::main().path() + "/demo/pictures/person-1003.jpg"));
+        programs_.push_back(std::move(p));
+        return *programs_.back();
+    }
+
+    // Starts the program past the intro pages; waits for its window and the home screen's tiles.
+    void start(Program& p) {
+        p.child = std::make_unique<ChildProgram>(
+            std::vector<std::string>{ZORVAN_PROGRAM, "--home", p.home, "--skip-intro"},
+            std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
+                                               {"ZORVAN_SETTINGS", settings_}});
+        ASSERT_TRUE(p.child->started());
+        ASSERT_TRUE(eventually([&] { return !(p.window = windowOf(p)).empty(); }, kPatienceSeconds))
+            << "no window";
+        ASSERT_TRUE(shows(p, homePage, "home")) << "the home screen never showed";
+    }
+    void stop(Program& p) {
+        p.child->signal(SIGTERM);
+        EXPECT_EQ(p.child->finish(kPatienceSeconds), 0);
+        p.child.reset();
+    }
+
+    std::string windowOf(const Program& p) const {
+        return firstLineOf("DISPLAY=" + SuiteXvfb::display() +
+                           " xdotool search --all --onlyvisible --pid " +
+                           std::to_string(p.child->pid()) + " --name '^Zorvan$' 2>/dev/null");
+    }
+    gfx::ImagePtr capture(Program& p) {
+        p.window = windowOf(p);
+        if (p.window.empty()) return nullptr;
+        // Two programs' windows overlap on the display: the one looked at goes on top.
+        if (programs_.size() > 1 && xdotool({"windowraise", p.window}) != 0) return nullptr;
+        const std::string file = work_.file("capture.png");
+        if (runProgram(
+                {"import", "-display", SuiteXvfb::display(), "-window", p.window, "PNG24:" + file},
+                10) != 0)
+            return nullptr;
+        return fnd::file::exists(file) ? gfx::Image::fromFile(file) : nullptr;
+    }
+    // The capture once two in a row agree and the condition holds of it; nullptr on time-out,
+    // the last capture kept under `name` for the failure's message.
+    gfx::ImagePtr settled(Program& p, const std::function<bool(const gfx::Image&)>& condition,
+                          const std::string& name = "unsettled") {
+        gfx::ImagePtr last, now;
+        bool ok = eventually(
+            [&] {
+                last = std::move(now);
+                now = capture(p);
+                return now && last && condition(*now) && countMismatches(*now, *last) == 0;
+            },
+            kPatienceSeconds);
+        if (!ok && now) now->writePNG(screenPath("zorvan-demo-journey-" + name + ".png"));
+        return ok ? now : nullptr;
+    }
+    // A capture of which the condition holds, settled or not (the home carousel moves on by
+    // itself).
+    bool shows(Program& p, const std::function<bool(const gfx::Image&)>& condition,
+               const std::string& name) {
+        gfx::ImagePtr now;
+        bool ok =
+            eventually([&] { return (now = capture(p)) && condition(*now); }, kPatienceSeconds);
+        if (!ok && now) now->writePNG(screenPath("zorvan-demo-journey-" + name + ".png"));
+        return ok;
+    }
+    // The home tab: its first tile in the demo's blue, under the carousel.
+    static bool homePage(const gfx::Image& shot) {
+        return at(shot, 25, 453, {59, 140, 230}, 30) && at(shot, 320, 1060, kWhite, 30);
+    }
+    int xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), {"env", "DISPLAY=" + SuiteXvfb::display(), "xdotool"});
+        return runProgram(args);
+    }
+    void click(Program& p, int x, int y) {
+        if (programs_.size() > 1) {
+            ASSERT_EQ(xdotool({"windowraise", p.window}), 0);
+        }
+        ASSERT_EQ(xdotool({"mousemove", "--window", p.window, std::to_string(x), std::to_string(y),
+                           "click", "1"}),
+                  0);
+    }
+    // Clicks into a field and types there.
+    void typeAt(Program& p, int x, int y, const std::string& text, int erase = 0) {
+        ASSERT_EQ(xdotool({"windowfocus", "--sync", p.window}), 0);
+        click(p, x, y);
+        if (erase > 0) {
+            ASSERT_EQ(xdotool({"key", "--repeat", std::to_string(erase), "BackSpace"}), 0);
+        }
+        ASSERT_EQ(xdotool({"type", "--delay", "5", text}), 0);
+    }
+    bool called(const std::string& path, std::size_t times = 1) {
+        return eventually([&] { return service_->stub().count(path) >= times; }, kPatienceSeconds);
+    }
+
+    // Registers a phone number through the service, as another device would.
+    std::string registerElsewhere(const std::string& phone, const std::string& password) {
+        Json param = {{"phone", phone},
+                      {"pwd", password},
+                      {"verify_code", service_->signInCode()},
+                      {"role", "model"},
+                      {"app_name", "zorvan"}};
+        auto envelope = request_envelope::build(param);
+        if (!envelope) return "";
+        net::Response r = request_envelope::post(
+            service_->stub().server().baseUrl() + "/account-host/app/reg.php", *envelope,
+            request_envelope::Posting::Multipart, 10);
+        auto answer = fnd::json::parse(r.body).value_or(Json());
+        if (fnd::json::text(fnd::json::member(answer, "data"), "code") != "1") return "";
+        return storeText("select user_id from accounts where phone = ?", {phone});
+    }
+    // The Mine tab of a signed-in user: its header's grey band and the wallet's pink button.
+    static bool minePage(const gfx::Image& shot) {
+        return at(shot, 560, 375, {252, 44, 101}) && at(shot, 240, 236, kWhite);
+    }
+    static bool signInPage(const gfx::Image& shot) {
+        return at(shot, 320, 900, kPageGrey, 0) && at(shot, 100, 413, kButtonGrey, 0);
+    }
+    // Signs in on the Mine tab's sign-in page; waits for the home tab it goes back to.
+    void signIn(Program& p, const std::string& phone, const std::string& password) {
+        click(p, 560, 1090);
+        ASSERT_TRUE(settled(p, signInPage, "sign-in")) << "no sign-in page";
+        typeAt(p, 320, 213, phone);
+        typeAt(p, 320, 303, password);
+        const auto before = service_->stub().count("/app/login.php");
+        click(p, 320, 413);
+        ASSERT_TRUE(called("/app/login.php", before + 1));
+        ASSERT_TRUE(shows(p, homePage, "signed-in")) << "not signed in";
+    }
+    // From the home tab: the search page, the keyword typed and searched for; waits for the
+    // result list.
+    void search(Program& p, const std::string& keyword) {
+        click(p, 240, 1090);
+        click(p, 510, 84);
+        ASSERT_TRUE(settled(
+            p, [](const gfx::Image& s) { return at(s, 320, 1000, kPageGrey, 0); }, "search"));
+        const auto before = service_->stub().count("/mobile_app/event/search.php");
+        typeAt(p, 300, 84, keyword);
+        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(called("/mobile_app/event/search.php", before + 1));
+        ASSERT_TRUE(settled(
+            p,
+            [](const gfx::Image& s) {
+                return at(s, 320, 480, kWhite) && at(s, 320, 700, kPageGrey);
+            },
+            "results"))
+            << "no single result";
+    }
+    // Taps the first result; waits for the card and says whose it is.
+    std::string openFirstResult(Program& p) {
+        const auto before = service_->stub().count("/mobile_app/event/get_detail_info.php");
+        click(p, 400, 300);
+        if (!called("/mobile_app/event/get_detail_info.php", before + 1)) return "";
+        // A card is white where the result list ends; a new person's card keeps moving (its
+        // empty picture row), so it is not awaited settled.
+        if (!shows(
+                p, [](const gfx::Image& s) { return at(s, 600, 700, kWhite); }, "card"))
+            return "";
+        return service_->stub().calls("/mobile_app/event/get_detail_info.php").back().text("v_id");
+    }
+    // From a card, by its chat button: the chat screen, a text typed and sent.
+    void chatFromCard(Program& p, int x, int y, const std::string& text) {
+        click(p, x, y);
+        ASSERT_TRUE(settled(
+            p, [](const gfx::Image& s) { return at(s, 320, 600, kChatGrey); }, "chat"));
+        sendText(p, text);
+    }
+    void sendText(Program& p, const std::string& text) {
+        const auto before = service_->stub().count("/sendserver.cgi");
+        typeAt(p, 270, 1092, text);
+        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(called("/sendserver.cgi", before + 1));
+    }
+
+    std::string storeText(const char* sql, std::initializer_list<demo::StoreValue> values) {
+        auto lock = service_->store().db().lock();
+        demo::StoreQuery q(service_->store().db(), sql, values);
+        return q.next() ? q.text(0) : "";
+    }
+    std::int64_t storeCount(const char* sql, std::initializer_list<demo::StoreValue> values) {
+        auto lock = service_->store().db().lock();
+        demo::StoreQuery q(service_->store().db(), sql, values);
+        return q.next() ? q.integer(0) : -1;
+    }
+
+    TempDir work_;
+    Json bundleSettings_;
+    std::unique_ptr<demo::DemoService> service_;
+    std::string settings_;
+    std::vector<std::unique_ptr<Program>> programs_;
+};
+
+TEST_F(DemoJourneyTest, ANewNumberRegistersEditsItsCardAndStaysSignedInWithTheEditAfterARestart) {
+    Program& a = newProgram("a");
+    start(a);
+    if (HasFatalFailure()) return;
+    const std::string phone = "13912340001";
+
+    // Registration: the number, the printed code, the agreement; then the password twice.
+    click(a, 560, 1090);
+    ASSERT_TRUE(settled(a, signInPage, "sign-in"));
+    click(a, 530, 514);
+    ASSERT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 430, 195, kPink); }, "register"));
+    typeAt(a, 240, 213, phone);
+    click(a, 490, 213);
+    ASSERT_TRUE(called("/mobile_app/event/sent_verify_code.php"));
+    typeAt(a, 240, 303, service_->signInCode());
+    click(a, 57, 507);
+    click(a, 320, 413);
+    ASSERT_TRUE(called("/mobile_app/event/verify_phone_code.php"));
+    ASSERT_TRUE(settled(
+        a,
+        [](const gfx::Image& s) {
+            return at(s, 430, 195, kWhite) && at(s, 100, 413, kButtonGrey) &&
+                   at(s, 320, 900, kPageGrey);
+        },
+        "password"));
+    typeAt(a, 320, 213, "pass-1234");
+    typeAt(a, 320, 303, "pass-1234");
+    click(a, 320, 413);
+
+    // The identity: photographer, confirmed. Registration then signs in and opens the editor.
+    ASSERT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 180, 470, kPink) && at(s, 460, 470, kPink); },
+        "identity"));
+    click(a, 460, 540);
+    ASSERT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 100, 500, kAlertBox); }, "confirm"));
+    click(a, 185, 640);
+    ASSERT_TRUE(called("/app/reg.php"));
+    auto editor = [](const gfx::Image& s) {
+        return at(s, 290, 200, {220, 220, 220}) && at(s, 590, 84, {250, 250, 250}, 255);
+    };
+    auto unedited = settled(a, editor, "editor");
+    ASSERT_TRUE(unedited) << "the card editor never opened";
+    const std::string userId = storeText("select user_id from accounts where phone = ?", {phone});
+    ASSERT_FALSE(userId.empty());
+    EXPECT_EQ(storeText("select role from people where user_id = ?", {userId}), "photographer");
+
+    // The name: its page, erased and typed, saved back to the editor.
+    click(a, 320, 463);
+    ASSERT_TRUE(settled(
+        a,
+        [](const gfx::Image& s) {
+            return at(s, 320, 500, {238, 238, 238}) && at(s, 320, 220, kWhite);
+        },
+        "name"));
+    typeAt(a, 320, 193, "Lin Yu", 12);
+    click(a, 590, 84);
+    ASSERT_TRUE(settled(
+        a, [&](const gfx::Image& s) { return editor(s) && countMismatches(s, *unedited) > 0; },
+        "named"));
+
+    // The cover, from the album, cropped and uploaded.
+    click(a, 110, 897);
+    ASSERT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 320, 940, kAlertBox); }, "sheet"));
+    click(a, 320, 884);
+    ASSERT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 320, 84, kPickerBlue, 4); }, "albums"));
+    click(a, 200, 173);
+    ASSERT_TRUE(settled(
+        a,
+        [](const gfx::Image& s) {
+            return at(s, 320, 84, kPickerBlue, 4) && !at(s, 80, 210, kWhite, 10);
+        },
+        "album"));
+    click(a, 80, 210);
+    ASSERT_TRUE(settled(
+        a,
+        [](const gfx::Image& s) { return at(s, 10, 1000, kBlack) && at(s, 600, 1080, kTitlePink); },
+        "crop"));
+    click(a, 554, 1091);
+    ASSERT_TRUE(called("/mobile_app/upload/upload_cover.php"));
+    ASSERT_TRUE(settled(
+        a, [&](const gfx::Image& s) { return editor(s) && !at(s, 40, 830, kAlertBox); }, "covered"))
+        << "the cover never showed";
+
+    // Saved: the notice, and the store keeps the name.
+    click(a, 590, 84);
+    ASSERT_TRUE(called("/mobile_app/user/edit_user_post.php"));
+    ASSERT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 320, 520, kAlertBox); }, "saved"));
+    EXPECT_EQ(storeText("select nickname from people where user_id = ?", {userId}), "Lin Yu");
+    click(a, 320, 640);
+
+    // The Mine tab names the user; the own card shows the edit.
+    click(a, 560, 1090);
+    auto mine = settled(a, minePage, "mine");
+    ASSERT_TRUE(mine);
+    mine->writePNG(screenPath("zorvan-demo-journey-mine.png"));
+    const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
+    click(a, 320, 248);
+    ASSERT_TRUE(called("/mobile_app/event/get_detail_info.php", cards + 1));
+    auto ownCard = settled(
+        a, [&](const gfx::Image& s) { return countMismatches(s, *mine) > 1000; }, "own-card");
+    ASSERT_TRUE(ownCard);
+    ownCard->writePNG(screenPath("zorvan-demo-journey-own-card.png"));
+
+    // After a restart: still signed in (no sign-in page), the same Mine tab and own card.
+    stop(a);
+    start(a);
+    if (HasFatalFailure()) return;
+    click(a, 560, 1090);
+    auto mineAgain = settled(a, minePage, "mine-again");
+    ASSERT_TRUE(mineAgain) << "signed out by the restart";
+    std::string first;
+    EXPECT_EQ(countMismatches(*mineAgain, *mine, &first), 0) << "first at " << first;
+    click(a, 320, 248);
+    ASSERT_TRUE(called("/mobile_app/event/get_detail_info.php", cards + 2));
+    auto ownCardAgain = settled(
+        a, [&](const gfx::Image& s) { return countMismatches(s, *ownCard) == 0; },
+        "own-card-again");
+    EXPECT_TRUE(ownCardAgain) << "the own card changed across the restart";
+}
+
+TEST_F(DemoJourneyTest, ASearchOpensThePersonTappedWhoIsFollowedAndAnswersAChat) {
+    const std::string phone = "13900005555";
+    const std::string userId = registerElsewhere(phone, "pass-5555");
+    ASSERT_FALSE(userId.empty());
+    Program& a = newProgram("a");
+    start(a);
+    if (HasFatalFailure()) return;
+    signIn(a, phone, "pass-5555");
+    if (HasFatalFailure()) return;
+
+    // The one person the keyword names in the store is the card that opens.
+    const std::string wanted =
+        storeText("select user_id from people where nickname like '%Mia%'", {});
+    ASSERT_EQ(storeCount("select count(*) from people where nickname like '%Mia%'", {}), 1);
+    search(a, "Mia");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(openFirstResult(a), wanted);
+
+    // Followed: the store keeps it for this user, and the button changes.
+    ASSERT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 262, 700, kTitlePink); }, "mia"))
+        << "no follow button";
+    click(a, 310, 708);
+    EXPECT_TRUE(eventually(
+        [&] {
+            return storeCount("select count(*) from follows where follower = ? and followed = ?",
+                              {userId, wanted}) == 1;
+        },
+        kPatienceSeconds));
+    EXPECT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 262, 700, kWhite); }, "followed"));
+
+    // The chat: the text sent shows in its pink bubble, the demo person's answer beneath it.
+    chatFromCard(a, 320, 1085, "hello");
+    if (HasFatalFailure()) return;
+    auto answered = settled(
+        a,
+        [](const gfx::Image& s) { return at(s, 405, 270, kSentPink) && at(s, 300, 430, kWhite); },
+        "answered");
+    ASSERT_TRUE(answered) << "no answer came";
+    answered->writePNG(screenPath("zorvan-demo-journey-answered.png"));
+    // Delivered and acknowledged: nothing is kept for the user any more.
+    EXPECT_TRUE(eventually([&] { return service_->relay().kept(userId).empty(); }));
+}
+
+TEST_F(DemoJourneyTest, AMessageReachesASecondInstanceStartedLaterAndThenLive) {
+    const std::string phoneA = "13900006661", phoneB = "13900006662";
+    ASSERT_FALSE(registerElsewhere(phoneA, "pass-6661").empty());
+    const std::string userB = registerElsewhere(phoneB, "pass-6662");
+    ASSERT_FALSE(userB.empty());
+    Program& a = newProgram("a");
+    start(a);
+    if (HasFatalFailure()) return;
+    signIn(a, phoneA, "pass-6661");
+    if (HasFatalFailure()) return;
+
+    // B's registered name ends in its number's last digits.
+    search(a, "6662");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(openFirstResult(a), userB);
+    // A new model's card, its chat button beside the booking one.
+    chatFromCard(a, 467, 1085, "first");
+    if (HasFatalFailure()) return;
+    // B runs nowhere: the message is kept for it.
+    EXPECT_EQ(service_->relay().kept(userB).size(), 1u);
+
+    Program& b = newProgram("b");
+    start(b);
+    if (HasFatalFailure()) return;
+    auto before = settled(
+        b, [](const gfx::Image&) { return true; }, "b-home");
+    ASSERT_TRUE(before);
+    signIn(b, phoneB, "pass-6662");
+    if (HasFatalFailure()) return;
+    // Delivered once B's chat connection is up, and acknowledged by it.
+    EXPECT_TRUE(eventually([&] { return service_->relay().kept(userB).empty(); }, kPatienceSeconds))
+        << "the kept message never reached the second instance";
+    click(b, 400, 1090);
+    auto list = settled(
+        b, [](const gfx::Image& s) { return !at(s, 320, 170, kPageGrey); }, "b-list");
+    ASSERT_TRUE(list);
+    list->writePNG(screenPath("zorvan-demo-journey-second-list.png"));
+
+    // Live: a second text reaches B while it runs.
+    sendText(a, "second");
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(eventually(
+        [&] {
+            return service_->relay().kept(userB).empty() &&
+                   storeCount("select count(*) from messages where recipient = ?", {userB}) == 0;
+        },
+        kPatienceSeconds));
+    auto live = settled(
+        b, [&](const gfx::Image& s) { return countMismatches(s, *list) > 0; }, "b-live");
+    ASSERT_TRUE(live) << "the second instance showed nothing new";
+    live->writePNG(screenPath("zorvan-demo-journey-second-live.png"));
+}
+
+}  // namespace
+}  // namespace zorvan::testing
