@@ -36,8 +36,14 @@ function(zorvan_test)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} zorvan_test_support GTest::gtest GTest::gmock)
     target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zorvan_light_build(${ARG_NAME})
+    # A safety net, not a test's own wait: sanitizer builds run the heavy cases (a chat probe
+    # killed and restarted under load) several times slower.
+    set(timeout 120)
+    if(ZORVAN_SANITIZE)
+        set(timeout 360)
+    endif()
     gtest_discover_tests(${ARG_NAME}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${timeout}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
 endfunction()
