@@ -67,8 +67,11 @@ View::View(const gfx::Rect& frame) : View() {
 View::~View() {
     for (auto& recognizer : recognizers_)
         recognizer->view_ = nullptr;
-    for (auto& view : subviews_)
+    for (auto& view : subviews_) {
         view->superview_ = nullptr;
+        // A controller keeping itself while shown here can no longer be closed.
+        if (view->viewController_) view->viewController_->letGoOfItself();
+    }
     layer_->view_ = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fnd/object.h"
+#include "fnd/run_loop.h"
 #include "ui/screen.h"
 #include "ui/view.h"
 
@@ -33,6 +34,14 @@ void ViewController::setView(std::shared_ptr<View> view) {
     if (view_ && view_->viewController_ == this) view_->viewController_ = nullptr;
     view_ = std::move(view);
     if (view_) view_->viewController_ = this;
+}
+
+void ViewController::keepItselfWhileShown() {
+    keptWhileShown_ = std::static_pointer_cast<ViewController>(shared_from_this());
+}
+
+void ViewController::letGoOfItself() {
+    if (keptWhileShown_) fnd::RunLoop::releaseLater(std::move(keptWhileShown_));
 }
 
 void ViewController::loadView() {

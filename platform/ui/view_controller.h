@@ -117,8 +117,17 @@ class ViewController : public Responder {
     bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBar_ = hides; }
 
+    // A controller laid over another's view with no other owner (a panel shown from a
+    // command) keeps itself while shown. It lets go when it closes, or when the view it lies
+    // in goes away while it is shown: nothing can close it then.
+    void keepItselfWhileShown();
+    // Lets go on a later turn of the main queue (the caller may be running inside it).
+    void letGoOfItself();
+    bool keepsItself() const { return static_cast<bool>(keptWhileShown_); }
+
   private:
     std::shared_ptr<View> view_;
+    std::shared_ptr<ViewController> keptWhileShown_;
     ViewController* parent_ = nullptr;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::string title_;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chat/mtqq_fun.h"
+#include "general/nav_request_roles.h"
 #include "general/navigation_tag_view_controller.h"
 #include "ui/alert_view.h"
 #include "ui/table_view.h"
@@ -20,21 +21,6 @@ class Label;
 }  // namespace ui
 
 namespace zorvan {
-
-// What the older conversation list asks of its owner; every request is optional.
-class chet_list_delegate {
-  public:
-    virtual ~chet_list_delegate() = default;
-    virtual void chet_list_with_send_id_with_rec_id_with_name(const std::string& /*own*/,
-                                                              const std::string& /*partner*/,
-                                                              const std::string& /*name*/) {}
-    virtual void chet_list_cancel() {}
-    virtual void show_mine_web_view() {}
-    virtual void show_qiv_web_view() {}
-    virtual void show_wai_web_view() {}
-    virtual void show_list_view() {}
-    virtual void complain_with_send_rec(const std::string&, const std::string&) {}
-};
 
 // An older conversation list: one row per partner from the chat database with head picture,
 // name, summary, age, unread badge and orders awaiting confirmation. A tap opens the

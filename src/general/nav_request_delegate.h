@@ -23,6 +23,8 @@ class nav_request_delegate {
     // Closing.
     virtual void close_view() {}
     virtual void message_end() {}
+    // The older conversation list was given up.
+    virtual void chet_list_cancel() {}
     virtual void close_web_view_with_web(const std::shared_ptr<my_web_view_controller>&) {}
 
     // Links: an application link, a page inside the application or an outside page.

@@ -1,6 +1,5 @@
 #include "share/QRCodeShowController.h"
 
-#include "fnd/run_loop.h"
 #include "general/GRLabelTool.h"
 #include "general/create_active_factory.h"
 #include "share/QRCodeGenerator.h"
@@ -46,7 +45,7 @@ std::shared_ptr<QRCodeShowController> QRCodeShowController::create(std::string u
 
 void QRCodeShowController::showInView(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
-    self_ = self<QRCodeShowController>();
+    keepItselfWhileShown();
     if (!isViewLoaded()) coveredBounds_ = view->bounds();
     view->addSubview(this->view());
 }
@@ -58,7 +57,7 @@ void QRCodeShowController::loadView() {
 
 void QRCodeShowController::clickCancel() {
     if (isViewLoaded()) view()->removeFromSuperview();
-    if (self_) fnd::RunLoop::releaseLater(std::move(self_));
+    letGoOfItself();
 }
 
 void QRCodeShowController::viewDidLoad() {

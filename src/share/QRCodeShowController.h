@@ -15,7 +15,7 @@ namespace zorvan {
 
 // The QR card: a white card over a dimmed screen with the title "扫码分享", the QR code of a
 // text and the line "扫一扫分享给好友". Laid over a view with showInView, it keeps itself alive
-// until its cancel button closes it; touches on the dimmed area do nothing.
+// until its cancel button closes it or that view goes away; touches on the dimmed area do nothing.
 class QRCodeShowController : public ui::ViewController {
   public:
     static constexpr float kCardWidth = 520;  // design units
@@ -48,7 +48,6 @@ class QRCodeShowController : public ui::ViewController {
     std::shared_ptr<ui::ImageView> qrcodeImageView_;
     std::shared_ptr<ui::Button> cancelButton_;
     gfx::Rect coveredBounds_;
-    std::shared_ptr<QRCodeShowController> self_;  // held while shown
 };
 
 }  // namespace zorvan

@@ -5,7 +5,6 @@
 #include "chat/chat_screen_parts.h"
 #include "fnd/format.h"
 #include "fnd/log.h"
-#include "fnd/run_loop.h"
 #include "general/GRStatisticsUtility.h"
 #include "general/create_active_factory.h"
 #include "media/photo_library.h"
@@ -60,7 +59,7 @@ std::shared_ptr<ShareQRCodeController> ShareQRCodeController::create(
 
 void ShareQRCodeController::showInView(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
-    self_ = self<ShareQRCodeController>();
+    keepItselfWhileShown();
     view->addSubview(this->view());
 }
 
@@ -255,7 +254,7 @@ void ShareQRCodeController::clickBack() {
     }
     base_.reset();
     if (isViewLoaded()) view()->removeFromSuperview();
-    if (self_) fnd::RunLoop::releaseLater(std::move(self_));
+    letGoOfItself();
 }
 
 void ShareQRCodeController::shareClass_isInstallClient(ShareClassBase& channel, bool) {

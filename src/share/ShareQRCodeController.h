@@ -27,7 +27,7 @@ class ShareIcon;
 // the card's link, and below it a share bar with the five share channels, a tile that saves the
 // QR area to the photo album and one that copies the link. Both areas scroll inside a one-row
 // table. Laid over a screen with showInView, the page keeps itself alive until its back button
-// closes it; the owner hears each share's outcome. Main thread only.
+// closes it or the screen goes away; the owner hears each share's outcome. Main thread only.
 class ShareQRCodeController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -109,7 +109,6 @@ class ShareQRCodeController : public ui::ViewController,
     std::shared_ptr<ui::Label> nameLabel_;
     std::shared_ptr<ui::Label> idLabel_;
     std::shared_ptr<ui::ImageView> qrImageView_;
-    std::shared_ptr<ShareQRCodeController> self_;  // held while shown
 };
 
 }  // namespace zorvan

@@ -5,7 +5,6 @@
 #include "fnd/format.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
-#include "fnd/run_loop.h"
 #include "general/GRStatisticsUtility.h"
 #include "general/create_active_factory.h"
 #include "share/QRCodeShowController.h"
@@ -68,7 +67,7 @@ std::shared_ptr<ShareViewController> ShareViewController::create(
 
 void ShareViewController::showInView(const std::shared_ptr<ui::View>& view) {
     if (!view) return;
-    self_ = self<ShareViewController>();
+    keepItselfWhileShown();
     if (!isViewLoaded()) coveredBounds_ = view->bounds();
     view->addSubview(this->view());
 }
@@ -215,11 +214,10 @@ void ShareViewController::touchesBegan_withEvent(const ui::TouchSet& touches,
 }
 
 void ShareViewController::close() {
-    if (!self_) return;
-    auto keep = std::move(self_);
+    if (!keepsItself()) return;
     view()->removeFromSuperview();
     base_.reset();
-    fnd::RunLoop::releaseLater(keep);
+    letGoOfItself();
     fnd::NotificationCenter::defaultCenter().post(kBackToWebViewNotification);
 }
 

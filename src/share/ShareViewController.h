@@ -25,7 +25,8 @@ class ShareIcon;
 // five share channels, the QR code, copy-link and report tiles, and a cancel bar. Each share tap
 // creates a channel (the panel is its delegate) and sends or signs in; the owner hears each
 // outcome and the report tap. The panel keeps itself alive from showInView until it closes
-// (cancel bar, or a touch on the dimmed area above the card); closing posts "back to webView".
+// (cancel bar, or a touch on the dimmed area above the card; closing posts "back to webView")
+// or the view it lies over goes away.
 // Main thread only.
 class ShareViewController : public QVStatisticsViewControllerBase, public ShareClassDelegate {
   public:
@@ -102,7 +103,6 @@ class ShareViewController : public QVStatisticsViewControllerBase, public ShareC
     std::shared_ptr<ui::Label> cancelLabel_;
     std::shared_ptr<ui::Button> cancelButton_;
     gfx::Rect coveredBounds_;
-    std::shared_ptr<ShareViewController> self_;  // held while shown
 };
 
 }  // namespace zorvan

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fnd/run_loop.h"
 #include "platform/ui/ui_test.h"
 #include "ui/application.h"
 #include "ui/keyboard.h"
@@ -20,7 +21,8 @@ using zorvan::testing::UiTest;
 
 class PresentedScreen : public ui::ViewController {
   public:
-    PresentedScreen(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+    PresentedScreen(std::string name, std::vector<std::string>* log)
+        : name_(std::move(name)), log_(log) {}
     void viewWillAppear(bool a) override {
         ui::ViewController::viewWillAppear(a);
         log_->push_back(name_ + " willAppear");
@@ -141,7 +143,8 @@ TEST_F(PresentationTest, PresentingHidesTheKeyboardOfTheCoveredScreen) {
     root->view()->addSubview(field);
     ui::testing::typeText(*field, "x");
     ASSERT_TRUE(ui::Keyboard::shared().isVisible());
-    root->presentViewController_animated_completion(std::make_shared<PresentedScreen>("B", &log), false);
+    root->presentViewController_animated_completion(std::make_shared<PresentedScreen>("B", &log),
+                                                    false);
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     ui::Keyboard::shared().reset();
 }
@@ -169,6 +172,43 @@ TEST_F(PresentationTest, MessageComposerKeepsItsPropertiesAndReportsTheResult) {
     EXPECT_EQ(delegate->results,
               std::vector<ui::MessageComposeResult>{ui::MessageComposeResult::Sent});
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// A panel laid over a view with no other owner lives while it is shown: until it lets go, or
+// until the view it lies in goes away (then nothing could close it any more).
+TEST_F(PresentationTest, AScreenKeepingItselfWhileShownGoesWhenClosedOrWhenItsHostGoes) {
+    enum class End { Stays, Closes, HostGoes };
+    struct Case {
+        const char* name;
+        End end;
+        bool alive;
+    };
+    const std::vector<Case> cases = {
+        {"still shown", End::Stays, true},
+        {"closed", End::Closes, false},
+        {"its host goes", End::HostGoes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 480));
+        std::weak_ptr<ui::ViewController> panel;
+        {
+            auto shown = std::make_shared<PresentedScreen>("P", &log);
+            host->addSubview(shown->view());
+            shown->keepItselfWhileShown();
+            panel = shown;
+        }
+        if (c.end == End::Closes) {
+            panel.lock()->view()->removeFromSuperview();
+            panel.lock()->letGoOfItself();
+        }
+        if (c.end == End::HostGoes) host.reset();
+        fnd::RunLoop::main().drainTasks();
+        EXPECT_EQ(!panel.expired(), c.alive);
+        if (auto left = panel.lock()) left->letGoOfItself();
+        fnd::RunLoop::main().drainTasks();
+        EXPECT_TRUE(panel.expired());
+    }
 }
 
 }  // namespace
