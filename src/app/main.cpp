@@ -13,6 +13,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
+#include "app/partner_pay_stand_in.h"
 #include "fnd/clock.h"
 #include "fnd/log.h"
 #include "fnd/run_loop.h"
@@ -39,6 +40,8 @@ struct Options {
     bool halfSize = false;
     bool skipIntro = false;
     std::string microphone;
+    // The partner applications' answer to a payment: at once, or asked on a console.
+    std::string partnerPay = ::isatty(STDIN_FILENO) ? "ask" : "accept";
 };
 
 // Draws the screen (every visible window, an open alert over the dimmed screen) into a PNG file.
@@ -58,7 +61,7 @@ bool saveScreenshot(const std::string& path) {
 
 void usage(std::ostream& out) {
     out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE] [--headless] "
-           "[--half-size] [--skip-intro] [--microphone FILE]\n"
+           "[--half-size] [--skip-intro] [--microphone FILE] [--partner-pay MODE]\n"
            "  --home DIR          the application's home (default $ZORVAN_HOME or "
            "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
@@ -68,7 +71,9 @@ void usage(std::ostream& out) {
            "                      are skipped, as nobody could page through them\n"
            "  --half-size         a window of half the screen's pixels, for small displays\n"
            "  --skip-intro        start past the intro pages of a first run\n"
-           "  --microphone FILE   what the microphone hears: a WAV or raw 16-bit PCM file\n";
+           "  --microphone FILE   what the microphone hears: a WAV or raw 16-bit PCM file\n"
+           "  --partner-pay MODE  how the stand-in WeChat and Alipay answer a payment: accept,\n"
+           "                      refuse or ask (on this console; the default when it is one)\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -97,6 +102,11 @@ bool parse(int argc, char** argv, Options& options) {
             const char* v = value();
             if (!v) return false;
             options.microphone = v;
+        } else if (arg == "--partner-pay") {
+            const char* v = value();
+            zorvan::partner_pay_stand_in::Mode mode;
+            if (!v || !zorvan::partner_pay_stand_in::parseMode(v, mode)) return false;
+            options.partnerPay = v;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             std::exit(0);
@@ -142,6 +152,9 @@ int main(int argc, char** argv) {
     loop.bindToCurrentThread();
     if (!options.home.empty()) fnd::Sandbox::setHome(options.home);
     if (!options.microphone.empty()) media::Microphone::useFile(options.microphone);
+    zorvan::partner_pay_stand_in::Mode partnerMode = zorvan::partner_pay_stand_in::Mode::Accept;
+    zorvan::partner_pay_stand_in::parseMode(options.partnerPay, partnerMode);
+    zorvan::partner_pay_stand_in::install(partnerMode);
 
     fnd::startThread([] {
         char byte = 0;

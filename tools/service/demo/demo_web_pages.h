@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace zorvan::testing {
@@ -13,5 +14,14 @@ namespace zorvan::demo {
 // list is built from the demo's lists, and an event's sign-up and a page's picture upload are
 // answered.
 void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder);
+
+// One file the demo serves for its pages: the body and its content type.
+struct DemoWebFile {
+    std::string body;
+    std::string type;
+};
+// Every page, script, style sheet and list the demo's pages load, by path on the server (the
+// pages filled for their address), as add_demo_web_pages serves them.
+std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder);
 
 }  // namespace zorvan::demo
