@@ -81,6 +81,7 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
         auto page = pages().find(webkit_web_view_get_page_id(view));
         if (page != pages().end() && !url.empty() && page->second.taken == url) {
             page->second.taken.clear();
+            takeAnnounced(page->second, url);
             GError* error = g_error_new_literal(
                 WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, "loaded by the application");
             webkit_uri_scheme_request_finish_error(request, error);
