@@ -28,6 +28,7 @@ ZORVAN_PACKAGES=(
     libwebkit2gtk-4.1-dev                     # web view engine (WebKitGTK, GTK 3)
     libjs-jquery                              # web engine tests: a real page library
     libminizip-dev                            # zip archives
+    unzip                                     # web package benchmark anchor (unzip -o -q)
     libmosquitto-dev                          # chat connection (MQTT client)
     mosquitto mosquitto-clients               # chat tests and benchmark: the real broker, mosquitto_sub
     libsdl2-dev                               # the desktop window

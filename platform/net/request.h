@@ -57,6 +57,9 @@ struct Request {
     bool followRedirects = true;
     // Names the chat message whose upload progress this request reports.
     std::string uploadKey;
+    // The origin ("https://host:port") of the page whose document asked for this request, as
+    // the web engine read it; "" when the application itself asks. Not sent.
+    std::string origin;
     // Called on the main run loop as bytes go out and come in (also for synchronous sends).
     std::function<void(const Progress&)> onProgress;
 

@@ -12,6 +12,9 @@ namespace {
 struct AlipayRecord {
     std::mutex mutex;
     std::vector<AlipaySDK::ProcessedURL> processed;
+    std::vector<AlipaySDK::PayOrder> orders;
+    AlipaySDK::CompletionBlock lastCallback;
+    AlipaySDK::PayPartner partner;
 };
 
 AlipayRecord& alipayRecord() {
@@ -38,6 +41,28 @@ void AlipaySDK::processAuthResult(const std::string& url, CompletionBlock callba
     processAlipayURL(ProcessedURL::Kind::Authorisation, url, callback);
 }
 
+void AlipaySDK::payOrder_fromScheme_callback(const std::string& orderString,
+                                             const std::string& scheme, CompletionBlock callback) {
+    PayPartner partner;
+    {
+        std::lock_guard lock(alipayRecord().mutex);
+        alipayRecord().orders.push_back({orderString, scheme});
+        alipayRecord().lastCallback = std::move(callback);
+        partner = alipayRecord().partner;
+    }
+    if (partner) partner(orderString, scheme);
+}
+
+void AlipaySDK::setPayPartner(PayPartner partner) {
+    std::lock_guard lock(alipayRecord().mutex);
+    alipayRecord().partner = std::move(partner);
+}
+
+std::vector<AlipaySDK::PayOrder> AlipaySDK::payOrders() {
+    std::lock_guard lock(alipayRecord().mutex);
+    return alipayRecord().orders;
+}
+
 std::vector<AlipaySDK::ProcessedURL> AlipaySDK::processedURLs() {
     std::lock_guard lock(alipayRecord().mutex);
     return alipayRecord().processed;
@@ -46,6 +71,9 @@ std::vector<AlipaySDK::ProcessedURL> AlipaySDK::processedURLs() {
 void AlipaySDK::reset() {
     std::lock_guard lock(alipayRecord().mutex);
     alipayRecord().processed.clear();
+    alipayRecord().orders.clear();
+    alipayRecord().lastCallback = nullptr;
+    alipayRecord().partner = nullptr;
 }
 
 }  // namespace sdk

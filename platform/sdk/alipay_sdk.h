@@ -20,6 +20,23 @@ class AlipaySDK {
     // An authorisation's result ("platformapi" URLs).
     static void processAuthResult(const std::string& url, CompletionBlock callback);
 
+    // Hands a signed order to the Alipay application, which reopens this one with a "safepay"
+    // URL of the given scheme. Recorded; the callback is kept for a payment finished without
+    // the application and is not called by the stand-in. The order goes to the partner (see
+    // setPayPartner).
+    static void payOrder_fromScheme_callback(const std::string& orderString,
+                                             const std::string& scheme, CompletionBlock callback);
+    // Stands in for the Alipay application: called, outside any lock, with each order and the
+    // return scheme. None by default.
+    using PayPartner =
+        std::function<void(const std::string& orderString, const std::string& scheme)>;
+    static void setPayPartner(PayPartner partner);
+    struct PayOrder {
+        std::string orderString;
+        std::string scheme;
+    };
+    static std::vector<PayOrder> payOrders();
+
     // What tests read.
     struct ProcessedURL {
         enum class Kind { Payment, Authorisation };

@@ -5,6 +5,7 @@
 
 #include "fnd/url.h"
 #include "sdk/callback_url.h"
+#include "sdk/share_clients.h"
 
 namespace sdk {
 
@@ -15,6 +16,9 @@ struct WXRecord {
     std::vector<std::string> appIds;
     std::vector<WXApi::HandledURL> handled;
     bool answer = true;
+    std::vector<PayReq> payRequests;
+    int refusals = 0;
+    WXApi::PayPartner partner;
 };
 
 WXRecord& wxRecord() {
@@ -51,6 +55,43 @@ bool WXApi::handleOpenURL(const std::string& url, const std::shared_ptr<WXApiDel
     return answer;
 }
 
+bool WXApi::isWXAppInstalled() {
+    return WXClient::isWXAppInstalled();
+}
+
+bool WXApi::safeSendReq(const PayReq& request) {
+    const bool installed = isWXAppInstalled();
+    PayPartner partner;
+    {
+        std::lock_guard lock(wxRecord().mutex);
+        auto& r = wxRecord();
+        r.payRequests.push_back(request);
+        if (!installed) return false;
+        if (r.refusals > 0) {
+            --r.refusals;
+            return false;
+        }
+        partner = r.partner;
+    }
+    if (partner) partner(request);
+    return true;
+}
+
+void WXApi::setPayPartner(PayPartner partner) {
+    std::lock_guard lock(wxRecord().mutex);
+    wxRecord().partner = std::move(partner);
+}
+
+std::vector<PayReq> WXApi::sentPayRequests() {
+    std::lock_guard lock(wxRecord().mutex);
+    return wxRecord().payRequests;
+}
+
+void WXApi::refuseNextPayRequests(int n) {
+    std::lock_guard lock(wxRecord().mutex);
+    wxRecord().refusals = n;
+}
+
 std::vector<std::string> WXApi::registeredAppIds() {
     std::lock_guard lock(wxRecord().mutex);
     return wxRecord().appIds;
@@ -72,6 +113,9 @@ void WXApi::reset() {
     r.appIds.clear();
     r.handled.clear();
     r.answer = true;
+    r.payRequests.clear();
+    r.refusals = 0;
+    r.partner = nullptr;
 }
 
 }  // namespace sdk

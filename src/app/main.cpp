@@ -13,6 +13,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
+#include "app/partner_pay_stand_in.h"
 #include "device/location_stand_in.h"
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
@@ -43,6 +44,8 @@ struct Options {
     bool skipIntro = false;
     std::string microphone;
     std::string location;
+    // The partner applications' answer to a payment: at once, or asked on a console.
+    std::string partnerPay = ::isatty(STDIN_FILENO) ? "ask" : "accept";
 };
 
 // Draws the screen (every visible window, an open alert over the dimmed screen) into a PNG file.
@@ -63,6 +66,7 @@ bool saveScreenshot(const std::string& path) {
 void usage(std::ostream& out) {
     out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE] [--headless] "
            "[--half-size] [--skip-intro] [--microphone FILE] [--location LAT,LON]\n"
+           "             [--partner-pay MODE]\n"
            "  --home DIR          the application's home (default $ZORVAN_HOME or "
            "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
@@ -74,7 +78,9 @@ void usage(std::ostream& out) {
            "  --skip-intro        start past the intro pages of a first run\n"
            "  --microphone FILE   what the microphone hears: a WAV or raw 16-bit PCM file\n"
            "  --location LAT,LON  where the device is, in degrees (default: the settings'\n"
-           "                      \"location\" \"fix\"; with neither, locating fails)\n";
+           "                      \"location\" \"fix\"; with neither, locating fails)\n"
+           "  --partner-pay MODE  how the stand-in WeChat and Alipay answer a payment: accept,\n"
+           "                      refuse or ask (on this console; the default when it is one)\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -107,6 +113,11 @@ bool parse(int argc, char** argv, Options& options) {
             const char* v = value();
             if (!v || !device::LocationStandIn::parseCoordinate(v)) return false;
             options.location = v;
+        } else if (arg == "--partner-pay") {
+            const char* v = value();
+            zorvan::partner_pay_stand_in::Mode mode;
+            if (!v || !zorvan::partner_pay_stand_in::parseMode(v, mode)) return false;
+            options.partnerPay = v;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             std::exit(0);
@@ -174,6 +185,9 @@ int main(int argc, char** argv) {
     if (!options.home.empty()) fnd::Sandbox::setHome(options.home);
     if (!options.microphone.empty()) media::Microphone::useFile(options.microphone);
     setUpLocation(options.location);
+    zorvan::partner_pay_stand_in::Mode partnerMode = zorvan::partner_pay_stand_in::Mode::Accept;
+    zorvan::partner_pay_stand_in::parseMode(options.partnerPay, partnerMode);
+    zorvan::partner_pay_stand_in::install(partnerMode);
 
     fnd::startThread([] {
         char byte = 0;

@@ -130,6 +130,11 @@ Result extractFile(unzFile file, const std::string& target) {
         if (n < 0) result = Result::CorruptArchive;
         if (n <= 0) break;
         total += static_cast<std::uint64_t>(n);
+        if (total > info.uncompressed_size) {
+            // More than it declared: stop before it fills the disk.
+            result = Result::CorruptArchive;
+            break;
+        }
         crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n));
         if (!writeAll(fd, buffer.data(), static_cast<std::size_t>(n))) {
             result = Result::WriteFailed;
@@ -145,6 +150,33 @@ Result extractFile(unzFile file, const std::string& target) {
         result = Result::CorruptArchive;
     if (::close(fd) != 0 && result == Result::Ok) result = Result::WriteFailed;
     return result;
+}
+
+// Checks the entry count and the declared sizes against the limits before anything is written.
+Result checkLimits(unzFile file, const zip_extractor::Limits& limits) {
+    if (limits.maxTotalBytes == 0 && limits.maxEntries == 0) return Result::Ok;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(file, &global) != UNZ_OK) return Result::CorruptArchive;
+    if (limits.maxEntries != 0 && global.number_entry > limits.maxEntries) {
+        fnd::log::warn("zip: too many entries");
+        return Result::TooLarge;
+    }
+    std::uint64_t total = 0;
+    std::size_t entries = 0;
+    int rc = unzGoToFirstFile(file);
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(file)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return Result::CorruptArchive;
+        total += info.uncompressed_size;
+        ++entries;
+        if ((limits.maxTotalBytes != 0 && total > limits.maxTotalBytes) ||
+            (limits.maxEntries != 0 && entries > limits.maxEntries)) {
+            fnd::log::warn("zip: archive unpacks to more than allowed");
+            return Result::TooLarge;
+        }
+    }
+    return rc == UNZ_END_OF_LIST_OF_FILE ? Result::Ok : Result::CorruptArchive;
 }
 
 // Writes every entry under the staging folder (whose real path is `root`).
@@ -220,11 +252,23 @@ std::optional<std::string> zip_extractor::safeEntryPath(std::string_view name) {
     return out;
 }
 
+bool zip_extractor::moveInto(const std::string& from, const std::string& to, bool overwrite) {
+    if (!fnd::file::createDirectories(to)) return false;
+    return mergeInto(from, to, overwrite);
+}
+
 zip_extractor::Result zip_extractor::extract(const std::string& archivePath,
                                              const std::string& destination, bool overwrite) {
+    return extract(archivePath, destination, overwrite, Limits{});
+}
+
+zip_extractor::Result zip_extractor::extract(const std::string& archivePath,
+                                             const std::string& destination, bool overwrite,
+                                             const Limits& limits) {
     Archive archive(archivePath);
     if (!archive.get()) return Result::CannotOpen;
     if (destination.empty()) return Result::WriteFailed;
+    if (Result checked = checkLimits(archive.get(), limits); checked != Result::Ok) return checked;
 
     std::string dest = normalisedFolder(destination);
     std::string parent = fnd::file::parent(dest);

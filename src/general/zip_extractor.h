@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,11 +18,26 @@ namespace zorvan {
 // thread for distinct destinations.
 class zip_extractor {
   public:
-    enum class Result { Ok, CannotOpen, CorruptArchive, RefusedEntry, WriteFailed };
+    enum class Result { Ok, CannotOpen, CorruptArchive, RefusedEntry, WriteFailed, TooLarge };
+
+    // Bounds on what an archive may unpack to, checked against the declared sizes before
+    // anything is written (an entry that inflates past its declared size is corrupt); 0 is no
+    // bound. An archive over a bound is refused with TooLarge.
+    struct Limits {
+        std::uint64_t maxTotalBytes = 0;
+        std::size_t maxEntries = 0;
+    };
 
     // Existing files of the same name are replaced when `overwrite` is set, else kept.
     static Result extract(const std::string& archivePath, const std::string& destination,
                           bool overwrite);
+    static Result extract(const std::string& archivePath, const std::string& destination,
+                          bool overwrite, const Limits& limits);
+
+    // Moves every file and folder of `from` into `to` (made when missing), merging folders;
+    // files of the same name are replaced when `overwrite` is set. Links in `to` are replaced,
+    // never followed. False when something could not be moved; what was moved stays moved.
+    static bool moveInto(const std::string& from, const std::string& to, bool overwrite);
 
     // The entry's path relative to the destination with "." and empty components dropped
     // ("a//./b" gives "a/b"), or nullopt when the name may not be written. A trailing "/"

@@ -8,10 +8,12 @@
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
+#include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
+#include "fnd/user_defaults.h"
 #include "general/general_fun.h"
 #include "gfx/image.h"
 #include "net/http_client.h"
@@ -19,6 +21,9 @@
 #include "service/picture_http.h"
 #include "service/request_envelope.h"
 #include "service/service_call.h"
+#include "service/service_host.h"
+#include "upload/uploadlib/drosk/NetworkUnit.h"
+#include "web/web_package_installer.h"
 
 namespace zorvan {
 
@@ -122,9 +127,9 @@ void down_zip_cache::init() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.addObserver(self(), "application_enter_fore_notify",
                        [weak = weakSelf<down_zip_cache>()](const fnd::Notification&) {
-                           if (auto cache = weak.lock()) cache->check_package();
+                           if (auto cache = weak.lock()) cache->start_check();
                        });
-    check_package();
+    start_check();
     auto ownId = net_work_fun::net_fun_instance()->_send_client_id();
     if (ownId) refresh_in_background(chet_info_db::chet_last_message_table_get_id(*ownId));
     center.addObserver(self(), kIconRequest,
@@ -134,8 +139,76 @@ void down_zip_cache::init() {
     center.postValue(kIconRequest, chet_info_db::return_chat_list_info_with_rec_id(ownId));
 }
 
-void down_zip_cache::check_package() {
+std::string down_zip_cache::package_check_path() {
+    nlohmann::json debug = fnd::UserDefaults::standard().object("debug");
+    bool beta = debug.is_object() && fnd::json::intValue(debug, "debug") == 1 &&
+                fnd::json::intValue(debug, "cache_onoff") == 1;
+    return beta ? kBetaPath : kReleasePath;
+}
+
+void down_zip_cache::start_check() {
     ++checks_;
+    bool idle = false;
+    if (!inThread_.compare_exchange_strong(idle, true)) return;
+    ++startedChecks_;
+    const bool wifi = NetworkUnit::sharedInstance()->isWifiEnable();
+    // Both hosts are the settings' https addresses: the reply names the package to install.
+    const std::string address = service_host::url(
+        wifi ? service_host::Role::WifiApi : service_host::Role::Api, package_check_path());
+    fnd::dispatch::async_global([self = self<down_zip_cache>(), address, wifi] {
+        self->start_down_zip_url(address, wifi ? "packageUrl" : "no_wifi_packageUrl");
+    });
+}
+
+void down_zip_cache::start_down_zip_url(const std::string& address,
+                                        const std::string& packageMember) {
+    nlohmann::json info = general_fun::get_device_general_info();
+    auto request = net::Request::postForm(address, {{"appver", fnd::json::text(info, "appver")},
+                                                    {"osver", fnd::json::text(info, "osver")},
+                                                    {"modelver", fnd::json::text(info, "model")}});
+    request.timeoutSeconds = request_envelope::effective_timeout(kCheckTimeoutSeconds);
+    const net::Response response = net::HttpClient::shared().send(request);
+    std::optional<nlohmann::json> reply;
+    if (response.ok() && response.status == 200) reply = fnd::json::parse(response.body);
+    if (reply && reply->is_object() && reply->contains("packageVer") &&
+        reply->contains(packageMember)) {
+        const std::string offered = fnd::json::text(*reply, "packageVer");
+        const auto current = get_current_version();
+        if (!current || *current != offered) {
+            auto outcome = web_package_installer::install_from_url(
+                fnd::json::text(*reply, packageMember), fnd::Sandbox::documentsPath(kPackageFolder),
+                request_envelope::effective_timeout(kCheckTimeoutSeconds),
+                web_package_installer::default_limits());
+            if (outcome == web_package_installer::Outcome::Installed) {
+                {
+                    std::lock_guard lock(zipMutex_);
+                    zipDic_ = *reply;
+                }
+                // The notice shows nothing, so the check need not wait for it.
+                if (fnd::json::text(*reply, "isShowAppTips") == "1")
+                    fnd::dispatch::async_main([self = self<down_zip_cache>(),
+                                               tips = fnd::json::text(*reply, "appUpdateTips")] {
+                        self->show_new_info(tips);
+                    });
+            } else {
+                fnd::log::warn("web package: not installed (%@)",
+                               std::to_string(static_cast<int>(outcome)));
+            }
+        }
+    }
+    fnd::dispatch::async_main([self = self<down_zip_cache>()] { self->end_thread(); });
+}
+
+nlohmann::json down_zip_cache::zip_dic() const {
+    std::lock_guard lock(zipMutex_);
+    return zipDic_;
+}
+
+void down_zip_cache::show_new_info(const std::string&) {}
+
+void down_zip_cache::end_thread() {
+    inThread_ = false;
+    ++endedChecks_;
 }
 
 void down_zip_cache::get_icon_info(const fnd::Notification& notification) {

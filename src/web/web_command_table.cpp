@@ -11,6 +11,7 @@
 #include "web/web_call_third_view_ctl.h"
 #include "web/web_call_update.h"
 #include "web/web_call_upload_img_ctl.h"
+#include "web/web_get_alipay.h"
 #include "web/web_get_chet_list_ctl.h"
 #include "web/web_get_close.h"
 #include "web/web_get_debug_mode.h"
@@ -25,6 +26,7 @@
 #include "web/web_get_show_big_image_ctl.h"
 #include "web/web_get_switch.h"
 #include "web/web_get_url_share_ctl.h"
+#include "web/web_get_wxpay.h"
 #include "web/web_obj_temp.h"
 #include "web/web_open_link.h"
 
@@ -34,8 +36,7 @@ namespace {
 
 using Factory = std::shared_ptr<web_obj_temp> (*)();
 
-// Every command class by name. The payment commands join with the payment issue; until then
-// their rows make nothing and the page's call goes unanswered.
+// Every command class by name.
 const std::map<std::string, Factory>& factories() {
     static const std::map<std::string, Factory> all = {
         {"web_call_camera",
@@ -66,6 +67,8 @@ const std::map<std::string, Factory>& factories() {
          [] {
              return std::static_pointer_cast<web_obj_temp>(fnd::make<web_call_upload_img_ctl>());
          }},
+        {"web_get_alipay",
+         [] { return std::static_pointer_cast<web_obj_temp>(fnd::make<web_get_alipay>()); }},
         {"web_get_chet_list_ctl",
          [] { return std::static_pointer_cast<web_obj_temp>(fnd::make<web_get_chet_list_ctl>()); }},
         {"web_get_close",
@@ -101,6 +104,8 @@ const std::map<std::string, Factory>& factories() {
          [] { return std::static_pointer_cast<web_obj_temp>(fnd::make<web_get_switch>()); }},
         {"web_get_url_share_ctl",
          [] { return std::static_pointer_cast<web_obj_temp>(fnd::make<web_get_url_share_ctl>()); }},
+        {"web_get_wxpay",
+         [] { return std::static_pointer_cast<web_obj_temp>(fnd::make<web_get_wxpay>()); }},
         {"web_open_link",
          [] { return std::static_pointer_cast<web_obj_temp>(fnd::make<web_open_link>()); }},
     };

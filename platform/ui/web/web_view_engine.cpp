@@ -29,11 +29,21 @@ bool engineLoads(const std::string& scheme, const std::string& url) {
     return scheme == "http" || scheme == "https" || scheme == "data" || url == "about:blank";
 }
 
+// "scheme://host[:port]" of an address ("" when it has none).
+std::string originOf(const std::string& url) {
+    std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return "";
+    return url.substr(0, url.find_first_of("/?#", scheme + 3));
+}
+
 // Pages and their resources come from the shared URL cache first, as the documents the
-// application keeps there (packaged pages, answers it fetched) are meant for the view.
+// application keeps there (packaged pages, answers it fetched) are meant for the view. Only
+// for a document of the same origin as what it asks for (or the view's own load): what the
+// application keeps for one site is not shown to another site's page.
 std::optional<ServedAnswer> fromURLCache(const net::Request& request) {
     auto cache = net::URLCache::shared();
     if (!cache || request.method != "GET") return std::nullopt;
+    if (!request.origin.empty() && request.origin != originOf(request.url)) return std::nullopt;
     auto cached = cache->cachedResponseForRequest(request);
     if (!cached || !HttpCachePolicy::isFresh(*cached, fnd::Clock::nowSeconds()))
         return std::nullopt;

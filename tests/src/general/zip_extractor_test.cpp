@@ -205,3 +205,40 @@ TEST_F(ZipExtractorTest, EntryNamesAreNormalisedOrRefused) {
 
 }  // namespace
 }  // namespace zorvan::testing
+
+namespace zorvan::testing {
+namespace {
+
+TEST_F(ZipExtractorTest, ArchivesOverTheirBoundsAreRefusedBeforeAnythingIsWritten) {
+    // Three entries of 1 KB; one declares 16 bytes and inflates to a megabyte.
+    ASSERT_TRUE(writeZip(archive(), {{"a.txt", std::string(1024, 'a')},
+                                     {"b.txt", std::string(1024, 'b')},
+                                     {"c.txt", std::string(1024, 'c')}}));
+    struct Case {
+        const char* what;
+        zip_extractor::Limits limits;
+        Result result;
+    };
+    const std::vector<Case> cases = {
+        {"total over", {.maxTotalBytes = 3071, .maxEntries = 0}, Result::TooLarge},
+        {"entries over", {.maxTotalBytes = 0, .maxEntries = 2}, Result::TooLarge},
+        {"both at the bound", {.maxTotalBytes = 3072, .maxEntries = 3}, Result::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fnd::file::removeAll(box());
+        EXPECT_EQ(zip_extractor::extract(archive(), dest(), true, c.limits), c.result);
+        EXPECT_EQ(fnd::file::exists(dest()), c.result == Result::Ok);
+    }
+    ASSERT_TRUE(writeZip(archive(), {{"big.bin", std::string(1 << 20, '\0')}}));
+    std::string bytes = *fnd::file::read(archive());
+    ASSERT_TRUE(patchEntryHeaders(bytes, "big.bin", std::nullopt, 16));
+    ASSERT_TRUE(fnd::file::writeAtomic(archive(), bytes));
+    fnd::file::removeAll(box());
+    EXPECT_EQ(zip_extractor::extract(archive(), dest(), true, {.maxTotalBytes = 1024}),
+              Result::CorruptArchive);
+    EXPECT_FALSE(fnd::file::exists(dest()));
+}
+
+}  // namespace
+}  // namespace zorvan::testing

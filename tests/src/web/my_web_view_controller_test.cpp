@@ -216,7 +216,7 @@ TEST_F(WebScreenTest, TheEleventhPendingCommandDropsTheFirst) {
     EXPECT_EQ(screen_->pending().size(), 10u);
     // A class nothing makes adds nothing.
     screen_->web_get_obj_temp_with_msg(
-        {nullptr, {{"web_class", "web_get_wxpay"}, {"web_msg", "drosk.kitrel.function.wxpay"}}});
+        {nullptr, {{"web_class", "web_get_nothing"}, {"web_msg", "drosk.kitrel.function.none"}}});
     EXPECT_EQ(screen_->pending().size(), 10u);
 }
 

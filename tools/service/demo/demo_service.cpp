@@ -1,4 +1,6 @@
 #include "demo/demo_service.h"
+#include "demo/demo_payments.h"
+#include "demo/demo_web_package.h"
 #include "demo/demo_web_pages.h"
 
 #include <openssl/rand.h>
@@ -86,6 +88,11 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
                        [accounts = service->accounts_.get()](const std::string& token) {
                            return accounts->ownerOf(token);
                        });
+    add_demo_web_package(*service->stub_, options.data);
+    add_demo_payments(*service->stub_,
+                      [accounts = service->accounts_.get()](const std::string& token) {
+                          return accounts->ownerOf(token);
+                      });
     if (!service->addChat(error)) return nullptr;
     Json settings = fnd::Bundle::main().settings();
     settings["location"]["fix"] = kLocationFix;

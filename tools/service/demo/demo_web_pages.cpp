@@ -50,16 +50,15 @@ std::string titleFor(const std::string& path) {
 
 }  // namespace
 
-void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder,
-                        std::function<std::string(const std::string&)> tokenOwner) {
+std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder) {
     const std::string web = fnd::file::join(dataFolder, "web");
-    auto& server = stub.server();
+    std::map<std::string, DemoWebFile> files;
     for (const auto& [file, type] :
          std::map<std::string, std::string>{{"js/drosk_tamberlo.js", "text/javascript"},
                                             {"js/pages.js", "text/javascript"},
                                             {"css/pages.css", "text/css"}})
-        server.route("GET", "/web-host/static/" + file,
-                     typed(fnd::file::read(fnd::file::join(web, file)).value_or(""), type));
+        files["/web-host/static/" + file] = {
+            fnd::file::read(fnd::file::join(web, file)).value_or(""), type};
 
     // Every page address of the demo answers, and the people of its lists.
     std::set<std::string> paths = {"/web-host/rank", "/mobile/app"};
@@ -85,13 +84,20 @@ void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolde
                                   {"role", user.value("role", "")}});
             }
     }
-    server.route("GET", "/web-host/people.json", typed(people.dump(), "application/json"));
+    files["/web-host/people.json"] = {people.dump(), "application/json"};
     for (const auto& path : paths) {
         std::string page = fnd::file::read(fnd::file::join(web, templateFor(path))).value_or("");
         std::string id = path.substr(path.find_last_of('/') + 1);
-        page = fill(fill(page, "{{ID}}", id), "{{TITLE}}", titleFor(path));
-        server.route("GET", path, typed(page, "text/html"));
+        files[path] = {fill(fill(page, "{{ID}}", id), "{{TITLE}}", titleFor(path)), "text/html"};
     }
+    return files;
+}
+
+void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder,
+                        std::function<std::string(const std::string&)> tokenOwner) {
+    auto& server = stub.server();
+    for (const auto& [path, file] : demo_web_files(dataFolder))
+        server.route("GET", path, typed(file.body, file.type));
 
     // An event's sign-up: the page posts the event and the signed-in user with the token, which
     // must be that user's.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace zorvan::testing {
@@ -16,5 +17,14 @@ namespace zorvan::demo {
 // (`tokenOwner` gives the user a token belongs to, "" for none).
 void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder,
                         std::function<std::string(const std::string&)> tokenOwner);
+
+// One file the demo serves for its pages: the body and its content type.
+struct DemoWebFile {
+    std::string body;
+    std::string type;
+};
+// Every page, script, style sheet and list the demo's pages load, by path on the server (the
+// pages filled for their address), as add_demo_web_pages serves them.
+std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder);
 
 }  // namespace zorvan::demo

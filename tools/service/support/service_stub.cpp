@@ -322,6 +322,14 @@ void ServiceStub::registerDefaults() {
     // Chat partners' names and head pictures: a GET with the ids in the query "drosk_id", no
     // envelope.
     endpoint("/mobile_app/user/app_get_user_icon.php", {});
+    // The offline web package check: a plain form ("appver", "osver", "modelver"), no envelope;
+    // answered with the package on offer ({"packageVer", "packageUrl", "no_wifi_packageUrl"}).
+    endpoint("/mobile/package/ios_package.php", {});
+    endpoint("/mobile/package/beta_info.php", {});
+    // Payment confirmations on the account host: GETs by payment number (WeChat Pay) or by the
+    // Alipay return data, no envelope; answered {"status": ...} for a confirmed payment.
+    endpoint("/ecpay/tenpay_wxapp_return_verify.php", {});
+    endpoint("/ecpay/alipay_purse_return_verify.php", {});
     // Chat reply statistics: a form field "req", answer ignored by the application.
     endpoint("/sendserver.css", {},
              [](const ServiceCall&) { return StubAnswer::fixture("sendserver_css.json"); });

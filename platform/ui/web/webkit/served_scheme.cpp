@@ -1,13 +1,16 @@
 #include "ui/web/webkit/served_scheme.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <glib-unix.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -18,11 +21,34 @@ namespace ui::served_scheme {
 
 namespace {
 
+// A request the web process handed over to the served scheme for a page, and the origin of
+// the document that asked.
+struct Announced {
+    std::string url;
+    std::string origin;
+};
+
+// Requests handed over but not yet fetched; a page that never fetches them cannot grow this.
+constexpr std::size_t kMaxAnnounced = 512;
+
 struct Page {
     Serve serve;
     TakeDocument takeDocument;
     std::string taken;  // the document whose request ends here, the page loading it itself
+    std::deque<Announced> announced;
 };
+
+// Takes the oldest announcement of the url for the page; nullopt when the web process handed
+// no such request over: a page that loads the served scheme itself is refused.
+std::optional<std::string> takeAnnounced(Page& page, const std::string& url) {
+    for (auto it = page.announced.begin(); it != page.announced.end(); ++it) {
+        if (it->url != url) continue;
+        std::string origin = std::move(it->origin);
+        page.announced.erase(it);
+        return origin;
+    }
+    return std::nullopt;
+}
 
 std::map<guint64, Page>& pages() {
     static std::map<guint64, Page> byId;
@@ -55,6 +81,7 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
         auto page = pages().find(webkit_web_view_get_page_id(view));
         if (page != pages().end() && !url.empty() && page->second.taken == url) {
             page->second.taken.clear();
+            takeAnnounced(page->second, url);
             GError* error = g_error_new_literal(
                 WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, "loaded by the application");
             webkit_uri_scheme_request_finish_error(request, error);
@@ -63,7 +90,16 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
         }
     }
     std::optional<ServedAnswer> answer;
-    if (!url.empty() && view) answer = ask(webkit_web_view_get_page_id(view), asked);
+    if (!url.empty() && view) {
+        guint64 pageId = webkit_web_view_get_page_id(view);
+        auto page = pages().find(pageId);
+        std::optional<std::string> origin;
+        if (page != pages().end()) origin = takeAnnounced(page->second, url);
+        if (origin) {
+            asked.origin = *origin;
+            answer = ask(pageId, asked);
+        }
+    }
     if (!answer) {
         // Asked before, answered then, not now: the request does not go to the network in
         // its stead, as the page was told it was served.
@@ -93,29 +129,49 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
     g_object_unref(response);
 }
 
-// The web processes' questions, one a line: "<page> <method> <D|R> <url>"; answered "0", "1" or
-// "2" (see the web-process module).
+// The web processes' questions, one a line: "<page> <method> <D|R> <origin> <url>"; answered
+// "0", "1" or "2" (see the web-process module).
 struct Asker {
     int fd = -1;
     std::string pending;
 };
+
+// A question longer than this is no question: the asker is dropped.
+constexpr std::size_t kMaxPending = 64 * 1024;
+
+// Notes a request handed over to the served scheme, so that only it is served there.
+void announce(guint64 pageId, const net::Request& request) {
+    auto found = pages().find(pageId);
+    if (found == pages().end()) return;
+    auto& announced = found->second.announced;
+    if (announced.size() >= kMaxAnnounced) announced.pop_front();
+    announced.push_back({request.url, request.origin});
+}
 
 std::string answerFor(const std::string& line) {
     std::size_t first = line.find(' ');
     std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
     if (second == std::string::npos || line.size() < second + 3 || line[second + 2] != ' ')
         return "0\n";
+    std::size_t third = line.find(' ', second + 3);
+    if (third == std::string::npos) return "0\n";
     guint64 pageId = g_ascii_strtoull(line.substr(0, first).c_str(), nullptr, 10);
     bool document = line[second + 1] == 'D';
     net::Request request;
     request.method = line.substr(first + 1, second - first - 1);
-    request.url = line.substr(second + 3);
+    request.origin = line.substr(second + 3, third - second - 3);
+    request.url = line.substr(third + 1);
     std::optional<ServedAnswer> answer = ask(pageId, request);
     if (!answer) return "0\n";
     auto found = pages().find(pageId);
-    if (!document || found == pages().end() || !found->second.takeDocument) return "1\n";
+    if (!document || found == pages().end() || !found->second.takeDocument) {
+        announce(pageId, request);
+        return "1\n";
+    }
     TakeDocument take = found->second.takeDocument;
     char taken = take(request, std::move(*answer));
+    if (taken == '0') return "0\n";
+    announce(pageId, request);
     if (taken != '2') return std::string(1, taken) + "\n";
     // Handed to the served scheme all the same, which ends it for the page to load itself.
     found = pages().find(pageId);
@@ -127,12 +183,19 @@ gboolean askerReadable(gint fd, GIOCondition, gpointer data) {
     auto* asker = static_cast<Asker*>(data);
     char buffer[4096];
     ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return G_SOURCE_CONTINUE;
     if (n <= 0) {
         close(fd);
         delete asker;
         return G_SOURCE_REMOVE;
     }
     asker->pending.append(buffer, static_cast<std::size_t>(n));
+    if (asker->pending.size() > kMaxPending && asker->pending.find('\n') == std::string::npos) {
+        close(fd);
+        delete asker;
+        return G_SOURCE_REMOVE;
+    }
     std::size_t end;
     while ((end = asker->pending.find('\n')) != std::string::npos) {
         std::string answer = answerFor(asker->pending.substr(0, end));
@@ -149,7 +212,8 @@ gboolean askerReadable(gint fd, GIOCondition, gpointer data) {
 }
 
 gboolean listenerReadable(gint fd, GIOCondition, gpointer) {
-    int accepted = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+    // Non-blocking: a web process that stalls mid-question never holds up the main loop.
+    int accepted = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (accepted < 0) return G_SOURCE_CONTINUE;
     auto* asker = new Asker{accepted, {}};
     g_unix_fd_add(accepted, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), askerReadable,
@@ -217,7 +281,7 @@ void install(WebKitWebContext* context) {
 }
 
 void addPage(guint64 pageId, Serve serve, TakeDocument takeDocument) {
-    pages()[pageId] = Page{std::move(serve), std::move(takeDocument), {}};
+    pages()[pageId] = Page{std::move(serve), std::move(takeDocument), {}, {}};
 }
 
 void removePage(guint64 pageId) {

@@ -54,12 +54,24 @@ bool writeAll(const std::string& text) {
     return true;
 }
 
-// One line out ("<page> <method> <D for the page's document, R otherwise> <url>"), one answer
-// back: "0" the network, "1" the served scheme.
-char askServed(guint64 page, const char* method, bool document, const std::string& url) {
+// "scheme://host[:port]" of an address; "null" for one without an authority.
+std::string originOf(const char* address) {
+    if (!address) return "null";
+    std::string url = address;
+    std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return "null";
+    std::size_t end = url.find_first_of("/?#", scheme + 3);
+    std::string origin = url.substr(0, end);
+    return origin.find(' ') == std::string::npos && origin.size() > scheme + 3 ? origin : "null";
+}
+
+// One line out ("<page> <method> <D for the page's document, R otherwise> <origin of the asking
+// document> <url>"), one answer back: "0" the network, "1" the served scheme.
+char askServed(guint64 page, const char* method, bool document, const std::string& origin,
+               const std::string& url) {
     if (!connectChannel()) return '0';
-    std::string question =
-        std::to_string(page) + " " + method + (document ? " D " : " R ") + url + "\n";
+    std::string question = std::to_string(page) + " " + method + (document ? " D " : " R ") +
+                           origin + " " + url + "\n";
     if (!writeAll(question)) {
         dropChannel();
         return '0';
@@ -91,7 +103,10 @@ gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIRe
     // The page's address is its next document's from the start of that document's load.
     const char* pageURI = webkit_web_page_get_uri(page);
     bool document = pageURI && url == pageURI;
-    if (askServed(webkit_web_page_get_id(page), method ? method : "GET", document, url) == '1')
+    // The document that asks: the page's own, or, for its next document, that document.
+    std::string origin = originOf(document ? uri : pageURI);
+    if (askServed(webkit_web_page_get_id(page), method ? method : "GET", document, origin, url) ==
+        '1')
         webkit_uri_request_set_uri(request, served.c_str());
     return FALSE;
 }

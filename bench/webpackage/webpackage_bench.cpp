@@ -1,0 +1,284 @@
+// The offline web package and the local web cache, each against an anchor doing the same work
+// in the same run (best of five rounds per side, so a moment of load on a shared machine does
+// not decide a figure):
+//  1. install: a 5 MB package of 500 files downloaded from the loopback HTTPS server, unpacked
+//     with its bounds, its manifest checked and moved into place, against `unzip -o -q` of the
+//     same archive (already on disk) into a folder. Target: at most 2x the anchor's time. The
+//     peak resident memory of this process is reported.
+//  2. lookups: warm lookups of the local web cache with a 200-entry manifest (its responses
+//     built). Target: at least 50,000 a second. Anchor: the same number of lookups of a plain
+//     in-memory map of the 200 addresses.
+//  3. page: a page with 20 scripts and pictures loaded in a web view from the package through the
+//     cache, against the same page and files from the loopback HTTPS server. Target: at most 0.7x
+//     the anchor's time.
+// The program exits with 1 when a target is missed or a step fails.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/file.h"
+#include "fnd/run_loop.h"
+#include "fnd/sandbox.h"
+#include "net/url_cache.h"
+#include "src/general/zip_test_support.h"
+#include "support/service_stub.h"
+#include "ui/web/web_engine_loader.h"
+#include "ui/web/web_view.h"
+#include "web/down_zip_cache.h"
+#include "web/individual_cache.h"
+#include "web/web_package_installer.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace zorvan;
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 5;
+bool failed = false;
+
+double seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+void check(bool ok, const char* what) {
+    if (ok) return;
+    std::printf("FAILED: %s\n", what);
+    failed = true;
+}
+
+std::string makeFolder(const char* name) {
+    std::string path = (std::filesystem::temp_directory_path() / name).string() + "-XXXXXX";
+    return mkdtemp(path.data()) ? path : std::string();
+}
+
+// 500 files of ~10 KB of incompressible bytes (pictures are), listed in the manifest.
+std::vector<testing::ZipEntry> package(const std::string& origin) {
+    std::mt19937 random(7);
+    std::vector<testing::ZipEntry> entries;
+    nlohmann::json table = nlohmann::json::object();
+    for (int i = 0; i < 500; ++i) {
+        std::string bytes(10 * 1024, '\0');
+        for (auto& b : bytes)
+            b = static_cast<char>(random());
+        std::string name = "img/" + std::to_string(i) + ".jpg";
+        table[origin + "/web-host/" + name] = name;
+        entries.push_back({name, bytes});
+    }
+    entries.insert(entries.begin(),
+                   {"cacheConfig.json",
+                    nlohmann::json{{"currentVer", "bench"}, {"cacheTable", table}}.dump()});
+    return entries;
+}
+
+double runUnzip(const std::string& archive, const std::string& folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string a = archive, d = folder;
+    char* args[] = {const_cast<char*>("unzip"),
+                    const_cast<char*>("-o"),
+                    const_cast<char*>("-q"),
+                    a.data(),
+                    const_cast<char*>("-d"),
+                    d.data(),
+                    nullptr};
+    auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "unzip", nullptr, nullptr, args, environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double took = seconds(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+}
+
+void installRounds(testing::ServiceStub& stub) {
+    const std::string origin = stub.server().baseUrl();
+    std::string work = makeFolder("zorvan-webpackage-bench");
+    const std::string archive = work + "/web.zip";
+    check(testing::writeZip(archive, package(origin)), "write the package");
+    const std::string bytes = fnd::file::read(archive).value_or("");
+    testing::Reply zip = testing::Reply::text(bytes);
+    zip.contentType = "application/zip";
+    stub.server().route("GET", "/web-host/package/web.zip", zip);
+    const std::string url = stub.server().url("/web-host/package/web.zip");
+    const std::string destination = fnd::Sandbox::documentsPath(down_zip_cache::kPackageFolder);
+    double ours = 1e9, anchor = 1e9, local = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        std::filesystem::remove_all(destination);
+        auto unpackStart = Clock::now();
+        check(web_package_installer::install_archive(archive, destination,
+                                                     web_package_installer::default_limits()) ==
+                  web_package_installer::Outcome::Installed,
+              "install the archive");
+        local = std::min(local, seconds(unpackStart));
+        std::filesystem::remove_all(destination);
+        auto start = Clock::now();
+        auto outcome = web_package_installer::install_from_url(
+            url, destination, 60, web_package_installer::default_limits());
+        double took = seconds(start);
+        check(outcome == web_package_installer::Outcome::Installed, "install the package");
+        ours = std::min(ours, took);
+        double unzipTook = runUnzip(archive, work + "/unzipped");
+        check(unzipTook >= 0, "run unzip");
+        if (unzipTook >= 0) anchor = std::min(anchor, unzipTook);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double ratio = ours / anchor;
+    std::printf(
+        "install: %.1f KB archive, 500 files: %.1f ms (download, unpack, check, move) vs "
+        "unzip -o -q %.1f ms: %.2fx (target <= 2x: %s); of which the archive on disk %.1f ms; "
+        "peak resident %ld KB\n",
+        bytes.size() / 1024.0, ours * 1e3, anchor * 1e3, ratio, ratio <= 2 ? "met" : "MISSED",
+        local * 1e3, usage.ru_maxrss);
+    if (ratio > 2) failed = true;
+    std::filesystem::remove_all(work);
+}
+
+void lookupRounds(const std::string& origin) {
+    individual_cache cache;
+    std::vector<std::string> addresses;
+    std::map<std::string, std::string> plain;
+    for (int i = 0; i < 200; ++i) {
+        addresses.push_back(origin + "/web-host/img/" + std::to_string(i) + ".jpg?v=3");
+        plain[addresses.back()] = "img/" + std::to_string(i) + ".jpg";
+    }
+    for (const auto& address : addresses)
+        check(cache.cachedResponseForRequest(net::Request::get(address)) != nullptr, "warm up");
+    constexpr int kLookups = 200000;
+    double ours = 1e9, anchor = 1e9;
+    std::size_t sink = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = Clock::now();
+        for (int i = 0; i < kLookups; ++i)
+            sink +=
+                cache.cachedResponseForRequest(net::Request::get(addresses[i % 200]))->data.size();
+        ours = std::min(ours, seconds(start));
+        start = Clock::now();
+        for (int i = 0; i < kLookups; ++i)
+            sink += plain.find(addresses[i % 200])->second.size();
+        anchor = std::min(anchor, seconds(start));
+    }
+    const double rate = kLookups / ours;
+    std::printf(
+        "lookups: %.0f a second with a 200-entry manifest (target >= 50,000: %s); a plain "
+        "map: %.0f a second (%zu)\n",
+        rate, rate >= 50000 ? "met" : "MISSED", kLookups / anchor, sink % 10);
+    if (rate < 50000) failed = true;
+}
+
+struct Loaded : ui::WebViewDelegate {
+    void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
+    void webView_didFailLoadWithError(ui::WebView&, const ui::WebError&) override { ++errors; }
+    int finished = 0;
+    int errors = 0;
+};
+
+void pageRounds(testing::ServiceStub& stub) {
+    ui::WebEngine* engine = ui::web_engine_loader::shared();
+    if (!engine || !engine->available()) {
+        std::printf("page: no web engine here; skipped\n");
+        return;
+    }
+    engine->setEphemeral(true);
+    // The page and its files, under the package's addresses and, the same, on the server.
+    std::string body = "<!DOCTYPE html><html><head><meta charset='utf-8'>";
+    std::map<std::string, std::pair<std::string, std::string>> files;  // path -> (bytes, type)
+    for (int i = 0; i < 10; ++i) {
+        std::string script =
+            "window.v" + std::to_string(i) + " = '" + std::string(8000, 'x') + "';";
+        files["/s" + std::to_string(i) + ".js"] = {script, "text/javascript"};
+        body += "<script src='s" + std::to_string(i) + ".js'></script>";
+    }
+    body += "</head><body><h1>预约拍摄</h1>";
+    std::mt19937 random(3);
+    for (int i = 0; i < 10; ++i) {
+        std::string bytes(6000, '\0');
+        for (auto& b : bytes)
+            b = static_cast<char>(random());
+        files["/p" + std::to_string(i) + ".gif"] = {bytes, "image/gif"};
+        body += "<img src='p" + std::to_string(i) + ".gif'>";
+    }
+    body += "</body></html>";
+    files["/index.html"] = {body, "text/html"};
+    const std::string package = fnd::Sandbox::documentsPath(down_zip_cache::kPackageFolder);
+    nlohmann::json table = nlohmann::json::object();
+    fnd::file::createDirectories(package + "/page");
+    for (const auto& [path, file] : files) {
+        fnd::file::writeAtomic(package + "/page" + path, file.first);
+        table[stub.server().url("/web-host/cached" + path)] = "page" + path;
+        testing::Reply reply = testing::Reply::text(file.first);
+        reply.contentType = file.second;
+        stub.server().route("GET", "/web-host/net" + path, reply);
+    }
+    fnd::file::writeAtomic(package + "/cacheConfig.json",
+                           nlohmann::json{{"currentVer", "bench"}, {"cacheTable", table}}.dump());
+    auto cache = std::make_shared<individual_cache>();
+    net::URLCache::setShared(cache);
+    auto web = fnd::make<ui::WebView>(gfx::Rect{0, 0, 320, 480});
+    auto delegate = std::make_shared<Loaded>();
+    web->setDelegate(delegate);
+    auto load = [&](const std::string& url) {
+        int before = delegate->finished + delegate->errors;
+        auto start = Clock::now();
+        web->loadRequest(net::Request::get(url));
+        bool done = fnd::RunLoop::main().runUntil(
+            [&] { return delegate->finished + delegate->errors > before; }, 20);
+        double took = seconds(start);
+        const bool loaded =
+            done && delegate->errors == 0 &&
+            web->stringByEvaluatingJavaScriptFromString("String(!!window.v9)") == "true" &&
+            web->stringByEvaluatingJavaScriptFromString(
+                "String(document.images.length && document.images[9].complete)") == "true";
+        if (!loaded)
+            std::printf("%s: done %d errors %d v9 %s\n", url.c_str(), done, delegate->errors,
+                        web->stringByEvaluatingJavaScriptFromString("String(!!window.v9)").c_str());
+        check(loaded, "load the page");
+        return took;
+    };
+    // Once each first: the engine's processes start on the first load.
+    load(stub.server().url("/web-host/net/index.html"));
+    load(stub.server().url("/web-host/cached/index.html"));
+    double ours = 1e9, anchor = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        ours = std::min(ours, load(stub.server().url("/web-host/cached/index.html?r=" +
+                                                     std::to_string(round))));
+        anchor = std::min(
+            anchor, load(stub.server().url("/web-host/net/index.html?r=" + std::to_string(round))));
+    }
+    const double ratio = ours / anchor;
+    std::printf(
+        "page: 20 files from the package %.1f ms vs from the loopback network %.1f ms: "
+        "%.2fx (target <= 0.7x: %s)\n",
+        ours * 1e3, anchor * 1e3, ratio, ratio <= 0.7 ? "met" : "MISSED");
+    if (ratio > 0.7) failed = true;
+    web.reset();
+    net::URLCache::setShared(nullptr);
+}
+
+}  // namespace
+
+int main() {
+    fnd::RunLoop::main().bindToCurrentThread();
+    const std::string home = makeFolder("zorvan-webpackage-home");
+    fnd::Sandbox::setHome(home);
+    {
+        testing::ServiceStub stub;
+        stub.keepRecords(false);
+        installRounds(stub);
+        lookupRounds(stub.server().baseUrl());
+        pageRounds(stub);
+    }
+    std::filesystem::remove_all(home);
+    return failed ? 1 : 0;
+}

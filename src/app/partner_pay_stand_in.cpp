@@ -1,0 +1,89 @@
+#include "app/partner_pay_stand_in.h"
+
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "app/partner_url_router.h"
+#include "fnd/dispatch.h"
+#include "fnd/str.h"
+#include "fnd/thread.h"
+#include "sdk/alipay_sdk.h"
+#include "sdk/share_clients.h"
+#include "sdk/wx_api.h"
+#include "ui/application.h"
+
+namespace zorvan {
+
+namespace {
+
+// One console question at a time.
+std::mutex& consoleMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool askOnConsole(const std::string& question) {
+    std::lock_guard lock(consoleMutex());
+    std::cout << question << " [y/n] " << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer)) return false;
+    answer = fnd::str::trim(answer);
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+void decide(partner_pay_stand_in::Mode mode, const std::string& question,
+            std::function<void(bool)> deliver) {
+    if (mode != partner_pay_stand_in::Mode::Ask) {
+        const bool paid = mode == partner_pay_stand_in::Mode::Accept;
+        fnd::dispatch::async_main([deliver, paid] { deliver(paid); });
+        return;
+    }
+    fnd::startThread([question, deliver] {
+        const bool paid = askOnConsole(question);
+        fnd::dispatch::async_main([deliver, paid] { deliver(paid); });
+    }).detach();
+}
+
+}  // namespace
+
+bool partner_pay_stand_in::parseMode(const std::string& text, Mode& mode) {
+    if (text == "accept")
+        mode = Mode::Accept;
+    else if (text == "refuse")
+        mode = Mode::Refuse;
+    else if (text == "ask")
+        mode = Mode::Ask;
+    else
+        return false;
+    return true;
+}
+
+std::string partner_pay_stand_in::wechatReturn(bool paid) {
+    return partner_url_router::wechatId() + "://pay/?returnKey=&ret=" + (paid ? "0" : "-2");
+}
+
+std::string partner_pay_stand_in::alipayReturn(const std::string& orderString, bool paid) {
+    nlohmann::json result = {{"resultStatus", paid ? "9000" : "6001"},
+                             {"memo", paid ? "" : "用户中途取消"},
+                             {"result", paid ? orderString + "&success=\"true\"" : ""}};
+    return "zorvan://safepay/?" + fnd::str::percentEscape(result.dump());
+}
+
+void partner_pay_stand_in::install(Mode mode) {
+    // The desktop has the partner applications this stands in for.
+    sdk::WXClient::setWXAppInstalled(true);
+    sdk::WXApi::setPayPartner([mode](const sdk::PayReq& request) {
+        decide(mode, "微信支付 (" + request.prepayId + ")：确认付款？", [](bool paid) {
+            ui::Application::shared().deliverURL(wechatReturn(paid), "com.tencent.xin");
+        });
+    });
+    sdk::AlipaySDK::setPayPartner([mode](const std::string& order, const std::string&) {
+        decide(mode, "支付宝：确认付款？", [order](bool paid) {
+            ui::Application::shared().deliverURL(alipayReturn(order, paid),
+                                                 "com.alipay.iphoneclient");
+        });
+    });
+}
+
+}  // namespace zorvan

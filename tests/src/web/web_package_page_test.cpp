@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "partner_returns.h"
+#include "fnd/str.h"
+#include "sdk/share_clients.h"
+#include "sdk/stand_ins.h"
+#include "sdk/wx_api.h"
+#include "src/general/zip_test_support.h"
+#include "support/screens.h"
+#include "ui/render.h"
+#include "web/individual_cache.h"
+#include "web/js_web_view.h"
+#include "web/my_web_view_controller.h"
+#include "web/web_package_installer.h"
+#include "web_page_test.h"
+
+namespace zorvan::testing {
+namespace {
+
+std::string demoFile(const std::string& name) {
+    return fnd::file::read(std::string(ZORVAN_SOURCE_DIR) + "/resources/demo/web/" + name)
+        .value_or("");
+}
+
+std::string bookPage() {
+    return fnd::str::replace(demoFile("book.html"), "{{ID}}", "20001");
+}
+
+// The demo's booking page, its style sheet, the bridge script and a script of the package only.
+class WebPackagePageTest : public WebPageTest {
+  protected:
+    void SetUp() override {
+        WebPageTest::SetUp();
+        if (IsSkipped()) return;
+        net::Reachability::setOverride(net::NetworkState::Mobile);
+        nav_ = std::make_shared<RecordingNavigation>();
+    }
+    void TearDown() override {
+        if (screen_) screen_->web()->web_clear_back_target();
+        screen_.reset();
+        sdk::reset();
+        net::Reachability::clearOverride();
+        WebPageTest::TearDown();
+    }
+    void installPackage() {
+        const std::string book = serviceUrl("/web-host/book/20001");
+        nlohmann::json table = {
+            {book, "pages/book.html"},
+            {serviceUrl("/web-host/static/css/pages.css"), "css/pages.css"},
+            {serviceUrl("/web-host/static/js/drosk_tamberlo.js"), "js/drosk_tamberlo.js"},
+            {serviceUrl("/web-host/static/js/secret.js"), "js/secret.js"}};
+        TempDir dir;
+        ASSERT_TRUE(
+            writeZip(dir.file("web.zip"),
+                     {{"cacheConfig.json",
+                       nlohmann::json{{"currentVer", "2026.12.13"}, {"cacheTable", table}}.dump()},
+                      {"pages/book.html", bookPage()},
+                      {"css/pages.css", demoFile("css/pages.css")},
+                      {"js/drosk_tamberlo.js", demoFile("js/drosk_tamberlo.js")},
+                      {"js/secret.js", "window.secret = 'package';"}}));
+        ASSERT_EQ(
+            web_package_installer::install_archive(
+                dir.file("web.zip"), fnd::Sandbox::documentsPath(down_zip_cache::kPackageFolder),
+                web_package_installer::default_limits()),
+            web_package_installer::Outcome::Installed);
+    }
+    void open(const std::string& link) {
+        screen_ = std::make_shared<my_web_view_controller>();
+        screen_->initWithNibName_bundle_with_url_withTitle(serviceUrl("/mobile/app"), true);
+        screen_->setDelegate(nav_);
+        screen_->setChet_delegate(nav_);
+        screen_->setWeb_delegate(nav_);
+        screen_->setLogin_delegate(nav_);
+        screen_->view()->setFrame({0, 0, 320, 480});
+        screen_->web_view_load_url(link);
+        window_->setRootViewController(screen_);
+        ASSERT_TRUE(waitFor([&] {
+            auto web = screen_->web()->web_view();
+            return web->request().url == link && !web->isLoading();
+        }));
+    }
+    std::string js(const std::string& script) {
+        return screen_->web()->web_view()->evaluate(script).text;
+    }
+
+    std::shared_ptr<RecordingNavigation> nav_;
+    std::shared_ptr<my_web_view_controller> screen_;
+};
+
+TEST_F(WebPackagePageTest, APackagePageLoadsWithItsStylesAndScriptsWithoutTheWebHost) {
+    installPackage();
+    // Nothing on the server answers these addresses: only the package does.
+    open(serviceUrl("/web-host/book/20001"));
+    EXPECT_EQ(js("document.title"), "预约拍摄");
+    EXPECT_EQ(js("getComputedStyle(document.querySelector('header h1')).color"),
+              "rgb(192, 57, 43)");
+    EXPECT_EQ(js("typeof DroskTamberlo"), "object");
+    // The page keeps the service's origin.
+    EXPECT_EQ(js("location.origin"), stub_->server().baseUrl());
+    for (const auto& request : stub_->server().requests())
+        EXPECT_EQ(request.path.rfind("/web-host/", 0), std::string::npos) << request.path;
+    auto picture = ui::render(*window_);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->writePNG(screenPath("web_package_page.png")));
+}
+
+TEST_F(WebPackagePageTest, AForeignPageGetsNothingFromTheServingHook) {
+    installPackage();
+    const std::string secret = serviceUrl("/web-host/static/js/secret.js");
+    // The served scheme's own address of the script: its origin in hexadecimal.
+    const std::string origin = secret.substr(0, secret.find('/', 8));
+    std::string hex;
+    for (unsigned char c : origin) {
+        const char digits[] = "0123456789abcdef";
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    const std::string served = "zorvan-served://" + hex + "/web-host/static/js/secret.js";
+    const std::string probe = "<script src='" + secret + "'></script><script src='" + served +
+                              "'></script><script>document.title = String(window.secret);"
+                              "</script>";
+    foreign_->route("GET", "/web/foreign.html",
+                    page("<html><head><meta charset='utf-8'>" + probe + "</head></html>"));
+    stub_->server().route("GET", "/web/own.html",
+                          page("<html><head><meta charset='utf-8'>" + probe + "</head></html>"));
+    struct Case {
+        std::string url;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {foreignUrl("/web/foreign.html"), "undefined"},
+        {serviceUrl("/web/own.html"), "package"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        open(c.url);
+        EXPECT_EQ(js("document.title"), c.title);
+    }
+}
+
+TEST_F(WebPackagePageTest, ABookingIsPaidThroughThePartnerAndConfirmedByTheService) {
+    ui::Application::shared().setDelegate(std::make_shared<PartnerReturns>());
+    sdk::reset();
+    sdk::WXClient::setWXAppInstalled(true);
+    bool accept = false;
+    sdk::WXApi::setPayPartner([&accept](const sdk::PayReq&) {
+        fnd::dispatch::async_main([&accept] {
+            ui::Application::shared().deliverURL(
+                std::string("wx5d1c6a0e3f7b9a42://pay/?ret=") + (accept ? "0" : "-2"),
+                "com.tencent.xin");
+        });
+    });
+    serveFile(stub_->server(), "/web-host/static/js/drosk_tamberlo.js",
+              std::string(ZORVAN_SOURCE_DIR) + "/resources/demo/web/js/drosk_tamberlo.js",
+              "text/javascript");
+    serveFile(stub_->server(), "/web-host/static/css/pages.css",
+              std::string(ZORVAN_SOURCE_DIR) + "/resources/demo/web/css/pages.css", "text/css");
+    stub_->server().route("GET", "/web-host/book/20001", page(bookPage()));
+    int orders = 0;
+    stub_->server().route("POST", "/web-host/pay/order", [&orders](const RecordedRequest& r) {
+        auto body = nlohmann::json::parse(r.body, nullptr, false);
+        if (!body.is_object() || body.value("token", "") != "tok")
+            return Reply::json(R"({"code":"1000","msg":"请先登录"})");
+        return Reply::json(
+            nlohmann::json{{"code", "0000"},
+                           {"payment_no", "ZV20261213" + std::to_string(100001 + orders++)},
+                           {"appid", "wx5d1c6a0e3f7b9a42"},
+                           {"partnerid", "1900000109"},
+                           {"prepayid", "wx1213"},
+                           {"noncestr", "5K8264ILTKCH16CQ"},
+                           {"timestamp", "1765584000"},
+                           {"package", "Sign=WXPay"},
+                           {"sign", "C380BEC2BFD727A4"}}
+                .dump());
+    });
+    stub_->script("/ecpay/tenpay_wxapp_return_verify.php", {StubAnswer::json({{"status", "1"}})});
+    signIn("30001", "tok");
+    open(serviceUrl("/web-host/book/20001"));
+    auto note = [&] { return js("document.getElementById('pay').textContent"); };
+    struct Case {
+        bool accept;
+        std::string note;
+    };
+    for (const Case& c : {Case{false, "已取消支付"}, Case{true, "支付成功"}}) {
+        SCOPED_TRACE(c.note);
+        accept = c.accept;
+        js("document.getElementById('wxpay').click()");
+        EXPECT_TRUE(waitFor([&] { return note() == c.note; }, 20)) << note();
+    }
+    EXPECT_EQ(js("document.getElementById('order').textContent"),
+              "订单号 ZV20261213100002 · 已付 ¥800，摄影师会尽快与您确认档期。");
+    auto checks = stub_->calls("/ecpay/tenpay_wxapp_return_verify.php");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].request.query, "payment_no=ZV20261213100002");
+    auto picture = ui::render(*window_);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->writePNG(screenPath("web_payment_result.png")));
+}
+
+}  // namespace
+}  // namespace zorvan::testing
