@@ -174,13 +174,10 @@ int main() {
         if (total == 0) failed = true;
 
         t0 = Clock::now();
-        const auto letters = GRFriendListData::sortFirstLetterArrayWithDateFriendArr(users);
-        const auto groups = GRFriendListData::sortNameArrayWithDateFriendArr(users);
-        const auto grouped =
-            GRFriendListData::sortUserObjectArrayWithUserObjectArr_sortNameLetterArr(users, groups);
+        const auto grouped = GRFriendListData::sectionsOfUsers(users);
         ours = std::min(ours, seconds(t0));
-        sections = grouped.size();
-        if (letters.size() != grouped.size()) failed = true;
+        sections = grouped.letters.size();
+        if (grouped.users.size() != sections) failed = true;
 
         t0 = Clock::now();
         if (!zorvan::chet_info_db::replaceFriendListTableWithUsers_type(users, "date"))

@@ -210,12 +210,10 @@ void GRFriendListController::requestUserList() {
             chet_info_db::replaceFriendListTableWithUsers_type(fetched->users, type);
             if (auto key = userLastTimeKey(type, userId))
                 net_work_fun::net_fun_instance()->syn_set_stand_obj_key(record->lastTime(), *key);
-            fetched->letters =
-                GRFriendListData::sortFirstLetterArrayWithDateFriendArr(fetched->users);
-            fetched->names = GRFriendListData::sortNameArrayWithDateFriendArr(fetched->users);
-            fetched->sections =
-                GRFriendListData::sortUserObjectArrayWithUserObjectArr_sortNameLetterArr(
-                    fetched->users, fetched->names);
+            auto sections = GRFriendListData::sectionsOfUsers(fetched->users);
+            fetched->letters = std::move(sections.letters);
+            fetched->names = std::move(sections.names);
+            fetched->sections = std::move(sections.users);
         } else {
             fnd::log::info("请求失败");
         }
