@@ -1,11 +1,14 @@
 #include "fnd/plist.h"
 
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -458,6 +461,38 @@ std::optional<json> unarchive(const std::string& path) {
         !top->is_object() || !top->contains("root"))
         return std::nullopt;
     return std::move((*top)["root"]);
+}
+
+std::shared_ptr<const json> unarchiveShared(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return nullptr;
+    struct Entry {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        std::int64_t modified;
+        std::shared_ptr<const json> value;
+    };
+    constexpr std::size_t kKept = 8;
+    static std::mutex mutex;
+    static std::map<std::string, Entry> kept;
+    const std::int64_t modified =
+        std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    {
+        std::lock_guard lock(mutex);
+        auto it = kept.find(path);
+        if (it != kept.end() && it->second.device == info.st_dev &&
+            it->second.inode == info.st_ino && it->second.size == info.st_size &&
+            it->second.modified == modified)
+            return it->second.value;
+    }
+    auto value = unarchive(path);
+    if (!value) return nullptr;
+    auto shared = std::make_shared<const json>(std::move(*value));
+    std::lock_guard lock(mutex);
+    if (kept.size() >= kKept && !kept.count(path)) kept.erase(kept.begin());
+    kept[path] = {info.st_dev, info.st_ino, info.st_size, modified, shared};
+    return shared;
 }
 
 }  // namespace fnd::plist

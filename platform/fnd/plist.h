@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -24,5 +25,10 @@ std::optional<nlohmann::json> parse(std::string_view bytes);
 bool archive(const nlohmann::json& fields, const std::string& path,
              file::Durability durability = file::Durability::durable);
 std::optional<nlohmann::json> unarchive(const std::string& path);
+// The same, shared: the last archives read stay parsed while their file is unchanged (the
+// same file, size and modification time; an atomic write always makes a new file), so a
+// caller that reads a large archive again and again parses it once. nullptr as unarchive's
+// nullopt. Thread safe.
+std::shared_ptr<const nlohmann::json> unarchiveShared(const std::string& path);
 
 }  // namespace fnd::plist

@@ -1,5 +1,7 @@
 #include "media/system_sound.h"
 
+#include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include "fnd/clock.h"
@@ -8,9 +10,12 @@ namespace media {
 
 namespace {
 
+constexpr int kFirstFileSound = 10000;
+
 struct Record {
     std::mutex mutex;
     std::vector<PlayedSound> played;
+    std::map<int, std::string> files;  // sounds made from files, by id
 };
 
 Record& store() {
@@ -25,7 +30,24 @@ void SystemSound::play(int soundId) {
     sound.kind =
         soundId == kVibrate ? PlayedSound::Kind::Vibration : PlayedSound::Kind::SystemSound;
     sound.soundId = soundId;
+    {
+        std::lock_guard lock(store().mutex);
+        auto file = store().files.find(soundId);
+        if (file != store().files.end()) sound.name = file->second;
+    }
     record(std::move(sound));
+}
+
+int SystemSound::createWithFile(const std::string& path) {
+    std::lock_guard lock(store().mutex);
+    const int id = kFirstFileSound + static_cast<int>(store().files.size());
+    store().files.emplace(id, path);
+    return id;
+}
+
+std::string SystemSound::systemSoundsFolder() {
+    const char* folder = std::getenv("ZORVAN_SYSTEM_SOUNDS");
+    return folder && *folder ? folder : "/usr/share/sounds";
 }
 
 void SystemSound::vibrate() {

@@ -24,6 +24,12 @@ class SystemSound {
 
     static void play(int soundId);
     static void vibrate();
+    // Makes a system sound of a sound file; playing its id records the file's path as the
+    // sound's name. Ids start at 10000, clear of the built-in ones.
+    static int createWithFile(const std::string& path);
+    // The folder of the system's own interface sounds: $ZORVAN_SYSTEM_SOUNDS when set,
+    // otherwise the desktop's sound themes ("/usr/share/sounds").
+    static std::string systemSoundsFolder();
 
     static std::vector<PlayedSound> played();
     static int vibrationCount();

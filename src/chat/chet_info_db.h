@@ -158,6 +158,10 @@ class chet_info_db : public fnd::Object {
     static bool replaceDateFriendTableWithUserObject(const GRUserObject& user);
     static bool replaceFollowFriendTableWithUserObject(const GRUserObject& user);
     static bool deleteAllFriendListTableWithType(const std::string& type);
+    // The whole list of a type replaced by these users in one transaction: a reader sees the
+    // old list or the new one, never a part, and a failure leaves the old list.
+    static bool replaceFriendListTableWithUsers_type(
+        const std::vector<std::shared_ptr<GRUserObject>>& users, const std::string& type);
     // nullopt when the file cannot be opened.
     static std::optional<std::vector<std::shared_ptr<GRUserObject>>> selectFriendListArrayWithType(
         const std::string& type);

@@ -254,6 +254,28 @@ bool chet_info_db::deleteAllFriendListTableWithType(const std::string& type) {
     return db && chet_db_query(*db, table->remove, {chetOwnId()}).run();
 }
 
+bool chet_info_db::replaceFriendListTableWithUsers_type(
+    const std::vector<std::shared_ptr<GRUserObject>>& users, const std::string& type) {
+    const ChetFriendTable* table = chetFriendTable(type);
+    if (!table) return false;
+    auto db = chet_db_connection::acquire();
+    if (!db) return false;
+    const std::string own = chetOwnId();
+    chet_db_transaction transaction(*db);
+    if (!transaction.begun() || !chet_db_query(*db, table->remove, {own}).run()) return false;
+    for (const auto& user : users) {
+        if (!user) continue;
+        if (!chet_db_query(*db, table->insert,
+                           {own, user->userId(), user->userHeadImageName(), user->userName(),
+                            user->roleStr()})
+                 .run()) {
+            fnd::log::error("friend list insert failed: %@", db->lastError());
+            return false;
+        }
+    }
+    return transaction.commit();
+}
+
 std::optional<std::vector<std::shared_ptr<GRUserObject>>>
 chet_info_db::selectFriendListArrayWithType(const std::string& type) {
     auto db = chet_db_connection::acquire();

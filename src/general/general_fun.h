@@ -153,6 +153,9 @@ class general_fun {
                                                             const nlohmann::json& details);
     // The whole cache of that user; an empty object when there is none.
     static nlohmann::json return_info_with_send_id(const std::string& ownId);
+    // One partner's entry of that cache; null when there is none.
+    static nlohmann::json return_info_with_send_id_partner(const std::string& ownId,
+                                                           const std::string& partnerId);
 
     // Pictures: Documents/near_collision_img_support_dir/<name>, then the bundle, then the
     // same with a "jpg" ending swapped for "png" or the reverse.

@@ -21,9 +21,15 @@ std::string cachePath(const std::string& ownId) {
     return fnd::file::isSafeName(name) ? fnd::Sandbox::documentsPath(name) : std::string();
 }
 
+// Parsed once per change of the file: the Mine page reads its own entry at every refresh.
+std::shared_ptr<const nlohmann::json> sharedCache(const std::string& path) {
+    auto cache = fnd::plist::unarchiveShared(path);
+    return cache && cache->is_object() ? cache : nullptr;
+}
+
 nlohmann::json readCache(const std::string& path) {
-    auto cache = fnd::plist::unarchive(path);
-    return cache && cache->is_object() ? *cache : nlohmann::json::object();
+    auto cache = sharedCache(path);
+    return cache ? *cache : nlohmann::json::object();
 }
 
 }  // namespace
@@ -44,6 +50,17 @@ void general_fun::syn_info_with_droskid_with_send_id_with_dic(const std::string&
     }
     cache[partnerId] = entry;
     fnd::plist::archive(cache, path);
+}
+
+nlohmann::json general_fun::return_info_with_send_id_partner(const std::string& ownId,
+                                                             const std::string& partnerId) {
+    std::string path = cachePath(ownId);
+    if (path.empty()) return nullptr;
+    std::lock_guard lock(cacheMutex());
+    auto cache = sharedCache(path);
+    if (!cache) return nullptr;
+    auto entry = cache->find(partnerId);
+    return entry == cache->end() ? nlohmann::json() : *entry;
 }
 
 nlohmann::json general_fun::return_info_with_send_id(const std::string& ownId) {

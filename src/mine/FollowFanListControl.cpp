@@ -140,18 +140,28 @@ void FollowFanListControl::requestData() {
         if (type == FollowFanListData::kFans || type == FollowFanListData::kFollows)
             answer = GRRequestUtility::requestFollowsOrFansWithUserId_limitStr_isFans(
                 userId, limit, type == FollowFanListData::kFans);
-        fnd::dispatch::async_main([weak, generation, replace, answer = std::move(answer)] {
-            if (auto list = weak.lock()) list->applyAnswer(generation, replace, answer);
+        fnd::dispatch::async_main([weak, generation, replace, limit, answer = std::move(answer)] {
+            if (auto list = weak.lock()) list->applyAnswer(generation, replace, limit, answer);
         });
     });
 }
 
 void FollowFanListControl::applyAnswer(std::uint64_t generation, bool replace,
-                                       std::optional<Users> answer) {
+                                       const std::string& limit, std::optional<Users> answer) {
     --requestsInFlight_;
     if (generation != generation_) return;  // a fresh list superseded this request
-    if (!answer || answer->empty()) {
-        // The end of the list, or no answer: what is shown stays.
+    if (!answer) {
+        // No answer is not the end of the list: the footer stays and the next page asked is
+        // the one after what is shown, so a failed page is asked again.
+        queryLimitStr_ = shownLimitStr_;
+        if (replace) {
+            msgStatusTipView_->setTipType(NetworkUnit::sharedInstance()->isNetworkDisable()
+                                              ? GRMsgStatusTipView::NoNetwork
+                                              : GRMsgStatusTipView::NoContent);
+            msgStatusTipView_->setHidden(false);
+        }
+    } else if (answer->empty()) {
+        // The end of the list: what is shown stays.
         isRequestNull_ = true;
         if (replace) {
             msgStatusTipView_->setTipType(NetworkUnit::sharedInstance()->isNetworkDisable()
@@ -161,6 +171,7 @@ void FollowFanListControl::applyAnswer(std::uint64_t generation, bool replace,
         }
     } else {
         isRequestNull_ = false;
+        shownLimitStr_ = limit;
         for (const auto& user : *answer) {
             const std::string& url = user->userHeadImageName();
             if (url.empty()) continue;

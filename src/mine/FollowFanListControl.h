@@ -28,7 +28,8 @@ class GRMsgStatusTipView;
 //
 // Pages are "offset,count" windows: "0,20" for a fresh list (first load, pull-down, tap on
 // the tip), then 20,20, 40,20 and so on. An answer without users ends the list: the paging
-// footer goes away and what is shown stays. Requests run on a global queue and every answer
+// footer goes away and what is shown stays. A failed request ends nothing: the footer stays
+// and the same page is asked again next time. Requests run on a global queue and every answer
 // is taken over on the main queue; a fresh list supersedes the requests still running, whose
 // answers are dropped. Main thread only.
 class FollowFanListControl : public GRTableControlBase {
@@ -92,13 +93,16 @@ class FollowFanListControl : public GRTableControlBase {
     void initTopBar(float statusBar);
     gfx::Rect tableFrame();
     void requestData();
-    void applyAnswer(std::uint64_t generation, bool replace, std::optional<Users> answer);
+    void applyAnswer(std::uint64_t generation, bool replace, const std::string& limit,
+                     std::optional<Users> answer);
     void reloadImageData();
 
     std::shared_ptr<FollowFanListData> data_;
     Users reqUserObjArr_;
     std::vector<std::string> array_;
     std::string queryLimitStr_ = kFirstPage;
+    // The window of the last page shown; a failed request goes back to it.
+    std::string shownLimitStr_ = kFirstPage;
     bool isReplaceAllData_ = true;
     bool isRequestNull_ = false;
     std::uint64_t generation_ = 0;

@@ -61,12 +61,39 @@ std::optional<std::string> GRFriendListController::lastTimeKey(const std::string
     return std::nullopt;
 }
 
+std::optional<std::string> GRFriendListController::userLastTimeKey(const std::string& type,
+                                                                   const std::string& userId) {
+    auto key = lastTimeKey(type);
+    if (!key || userId.empty()) return std::nullopt;
+    return *key + "_" + userId;
+}
+
+std::optional<std::string> GRFriendListController::storedLastTime(const std::string& type,
+                                                                  const std::string& userId) {
+    auto key = userLastTimeKey(type, userId);
+    if (!key) return std::nullopt;
+    auto& defaults = fnd::UserDefaults::standard();
+    auto stored = defaults.string(*key);
+    if (stored) return stored;
+    // A stamp from before stamps were kept per account belongs to whoever reads it first.
+    const std::string shared = *lastTimeKey(type);
+    auto old = defaults.string(shared);
+    if (!old) return std::nullopt;
+    defaults.set(*key, *old);
+    defaults.remove(shared);
+    defaults.synchronize();
+    return old;
+}
+
 bool GRFriendListController::needsFetch(const GRFriendListData& record) {
-    auto key = lastTimeKey(record.groupTypeStr());
-    if (!key) return false;
+    if (!lastTimeKey(record.groupTypeStr())) return false;
     if (record.lastTime().empty()) return true;
-    auto stored = fnd::UserDefaults::standard().string(*key);
+    auto stored = storedLastTime(record.groupTypeStr(), currentUserId());
     return !stored || *stored != record.lastTime();
+}
+
+std::string GRFriendListController::currentUserId() {
+    return net_work_fun::net_fun_instance()->_send_client_id().value_or("");
 }
 
 GRFriendListController::Sections GRFriendListController::sort_info(
@@ -172,24 +199,21 @@ void GRFriendListController::requestUserList() {
     record->setGroupTypeStr(data_->groupTypeStr());
     record->setLastTime(data_->lastTime());
     std::weak_ptr<GRFriendListController> weak = self<GRFriendListController>();
-    fnd::dispatch::async_global([weak, record] {
+    // The stamp belongs to the account that asked, even if another signs in meanwhile.
+    fnd::dispatch::async_global([weak, record, userId = currentUserId()] {
         auto fetched = std::make_shared<Fetched>();
         if (auto users = GRRequestUtility::requestFriendsWithType(record)) {
             fetched->answered = true;
             fetched->users = std::move(*users);
             GRRequestUtility::downloadHeadImageWithNewFriendsArr(fetched->users);
             const std::string& type = record->groupTypeStr();
-            chet_info_db::deleteAllFriendListTableWithType(type);
-            for (const auto& user : fetched->users)
-                chet_info_db::insertFriendListTableWithUserObject_type(*user, type);
-            if (auto key = lastTimeKey(type))
+            chet_info_db::replaceFriendListTableWithUsers_type(fetched->users, type);
+            if (auto key = userLastTimeKey(type, userId))
                 net_work_fun::net_fun_instance()->syn_set_stand_obj_key(record->lastTime(), *key);
-            fetched->letters =
-                GRFriendListData::sortFirstLetterArrayWithDateFriendArr(fetched->users);
-            fetched->names = GRFriendListData::sortNameArrayWithDateFriendArr(fetched->users);
-            fetched->sections =
-                GRFriendListData::sortUserObjectArrayWithUserObjectArr_sortNameLetterArr(
-                    fetched->users, fetched->names);
+            auto sections = GRFriendListData::sectionsOfUsers(fetched->users);
+            fetched->letters = std::move(sections.letters);
+            fetched->names = std::move(sections.names);
+            fetched->sections = std::move(sections.users);
         } else {
             fnd::log::info("请求失败");
         }
@@ -206,6 +230,7 @@ void GRFriendListController::applyFetch(std::shared_ptr<Fetched> fetched) {
         stopLoading();
         return;
     }
+    picturesMissing_.clear();
     data_->setSortUserObjectArr(fetched->users);
     data_->setSortFirstLetterArr(fetched->letters);
     data_->setSortNameArr(fetched->names);
@@ -221,7 +246,7 @@ void GRFriendListController::checkChatPermission(const std::shared_ptr<GRUserObj
     if (!member) return;
     general_fun::showProgressView_in_view(view());
     std::weak_ptr<GRFriendListController> weak = self<GRFriendListController>();
-    const std::string myUserId = net_work_fun::net_fun_instance()->_send_client_id().value_or("");
+    const std::string myUserId = currentUserId();
     fnd::dispatch::serial("check_user_level")->async([weak, member, myUserId] {
         auto permission = fnd::make<GRChatPermissionObject>();
         permission->setMyUserId(myUserId);
@@ -319,17 +344,25 @@ std::shared_ptr<ui::TableViewCell> GRFriendListController::tableView_cellForRowA
 }
 
 void GRFriendListController::fetchHeadPicture(const std::string& url) {
-    if (!friend_head_picture::path(url) || picturesComing_.count(url)) return;
+    if (!friend_head_picture::path(url) || picturesComing_.count(url) ||
+        picturesMissing_.count(url))
+        return;
     picturesComing_.insert(url);
     std::weak_ptr<GRFriendListController> weak = self<GRFriendListController>();
     fnd::dispatch::async_global([weak, url] {
-        const bool stored = friend_head_picture::download(url);
-        fnd::dispatch::async_main([weak, url, stored] {
+        const auto result = friend_head_picture::download(url);
+        fnd::dispatch::async_main([weak, url, result] {
             auto screen = weak.lock();
             if (!screen) return;
             screen->picturesComing_.erase(url);
+            // A picture that did not come is not asked for again until the list is fetched
+            // anew: the reload of another row would otherwise ask for it over and over.
+            if (result != friend_head_picture::fetch_result::written) {
+                screen->picturesMissing_.insert(url);
+                return;
+            }
             // The row may show someone else by now: a reload puts the picture where it belongs.
-            if (stored) screen->tableView()->reloadData();
+            screen->tableView()->reloadData();
         });
     });
 }

@@ -48,10 +48,19 @@ class GRFriendListController : public GRTableControlBase {
     const nav_request_ref& chet_delegate() const { return chet_delegate_; }
     void setChet_delegate(nav_request_ref d) { chet_delegate_ = std::move(d); }
 
-    // The user-defaults key of a group type's time stamp; none for an unknown type.
+    // The user-defaults key of a group type's time stamp as it was kept before stamps were
+    // per account; none for an unknown type.
     static std::optional<std::string> lastTimeKey(const std::string& type);
-    // Whether a record's members must be fetched: its type has a key and the stored stamp is
-    // missing or differs from the record's (an unknown stamp always fetches).
+    // The key of one account's stamp of a group type; none for an unknown type or no user.
+    static std::optional<std::string> userLastTimeKey(const std::string& type,
+                                                      const std::string& userId);
+    // The stamp of the account's last fetch of a group type. A stamp stored under the shared
+    // key is moved to the account that reads it first, so it is read once.
+    static std::optional<std::string> storedLastTime(const std::string& type,
+                                                     const std::string& userId);
+    // Whether a record's members must be fetched: its type has a key and the signed-in
+    // account's stamp is missing or differs from the record's (an unknown stamp always
+    // fetches).
     static bool needsFetch(const GRFriendListData& record);
     // The users of each name group of sortNameArray, in order.
     Sections sort_info(const GRFriendListData::Users& users) const;
@@ -100,6 +109,7 @@ class GRFriendListController : public GRTableControlBase {
     void applyFetch(std::shared_ptr<Fetched> fetched);
     std::shared_ptr<GRUserObject> memberAt(const ui::IndexPath& path) const;
     void fetchHeadPicture(const std::string& url);
+    static std::string currentUserId();
 
     std::shared_ptr<GRFriendListData> data_;
     nav_request_ref nav_delegate_;
@@ -114,6 +124,8 @@ class GRFriendListController : public GRTableControlBase {
     bool fetching_ = false;
     // Head pictures on their way, so a reload does not ask for one twice.
     std::set<std::string> picturesComing_;
+    // Head pictures that did not come; asked for again after the next fetch of the list.
+    std::set<std::string> picturesMissing_;
 };
 
 }  // namespace zorvan

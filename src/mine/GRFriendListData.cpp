@@ -1,5 +1,7 @@
 #include "mine/GRFriendListData.h"
 
+#include <algorithm>
+
 #include "fnd/text_transform.h"
 #include "mine/ChineseString.h"
 
@@ -63,6 +65,37 @@ GRFriendListData::sortUserObjectArrayWithUserObjectArr_sortNameLetterArr(
         sections.push_back(std::move(section));
     }
     return sections;
+}
+
+GRFriendListData::Sections GRFriendListData::sectionsOfUsers(const Users& users) {
+    struct Entry {
+        std::string key;
+        std::string name;
+        const std::shared_ptr<GRUserObject>* user;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(users.size());
+    for (const auto& user : users) {
+        std::string name = fnd::text_transform::trimWhitespace(user ? user->userName() : "");
+        std::string key = ChineseString::sortKey(name);
+        entries.push_back({std::move(key), std::move(name), &user});
+    }
+    // Stable: members of one name keep their order, as the name-by-name matching would place
+    // them.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    Sections out;
+    for (const auto& entry : entries) {
+        std::string letter = ChineseString::firstLetter(entry.key);
+        if (out.letters.empty() || out.letters.back() != letter) {
+            out.letters.push_back(std::move(letter));
+            out.names.emplace_back();
+            out.users.emplace_back();
+        }
+        out.names.back().push_back(entry.name);
+        if (*entry.user) out.users.back().push_back(*entry.user);
+    }
+    return out;
 }
 
 }  // namespace zorvan

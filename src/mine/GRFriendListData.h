@@ -33,6 +33,16 @@ class GRFriendListData : public fnd::Object {
     static std::vector<Users> sortUserObjectArrayWithUserObjectArr_sortNameLetterArr(
         const Users& users, const std::vector<Texts>& groups);
 
+    // The three results above for one list of users, each name's sort key made once: what
+    // sortFirstLetterArrayWithDateFriendArr, sortNameArrayWithDateFriendArr and then
+    // sortUserObjectArrayWithUserObjectArr_sortNameLetterArr give, in a fraction of the time.
+    struct Sections {
+        Texts letters;
+        std::vector<Texts> names;
+        std::vector<Users> users;
+    };
+    static Sections sectionsOfUsers(const Users& users);
+
     // The screen that made the record; not kept alive by it.
     std::weak_ptr<fnd::Object> controller() const { return controller_; }
     void setController(std::weak_ptr<fnd::Object> value) { controller_ = std::move(value); }

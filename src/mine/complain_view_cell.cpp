@@ -15,6 +15,11 @@ constexpr std::size_t kRemarkIndentLength = 2;
 
 }  // namespace
 
+std::string complain_view_cell::remarkOf(const std::string& text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
 std::shared_ptr<complain_view_cell> complain_view_cell::create() {
     auto cell = fnd::make<complain_view_cell>();
     cell->initWithStyle_reuseIdentifier(ui::TableViewCellStyle::Default, kReuseId);
@@ -124,7 +129,8 @@ std::optional<bool> complain_view_cell::textView_shouldChangeTextInRange_replace
 void complain_view_cell::confirmRemark(ui::TextView& view) {
     auto keep = shared_from_this();
     std::string text = view.text();
-    if (fnd::str::length16(text) <= kRemarkIndentLength) {
+    // Only the indent counts as nothing written: a short remark typed over it is kept.
+    if (remarkOf(text).empty()) {
         view.setText(kRemarkPlaceholder);
         text = kRemarkIndent;
     }

@@ -61,6 +61,8 @@ class complain_view_cell : public ui::TableViewCell, public ui::TextViewDelegate
     void initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
                                        std::string reuseIdentifier) override;
     static std::shared_ptr<complain_view_cell> create();
+    // The remark in a field's text: everything after its leading spaces.
+    static std::string remarkOf(const std::string& text);
 
     void refresh_tbl(const complain_row_layout& layout);
     // The submit button's action.

@@ -208,11 +208,12 @@ void complain_view_controller::complain_view_cell_edit_begin(complain_view_cell&
 
 void complain_view_controller::complain_view_cell_edit_over_with_cell(const std::string& text,
                                                                       complain_view_cell&) {
-    // Nothing written keeps the hint in the row, so a later reload still shows it.
-    const bool empty = fnd::str::length16(text) <= 2;
+    // Nothing written keeps the hint in the row, so a later reload still shows it. The remark
+    // is what was typed without the indent; a selection typed over the indent may have
+    // replaced it, so no fixed count of characters is cut.
+    complain_info_ = complain_view_cell::remarkOf(text);
     table_data_source_array_.at(kRemarkSection).at(0) =
-        empty ? complain_view_cell::kRemarkPlaceholder : text;
-    complain_info_ = empty ? std::string() : fnd::str::substringFrom16(text, 2);
+        complain_info_.empty() ? complain_view_cell::kRemarkPlaceholder : text;
 }
 
 void complain_view_controller::keyboardWillShow(const nlohmann::json& userInfo) {

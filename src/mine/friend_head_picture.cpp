@@ -26,18 +26,22 @@ gfx::ImagePtr stored(const std::string& url) {
     return gfx::Image::fromFile(*file);
 }
 
-bool download(const std::string& url) {
+fetch_result download(const std::string& url) {
     auto file = path(url);
-    if (!file) return false;
-    if (fnd::file::exists(*file)) return true;
+    if (!file) return fetch_result::failed;
+    if (fnd::file::exists(*file)) {
+        if (gfx::Image::fromFile(*file)) return fetch_result::present;
+        fnd::file::removeAll(*file);
+    }
     auto request = net::Request::get(url);
     request.timeoutSeconds = request_envelope::effective_timeout(kTimeoutSeconds);
     auto response = net::HttpClient::shared().send(request);
-    if (!response.ok() || response.status != 200) return false;
+    if (!response.ok() || response.status != 200) return fetch_result::failed;
     if (response.body.size() <= kSmallestPicture || !local_picture::is_picture(response.body))
-        return false;
+        return fetch_result::failed;
     fnd::file::createDirectories(local_picture::chat_folder());
-    return fnd::file::writeAtomic(*file, response.body);
+    return fnd::file::writeAtomic(*file, response.body) ? fetch_result::written
+                                                        : fetch_result::failed;
 }
 
 }  // namespace zorvan::friend_head_picture

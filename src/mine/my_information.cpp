@@ -116,8 +116,7 @@ void my_information::refresh_tbl_info() {
     Json person;
     Json info;
     if (key) {
-        Json cache = general_fun::return_info_with_send_id(*key);
-        if (cache.is_object() && cache.contains(*key)) person = cache[*key];
+        person = general_fun::return_info_with_send_id_partner(*key, *key);
         info = net_work_fun::net_fun_instance()->get_my_info_by_id(*key);
     }
     if (!info.is_object()) info = Json::object();

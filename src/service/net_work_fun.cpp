@@ -146,7 +146,8 @@ void net_work_fun::syn_remove_stand_obj_for_key(const std::string& key) {
 }
 
 nlohmann::json net_work_fun::get_my_info_by_id(const std::string& userId) const {
-    auto cache = fnd::plist::unarchive(fnd::Sandbox::documentsPath(kMyInfoFile));
+    // The archive holds every user ever signed in here; it is parsed once per change.
+    auto cache = fnd::plist::unarchiveShared(fnd::Sandbox::documentsPath(kMyInfoFile));
     if (!cache) return nullptr;
     return fnd::json::member(*cache, userId);
 }

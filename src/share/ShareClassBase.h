@@ -17,6 +17,10 @@ namespace zorvan {
 // Main thread only.
 class ShareClassBase : public fnd::Object {
   public:
+    // What the test senders send.
+    static constexpr const char* kTestText = "来自约拍的测试分享";
+    static constexpr const char* kTestPicture = "Default.png";
+
     enum ShareType {
         SinaWeibo = 0,
         QQSpace = 1,
@@ -35,6 +39,10 @@ class ShareClassBase : public fnd::Object {
     virtual void login() {}
     // Callers send only after isLogin gave true.
     virtual void sendMessageWithObject(const SendMessageObjectBase& message) { (void)message; }
+    // Test senders, which no screen calls: a fixed text and picture (Weibo, QQ space) or a
+    // fixed link (QQ friend) instead of the payload; nothing elsewhere.
+    virtual void send_model_card(const SendMessageObjectBase& message) { (void)message; }
+    virtual void send_pic(const SendMessageObjectBase& message) { (void)message; }
 
     const std::weak_ptr<ShareClassDelegate>& delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<ShareClassDelegate> delegate) {

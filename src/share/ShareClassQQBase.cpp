@@ -31,6 +31,10 @@ void ShareClassQQBase::sendMessageWithObject(const SendMessageObjectBase& messag
     news.previewImageURL = message.imagePathUrl;
     news.cflag = cflag();
     news.requestType = 1;
+    sendNews(std::move(news));
+}
+
+void ShareClassQQBase::sendNews(sdk::QQNewsRequest news) {
     if (sdk::QQClient::isQQSupportApi())
         sdk::QQClient::sendReq(std::move(news));
     else

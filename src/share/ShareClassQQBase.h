@@ -36,6 +36,8 @@ class ShareClassQQBase : public ShareClassBase, public sdk::TencentSessionDelega
     // The news object's control flag: 1 for QQ space, 0 for a friend.
     virtual std::uint64_t cflag() const = 0;
 
+    // Hands the news to QQ, or to QQ space when the installed QQ lacks the interface.
+    static void sendNews(sdk::QQNewsRequest news);
     // Observes both result notifications once more.
     void observeResults();
     // Leaves every result registration; false when there was none.

@@ -11,6 +11,9 @@ class ShareClassQQFriend : public ShareClassQQBase {
     ShareClassQQFriend() : ShareClassQQBase("QQ好友", "qq") {}
 
     void sendMessageWithObject(const SendMessageObjectBase& message) override;
+    // Both send a fixed link (the service's web site with the test text) to a friend.
+    void send_model_card(const SendMessageObjectBase& message) override;
+    void send_pic(const SendMessageObjectBase& message) override;
     void tencentDidShareSuccess(const fnd::Notification& notification) override;
     void tencentDidShareFail(const fnd::Notification& notification) override;
 

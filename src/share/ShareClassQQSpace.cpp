@@ -1,5 +1,6 @@
 #include "share/ShareClassQQSpace.h"
 
+#include "fnd/bundle.h"
 #include "fnd/log.h"
 #include "fnd/notification.h"
 
@@ -32,6 +33,34 @@ const std::vector<std::string>& ShareClassQQSpace::kPermissions() {
 
 void ShareClassQQSpace::login() {
     if (tencentOAuth()) tencentOAuth()->authorize(kPermissions());
+}
+
+std::shared_ptr<SendToQQSpaceObject> ShareClassQQSpace::testObject() {
+    auto object = fnd::make<SendToQQSpaceObject>();
+    object->shareText = kTestText;
+    object->shareImagePath = fnd::Bundle::main().setting("hosts/web/normal") + "/images/share.png";
+    object->shareImageWidth = 120;
+    object->shareImageHeight = 120;
+    return object;
+}
+
+void ShareClassQQSpace::sendQQSpaceMessageWithObject(const SendToQQSpaceObject& object) {
+    sdk::QQNewsRequest news;
+    news.url = object.shareImagePath;
+    news.title = object.shareText;
+    news.description = object.shareText;
+    news.previewImageURL = object.shareImagePath;
+    news.cflag = 1;
+    news.requestType = 1;
+    sendNews(std::move(news));
+}
+
+void ShareClassQQSpace::send_model_card(const SendMessageObjectBase&) {
+    sendQQSpaceMessageWithObject(*testObject());
+}
+
+void ShareClassQQSpace::send_pic(const SendMessageObjectBase&) {
+    sendQQSpaceMessageWithObject(*testObject());
 }
 
 void ShareClassQQSpace::tencentDidLogin() {

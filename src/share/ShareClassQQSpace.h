@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "share/SendToQQSpaceObject.h"
 #include "share/ShareClassQQBase.h"
 
 namespace zorvan {
@@ -12,6 +13,15 @@ namespace zorvan {
 class ShareClassQQSpace : public ShareClassQQBase {
   public:
     ShareClassQQSpace() : ShareClassQQBase("QQ空间", "qzone") {}
+
+    // Sends a news object whose title and description are shareText and whose link and
+    // preview are shareImagePath.
+    void sendQQSpaceMessageWithObject(const SendToQQSpaceObject& object);
+    // Both send the fixed test text and picture address through the call above.
+    void send_model_card(const SendMessageObjectBase& message) override;
+    void send_pic(const SendMessageObjectBase& message) override;
+    // The test payload: the fixed text and the web site's test picture.
+    static std::shared_ptr<SendToQQSpaceObject> testObject();
 
     void tencentDidShareSuccess(const fnd::Notification& notification) override;
     void tencentDidShareFail(const fnd::Notification& notification) override;

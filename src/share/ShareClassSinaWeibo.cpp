@@ -3,6 +3,7 @@
 #include "app/MainCache.h"
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
+#include "gfx/image.h"
 #include "sdk/share_clients.h"
 
 namespace zorvan {
@@ -41,6 +42,19 @@ void ShareClassSinaWeibo::sendMessageWithObject(const SendMessageObjectBase& mes
     request.text = message.content + message.tapUrl;
     request.imageData = downloadSharePicture(message.imagePathUrl);
     sdk::WeiboClient::sendRequest(request);
+}
+
+void ShareClassSinaWeibo::send_model_card(const SendMessageObjectBase&) {
+    sdk::WeiboClient::Request request;
+    request.kind = sdk::WeiboClient::Request::Kind::SendMessage;
+    request.text = kTestText;
+    if (auto picture = gfx::Image::named(kTestPicture))
+        request.imageData = picture->encodeJPEG(0.9f);
+    sdk::WeiboClient::sendRequest(request);
+}
+
+void ShareClassSinaWeibo::send_pic(const SendMessageObjectBase& message) {
+    send_model_card(message);
 }
 
 void ShareClassSinaWeibo::didReceiveWeiboResponse(const sdk::WeiboResponse& response) {

@@ -19,6 +19,9 @@ class ShareClassSinaWeibo : public ShareClassBase, public sdk::WeiboSDKDelegate 
     void login() override;
     // The text is content immediately followed by tapUrl; the picture goes unchanged.
     void sendMessageWithObject(const SendMessageObjectBase& message) override;
+    // Both send the fixed test text with the application's test picture (JPEG at 0.9).
+    void send_model_card(const SendMessageObjectBase& message) override;
+    void send_pic(const SendMessageObjectBase& message) override;
 
     void didReceiveWeiboResponse(const sdk::WeiboResponse& response) override;
 

@@ -4,6 +4,7 @@
 #include "fnd/log.h"
 #include "pictures/GRImageTool.h"
 #include "sdk/share_clients.h"
+#include "share/SendToWeChatObject.h"
 #include "ui/application.h"
 
 namespace zorvan {
@@ -21,7 +22,12 @@ bool ShareClassWeChatBase::isLogin() {
 }
 
 void ShareClassWeChatBase::login() {
-    if (sdk::WXClient::isWXAppInstalled() && sdk::WXClient::isWXAppSupportApi()) return;
+    if (sdk::WXClient::isWXAppInstalled() && sdk::WXClient::isWXAppSupportApi()) {
+        // WeChat can be used: a message payload is made ready, and nothing is sent with it.
+        auto message = fnd::make<SendToWeChatObject>();
+        message->messageTitle = tipStr();
+        return;
+    }
     auto alert = ui::AlertView::create("", kInstallMessage,
                                        std::dynamic_pointer_cast<ui::AlertViewDelegate>(self()),
                                        "取消", {"免费下载微信"});

@@ -9,6 +9,9 @@ class ShareClassWeChatTimeline : public ShareClassWeChatBase {
   public:
     ShareClassWeChatTimeline() : ShareClassWeChatBase("微信朋友圈", "wxtimeline") {}
 
+    // A text request of the payload's content to the moments.
+    bool sendTextToWX(const SendMessageObjectBase& message);
+
   protected:
     int scene() const override { return 1; }
 };

@@ -6,6 +6,7 @@
 #include "fnd/format.h"
 #include "fnd/log.h"
 #include "general/GRStatisticsUtility.h"
+#include "general/GRUserInfoCell.h"
 #include "general/create_active_factory.h"
 #include "media/photo_library.h"
 #include "pictures/GRImageTool.h"
@@ -152,6 +153,17 @@ void ShareQRCodeController::initQrcodeBar() {
     qrBarView_->addSubview(
         cardLabel({0, 560, 640, 90}, 24, 102, gfx::TextAlignment::Center, "扫一扫二维码，约我"));
     tableView_->addSubview(qrBarView_);
+}
+
+void ShareQRCodeController::initInfoBar() {
+    auto cell = GRUserInfoCell::create(ui::TableViewCellStyle::Default, "infoBar");
+    cell->setFrame(units(0, 0, 640, 160));
+    cell->setCellHeight(design_units(160));
+    cell->setTitle("昵称");
+    cell->setSubTitle("ID : 000000");
+    if (infoBarView_) infoBarView_->removeFromSuperview();
+    infoBarView_ = cell;
+    if (qrBarView_) qrBarView_->addSubview(infoBarView_);
 }
 
 void ShareQRCodeController::initShareBar() {

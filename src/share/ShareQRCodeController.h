@@ -59,6 +59,9 @@ class ShareQRCodeController : public ui::ViewController,
     void tapShareIcon(ui::TapGestureRecognizer& tap);
     // Removes the view and lets the page go; the table forgets the page.
     void clickBack();
+    // Puts a user-info row with placeholder texts in place of the head-picture and name area.
+    // No screen calls it.
+    void initInfoBar();
 
     int tableView_numberOfRowsInSection(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(

@@ -8,6 +8,7 @@
 #include "general/GRStatisticsUtility.h"
 #include "general/create_active_factory.h"
 #include "share/QRCodeShowController.h"
+#include "share/ShareClassQQSpace.h"
 #include "share/ShareIcon.h"
 #include "share/share_channel_notices.h"
 #include "ui/button.h"
@@ -81,6 +82,11 @@ void ShareViewController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::white(0, 0.6f));
     initData();
     initContentView();
+}
+
+void ShareViewController::sendMsgToQQSpaceWithShareClass(ShareClassBase& channel) {
+    if (auto* space = dynamic_cast<ShareClassQQSpace*>(&channel))
+        space->sendQQSpaceMessageWithObject(*ShareClassQQSpace::testObject());
 }
 
 void ShareViewController::initData() {

@@ -60,6 +60,9 @@ class ShareViewController : public QVStatisticsViewControllerBase, public ShareC
     void tapOtherIcon(ui::TapGestureRecognizer& tap);
     // Removes the view, lets the panel go and posts "back to webView".
     void close();
+    // Sends the fixed test text and picture to QQ space through the channel; nothing for a
+    // channel that is not QQ space's. No screen calls it.
+    void sendMsgToQQSpaceWithShareClass(ShareClassBase& channel);
 
     void shareClass_isInstallClient(ShareClassBase& channel, bool installed) override;
     void shareLoginSucceed(ShareClassBase& channel) override;

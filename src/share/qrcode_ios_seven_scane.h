@@ -45,6 +45,8 @@ class qrcode_ios_seven_scane : public QVStatisticsViewControllerBase {
 
     const qrcode_scan_view* scanView() const { return scanView_.get(); }
     const std::shared_ptr<ui::ImageView>& lineView() const { return lineView_; }
+    // The camera picture under the mask.
+    const std::shared_ptr<ui::ImageView>& preview() const { return preview_; }
     bool sessionRunning() const { return sessionRunning_; }
 
   private:

@@ -8,6 +8,7 @@
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "general/create_active_factory.h"
+#include "mine/settings/cache_folder_work.h"
 #include "ui/application.h"
 #include "ui/label.h"
 #include "ui/screen.h"
@@ -104,12 +105,10 @@ void my_set_view_control::remove_info_dir(const std::string& folder) {
 }
 
 void my_set_view_control::startSizeCheck() {
-    auto queue = fnd::dispatch::serial("file_size_for_dir");
-    queue->async([page = self<my_set_view_control>(), folders = cache_array_]() mutable {
-        auto sizes = fileSizeForDir(folders);
-        fnd::dispatch::async_main(
-            [page = std::move(page), sizes = std::move(sizes)] { page->over_check(sizes); });
-    });
+    cache_folder_work::measure(cache_array_,
+                               [page = self<my_set_view_control>()](std::vector<double> sizes) {
+                                   page->over_check(sizes);
+                               });
 }
 
 void my_set_view_control::over_check(const std::vector<double>& sizes) {
@@ -165,18 +164,11 @@ void my_set_view_control::alertView_clickedButtonAtIndex(ui::AlertView&, int ind
 
 void my_set_view_control::clearConfirmed() {
     const int idx = cache_idx_;
-    auto queue = fnd::dispatch::serial("set_clear_cache");
-    queue->async([queue, page = self<my_set_view_control>(), idx,
-                  folder = cache_array_[std::size_t(idx)]]() mutable {
-        remove_info_dir(folder);
-        // The queue is let go on the main queue, after its own task has finished.
-        fnd::dispatch::async_main(
-            [queue = std::move(queue), page = std::move(page), idx]() mutable {
-                queue.reset();
-                page->size_array_[std::size_t(idx)] = 0;
-                if (page->set_tbl_view_) page->set_tbl_view_->reloadData();
-            });
-    });
+    cache_folder_work::clear(cache_array_[std::size_t(idx)],
+                             [page = self<my_set_view_control>(), idx] {
+                                 page->size_array_[std::size_t(idx)] = 0;
+                                 if (page->set_tbl_view_) page->set_tbl_view_->reloadData();
+                             });
 }
 
 }  // namespace zorvan

@@ -327,3 +327,26 @@ TEST(PlistTest, MissingCorruptOrForeignArchivesReadAsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlistTest, ASharedArchiveIsParsedOncePerChangeOfItsFile) {
+    TempDir dir;
+    const std::string path = dir.file("info.plist");
+    EXPECT_EQ(plist::unarchiveShared(path), nullptr);
+    ASSERT_TRUE(plist::archive(json{{"1001", {{"nickname", "林小夏"}}}}, path));
+    auto first = plist::unarchiveShared(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)["1001"]["nickname"], "林小夏");
+    EXPECT_EQ(plist::unarchiveShared(path), first) << "an unchanged file is not read again";
+    // A rewrite, even of the same size at once, is a new file and is read.
+    ASSERT_TRUE(plist::archive(json{{"1001", {{"nickname", "林小冬"}}}}, path));
+    auto second = plist::unarchiveShared(path);
+    ASSERT_TRUE(second);
+    EXPECT_EQ((*second)["1001"]["nickname"], "林小冬");
+    EXPECT_EQ((*first)["1001"]["nickname"], "林小夏") << "a reader keeps what it was given";
+    ASSERT_TRUE(file::writeAtomic(path, "not a property list"));
+    EXPECT_EQ(plist::unarchiveShared(path), nullptr);
+}
+
+}  // namespace

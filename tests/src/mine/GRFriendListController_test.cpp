@@ -92,7 +92,12 @@ class FriendListTest : public FriendScreenTest {
             sizes.push_back(section.size());
         return sizes;
     }
-    static void storeStamp(const char* key, const std::optional<std::string>& value) {
+    // Stores or removes the signed-in user's stamp under a shared key's name.
+    static void storeStamp(const char* key, const std::optional<std::string>& value,
+                           const std::string& userId = kOwn) {
+        storeShared(key + std::string("_") + userId, value);
+    }
+    static void storeShared(const std::string& key, const std::optional<std::string>& value) {
         auto& defaults = fnd::UserDefaults::standard();
         if (value)
             defaults.set(key, *value);
@@ -136,6 +141,38 @@ TEST_F(FriendListTest, FetchesOnlyWhenTheGroupStampDiffersFromTheLastFetch) {
     }
 }
 
+TEST_F(FriendListTest, StampsBelongToTheAccountAndAnOldSharedStampIsReadOnce) {
+    auto& defaults = fnd::UserDefaults::standard();
+    // Before stamps were per account: the shared stamp is the first reader's.
+    storeShared("dateLastTime", "T1");
+    stub_->script(kListPath, {StubAnswer::code("200", listAnswer({{"11", "张三"}}))});
+    auto first = open(record("date", "T1"));
+    settle();
+    EXPECT_EQ(stub_->count(kListPath), 0u);
+    EXPECT_EQ(defaults.string("dateLastTime_1"), "T1");
+    EXPECT_FALSE(defaults.has("dateLastTime"));
+    first->view()->removeFromSuperview();
+
+    // A second account with the same group stamp still fetches its own list, and stamps it
+    // for itself only.
+    signIn("2");
+    stub_->script(kListPath, {StubAnswer::code("200", listAnswer({{"21", "周晴"}}))});
+    auto second = open(record("date", "T1"));
+    settle();
+    ASSERT_EQ(stub_->count(kListPath), 1u);
+    EXPECT_EQ(second->queryUserArr().size(), 1u);
+    EXPECT_EQ(defaults.string("dateLastTime_2"), "T1");
+    EXPECT_EQ(defaults.string("dateLastTime_1"), "T1");
+    EXPECT_FALSE(defaults.has("dateLastTime"));
+    second->view()->removeFromSuperview();
+
+    // Back on the first account nothing is asked.
+    signIn(kOwn);
+    auto again = open(record("date", "T1"));
+    settle();
+    EXPECT_EQ(stub_->count(kListPath), 0u);
+}
+
 TEST_F(FriendListTest, FetchReplacesTheCachedGroupAndSectionsTheAnswer) {
     cacheMembers("date", {member("9", "旧人")});
     stub_->script(kListPath, {StubAnswer::code("200", listAnswer({{"11", "张三"},
@@ -162,7 +199,7 @@ TEST_F(FriendListTest, FetchReplacesTheCachedGroupAndSectionsTheAnswer) {
     // The cache holds the answer only, and the stamp marks it as current.
     EXPECT_EQ(cachedNames("date"),
               (std::vector<std::string>{"张三", "李四", "alice", "Bob", "张三"}));
-    EXPECT_EQ(fnd::UserDefaults::standard().string("dateLastTime"), "T1");
+    EXPECT_EQ(fnd::UserDefaults::standard().string("dateLastTime_1"), "T1");
     screen->view()->removeFromSuperview();
 
     // Opening again with the same stamp asks nothing; a new stamp asks again.
@@ -184,7 +221,7 @@ TEST_F(FriendListTest, FailedFetchShowsTheTipAndKeepsTheCachedMembers) {
     EXPECT_FALSE(screen->msgStatusTipView()->isHidden());
     EXPECT_EQ(sectionSizes(*screen), (std::vector<std::size_t>{1}));
     EXPECT_EQ(cachedNames("follow"), (std::vector<std::string>{"周晴"}));
-    EXPECT_FALSE(fnd::UserDefaults::standard().has("followLastTime"));
+    EXPECT_FALSE(fnd::UserDefaults::standard().has("followLastTime_1"));
     EXPECT_FALSE(screen->isLoading());
     ASSERT_TRUE(ui::testing::tap(*screen->msgStatusTipView()));
     EXPECT_TRUE(screen->msgStatusTipView()->isHidden());
@@ -299,6 +336,56 @@ TEST_F(FriendListTest, HeadPicturesAreFetchedOnceAndOnlyWholePicturesKept) {
     for (const auto& r : server.requests())
         if (r.path == "/pic/big.png") ++bigRequests;
     EXPECT_EQ(bigRequests, 1u);
+}
+
+TEST_F(FriendListTest, AnUnreadableStoredHeadPictureIsFetchedOnceAndTheListSettles) {
+    const std::string big = noisyPicture(2);
+    auto& server = stub_->server();
+    Reply good;
+    good.status = 200;
+    good.body = big;
+    good.contentType = "image/png";
+    server.route("GET", "/pic/empty.png", good);
+    server.route("GET", "/pic/cut.png", good);
+    Reply broken = good;
+    broken.body = std::string(50, 'x');
+    server.route("GET", "/pic/still-broken.png", broken);
+    struct Case {
+        std::string path;
+        std::string stored;  // what the file held before the list opened
+        bool kept;
+    };
+    const std::vector<Case> cases = {{"/pic/empty.png", "", true},
+                                     {"/pic/cut.png", big.substr(0, 200), true},
+                                     {"/pic/still-broken.png", "", false}};
+    fnd::file::createDirectories(local_picture::chat_folder());
+    std::vector<std::shared_ptr<GRUserObject>> members;
+    int id = 60;
+    for (const auto& c : cases) {
+        const std::string url = server.baseUrl() + c.path;
+        ASSERT_TRUE(fnd::file::writeAtomic(*local_picture::path(local_picture::chat_folder(), url),
+                                           c.stored));
+        members.push_back(member(std::to_string(id++), "A" + c.path, "", url));
+    }
+    storeStamp(GRFriendListController::kDateLastTimeKey, "T1");
+    auto screen = open(record("date", "T1", members));
+    for (int i = 0; i < 3; ++i) {
+        settle();
+        window_->layoutIfNeeded();
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        std::size_t requests = 0;
+        for (const auto& r : server.requests())
+            if (r.path == cases[i].path) ++requests;
+        EXPECT_EQ(requests, 1u);
+        const auto file =
+            *local_picture::path(local_picture::chat_folder(), server.baseUrl() + cases[i].path);
+        EXPECT_EQ(fnd::file::exists(file), cases[i].kept);
+        auto row = cell(*screen, 0, static_cast<int>(i));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->headImageView()->image() != nullptr, cases[i].kept);
+    }
 }
 
 TEST_F(FriendListTest, FriendListPicture) {

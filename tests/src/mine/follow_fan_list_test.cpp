@@ -294,6 +294,37 @@ TEST_F(FollowFanListTest, AFailedFirstPageKeepsWhatIsShown) {
     EXPECT_EQ(list_->msgStatusTipView()->tipType(), GRMsgStatusTipView::NoContent);
 }
 
+TEST_F(FollowFanListTest, AFailedNextPageKeepsTheFooterAndIsAskedAgain) {
+    const std::vector<std::pair<const char*, StubAnswer>> failures = {
+        {"HTTP 500", StubAnswer::http(500)},
+        {"not JSON", StubAnswer::raw("<html>")},
+    };
+    for (const auto& [name, failure] : failures) {
+        SCOPED_TRACE(name);
+        stub_->clear();
+        serve(45);
+        open(FollowFanListData::kFollows);
+        row(5);
+        ASSERT_TRUE(list_->footerView());
+        stub_->script(kFollowsPath, {failure});
+        pageDown();
+        EXPECT_FALSE(list_->isRequestNull());
+        EXPECT_EQ(list_->reqUserObjArr().size(), 20u);
+        row(5);
+        EXPECT_TRUE(list_->footerView());
+        // The next time the same page is asked, and the list goes on from there.
+        pageDown();
+        pageDown();
+        EXPECT_EQ(list_->reqUserObjArr().size(), 45u);
+        EXPECT_EQ(list_->reqUserObjArr().back()->userId(), "3045");
+        const auto asked = windows(kFollowsPath);
+        ASSERT_GE(asked.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(asked.end() - 2, asked.end()),
+                  (std::vector<std::string>{"20,20", "40,20"}));
+        list_->view()->removeFromSuperview();
+    }
+}
+
 TEST_F(FollowFanListTest, AFreshListDropsTheAnswerOfAPageStillRunning) {
     serve(40, "20,20");
     open(FollowFanListData::kFans);

@@ -63,6 +63,27 @@ TEST(FriendSectionsTest, EveryMemberLandsOnceInTheSectionOfItsName) {
                     .empty());
 }
 
+TEST(FriendSectionsTest, OnePassGivesWhatTheThreeStepsGive) {
+    const std::vector<std::pair<const char*, GRFriendListData::Users>> cases = {
+        {"mixed, with a repeated name",
+         {user("1", "张三"), user("2", "alice"), user("3", "张三"), user("4", " Bob "),
+          user("5", "李四"), user("6", "Émile"), user("7", "9号")}},
+        {"blank names and a missing member",
+         {user("1", ""), nullptr, user("2", "  "), user("3", "周晴"), user("4", "😀")}},
+        {"none", {}},
+    };
+    for (const auto& [what, users] : cases) {
+        SCOPED_TRACE(what);
+        const auto groups = GRFriendListData::sortNameArrayWithDateFriendArr(users);
+        const auto sections = GRFriendListData::sectionsOfUsers(users);
+        EXPECT_EQ(sections.letters, GRFriendListData::sortFirstLetterArrayWithDateFriendArr(users));
+        EXPECT_EQ(sections.names, groups);
+        EXPECT_EQ(sections.users,
+                  GRFriendListData::sortUserObjectArrayWithUserObjectArr_sortNameLetterArr(users,
+                                                                                           groups));
+    }
+}
+
 TEST(FriendSectionsTest, SpecialCharactersAreRemovedButLettersStay) {
     struct Case {
         std::string in, out;

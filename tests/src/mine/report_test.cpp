@@ -298,6 +298,34 @@ TEST_F(ReportTest, TheRemarkKeepsItsTwoLeadingSpaces) {
     EXPECT_EQ(remarkField().text(), complain_view_cell::kRemarkPlaceholder);
 }
 
+TEST_F(ReportTest, TextTypedOverTheLeadingSpacesIsSentAsTyped) {
+    struct Case {
+        const char* name;
+        ui::TextRange selection;  // chosen after "ab" was typed behind the spaces
+        std::string typed;
+        std::string remark;
+    };
+    const std::vector<Case> cases = {
+        {"everything selected and replaced", {0, 4}, "xyz", "xyz"},
+        {"a short remark replacing everything", {0, 4}, "ok", "ok"},
+        {"typed with the caret before the spaces", {0, 0}, "Q", "Q  ab"},
+        {"a selection reaching into the spaces", {1, 3}, "丢", " 丢"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        typeRemark("ab");
+        remarkField().setSelectedRange(c.selection);
+        typeRemark(c.typed);
+        confirmRemark();
+        EXPECT_EQ(screen_->complainInfo(), complain_view_cell::remarkOf(c.remark));
+        screen_->tableView()->reloadData();
+        EXPECT_NE(remarkField().text(), complain_view_cell::kRemarkPlaceholder);
+        ui::Keyboard::shared().reset();
+        screen_->view()->removeFromSuperview();
+    }
+}
+
 TEST_F(ReportTest, TheTableShrinksAboveTheKeyboardOnceAndComesBackWhenItGoes) {
     open();
     const gfx::Rect full = screen_->tableView()->frame();

@@ -7,6 +7,7 @@
 
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
+#include "general/GRUserInfoCell.h"
 #include "gfx/pango_text_measurer.h"
 #include "media/photo_library.h"
 #include "sdk/qq_api_interface.h"
@@ -127,6 +128,30 @@ TEST_F(ShareCardTest, ThePageShowsTheHeadNameIdAndQRCodeAboveTheShareBar) {
     picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("share_my_card_scrolled.png")));
+
+    // Scrolled to the share bar: all of it shows, both rows of tiles.
+    page->tableView()->scrollRectToVisible_animated(page->shareBarView()->frame(), false);
+    const gfx::Rect bar = page->shareBarView()->frame();
+    EXPECT_GE(bar.y() - page->tableView()->contentOffset().y, 0);
+    EXPECT_LE(bar.maxY() - page->tableView()->contentOffset().y,
+              page->tableView()->frame().height());
+    picture = ui::render(*window_);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->writePNG(screenPath("share_my_card_share_bar.png")));
+}
+
+TEST_F(ShareCardTest, TheOtherInfoBarIsAUserRowWithPlaceholders) {
+    signInWithHead(kUser);
+    auto page = open("https://web.zorvan.example/qr/4217");
+    auto before = page->infoBarView();
+    page->initInfoBar();
+    auto row = std::dynamic_pointer_cast<GRUserInfoCell>(page->infoBarView());
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(before->superview());
+    EXPECT_EQ(row->superview(), page->qrBarView());
+    EXPECT_EQ(row->frame(), gfx::Rect(0, 0, 320, 80));
+    EXPECT_EQ(row->titleLabel()->text(), "昵称");
+    EXPECT_EQ(row->subTitleLabel()->text(), "ID : 000000");
 }
 
 TEST_F(ShareCardTest, WhatTheQRAreaShowsWithoutAUserOrAnEncodableLink) {

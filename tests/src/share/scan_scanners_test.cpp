@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "gfx/pango_text_measurer.h"
 #include "gfx/qr_decode.h"
 #include "scan_test.h"
 #include "share/QRCodeScan.h"
 #include "share/qrcode_camera_frames.h"
 #include "share/qrcode_ios_seven_scane.h"
+#include "support/qr_camera_frame.h"
 #include "support/screens.h"
 #include "ui/render.h"
 #include "ui/testing.h"
@@ -224,6 +226,34 @@ TEST_F(ScannersTest, ScanLineSweepsTheClearSquare) {
     EXPECT_LE(lowest + line->frame().height(), square.maxY() + 2);
     EXPECT_GE(highest, square.y() - 2);
     EXPECT_TRUE(cameBack);
+}
+
+TEST_F(ScannersTest, ACameraFrameOfACodeShowsThroughTheClearSquareAndIsRead) {
+    gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
+    const std::string text = "http://web.zorvan.example/share_card/4217";
+    // The sensor's 640 × 480 frame of a phone held upright, shown turned to portrait, the
+    // code aimed at the clear square (above the middle of the screen).
+    const auto frame =
+        qrCameraFrame(text, 640, 480, -0.1f)->withOrientation(gfx::ImageOrientation::Right);
+    ASSERT_EQ(frame->pixelWidth(), 640);
+    EXPECT_EQ(gfx::decodeQRTexts(*frame), std::vector<std::string>{text});
+    auto seven = openNew();
+    media::Camera::scriptShot(frame);
+    // Up to the tick that reads the frame: the preview shows it, the slide has not begun.
+    for (int i = 0; i < qrcode_ios_seven_scane::kFramesPerRead && owner_->heard.empty() &&
+                    !seven->preview()->image();
+         ++i)
+        ui::testing::advance(qrcode_ios_seven_scane::kTick);
+    ASSERT_TRUE(seven->preview()->image());
+    auto picture = ui::render(*window_);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->writePNG(screenPath("qr_scan_capture.png")));
+    // What the user sees of the frame is still a readable code: it lies inside the clear
+    // square, not under the dimmed mask.
+    EXPECT_EQ(gfx::decodeQRTexts(*picture), std::vector<std::string>{text});
+    ui::testing::advance(1);
+    drain();
+    EXPECT_EQ(owner_->heard, std::vector<std::string>{"card " + kCard + "4217" + kCardEnd});
 }
 
 TEST_F(ScannersTest, ScreensDimAroundTheClearSquare) {

@@ -1,5 +1,6 @@
 // The cache page: measuring and emptying the two picture caches, and its rows.
 #include "mine/settings/my_set_view_control.h"
+#include "mine/settings/set_view_control.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,67 @@ TEST_F(CachePageTest, AClearingOutlivesThePage) {
     page_.reset();
     settle();
     EXPECT_FALSE(fs::exists(chat));
+}
+
+class OldCachePageTest : public CachePageTest {
+  protected:
+    // Presents the older page over a root screen, as a modal screen.
+    std::shared_ptr<set_view_control> openOld() {
+        root_ = fnd::make<ui::ViewController>();
+        window_->setRootViewController(root_);
+        old_ = fnd::make<set_view_control>();
+        old_->init();
+        root_->presentViewController_animated_completion(old_, false, nullptr);
+        settle();
+        window_->layoutIfNeeded();
+        return old_;
+    }
+    std::string oldDetail(int row) {
+        auto cell = old_->set_tbl_view()->cellForRowAtIndexPath({0, row});
+        return cell ? cell->detailTextLabel()->text() : "";
+    }
+
+    std::shared_ptr<ui::ViewController> root_;
+    std::shared_ptr<set_view_control> old_;
+};
+
+TEST_F(OldCachePageTest, ATapEmptiesTheRowsCacheAtOnceAndBackDismisses) {
+    const std::string chat = cache(my_set_view_control::kChatCacheDir, "x/p.jpg");
+    const std::string voice = cache(my_set_view_control::kChatCacheDir, "x/v.mp3");
+    const std::string web = cache(my_set_view_control::kWebCacheDir, "q.jpg");
+    file(chat, 1234567);
+    file(voice, 900000);
+    file(web, 2500000);
+    openOld();
+    EXPECT_EQ(old_->titleLabel()->text(), "设置");
+    EXPECT_EQ(old_->titleLabel()->textColor(), gfx::Color::rgb255(254, 34, 84));
+    EXPECT_EQ(old_->view()->backgroundColor(), gfx::Color::whiteColor());
+    ASSERT_EQ(old_->set_tbl_view()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(oldDetail(0), "1.23MB");
+    EXPECT_EQ(oldDetail(1), "2.50MB");
+
+    ASSERT_TRUE(ui::testing::tap(*old_->set_tbl_view()->cellForRowAtIndexPath({0, 0})));
+    EXPECT_TRUE(ui::AlertView::visibleAlertViews().empty()) << "no confirmation";
+    settle();
+    EXPECT_FALSE(fs::exists(chat));
+    EXPECT_TRUE(fs::exists(voice));
+    EXPECT_TRUE(fs::is_directory(fs::path(chat).parent_path()));
+    EXPECT_TRUE(fs::exists(web));
+    EXPECT_EQ(oldDetail(0), "0.00MB");
+    EXPECT_EQ(oldDetail(1), "2.50MB");
+
+    ASSERT_TRUE(ui::testing::tap(*old_->backButton()));
+    clock_->advance(1);
+    drain();
+    EXPECT_FALSE(root_->presentedViewController());
+}
+
+TEST_F(OldCachePageTest, OldCacheClearingPicture) {
+    gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
+    file(cache(my_set_view_control::kChatCacheDir, "p.jpg"), 1234567);
+    file(cache(my_set_view_control::kWebCacheDir, "q.jpg"), 345678);
+    openOld();
+    picture("cache_clearing_old.png");
 }
 
 TEST_F(CachePageTest, CacheClearingPicture) {
