@@ -144,6 +144,7 @@ void GRFriendListController::initTopBar(float statusBar) {
         },
         ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(backButton_);
+    setBackButton(backButton_);
 }
 
 void GRFriendListController::close_view() {
