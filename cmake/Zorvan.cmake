@@ -25,10 +25,14 @@ function(zorvan_light_build target)
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og -g1>)
 endfunction()
 
-# zorvan_test(NAME <binary> LABEL <label> SOURCES... [LIBS...])
-# A GoogleTest binary whose cases are registered with CTest under the label.
+# zorvan_test(NAME <binary> LABEL <label> [TIMEOUT <seconds>] SOURCES... [LIBS...])
+# A GoogleTest binary whose cases are registered with CTest under the label; each case may
+# take TIMEOUT seconds (120 unless given).
 function(zorvan_test)
-    cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     if(NOT ARG_SOURCES)
         return()
     endif()
@@ -37,7 +41,7 @@ function(zorvan_test)
     target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     zorvan_light_build(${ARG_NAME})
     gtest_discover_tests(${ARG_NAME}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -232,16 +232,19 @@ TEST_F(DemoTaskTest, EscapeClosesTheCameraNoticeThenLeavesThePresentedScanner) {
     // The QR button at the right of the home bar presents the scanner; without a camera it
     // says so in an alert over it.
     ASSERT_EQ(clickAt(590, 84), 0);
-    auto notice =
-        settledCapture([&](const gfx::Image& shot) { return dimmed(shot) && !onHome(shot); });
-    if (!notice && lastCapture_)
-        lastCapture_->writePNG(screenPath("zorvan-task-scanner-unsettled.png"));
-    ASSERT_TRUE(notice) << "no scanner with its camera notice";
+    // The scanner's picture moves, so these waits are for a condition, not a settled window.
+    gfx::ImagePtr notice;
+    ASSERT_TRUE(
+        eventually([&] { return (notice = capture()) && dimmed(*notice) && !onHome(*notice); },
+                   kPatienceSeconds))
+        << "no scanner with its camera notice";
     notice->writePNG(screenPath("zorvan-task-scanner-notice.png"));
     // The first Escape answers the notice, the second leaves the scanner.
     ASSERT_EQ(key("Escape"), 0);
-    auto scanner = settledCapture([&](const gfx::Image& shot) { return !dimmed(shot); });
-    ASSERT_TRUE(scanner) << "the notice stayed";
+    gfx::ImagePtr scanner;
+    ASSERT_TRUE(
+        eventually([&] { return (scanner = capture()) && !dimmed(*scanner); }, kPatienceSeconds))
+        << "the notice stayed";
     EXPECT_FALSE(onHome(*scanner));
     ASSERT_EQ(key("Escape"), 0);
     gfx::ImagePtr shot;
