@@ -25,10 +25,14 @@ function(zorvan_light_build target)
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og -g1>)
 endfunction()
 
-# zorvan_test(NAME <binary> LABEL <label> SOURCES... [LIBS...])
-# A GoogleTest binary whose cases are registered with CTest under the label.
+# zorvan_test(NAME <binary> LABEL <label> [TIMEOUT <seconds>] SOURCES... [LIBS...])
+# A GoogleTest binary whose cases are registered with CTest under the label; each case may
+# take TIMEOUT seconds (120 unless given).
 function(zorvan_test)
-    cmake_parse_arguments(ARG "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     if(NOT ARG_SOURCES)
         return()
     endif()
@@ -38,12 +42,10 @@ function(zorvan_test)
     zorvan_light_build(${ARG_NAME})
     # Sanitizers slow the program tests' real waits (start-up, a run for a set time) several-fold.
     if(ZORVAN_SANITIZE)
-        set(limit 480)
-    else()
-        set(limit 120)
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
     endif()
     gtest_discover_tests(${ARG_NAME}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${limit}
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -9,6 +9,7 @@
 
 namespace ui {
 
+class Control;
 class View;
 class NavigationController;
 class NavigationItem;
@@ -79,8 +80,16 @@ class ViewController : public Responder {
     virtual bool prefersStatusBarHidden() const { return false; }
 
     std::shared_ptr<Responder> nextResponder() const override;
-    // A presented controller (or one inside it) is dismissed, animated.
+    // The escape gesture presses the screen's back button when it names one and it is on
+    // screen and enabled; otherwise a presented controller (or one inside it) is dismissed,
+    // animated.
     bool accessibilityPerformEscape() override;
+
+    // The button a screen draws for leaving it, where it has no navigation bar back item.
+    // Named once (held weakly), the escape gesture presses it, so Escape leaves the screen
+    // exactly as the button does, a confirmation it asks for included.
+    std::shared_ptr<Control> backButton() const { return backButton_.lock(); }
+    void setBackButton(std::weak_ptr<Control> button) { backButton_ = std::move(button); }
 
     // Modal presentation (view_controller_presentation.cpp). The presented controller's view
     // covers the window of the presenting one, sliding up from the bottom over
@@ -147,6 +156,7 @@ class ViewController : public Responder {
     ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
     ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
     std::shared_ptr<NavigationItem> navigationItem_;
+    std::weak_ptr<Control> backButton_;
     bool hidesBottomBar_ = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "fnd/log.h"
 #include "ui/application.h"
+#include "ui/control.h"
 #include "ui/screen.h"
 #include "ui/view.h"
 #include "ui/view_controller.h"
@@ -162,6 +163,16 @@ void ViewController::finishDismissal(bool, std::function<void()> completion) {
 namespace ui {
 
 bool ViewController::accessibilityPerformEscape() {
+    if (auto back = backButton(); back && back->window() && back->isEnabled()) {
+        bool shown = true;
+        for (const View* v = back.get(); v && shown; v = v->superview().get())
+            shown = !v->isHidden() && v->alpha() > 0;
+        if (shown) {
+            auto keep = shared_from_this();
+            back->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+            return true;
+        }
+    }
     // Only the presented controller itself answers: a screen inside it leaves its navigation
     // first.
     auto presenting = presentingViewController();

@@ -57,6 +57,7 @@ void CreditReqEditorController::initTopBar() {
                                     "close_view:", "clickToSave:");
     topBarView_ = bar.bar;
     backButton_ = bar.back;
+    setBackButton(backButton_);
     saveButton_ = bar.save;
 }
 

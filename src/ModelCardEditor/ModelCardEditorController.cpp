@@ -62,6 +62,7 @@ void ModelCardEditorController::buildTopBar() {
     topBarView_ = bar.bar;
     topTitleLabel_ = bar.title;
     backButton_ = bar.back;
+    setBackButton(backButton_);
     doneButton_ = bar.save;
     doneButton_->setImage_forState(nullptr, ui::ControlState::Normal);
     doneButton_->setImage_forState(nullptr, ui::ControlState::Highlighted);

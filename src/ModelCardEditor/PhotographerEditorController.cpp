@@ -87,6 +87,7 @@ void PhotographerEditorController::buildTopBar() {
     auto bar = add_editor_sheet_bar(*view(), "编辑我的摄影师卡", shared_from_this(),
                                     "close_view:", "comitAllInfo:");
     backButton_ = bar.back;
+    setBackButton(backButton_);
     doneButton_ = bar.save;
     doneButton_->setImage_forState(nullptr, ui::ControlState::Normal);
     doneButton_->setImage_forState(nullptr, ui::ControlState::Highlighted);

@@ -75,6 +75,7 @@ void SPEditorController::initTopBar() {
         add_editor_sheet_bar(*view(), "编辑价格", shared_from_this(), "clickBack:", "clickToSave:");
     topBarView_ = bar.bar;
     backButton_ = bar.back;
+    setBackButton(backButton_);
     saveButton_ = bar.save;
 }
 

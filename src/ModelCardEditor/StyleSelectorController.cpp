@@ -47,6 +47,7 @@ void StyleSelectorController::initTopBar() {
                                     "close_view:", "clickToSave:");
     topBarView_ = bar.bar;
     backButton_ = bar.back;
+    setBackButton(backButton_);
     saveButton_ = bar.save;
 }
 

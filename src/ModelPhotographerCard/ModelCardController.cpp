@@ -109,6 +109,7 @@ void ModelCardController::initTopBar(float statusBar) {
         },
         ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(back);
+    setBackButton(back);
 
     nameLabel_ = fnd::make<ui::Label>(rect(140, 0, 360, kTopBarUnits));
     nameLabel_->setBackgroundColor(gfx::Color::clearColor());

@@ -103,7 +103,8 @@ void GRHotRankController::initTopBar(float statusBar) {
         topBarView_->addSubview(b);
         return b;
     };
-    button(0, 140, "message_back.png", "message_back_over.png", &GRHotRankController::close_view);
+    setBackButton(button(0, 140, "message_back.png", "message_back_over.png",
+                         &GRHotRankController::close_view));
     topicLabel_ = fnd::make<ui::Label>(
         gfx::Rect{design_units(140), 0, design_units(640 - 2 * 140), design_units(kRankBarUnits)});
     topicLabel_->setBackgroundColor(gfx::Color::clearColor());

@@ -110,9 +110,11 @@ void SearchKeyController::initTopBar(float statusBar) {
             },
             ui::ControlEvent::TouchUpInside);
         topBarView_->addSubview(button);
+        return button;
     };
-    makeButton(create_active_factory::set_sub_frame({0, 0, 140, 88}), "message_back.png",
-               "message_back_over.png", [](SearchKeyController& page) { page.close_view(); });
+    setBackButton(makeButton(create_active_factory::set_sub_frame({0, 0, 140, 88}),
+                             "message_back.png", "message_back_over.png",
+                             [](SearchKeyController& page) { page.close_view(); }));
     makeButton(create_active_factory::set_sub_frame({540, 0, 100, 88}), "search_default.png",
                "search_default_over.png", [](SearchKeyController& page) { page.clickSearch(); });
 }

@@ -164,6 +164,7 @@ const std::shared_ptr<ui::ImageView>& SearchSortControllerBase::addTopBarWithBac
         },
         ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(back);
+    setBackButton(back);
     return topBarView_;
 }
 

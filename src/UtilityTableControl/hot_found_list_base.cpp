@@ -119,6 +119,7 @@ void hot_found_list_base::buildTopBar() {
     backButton_->addTarget(self<hot_found_list_base>(), &hot_found_list_base::close_view,
                            ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(backButton_);
+    setBackButton(backButton_);
 }
 
 void hot_found_list_base::select_city(const std::string& name) {

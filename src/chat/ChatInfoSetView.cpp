@@ -79,6 +79,7 @@ void ChatInfoSetView::viewDidLoad() {
     topBarView_ = bar.bar;
     bar.back->addTarget(self<ChatInfoSetView>(), &ChatInfoSetView::close_view,
                         ui::ControlEvent::TouchUpInside);
+    setBackButton(bar.back);
 
     const float top = design_units(88) + chat_parts::statusHeight();
     tableView_ = fnd::make<ui::TableView>(

@@ -27,6 +27,7 @@ void GRChatView::viewDidLoad() {
     topBarView_ = bar.bar;
     bar.back->addTarget(self<GRChatView>(), &GRChatView::close_view,
                         ui::ControlEvent::TouchUpInside);
+    setBackButton(bar.back);
     const float top = design_units(88) + chat_parts::statusHeight();
     tableView()->setFrame({0, top, root->bounds().width(), root->bounds().height() - top});
     tableView()->setAutoresizingMask(ui::AutoresizingMask::FlexibleHeight |

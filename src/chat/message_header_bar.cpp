@@ -46,6 +46,7 @@ void message_header_bar::init_view(const std::string& name, const std::string& l
     back->addTarget(self<message_header_bar>(), &message_header_bar::close_view,
                     ui::ControlEvent::TouchUpInside);
     addSubview(back);
+    backButton_ = back;
     auto info = create_active_factory::create_button_with_frame({520, 0, 100, 88});
     info->setImage_forState(gfx::Image::named("msgSetInfoIcon.png"), ui::ControlState::Normal);
     info->setImage_forState(gfx::Image::named("msgSetInfoIconHover.png"),

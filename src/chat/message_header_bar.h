@@ -49,6 +49,7 @@ class message_header_bar : public ui::ImageView {
     std::shared_ptr<ui::Label> name_label() const { return nameLabel_; }
     std::shared_ptr<ui::ImageView> level_view() const { return levelView_; }
     std::shared_ptr<ui::Label> count_label() const { return countLabel_; }
+    std::shared_ptr<ui::Button> back_button() const { return backButton_; }
 
   private:
     void init_view(const std::string& name, const std::string& level);
@@ -59,6 +60,7 @@ class message_header_bar : public ui::ImageView {
     std::shared_ptr<ui::Label> nameLabel_;
     std::shared_ptr<ui::ImageView> levelView_;
     std::shared_ptr<ui::Label> countLabel_;
+    std::shared_ptr<ui::Button> backButton_;
     float nameWidth_ = 0;
 };
 

@@ -184,7 +184,9 @@ void message_input_tool_view::grow(const std::string& text) {
     // (on screen it is offH_ higher).
     const float width = bounds().width();
     const float height = selfSrcH_ + lines - inputTextHeight_;
-    const float top = selfSrcY_ + (inputTextHeight_ - d);
+    const float pageMoved =
+        superview() && srcPageHeight_ >= 0 ? superview()->bounds().height() - srcPageHeight_ : 0;
+    const float top = selfSrcY_ + pageMoved + (inputTextHeight_ - d);
     setBounds({bounds().origin, {width, height}});
     setCenter({center().x, top + height / 2});
     gfx::Rect field = textView_->frame();
@@ -201,6 +203,11 @@ void message_input_tool_view::grow(const std::string& text) {
         textView_->setText("");
     }
     if (auto d2 = tool_delegate.lock()) d2->tool_frame_size_change(change);
+}
+
+void message_input_tool_view::didMoveToSuperview() {
+    ui::View::didMoveToSuperview();
+    if (superview() && srcPageHeight_ < 0) srcPageHeight_ = superview()->bounds().height();
 }
 
 void message_input_tool_view::setFieldHidden(bool hidden) {

@@ -92,6 +92,10 @@ class message_input_tool_view : public ui::ImageView,
     std::vector<std::shared_ptr<ui::Button>> buttons() const;
     float raise() const { return offH_; }
 
+  protected:
+    // Notes the page's height the unraised position belongs to.
+    void didMoveToSuperview() override;
+
   private:
     void init_view(bool blocked);
     void grow(const std::string& text);
@@ -113,6 +117,9 @@ class message_input_tool_view : public ui::ImageView,
     float inputTextHeight_ = 0;
     float inputTextSrcY_ = 0;
     float selfSrcY_ = 0;
+    // The page's height when the bar was put on it (negative before): the bar keeps to the
+    // page's bottom, so a page resized later moves the unraised position by the difference.
+    float srcPageHeight_ = -1;
     float selfSrcH_ = 0;
     float srcCenterY_ = 0;
     float offH_ = 0;

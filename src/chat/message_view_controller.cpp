@@ -226,9 +226,11 @@ void message_view_controller::init_view(const std::string& name) {
     group->setFrame({root->bounds().width() / 2 - groupWidth / 2, 0, groupWidth, mu(88)});
     top->addSubview(group);
 
-    top->addSubview(
-        F::create_sub_button_with_frame_with_normal_img_str_with_highlight_img_str_with_target_with_touchup_sel(
-            {-10, 0, 140, 88}, "message_back.png", "message_back_over.png", me, "close_view"));
+    auto back = F::
+        create_sub_button_with_frame_with_normal_img_str_with_highlight_img_str_with_target_with_touchup_sel(
+            {-10, 0, 140, 88}, "message_back.png", "message_back_over.png", me, "close_view");
+    top->addSubview(back);
+    setBackButton(back);
     top->addSubview(
         F::create_sub_button_with_frame_with_normal_img_str_with_highlight_img_str_with_target_with_touchup_sel(
             {520, 0, 100, 88}, "msgSetInfoIcon.png", "msgSetInfoIconHover.png", me, "complain"));

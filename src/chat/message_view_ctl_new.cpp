@@ -171,6 +171,7 @@ void message_view_ctl_new::init_view() {
     header_->set_unread_num(model_->get_unread());
     header_->setAutoresizingMask(Mask::FlexibleWidth);
     root->addSubview(header_);
+    setBackButton(header_->back_button());
 
     confirm_ = message_confirm_view::create(
         {design_units(340), design_units(118) + sb, design_units(300), design_units(82)});

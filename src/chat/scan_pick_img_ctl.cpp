@@ -47,6 +47,7 @@ void scan_pick_img_ctl::show_picker(const std::vector<gfx::ImagePtr>& pictures) 
         gfx::Image::named("scan_pick_ok_over.png"), pageTitle(0));
     header_->setTop_delegate(std::dynamic_pointer_cast<qiv_scan_pick_bar_delegate>(me));
     root->addSubview(header_);
+    setBackButton(header_->leftButton());
 
     const float u = design_units(1);
     sendButton_ = fnd::make<ui::Button>();

@@ -3,6 +3,7 @@
 #include "general/top_bar_layout.h"
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/view_controller.h"
 
 namespace zorvan {
 
@@ -33,6 +34,17 @@ std::shared_ptr<kitrel_top_bar> kitrel_top_bar::create(const gfx::Rect& frame, g
     bar->initWithFrame_with_left_l_over_with_right_r_over_with_title(
         frame, std::move(left), std::move(l_over), std::move(right), std::move(r_over), title);
     return bar;
+}
+
+void kitrel_top_bar::didMoveToWindow() {
+    ui::View::didMoveToWindow();
+    if (!leftButton_ || !window()) return;
+    for (auto* view = superview().get(); view; view = view->superview().get()) {
+        if (auto* screen = view->viewController()) {
+            if (!screen->backButton()) screen->setBackButton(leftButton_);
+            return;
+        }
+    }
 }
 
 void kitrel_top_bar::close_btn() {

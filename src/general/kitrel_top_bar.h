@@ -56,6 +56,9 @@ class kitrel_top_bar : public ui::View {
     const fnd::SelectorTable* selectors() const override { return &table(); }
 
   protected:
+    // The left button closes the screen: once on screen, the bar names it the screen's back
+    // button (unless the screen named one itself), so the escape gesture presses it.
+    void didMoveToWindow() override;
     // Builds the bar's content once the frame is set; bars with other content override it.
     virtual void init_view_with_left_l_over_with_right_r_over_with_title(gfx::ImagePtr left,
                                                                          gfx::ImagePtr l_over,

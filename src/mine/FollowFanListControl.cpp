@@ -113,6 +113,7 @@ void FollowFanListControl::initTopBar(float statusBar) {
         },
         ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(backButton_);
+    setBackButton(backButton_);
 
     titleLabel_ = fnd::make<ui::Label>(
         gfx::Rect{design_units(100), 0, design_units(440), design_units(kFollowBarUnits)});

@@ -171,6 +171,7 @@ void GRFriendListController::initTopBar(float statusBar) {
         },
         ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(backButton_);
+    setBackButton(backButton_);
 }
 
 void GRFriendListController::close_view() {

@@ -89,6 +89,7 @@ void complain_view_controller::viewDidLoad() {
     back_->addTarget(self<complain_view_controller>(), &complain_view_controller::close_view,
                      ui::ControlEvent::TouchUpInside);
     bar_->addSubview(back_);
+    setBackButton(back_);
 
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto weak = weakSelf<complain_view_controller>();

@@ -59,6 +59,7 @@ void pick_image_view_controller::viewDidLoad() {
     back_button_->addTarget(self<pick_image_view_controller>(), &pick_image_view_controller::back,
                             ui::ControlEvent::TouchUpInside);
     top->addSubview(back_button_);
+    setBackButton(back_button_);
 
     auto tool =
         create_active_factory::create_sub_imgview_with_frame_with_normal_img_with_highlight_img(

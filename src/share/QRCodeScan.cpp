@@ -43,6 +43,7 @@ void QRCodeScan::presentScanViewController() {
     reader_->addSubview(preview_);
     reader_->addSubview(scanView_->bottomPanel());
     reader_->addSubview(scanView_->topBar());
+    setBackButton(scanView_->backButton());
     reader_->addSubview(scanView_->maskContainer());
     maskAnimateView_ = scanView_->maskContainer();
     scanFrame_ = scanView_->scanFrame();

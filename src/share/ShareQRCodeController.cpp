@@ -119,6 +119,7 @@ void ShareQRCodeController::initTopBar() {
         },
         ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(backButton_);
+    setBackButton(backButton_);
     topBarView_->addSubview(cardRule(0, 87, 640, 1, 210));
     view()->addSubview(topBarView_);
 }

@@ -199,6 +199,8 @@ void ShareViewController::initBottomBar() {
         ui::ControlEvent::TouchUpInside);
     cancelLabel_->addSubview(cancelButton_);
     contentView_->addSubview(bottomBarView_);
+    // Leaving the panel (Escape on the desktop) is its 取消.
+    setBackButton(cancelButton_);
 }
 
 std::shared_ptr<ShareIcon> ShareViewController::tileWithTag(int tag) const {

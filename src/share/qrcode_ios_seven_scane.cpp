@@ -37,6 +37,7 @@ void qrcode_ios_seven_scane::viewDidLoad() {
     root->addSubview(preview_);
     root->addSubview(scanView_->bottomPanel());
     root->addSubview(scanView_->topBar());
+    setBackButton(scanView_->backButton());
     auto container = scanView_->maskContainer();
     const float w = bounds.width();
     lineView_ = std::make_shared<ui::ImageView>(

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_test.h"
 #include "ui/action_sheet.h"
 #include "ui/alert_view.h"
+#include "ui/button.h"
 #include "ui/navigation_controller.h"
 #include "ui/view_controller.h"
 
@@ -108,6 +109,64 @@ TEST_F(EscapeCommandTest, LeavesWhatIsOnTopTheWayItsBackOrCancelButtonDoes) {
         clock().advance(1);
         EXPECT_EQ(ui::performEscape(), c.left);
         clock().advance(1);
+        c.check();
+    }
+}
+
+TEST_F(EscapeCommandTest, PressesTheBackButtonAScreenNamesInsteadOfLeavingItDirectly) {
+    // A screen drawing its own back button names it; what the button does decides, be it a
+    // question first (here it only counts) or closing a screen that is neither pushed nor
+    // presented (here laid over the home screen).
+    int presses = 0;
+    auto screenWithBack = [&](bool removes) {
+        auto page = fnd::make<ui::ViewController>();
+        auto back = fnd::make<ui::Button>(gfx::Rect{0, 20, 70, 44});
+        std::weak_ptr<ui::ViewController> weak = page;
+        back->addAction(
+            [&presses, weak, removes](ui::Control&, const ui::Event*) {
+                ++presses;
+                auto p = weak.lock();
+                if (removes && p) p->view()->removeFromSuperview();
+            },
+            ui::ControlEvent::TouchUpInside);
+        page->view()->addSubview(back);
+        page->setBackButton(back);
+        return std::pair{page, back};
+    };
+    struct Case {
+        const char* screen;
+        std::function<void()> arrange;
+        int presses;
+        std::function<void()> check;
+    };
+    std::shared_ptr<ui::ViewController> over;
+    std::shared_ptr<ui::Button> keptBack;
+    const std::vector<Case> cases = {
+        {"pushed, its button only counts: it stays",
+         [&] {
+             auto [page, back] = screenWithBack(false);
+             keptBack = back;
+             nav->pushViewController_animated(page, false);
+         },
+         1, [&] { EXPECT_EQ(nav->viewControllers().size(), 2u); }},
+        {"pushed, its button hidden: the navigation pops it", [&] { keptBack->setHidden(true); }, 1,
+         [&] { EXPECT_EQ(nav->topViewController(), home); }},
+        {"laid over the home screen, neither pushed nor presented",
+         [&] {
+             auto [page, back] = screenWithBack(true);
+             over = page;
+             page->view()->setFrame(home->view()->bounds());
+             home->view()->addSubview(page->view());
+         },
+         2, [&] { EXPECT_EQ(over->view()->superview(), nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        c.arrange();
+        clock().advance(1);
+        EXPECT_TRUE(ui::performEscape());
+        clock().advance(1);
+        EXPECT_EQ(presses, c.presses);
         c.check();
     }
 }

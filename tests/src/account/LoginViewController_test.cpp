@@ -1,6 +1,7 @@
 #include "account/LoginViewController.h"
 #include "account/zorvan_register_and_login.h"
 #include "account_test.h"
+#include "ui/escape_command.h"
 
 namespace zorvan::testing {
 namespace {
@@ -170,14 +171,40 @@ TEST_F(AccountFormTest, PasswordChangeFromMineTakesOnlyCodeOneAsSuccess) {
 }
 
 TEST_F(AccountFormTest, BackOnThePasswordStepAsksFirst) {
-    auto form = show("设定密码", 2);
-    form->close_view();
-    EXPECT_EQ(caller_->closes, 0);
-    ASSERT_TRUE(ui::testing::pressAlertButton("确定放弃"));
-    EXPECT_EQ(caller_->closes, 1);
-    auto login = show("登录", 2);
-    login->close_view();
-    EXPECT_EQ(caller_->closes, 2);
+    // The top bar's back button, or the escape gesture (Escape on the desktop), which presses
+    // that button: the same question on the registration steps, none on the sign-in form.
+    struct Way {
+        const char* name;
+        std::function<void(LoginViewController&)> leave;
+    };
+    const std::vector<Way> ways = {
+        {"back button", [](LoginViewController& form) { form.close_view(); }},
+        {"escape", [](LoginViewController&) { EXPECT_TRUE(ui::performEscape()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const int before = caller_->closes;
+        for (const char* step : {"设定密码", "身份选择"}) {
+            SCOPED_TRACE(step);
+            auto form = show(step, step == std::string("设定密码") ? 2 : 0);
+            const int open = caller_->closes;
+            way.leave(*form);
+            settle();
+            EXPECT_EQ(caller_->closes, open);
+            ASSERT_TRUE(ui::testing::pressAlertButton("继续坚持"));
+            settle();
+            way.leave(*form);
+            settle();
+            ASSERT_TRUE(ui::testing::pressAlertButton("确定放弃"));
+            settle();
+        }
+        EXPECT_EQ(caller_->closes, before + 2);
+        auto login = show("登录", 2);
+        way.leave(*login);
+        settle();
+        EXPECT_EQ(caller_->closes, before + 3);
+        EXPECT_TRUE(ui::AlertView::visibleAlertViews().empty());
+    }
 }
 
 TEST_F(AccountFormTest, EmptyShellDoesNothing) {

@@ -132,6 +132,30 @@ TEST_F(InputBarTest, WithAHardwareKeyboardTypingLeavesNoRoomAndTheEmojiPanelGoes
     EXPECT_EQ(moves, (std::vector<float>{0, -176, 0}));
 }
 
+TEST_F(InputBarTest, OnAPageMadeTallerAfterItWasBuiltTypingKeepsTheBarAtItsBottom) {
+    // The chat page is built before its container gives it the full height; the bar keeps to
+    // the page's bottom, typing and sending included (no empty band below it).
+    ui::Keyboard::shared().setHardwareKeyboard(true);
+    auto page = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 548});
+    window().addSubview(page);
+    bar_->removeFromSuperview();
+    bar_ = message_input_tool_view::create({0, 548 - 44, 320, 300}, false);
+    bar_->tool_delegate = screen_;
+    bar_->setAutoresizingMask(ui::AutoresizingMask::FlexibleTopMargin);
+    page->addSubview(bar_);
+    page->setFrame({0, 0, 320, 568});
+    EXPECT_NEAR(bar_->frame().y(), 568 - 44, 0.01);
+    bar_->press_right_keyboard();
+    settle();
+    ASSERT_TRUE(ui::Keyboard::shared().typeText("hello"));
+    settle();
+    EXPECT_NEAR(bar_->frame().y(), 568 - 44, 0.01);
+    ASSERT_TRUE(ui::Keyboard::shared().pressReturn());
+    settle();
+    EXPECT_EQ(screen_->log, std::vector<std::string>{"send hello"});
+    EXPECT_NEAR(bar_->frame().y(), 568 - 44, 0.01);
+}
+
 TEST_F(InputBarTest, FieldGrowsLineByLineUpToItsLimitAndSendingEmptiesIt) {
     // Fixed metrics: 19-point wide characters, 9 to a 181-point line of 22.8 points.
     bar_->press_right_keyboard();

@@ -50,9 +50,11 @@ std::optional<std::string> takeAnnounced(Page& page, const std::string& url) {
     return std::nullopt;
 }
 
+// Never destroyed: pages still open when the program ends (held by screens that statics keep)
+// leave this table after static destruction has begun.
 std::map<guint64, Page>& pages() {
-    static std::map<guint64, Page> byId;
-    return byId;
+    static auto* byId = new std::map<guint64, Page>;
+    return *byId;
 }
 
 std::optional<ServedAnswer> ask(guint64 pageId, const net::Request& request) {

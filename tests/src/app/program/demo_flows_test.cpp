@@ -1,0 +1,318 @@
+// Whole tasks in the zorvan program against the demo service, as a person does them in its
+// window: every click lands where the program draws the control, every confirmation comes in
+// an alert of its own, and what is checked is what the service keeps or the window shows.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "demo/store_db.h"
+#include "fnd/sandbox.h"
+#include "src/app/program/demo_window_test.h"
+
+namespace zorvan::testing {
+namespace {
+
+// The page's own grey behind the account forms and the settings pages.
+bool formGrey(const gfx::Image& shot, int x, int y) {
+    return near(shot.pixel(x, y), 234, 234, 234, 0);
+}
+
+// The dimming of an alert over any page: the top left corner darkened to at most 60 %.
+bool dimmed(const gfx::Image& shot) {
+    auto p = shot.pixel(4, 4);
+    return p.r <= 160 && p.g <= 160 && p.b <= 160;
+}
+
+class DemoTaskTest : public DemoWindowTest {
+  protected:
+    // Clicks, then waits until the window has changed and settled; the new picture.
+    gfx::ImagePtr clickAndSettle(const gfx::Point& at, gfx::ImagePtr before, const char* what) {
+        EXPECT_EQ(clickAt(at), 0) << what;
+        auto after = changedFrom(before);
+        if (!after && lastCapture_)
+            lastCapture_->writePNG(screenPath(std::string("zorvan-task-") + what + ".png"));
+        EXPECT_TRUE(after) << what << ": nothing changed";
+        return after;
+    }
+    // Presses an alert's button where the program draws it and waits for the alert to go.
+    gfx::ImagePtr pressAlertButton(const gfx::Point& at, const char* what) {
+        EXPECT_GE(at.x, 0) << what;
+        EXPECT_EQ(clickAt(at), 0) << what;
+        auto after = settledCapture([](const gfx::Image& shot) { return !dimmed(shot); });
+        EXPECT_TRUE(after) << what << ": the alert stayed";
+        return after;
+    }
+    gfx::ImagePtr alertShown(const char* what) {
+        auto shot = settledCapture(dimmed);
+        if (!shot && lastCapture_)
+            lastCapture_->writePNG(screenPath(std::string("zorvan-task-") + what + ".png"));
+        EXPECT_TRUE(shot) << what << ": no alert";
+        return shot;
+    }
+    std::string roleOfPhone(const std::string& phone) {
+        auto held = service_->store().db().lock();
+        demo::StoreQuery q(service_->store().db(),
+                           "select p.role from accounts a join people p on p.user_id = a.user_id"
+                           " where a.phone = ?",
+                           {phone});
+        return q.next() ? q.text(0) : "";
+    }
+};
+
+TEST_F(DemoTaskTest, ANewNumberRegistersThroughTheIdentityChoiceAndIsSignedIn) {
+    const std::string phone = "13912345678", password = "shoot-2026";
+    startAtHome();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(clickAt(560, 1090), 0);
+    auto page = settledCapture([](const gfx::Image& shot) { return formGrey(shot, 320, 900); });
+    ASSERT_TRUE(page) << "the sign-in page never opened";
+
+    // 新用户注册 under the form: the registration form.
+    page = clickAndSettle({530, 508}, page, "registration-form");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(clickAt(250, 213), 0);
+    ASSERT_EQ(typeText(phone), 0);
+    // 获取验证码: the code is sent (the demo prints it) and the button counts down.
+    const auto sms = service_->stub().count("/mobile_app/event/sent_verify_code.php");
+    page = clickAndSettle({492, 213}, page, "code-sent");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(service_->stub().count("/mobile_app/event/sent_verify_code.php"), sms + 1);
+    ASSERT_EQ(clickAt(320, 343), 0);
+    ASSERT_EQ(typeText(service_->signInCode()), 0);
+    // Agreeing to the licence enables 手机号一键注册, which checks the code.
+    page = clickAndSettle({58, 506}, page, "agree");
+    ASSERT_TRUE(page);
+    page = clickAndSettle({320, 413}, page, "password-form");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(service_->stub().count("/mobile_app/event/verify_phone_code.php"), 1u);
+
+    // The password, twice, then 完成: the identity choice.
+    ASSERT_EQ(clickAt(320, 213), 0);
+    ASSERT_EQ(typeText(password), 0);
+    ASSERT_EQ(clickAt(320, 343), 0);
+    ASSERT_EQ(typeText(password), 0);
+    page = clickAndSettle({320, 413}, page, "identity-choice");
+    ASSERT_TRUE(page);
+    page->writePNG(screenPath("zorvan-task-identity-choice.png"));
+
+    // Escape is the page's own back button: it asks before giving the registration up, and
+    // 继续坚持 stays.
+    ASSERT_EQ(key("Escape"), 0);
+    auto abandon = alertShown("abandon-alert");
+    ASSERT_TRUE(abandon);
+    abandon->writePNG(screenPath("zorvan-task-identity-escape.png"));
+    auto stayed = pressAlertButton(
+        alertButtonPixel("确定放弃注册?", "", std::nullopt, {"确定放弃", "继续坚持"}, "继续坚持"),
+        "abandon-refused");
+    ASSERT_TRUE(stayed);
+    EXPECT_EQ(countMismatches(*stayed, *page), 0) << "not back on the identity choice";
+
+    // 模特: an alert asks once more; its button creates the account and signs in.
+    ASSERT_EQ(clickAt(180, 540), 0);
+    auto alert = alertShown("identity-alert");
+    ASSERT_TRUE(alert);
+    alert->writePNG(screenPath("zorvan-task-identity-alert.png"));
+    EXPECT_EQ(service_->stub().count("/app/reg.php"), 0u) << "created before the confirmation";
+    const auto logins = service_->stub().count("/app/login.php");
+    auto done = pressAlertButton(
+        alertButtonPixel("提示", "选择身份后将无法更改，请再次确认", "确认", {"取消"}, "确认"),
+        "identity-confirmed");
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(eventually([&] { return roleOfPhone(phone) == "model"; }, kPatienceSeconds))
+        << "no model account for the number";
+    EXPECT_EQ(service_->stub().count("/app/reg.php"), 1u);
+    EXPECT_TRUE(eventually([&] { return service_->stub().count("/app/login.php") > logins; },
+                           kPatienceSeconds))
+        << "not signed in after registering";
+    auto after = settledCapture([](const gfx::Image& shot) { return !dimmed(shot); });
+    ASSERT_TRUE(after);
+    after->writePNG(screenPath("zorvan-task-registered.png"));
+    EXPECT_TRUE(stopAndReadScreenshot());
+    expectEveryCallAnsweredFromDemoData();
+}
+
+TEST_F(DemoTaskTest, ACacheClearedThroughItsConfirmationIsEmptyAndShownAsZero) {
+    // Pictures the web pages left behind: 2.5 MB in the program's web picture cache.
+    const auto cache =
+        std::filesystem::path(home()) / "Documents" / "near_collision_img_web_support_dir";
+    std::filesystem::create_directories(cache);
+    std::ofstream(cache / "page-picture.jpg", std::ios::binary) << std::string(2'500'000, '\x5a');
+    auto cacheBytes = [&] {
+        std::uintmax_t total = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(cache))
+            if (entry.is_regular_file()) total += entry.file_size();
+        return total;
+    };
+    startAtHome();
+    if (HasFatalFailure()) return;
+    signInOnTheMineTab("13800138000");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(lastCapture_);
+    // The settings button at the right of the Mine page's bar, then 清理缓存.
+    auto page = clickAndSettle({590, 84}, lastCapture_, "settings");
+    ASSERT_TRUE(page);
+    page = clickAndSettle({320, 386}, page, "cache-page");
+    ASSERT_TRUE(page);
+    page->writePNG(screenPath("zorvan-task-cache-before.png"));
+    // The web pictures' row: its size, then the question.
+    ASSERT_EQ(clickAt(320, 263), 0);
+    auto alert = alertShown("cache-alert");
+    ASSERT_TRUE(alert);
+    alert->writePNG(screenPath("zorvan-task-cache-alert.png"));
+    EXPECT_GE(cacheBytes(), 2'500'000u) << "cleared before the confirmation";
+    auto after = pressAlertButton(
+        alertButtonPixel("提示", "确定清除所有页面缓存？", "确认", {"取消"}, "确认"), "cleared");
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(eventually([&] { return cacheBytes() == 0; }, kPatienceSeconds));
+    // The row's size changes from 2.50MB to 0.00MB, and nothing else on the page.
+    after =
+        settledCapture([&](const gfx::Image& shot) { return countMismatches(shot, *page) > 0; });
+    ASSERT_TRUE(after) << "the size shown never changed";
+    long outside = 0, inside = 0;
+    for (int y = 0; y < kShotHeight; ++y)
+        for (int x = 0; x < kShotWidth; ++x)
+            if (!(after->pixel(x, y) == page->pixel(x, y)))
+                ++(y >= 218 && y < 308 && x >= 400 ? inside : outside);
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    after->writePNG(screenPath("zorvan-task-cache-cleared.png"));
+    auto rendered = stopAndReadScreenshot();
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(countMismatches(*after, *rendered), 0);
+}
+
+TEST_F(DemoTaskTest, TheCardsSharePanelShowsOverTheDimmedCardAndEscapeClosesItAlone) {
+    startAtHome();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(lastCapture_);
+    // 找模特, then the first model of the list: her card.
+    auto list = clickAndSettle({160, 600}, lastCapture_, "model-list");
+    ASSERT_TRUE(list);
+    const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
+    ASSERT_EQ(clickAt(300, 348), 0);
+    auto card = settledCapture([&](const gfx::Image& shot) {
+        return service_->stub().count("/mobile_app/event/get_detail_info.php") > cards &&
+               countMismatches(shot, *list) > 0;
+    });
+    ASSERT_TRUE(card) << "the card never opened";
+    // The share button at the right of the card's bar: the panel, white, over the dimmed card.
+    auto panelShown = [&](const gfx::Image& shot) {
+        auto top = shot.pixel(320, 40), cardTop = card->pixel(320, 40);
+        return near(shot.pixel(320, 1000), 255, 255, 255, 0) && top.r < cardTop.r * 0.7 &&
+               near(shot.pixel(600, 800), 255, 255, 255, 0);
+    };
+    ASSERT_EQ(clickAt(590, 84), 0);
+    auto panel = settledCapture(panelShown);
+    if (!panel && lastCapture_)
+        lastCapture_->writePNG(screenPath("zorvan-task-share-unsettled.png"));
+    ASSERT_TRUE(panel) << "no share panel";
+    panel->writePNG(screenPath("zorvan-task-share-panel.png"));
+    // Escape is the panel's 取消: the card stays, as it was.
+    ASSERT_EQ(key("Escape"), 0);
+    auto back = settledCapture([&](const gfx::Image& shot) { return !panelShown(shot); });
+    ASSERT_TRUE(back);
+    EXPECT_EQ(countMismatches(*back, *card), 0) << "not the card as before";
+    EXPECT_TRUE(stopAndReadScreenshot());
+    expectEveryCallAnsweredFromDemoData();
+}
+
+TEST_F(DemoTaskTest, EscapeClosesTheCameraNoticeThenLeavesThePresentedScanner) {
+    startAtHome();
+    if (HasFatalFailure()) return;
+    const auto want = tileColour(0);
+    auto onHome = [&](const gfx::Image& shot) {
+        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
+    };
+    // Scanning is for those signed in; then back to the home tab.
+    signInOnTheMineTab("13800138000");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(clickAt(240, 1090), 0);
+    ASSERT_TRUE(eventually([&] { return capture() && onHome(*lastCapture_); }, kPatienceSeconds));
+    // The QR button at the right of the home bar presents the scanner; without a camera it
+    // says so in an alert over it.
+    ASSERT_EQ(clickAt(590, 84), 0);
+    // The scanner's picture moves, so these waits are for a condition, not a settled window.
+    gfx::ImagePtr notice;
+    ASSERT_TRUE(
+        eventually([&] { return (notice = capture()) && dimmed(*notice) && !onHome(*notice); },
+                   kPatienceSeconds))
+        << "no scanner with its camera notice";
+    notice->writePNG(screenPath("zorvan-task-scanner-notice.png"));
+    // The first Escape answers the notice, the second leaves the scanner.
+    ASSERT_EQ(key("Escape"), 0);
+    gfx::ImagePtr scanner;
+    ASSERT_TRUE(
+        eventually([&] { return (scanner = capture()) && !dimmed(*scanner); }, kPatienceSeconds))
+        << "the notice stayed";
+    EXPECT_FALSE(onHome(*scanner));
+    ASSERT_EQ(key("Escape"), 0);
+    gfx::ImagePtr shot;
+    EXPECT_TRUE(eventually([&] { return (shot = capture()) && onHome(*shot); }, kPatienceSeconds))
+        << "still on the scanner";
+    EXPECT_TRUE(stopAndReadScreenshot());
+}
+
+TEST_F(DemoTaskTest, TypingInChatLeavesNoEmptyBandAndTheEmojiPanelGoesWhenTypingAgain) {
+    startAtHome();
+    if (HasFatalFailure()) return;
+    signInOnTheMineTab("13800138000");
+    if (HasFatalFailure()) return;
+    // Home, 找模特, the first model's card, then 聊天.
+    const auto want = tileColour(0);
+    ASSERT_EQ(clickAt(240, 1090), 0);
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto shot = capture();
+            return shot &&
+                   near(shot->pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
+        },
+        kPatienceSeconds));
+    auto list = clickAndSettle({160, 600}, lastCapture_, "chat-model-list");
+    ASSERT_TRUE(list);
+    auto card = clickAndSettle({300, 348}, list, "chat-card");
+    ASSERT_TRUE(card);
+    // The input bar's grey along the very bottom of the window: nothing below it.
+    auto barAtBottom = [](const gfx::Image& shot) {
+        for (int y = kShotHeight - 6; y < kShotHeight; ++y)
+            if (!near(shot.pixel(150, y), 244, 244, 246, 2)) return false;
+        return true;
+    };
+    auto chat = clickAndSettle({467, 1085}, card, "chat");
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(barAtBottom(*chat));
+    // Typed and sent with Return: the message's pink bubble shows, the bar stays at the bottom.
+    ASSERT_EQ(clickAt(270, 1092), 0);
+    ASSERT_EQ(typeText("hello there"), 0);
+    ASSERT_EQ(key("Return"), 0);
+    auto sent = settledCapture([&](const gfx::Image& shot) {
+        for (int y = 140; y < 1000; y += 2)
+            if (near(shot.pixel(420, y), 255, 127, 168, 4)) return true;
+        return false;
+    });
+    if (!sent && lastCapture_) lastCapture_->writePNG(screenPath("zorvan-task-chat-unsent.png"));
+    ASSERT_TRUE(sent) << "no bubble for the sent text";
+    sent->writePNG(screenPath("zorvan-task-chat-sent.png"));
+    EXPECT_TRUE(barAtBottom(*sent)) << "an empty band below the input bar";
+    // The emoji button raises the bar over its panel (emoji along the bottom) ...
+    ASSERT_EQ(clickAt(503, 1092), 0);
+    auto panel = settledCapture([&](const gfx::Image& shot) { return !barAtBottom(shot); });
+    ASSERT_TRUE(panel) << "no emoji panel";
+    panel->writePNG(screenPath("zorvan-task-chat-emoji.png"));
+    // ... and its keyboard button, now where the emoji button was on the raised bar, goes back
+    // to typing: the panel is gone and the bar is at the bottom again.
+    ASSERT_EQ(clickAt(503, 706), 0);
+    auto typing = settledCapture(barAtBottom);
+    if (!typing && lastCapture_)
+        lastCapture_->writePNG(screenPath("zorvan-task-chat-panel-stayed.png"));
+    ASSERT_TRUE(typing) << "the emoji panel stayed";
+    // The conversation shows as before, down to the bar.
+    long changed = 0;
+    for (int y = 130; y < 1040; ++y)
+        for (int x = 0; x < kShotWidth; ++x)
+            if (!(typing->pixel(x, y) == sent->pixel(x, y))) ++changed;
+    EXPECT_EQ(changed, 0);
+}
+
+}  // namespace
+}  // namespace zorvan::testing

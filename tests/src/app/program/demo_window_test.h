@@ -1,0 +1,219 @@
+#pragma once
+// The zorvan program against the demo service on a private Xvfb, driven as a person would:
+// xdotool clicks and keys, ImageMagick's import captures.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "demo/demo_service.h"
+#include "fnd/bundle.h"
+#include "fnd/file.h"
+#include "fnd/json.h"
+#include "gfx/geometry.h"
+#include "gfx/image.h"
+#include "platform/ui/desktop/xvfb_support.h"
+#include "support/app_test.h"
+#include "support/screens.h"
+
+namespace zorvan::testing {
+
+// The program draws 320 x 568 points at scale 2, so one design unit of the home screen (the
+// width over 640) is one pixel. The home table starts below the status bar and top bar.
+constexpr int kShotWidth = 640, kShotHeight = 1136;
+constexpr int kTableTop = 128;                 // 20 + 44 points
+constexpr int kTileGridTop = kTableTop + 300;  // below the carousel row
+
+inline gfx::ImagePtr loadPicture(const std::string& path) {
+    return fnd::file::exists(path) ? gfx::Image::fromFile(path) : nullptr;
+}
+
+inline bool near(const gfx::Rgba8& p, int r, int g, int b, int tolerance = 6) {
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+           std::abs(p.b - b) <= tolerance;
+}
+
+// The colour a demo tile's "bg_col" names ("AARRGGBB").
+inline gfx::Rgba8 tileColour(int index) {
+    auto answer = fnd::json::parse(
+        *fnd::file::read(fnd::Bundle::main().path() + "/demo/service/get_hot_top.json"));
+    std::string hex = fnd::json::text((*answer)["data"]["layout"][index], "bg_col");
+    auto byte = [&](int at) { return std::uint8_t(std::stoi(hex.substr(at, 2), nullptr, 16)); };
+    return {byte(2), byte(4), byte(6), byte(0)};
+}
+
+// A point inside each tile of the photographer layout, clear of its icon, text and corners.
+struct TileSpot {
+    int index, x, y;
+};
+inline const std::vector<TileSpot> kTileSpots = {
+    {0, 25, kTileGridTop + 25},   {1, 620, kTileGridTop + 25}, {2, 25, kTileGridTop + 460},
+    {3, 620, kTileGridTop + 300}, {4, 25, kTileGridTop + 580}, {5, 620, kTileGridTop + 580},
+};
+
+// One Xvfb for the suite; each test starts the demo service here and the program on the display,
+// its home this test's home.
+class DemoWindowTest : public AppTest {
+  protected:
+    // Generous: a loaded machine (or a sanitizer build) can take minutes to start the program
+    // and draw what it was asked for; every wait ends as soon as its condition holds.
+    static constexpr double kPatienceSeconds = 180;
+
+    static void SetUpTestSuite() { SuiteXvfb::start(); }
+    static void TearDownTestSuite() { SuiteXvfb::stop(); }
+
+    void SetUp() override {
+        AppTest::SetUp();
+        if (auto why = SuiteXvfb::unavailable(); !why.empty()) GTEST_SKIP() << why;
+        bundleSettings_ = fnd::Bundle::main().settings();
+        demo::DemoService::Options options;
+        options.folder = work_.file("service");
+        options.data = fnd::Bundle::main().path() + "/demo";
+        std::string error;
+        service_ = demo::DemoService::start(options, error);
+        ASSERT_TRUE(service_) << error;
+        // The stand-in laid its hosts, keys and CA over this process's settings: the program
+        // gets the same.
+        settings_ = work_.file("settings.json");
+        ASSERT_TRUE(fnd::file::writeAtomic(settings_, fnd::Bundle::main().settings().dump()));
+    }
+    void TearDown() override {
+        program_.reset();
+        service_.reset();
+        if (!bundleSettings_.is_null()) fnd::Bundle::main().overrideSettings(bundleSettings_);
+        AppTest::TearDown();
+    }
+
+    // Starts the program past the intro pages and waits until its window shows the home screen
+    // filled from the service.
+    void startAtHome(const std::vector<std::string>& extraArgs = {}) {
+        shot_ = work_.file("shot.png");
+        std::vector<std::string> args{ZORVAN_PROGRAM, "--home",       home(),
+                                      "--skip-intro", "--screenshot", shot_};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        program_ = std::make_unique<ChildProgram>(
+            args, std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
+                                                     {"ZORVAN_SETTINGS", settings_}});
+        ASSERT_TRUE(program_->started());
+        ASSERT_TRUE(
+            eventually([&] { return !(window_ = windowOfProgram()).empty(); }, kPatienceSeconds))
+            << "no window";
+        auto want = tileColour(0);
+        ASSERT_TRUE(eventually(
+            [&] {
+                auto shot = capture();
+                return shot &&
+                       near(shot->pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
+            },
+            kPatienceSeconds))
+            << "the home screen never showed the demo tiles";
+    }
+
+    std::string windowOfProgram() const {
+        return firstLineOf("DISPLAY=" + SuiteXvfb::display() +
+                           " xdotool search --onlyvisible --name '^Zorvan$' 2>/dev/null");
+    }
+    // The window as it shows now. SDL may replace the first window it makes while it sets up
+    // drawing, so the window is looked up again each time.
+    gfx::ImagePtr capture() {
+        window_ = windowOfProgram();
+        if (window_.empty()) return nullptr;
+        std::string file = work_.file("capture.png");
+        if (runProgram(
+                {"import", "-display", SuiteXvfb::display(), "-window", window_, "PNG24:" + file},
+                10) != 0)
+            return nullptr;
+        auto picture = loadPicture(file);
+        if (picture) lastCapture_ = picture;
+        return picture;
+    }
+    // The capture once two in a row agree and the condition holds of it.
+    gfx::ImagePtr settledCapture(const std::function<bool(const gfx::Image&)>& condition) {
+        gfx::ImagePtr last, now;
+        bool settled = eventually(
+            [&] {
+                last = std::move(now);
+                now = capture();
+                if (now) lastCapture_ = now;
+                return now && last && condition(*now) && countMismatches(*now, *last) == 0;
+            },
+            kPatienceSeconds);
+        return settled ? now : nullptr;
+    }
+    int xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), {"env", "DISPLAY=" + SuiteXvfb::display(), "xdotool"});
+        return runProgram(args);
+    }
+    // At a point of the window, in its pixels.
+    int clickAt(int x, int y, const std::string& button = "1") {
+        return xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y),
+                        "click", button});
+    }
+    // Keys pressed on the window (xdotool's names: "Escape", "alt+Left", "Return").
+    int key(const std::string& keys) { return xdotool({"key", "--window", window_, keys}); }
+    // Text typed into whatever has the focus in the window.
+    int typeText(const std::string& text) {
+        if (int status = xdotool({"windowfocus", "--sync", window_}); status != 0) return status;
+        return xdotool({"type", "--delay", "1", text});
+    }
+    int clickAt(const gfx::Point& pixel) { return clickAt(int(pixel.x), int(pixel.y)); }
+    // The capture once two in a row agree and differ from `before` (something happened).
+    gfx::ImagePtr changedFrom(gfx::ImagePtr before) {
+        return settledCapture(
+            [&](const gfx::Image& shot) { return countMismatches(shot, *before) > 0; });
+    }
+    // Signs in on the Mine tab's sign-in page with the demo's code, which is every number's
+    // password there, and waits for the Mine page.
+    void signInOnTheMineTab(const std::string& phone);
+    // Stops the program as a person would and reads what it drew last.
+    gfx::ImagePtr stopAndReadScreenshot() {
+        program_->signal(SIGTERM);
+        EXPECT_EQ(program_->finish(kPatienceSeconds), 0);
+        return loadPicture(shot_);
+    }
+
+    // Every request the program sent passed the service's checks, and each of the service's own
+    // endpoints it called has its answer in the demo data.
+    void expectEveryCallAnsweredFromDemoData() {
+        const std::string answers = fnd::Bundle::main().path() + "/demo/service/";
+        auto calls = service_->stub().calls();
+        EXPECT_FALSE(calls.empty());
+        for (const auto& call : calls) {
+            EXPECT_EQ(call.envelopeError, "") << call.path;
+            if (call.role != "api") continue;
+            std::string name = call.path.substr(call.path.rfind('/') + 1);
+            name = name.substr(0, name.rfind('.'));
+            EXPECT_TRUE(fnd::file::exists(answers + name + ".json"))
+                << "no demo answer for " << call.path;
+        }
+    }
+
+    // Requests the service's server received for the path (the pages and what they fetch).
+    std::vector<testing::RecordedRequest> requestsFor(const std::string& path) const {
+        std::vector<testing::RecordedRequest> found;
+        for (auto& request : service_->stub().server().requests())
+            if (request.path == path) found.push_back(std::move(request));
+        return found;
+    }
+
+    TempDir work_;
+    nlohmann::json bundleSettings_;
+    std::unique_ptr<demo::DemoService> service_;
+    std::string settings_, shot_, window_;
+    std::unique_ptr<ChildProgram> program_;
+    gfx::ImagePtr lastCapture_;  // for a failure's message
+};
+
+// Where a person clicks an alert's button, in window pixels: the program's own alert, laid out
+// here on the same screen with the same texts and fonts.
+gfx::Point alertButtonPixel(const std::string& title, const std::string& message,
+                            std::optional<std::string> cancel, std::vector<std::string> others,
+                            const std::string& button);
+
+}  // namespace zorvan::testing
