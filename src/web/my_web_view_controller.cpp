@@ -6,6 +6,7 @@
 #include "app/ViewController.h"
 #include "fnd/dispatch.h"
 #include "fnd/json.h"
+#include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "fnd/selector_table.h"
 #include "fnd/str.h"

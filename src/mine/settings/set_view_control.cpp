@@ -14,7 +14,7 @@ namespace zorvan {
 
 namespace {
 
-constexpr const char* kCacheCellId = "set_data_src";
+constexpr const char* kOldCacheCellId = "set_data_src";
 constexpr float kBarUnits = 88;
 
 }  // namespace
@@ -100,8 +100,8 @@ std::optional<float> set_view_control::tableView_heightForRowAtIndexPath(ui::Tab
 
 std::shared_ptr<ui::TableViewCell> set_view_control::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCellWithIdentifier(kCacheCellId);
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, kCacheCellId);
+    auto cell = table.dequeueReusableCellWithIdentifier(kOldCacheCellId);
+    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, kOldCacheCellId);
     const std::size_t row = std::size_t(path.row);
     if (row < title_array_.size()) {
         cell->textLabel()->setText(title_array_[row]);
