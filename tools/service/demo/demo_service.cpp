@@ -88,7 +88,7 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
                        [accounts = service->accounts_.get()](const std::string& token) {
                            return accounts->ownerOf(token);
                        });
-    add_demo_web_package(*service->stub_, options.data);
+    if (options.webPackage) add_demo_web_package(*service->stub_, options.data);
     add_demo_payments(*service->stub_,
                       [accounts = service->accounts_.get()](const std::string& token) {
                           return accounts->ownerOf(token);

@@ -34,6 +34,9 @@ class DemoService {
         bool recordCalls = true;  // tests read the calls; the program keeps none
         bool logRequests = true;  // a console line per request (through `say`)
         bool chat = false;        // start a mosquitto broker and relay chat messages through it
+        // Offer the demo's pages as the offline web package. Off by default: a package page
+        // opened with a query in its address shows blank in the program (not yet mended).
+        bool webPackage = false;
         std::pair<double, double> replyDelay = {1, 3};  // seconds before a demo person answers
     };
     static constexpr const char* kStoreName = "demo.sqlite";
