@@ -308,9 +308,7 @@ TEST_F(DemoWindowTest, TypingReachesTheSearchFieldAndTheWheelScrollsItsHistory) 
 // person on it opens their card, whose share button opens the share panel; signed in, an
 // outdoor event's sign-up reaches the service; and each web screen is left with its back
 // button and with Escape.
-// Off until mended: with every branch's demo data together, the first home tile opens the Mine
-// page instead of the people list this journey starts from.
-TEST_F(DemoWindowTest, DISABLED_WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
+TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     const auto tile = tileColour(0);
     auto showsHome = [&](const gfx::Image& shot) {
         return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), tile.r, tile.g, tile.b);
@@ -382,7 +380,12 @@ TEST_F(DemoWindowTest, DISABLED_WebPagesOpenCardsShareSignUpAndAreLeftByBackAndE
     ASSERT_TRUE(panel) << "no share panel";
     panel->writePNG(screenPath("zorvan-demo-window-share-panel.png"));
 
-    // Escape leaves the card (and its panel) for the page, whose back button leaves for home.
+    // Escape closes the panel alone, a second one leaves the card for the page, whose back
+    // button leaves for home.
+    ASSERT_EQ(xdotool({"key", "--window", window_, "Escape"}), 0);
+    ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
+        return countMismatches(shot, *card) < 20000;
+    })) << "Escape did not close the share panel";
     ASSERT_EQ(xdotool({"key", "--window", window_, "Escape"}), 0);
     ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
         return showsWebBar(shot) && showsPageTitle(shot);
