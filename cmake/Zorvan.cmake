@@ -25,11 +25,11 @@ function(zorvan_light_build target)
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og -g1>)
 endfunction()
 
-# zorvan_test(NAME <binary> LABEL <label> [TIMEOUT <seconds>] SOURCES... [LIBS...])
+# zorvan_test(NAME <binary> LABEL <label> [TIMEOUT <seconds>] [LOCK <resource>] SOURCES... [LIBS...])
 # A GoogleTest binary whose cases are registered with CTest under the label; each case may
-# take TIMEOUT seconds (120 unless given).
+# take TIMEOUT seconds (120 unless given). Cases naming the same LOCK never run at the same time.
 function(zorvan_test)
-    cmake_parse_arguments(ARG "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;LABEL;TIMEOUT;LOCK" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -44,8 +44,12 @@ function(zorvan_test)
     if(ZORVAN_SANITIZE)
         math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
     endif()
+    set(lock)
+    if(ARG_LOCK)
+        set(lock RESOURCE_LOCK ${ARG_LOCK})
+    endif()
     gtest_discover_tests(${ARG_NAME}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${lock}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
 endfunction()

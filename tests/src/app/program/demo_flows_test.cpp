@@ -189,6 +189,10 @@ TEST_F(DemoTaskTest, TheCardsSharePanelShowsOverTheDimmedCardAndEscapeClosesItAl
     // 找模特, then the first model of the list: her card.
     auto list = clickAndSettle({160, 600}, lastCapture_, "model-list");
     ASSERT_TRUE(list);
+    // The page draws its people when their list arrives: the first one's head is no longer white.
+    list = settledCapture(
+        [](const gfx::Image& shot) { return !near(shot.pixel(88, 348), 255, 255, 255, 10); });
+    ASSERT_TRUE(list) << "the list never showed its people";
     const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
     ASSERT_EQ(clickAt(300, 348), 0);
     auto card = settledCapture([&](const gfx::Image& shot) {
