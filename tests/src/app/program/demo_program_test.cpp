@@ -245,10 +245,16 @@ TEST_F(DemoWindowTest, EscapeAltLeftAndTheMouseBackButtonLeaveTheScreenOnTop) {
     for (const auto& screen : screens) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(screen.name) + " left by " + c.way);
-            ASSERT_EQ(clickAt(screen.openX, screen.openY), 0);
-            ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
+            auto opened = [&](const gfx::Image& shot) {
                 return near(shot.pixel(screen.greyX, screen.greyY), 234, 234, 234, 0);
-            })) << "the screen never opened";
+            };
+            // A click taken while the screen before still slides away is lost: given again.
+            for (int tap = 0; tap < 3; ++tap) {
+                ASSERT_EQ(clickAt(screen.openX, screen.openY), 0);
+                gfx::ImagePtr now;
+                if (eventually([&] { return (now = capture()) && opened(*now); }, 30)) break;
+            }
+            ASSERT_TRUE(settledCapture(opened)) << "the screen never opened";
             ASSERT_EQ(c.press(), 0);
             // The home carousel moves on by itself: the tile is enough, settled or not.
             gfx::ImagePtr shot;
