@@ -26,8 +26,9 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
-#include "general/nav_request_delegate.h"
+#include "kit/nav_request_delegate.h"
 #include "net/reachability.h"
+#include "sections/web/my_web_view_controller.h"
 #include "service/net_work_fun.h"
 #include "support/app_test.h"
 #include "support/http_server.h"
@@ -36,7 +37,6 @@
 #include "ui/web/web_engine_loader.h"
 #include "ui/web/web_view.h"
 #include "ui/window.h"
-#include "web/my_web_view_controller.h"
 
 namespace {
 

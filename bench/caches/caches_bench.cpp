@@ -17,7 +17,7 @@
 #include <string>
 
 #include "common/run_command.h"
-#include "mine/settings/my_set_view_control.h"
+#include "sections/mine/settings/my_set_view_control.h"
 #include "support/app_test.h"
 
 namespace {

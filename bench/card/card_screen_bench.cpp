@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "ModelPhotographerCard/ModelCardController.h"
 #include "common/pin_one_core.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -29,6 +28,7 @@
 #include "gfx/context.h"
 #include "gfx/text_measurer.h"
 #include "net/reachability.h"
+#include "sections/card/ModelCardController.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "support/app_test.h"

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "ModelCardEditor/ModelCardEditorObject.h"
 #include "fnd/bundle.h"
 #include "fnd/file.h"
+#include "service/ModelCardEditorObject.h"
 
 namespace {
 

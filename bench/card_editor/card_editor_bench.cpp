@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/InfoEditorController.h"
-#include "ModelCardEditor/card_picture_upload.h"
+#include "base/zip_writer.h"
 #include "common/pin_one_core.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -26,9 +25,10 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
-#include "general/zip_writer.h"
 #include "gfx/text_measurer.h"
 #include "net/reachability.h"
+#include "sections/card_editor/InfoEditorController.h"
+#include "sections/card_editor/card_picture_upload.h"
 #include "service/local_picture.h"
 #include "service/picture_download.h"
 #include "support/app_test.h"

@@ -22,12 +22,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/upload/uploadlib/httpoperator/HttpOperator.h"
 #include "fnd/bundle.h"
 #include "fnd/sandbox.h"
 #include "net/http_client.h"
 #include "net/reachability.h"
 #include "support/maker_service_standin.h"
-#include "upload/uploadlib/httpoperator/HttpOperator.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "chat/chet_db_statements.h"
-#include "chat/chet_info_db.h"
 #include "fnd/date.h"
 #include "fnd/format.h"
 #include "fnd/sandbox.h"
+#include "service/chat/chet_db_statements.h"
+#include "service/chat/chet_info_db.h"
 
 namespace {
 

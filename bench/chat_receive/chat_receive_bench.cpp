@@ -30,15 +30,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "chat/chet_info_db.h"
-#include "chat/incoming_chat_message.h"
-#include "chat/mtqq_fun.h"
-#include "chat/upload_file_state.h"
 #include "fnd/bundle.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "net/reachability.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/incoming_chat_message.h"
+#include "service/chat/mtqq_fun.h"
+#include "service/chat/upload_file_state.h"
 #include "service/net_work_fun.h"
 #include "support/mosquitto_daemon.h"
 

@@ -2,12 +2,12 @@
 // with a chat database and the network reported as mobile.
 #include <benchmark/benchmark.h>
 
-#include "chat/chet_info_db.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
 #include "gfx/image.h"
 #include "net/reachability.h"
+#include "service/chat/chet_info_db.h"
 #include "support/app_test.h"
 #include "ui/screen.h"
 

@@ -10,15 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "chat/Quillan.h"
-#include "chat/chet_info_db.h"
-#include "chat/message_view_ctl_new.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "gfx/context.h"
 #include "gfx/text_measurer.h"
+#include "sections/chat/Quillan.h"
+#include "sections/chat/message_view_ctl_new.h"
+#include "service/chat/chet_info_db.h"
 #include "service/local_picture.h"
 #include "ui/label.h"
 #include "ui/render.h"

@@ -10,19 +10,19 @@
 #include <memory>
 #include <string>
 
-#include "chat/NSBubbleData.h"
-#include "chat/Quillan.h"
-#include "chat/chet_info_db.h"
-#include "chat/createChatList_View_Controller.h"
-#include "chat/message_view_controller.h"
-#include "chat/mtqq_fun.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
-#include "general/general_fun.h"
 #include "gfx/pango_text_measurer.h"
 #include "gfx/text_measurer.h"
+#include "kit/general_fun.h"
+#include "sections/chat/NSBubbleData.h"
+#include "sections/chat/Quillan.h"
+#include "sections/chat/createChatList_View_Controller.h"
+#include "sections/chat/message_view_controller.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/mtqq_fun.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "chat/NSBubbleData.h"
-#include "chat/Quillan.h"
-#include "chat/bubble_face_cache.h"
-#include "chat/chet_info_db.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "gfx/context.h"
 #include "gfx/text_measurer.h"
+#include "sections/chat/NSBubbleData.h"
+#include "sections/chat/Quillan.h"
+#include "sections/chat/bubble_face_cache.h"
+#include "service/chat/chet_info_db.h"
 #include "service/local_picture.h"
 #include "ui/screen.h"
 #include "ui/window.h"

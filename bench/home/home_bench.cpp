@@ -17,13 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRFoundController.h"
-#include "UtilityTableControl/GRHotController.h"
-#include "UtilityTableControl/GRHotFoundData.h"
-#include "UtilityTableControl/hot_found_pictures.h"
-#include "UtilityTableControl/qiv_hot_ad_bar.h"
-#include "UtilityTableControl/qiv_hot_ctl.h"
-#include "UtilityTableControl/qiv_hot_tag_model.h"
 #include "common/pin_one_core.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -34,6 +27,13 @@
 #include "gfx/context.h"
 #include "gfx/text_measurer.h"
 #include "net/reachability.h"
+#include "sections/lists/GRFoundController.h"
+#include "sections/lists/GRHotController.h"
+#include "sections/lists/GRHotFoundData.h"
+#include "sections/lists/hot_found_pictures.h"
+#include "sections/lists/qiv_hot_ad_bar.h"
+#include "sections/lists/qiv_hot_ctl.h"
+#include "sections/lists/qiv_hot_tag_model.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "support/app_test.h"

@@ -26,9 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "UtilityTableControl/GRHotRankController.h"
-#include "UtilityTableControl/KeySearchSortController.h"
-#include "UtilityTableControl/qiv_list_ctl.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
 #include "fnd/plist.h"
@@ -38,6 +35,9 @@
 #include "gfx/context.h"
 #include "gfx/text_measurer.h"
 #include "net/reachability.h"
+#include "sections/lists/GRHotRankController.h"
+#include "sections/lists/KeySearchSortController.h"
+#include "sections/lists/qiv_list_ctl.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "support/app_test.h"

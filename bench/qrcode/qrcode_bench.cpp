@@ -16,9 +16,9 @@
 #include "common/run_command.h"
 #include "fnd/run_loop.h"
 #include "gfx/qr_decode.h"
+#include "kit/share/QRCodeGenerator.h"
+#include "kit/share/qrcode_camera_frames.h"
 #include "media/camera.h"
-#include "share/QRCodeGenerator.h"
-#include "share/qrcode_camera_frames.h"
 #include "support/app_test.h"
 #include "support/qr_camera_frame.h"
 

@@ -20,17 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "chat/chet_info_db.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
 #include "gfx/context.h"
 #include "gfx/text_measurer.h"
-#include "mine/FollowFanListControl.h"
-#include "mine/GRFriendListData.h"
 #include "net/reachability.h"
+#include "sections/mine/FollowFanListControl.h"
+#include "service/GRFriendListData.h"
 #include "service/GRUserObject.h"
+#include "service/chat/chet_info_db.h"
 #include "service/local_picture.h"
 #include "service/net_work_fun.h"
 #include "support/app_test.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace {
 

@@ -26,9 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "chat/chet_info_db.h"
-#include "chat/incoming_chat_message.h"
-#include "chat/mtqq_fun.h"
 #include "demo/demo_service.h"
 #include "fnd/bundle.h"
 #include "fnd/json.h"
@@ -37,6 +34,9 @@
 #include "fnd/sandbox.h"
 #include "net/http_client.h"
 #include "net/reachability.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/incoming_chat_message.h"
+#include "service/chat/mtqq_fun.h"
 #include "service/net_work_fun.h"
 #include "service/request_envelope.h"
 

@@ -16,7 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/CrashController.h"
 #include "app/ViewController.h"
-#include "chat/chet_info_db.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -26,13 +26,13 @@
 #include "fnd/user_defaults.h"
 #include "gfx/image.h"
 #include "net/reachability.h"
+#include "service/chat/chet_info_db.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
 #include "ui/application.h"
 #include "ui/render.h"
 #include "ui/screen.h"
 #include "ui/window.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace {
 

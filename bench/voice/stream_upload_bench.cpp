@@ -9,10 +9,10 @@
 #include <mutex>
 #include <string>
 
+#include "service/voice/HttpStreamUploader.h"
+#include "service/voice/SpeexOggEncoder.h"
 #include "src/voice/speech_pcm.h"
 #include "support/raw_tcp_server.h"
-#include "voice/HttpStreamUploader.h"
-#include "voice/SpeexOggEncoder.h"
 
 namespace {
 

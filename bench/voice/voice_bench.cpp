@@ -13,10 +13,10 @@
 
 #include "fnd/dispatch.h"
 #include "fnd/run_loop.h"
+#include "service/voice/Decapsulator.h"
+#include "service/voice/RawAudioDataPlayer.h"
+#include "service/voice/SpeexOggEncoder.h"
 #include "src/voice/speech_pcm.h"
-#include "voice/Decapsulator.h"
-#include "voice/RawAudioDataPlayer.h"
-#include "voice/SpeexOggEncoder.h"
 
 namespace {
 

@@ -29,14 +29,14 @@
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
+#include "kit/down_zip_cache.h"
 #include "net/url_cache.h"
+#include "sections/web/individual_cache.h"
+#include "sections/web/web_package_installer.h"
 #include "src/general/zip_test_support.h"
 #include "support/service_stub.h"
 #include "ui/web/web_engine_loader.h"
 #include "ui/web/web_view.h"
-#include "web/down_zip_cache.h"
-#include "web/individual_cache.h"
-#include "web/web_package_installer.h"
 
 extern char** environ;
 

@@ -13,6 +13,7 @@
 #include "app/CrashCapture.h"
 #include "app/CrashLogger.h"
 #include "app/CrashRecord.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -25,7 +26,6 @@
 #include "fnd/thread_check.h"
 #include "fnd/user_defaults.h"
 #include "ui/screen.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan {
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CrashController.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/file.h"
@@ -17,7 +18,6 @@
 #include "net/http_client.h"
 #include "service/net_work_fun.h"
 #include "ui/screen.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan {
 

@@ -3,13 +3,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "app/base_model_nav_ctl.h"
-#include "app/section_tags.h"
 #include "app/setup_app_instru_view.h"
 #include "app/web_view_controller.h"
-#include "chat/Emoji.h"
-#include "chat/chet_info_db.h"
-#include "chat/net_work_message_fun.h"
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/json.h"
@@ -19,10 +15,15 @@
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"
-#include "general/create_active_factory.h"
-#include "general/general_fun.h"
 #include "gfx/image.h"
+#include "kit/base_model_nav_ctl.h"
+#include "kit/create_active_factory.h"
+#include "kit/general_fun.h"
+#include "kit/section_tags.h"
 #include "net/response.h"
+#include "service/chat/Emoji.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/net_work_message_fun.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
 #include "service/service_host.h"
@@ -30,7 +31,6 @@
 #include "ui/image_view.h"
 #include "ui/screen.h"
 #include "ui/view.h"
-#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 

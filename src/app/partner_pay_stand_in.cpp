@@ -4,10 +4,10 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "app/partner_url_router.h"
 #include "fnd/dispatch.h"
 #include "fnd/str.h"
 #include "fnd/thread.h"
+#include "kit/share/partner_url_router.h"
 #include "sdk/alipay_sdk.h"
 #include "sdk/share_clients.h"
 #include "sdk/wx_api.h"

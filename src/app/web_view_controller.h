@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/switch_view_delegate.h"
-#include "general/nav_request_delegate.h"
+#include "kit/nav_request_delegate.h"
+#include "kit/switch_view_delegate.h"
 #include "ui/view_controller.h"
 
 namespace zorvan {

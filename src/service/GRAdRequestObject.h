@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "general/QVStatisticsObjectBase.h"
+#include "base/QVStatisticsObjectBase.h"
 
 namespace zorvan {
 

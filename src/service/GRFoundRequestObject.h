@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRStyleRequestObject.h"
 #include "fnd/object.h"
 #include "service/GRAdRequestObject.h"
+#include "service/GRStyleRequestObject.h"
 #include "service/GRTopicRequestObject.h"
 
 namespace zorvan {

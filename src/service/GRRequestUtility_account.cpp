@@ -1,4 +1,5 @@
 // The account calls of the request facade and the sign-in report.
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/json.h"
@@ -10,7 +11,6 @@
 #include "service/net_work_fun.h"
 #include "service/service_host.h"
 #include "ui/screen.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan {
 

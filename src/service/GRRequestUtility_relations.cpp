@@ -1,18 +1,18 @@
 // The relation calls of the request facade.
 #include <algorithm>
 
-#include "ModelCardEditor/ModelCardEditorObject.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
-#include "mine/GRChatPermissionObject.h"
-#include "mine/GRFriendListData.h"
 #include "net/http_client.h"
+#include "service/GRChatPermissionObject.h"
+#include "service/GRFriendListData.h"
 #include "service/GRGroupDataObject.h"
 #include "service/GRModelCardRequestObject.h"
 #include "service/GRRequestUtility.h"
 #include "service/GRUserObject.h"
+#include "service/ModelCardEditorObject.h"
 #include "service/PostEditorRespObject.h"
 #include "service/RequestSetFollowObject.h"
 #include "service/net_word_img_down_load.h"

@@ -2,8 +2,8 @@
 
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
-#include "general/general_fun.h"
 #include "gfx/image.h"
+#include "kit/general_fun.h"
 
 namespace zorvan {
 

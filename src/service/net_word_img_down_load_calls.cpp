@@ -1,4 +1,5 @@
 // The calls the service-client singleton makes on its own.
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
@@ -11,7 +12,6 @@
 #include "service/request_envelope.h"
 #include "service/service_answer.h"
 #include "service/service_host.h"
-#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 

@@ -1,5 +1,6 @@
 #include "service/net_work_fun.h"
 
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
@@ -13,7 +14,6 @@
 #include "service/request_envelope.h"
 #include "service/service_answer.h"
 #include "service/service_host.h"
-#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 

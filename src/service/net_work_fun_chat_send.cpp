@@ -1,11 +1,11 @@
 // The chat send of the session: one message to the chat servers as multipart posts.
+#include "base/upload/uploadlib/drosk/MerroMD5Util.h"
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/bundle.h"
 #include "fnd/json.h"
 #include "net/http_client.h"
 #include "service/net_work_fun.h"
 #include "service/request_envelope.h"
-#include "upload/uploadlib/drosk/MerroMD5Util.h"
-#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 

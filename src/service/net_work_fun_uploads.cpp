@@ -3,6 +3,9 @@
 #include <atomic>
 #include <random>
 
+#include "base/upload/uploadlib/drosk/CLReporting.h"
+#include "base/upload/uploadlib/drosk/MerroMD5Util.h"
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
@@ -21,9 +24,6 @@
 #include "service/request_envelope.h"
 #include "service/service_host.h"
 #include "ui/screen.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
-#include "upload/uploadlib/drosk/MerroMD5Util.h"
-#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 

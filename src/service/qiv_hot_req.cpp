@@ -1,11 +1,11 @@
 #include "service/qiv_hot_req.h"
 
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/thread_check.h"
 #include "net/http_client.h"
 #include "service/request_envelope.h"
 #include "service/service_answer.h"
 #include "service/service_host.h"
-#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 

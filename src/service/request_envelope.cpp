@@ -3,13 +3,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/upload/uploadlib/drosk/iphone_code.h"
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/json.h"
 #include "fnd/log.h"
 #include "net/http_client.h"
 #include "service/service_host.h"
-#include "upload/uploadlib/drosk/iphone_code.h"
 
 namespace zorvan {
 

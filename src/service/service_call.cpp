@@ -1,9 +1,9 @@
 #include "service/service_call.h"
 
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "service/access_token_store.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
-#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/bundle.h"
 #include "fnd/user_defaults.h"
-#include "upload/uploadlib/drosk/NetworkUnit.h"
 
 namespace zorvan {
 

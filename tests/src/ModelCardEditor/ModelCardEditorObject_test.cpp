@@ -1,4 +1,4 @@
-#include "ModelCardEditor/ModelCardEditorObject.h"
+#include "service/ModelCardEditorObject.h"
 
 #include <gtest/gtest.h>
 

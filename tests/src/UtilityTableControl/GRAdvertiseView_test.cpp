@@ -1,4 +1,4 @@
-#include "UtilityTableControl/GRAdvertiseView.h"
+#include "sections/lists/GRAdvertiseView.h"
 #include "ui/image_view.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "UtilityTableControl/GRAdvertiseIcon.h"
-#include "UtilityTableControl/qiv_hot_ad_bar.h"
 #include "fnd/file.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
 #include "gfx/image.h"
+#include "sections/lists/GRAdvertiseIcon.h"
+#include "sections/lists/qiv_hot_ad_bar.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "support/app_test.h"

@@ -1,23 +1,23 @@
-#include "UtilityTableControl/GRFoundController.h"
+#include "sections/lists/GRFoundController.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRAdvertiseIcon.h"
-#include "UtilityTableControl/GRCellHeaderView.h"
-#include "UtilityTableControl/GRFoundAdvertiseIcon.h"
-#include "UtilityTableControl/GRStyleCategoryData.h"
-#include "UtilityTableControl/GRStyleIcon.h"
-#include "UtilityTableControl/hot_found_pictures.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
-#include "general/GRMsgStatusTipView.h"
-#include "general/create_active_factory.h"
 #include "gfx/pango_text_measurer.h"
 #include "hot_found_screen_test.h"
+#include "kit/GRMsgStatusTipView.h"
+#include "kit/create_active_factory.h"
 #include "net/reachability.h"
+#include "sections/lists/GRAdvertiseIcon.h"
+#include "sections/lists/GRCellHeaderView.h"
+#include "sections/lists/GRFoundAdvertiseIcon.h"
+#include "sections/lists/GRStyleCategoryData.h"
+#include "sections/lists/GRStyleIcon.h"
+#include "sections/lists/hot_found_pictures.h"
 #include "service/GRFoundRequestObject.h"
 #include "support/screens.h"
 #include "ui/button.h"

@@ -1,20 +1,20 @@
-#include "UtilityTableControl/GRHotController.h"
+#include "sections/lists/GRHotController.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRCellHeaderView.h"
-#include "UtilityTableControl/GRHotIconView.h"
-#include "UtilityTableControl/hot_found_pictures.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
-#include "general/GRMsgStatusTipView.h"
-#include "general/general_fun.h"
 #include "gfx/pango_text_measurer.h"
 #include "hot_found_screen_test.h"
+#include "kit/GRMsgStatusTipView.h"
+#include "kit/general_fun.h"
 #include "net/reachability.h"
+#include "sections/lists/GRCellHeaderView.h"
+#include "sections/lists/GRHotIconView.h"
+#include "sections/lists/hot_found_pictures.h"
 #include "service/GRAdRequestObject.h"
 #include "service/GRRequestUserObject.h"
 #include "support/screens.h"

@@ -1,9 +1,9 @@
-#include "UtilityTableControl/GRHotIconView.h"
+#include "sections/lists/GRHotIconView.h"
 
 #include <gtest/gtest.h>
 
-#include "general/QVStatisticsDataCenter.h"
 #include "gfx/context.h"
+#include "kit/QVStatisticsDataCenter.h"
 #include "platform/ui/ui_test.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

@@ -1,4 +1,4 @@
-#include "UtilityTableControl/GRHotRankCell.h"
+#include "sections/lists/GRHotRankCell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "UtilityTableControl/GRSearchConditionView.h"
+#include "sections/lists/GRSearchConditionView.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "UtilityTableControl/GRConditionCell.h"
-#include "UtilityTableControl/GRSearchConditionData.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "sections/lists/GRConditionCell.h"
+#include "service/GRSearchConditionData.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"

@@ -1,21 +1,21 @@
-#include "UtilityTableControl/GRStyleCategoryView.h"
+#include "sections/lists/GRStyleCategoryView.h"
 
 #include <gtest/gtest.h>
 
-#include "UtilityTableControl/GRSearchSortData.h"
-#include "UtilityTableControl/GRStyleCategoryData.h"
-#include "UtilityTableControl/GRStyleIcon.h"
-#include "general/GRPageControl.h"
-#include "general/QVStatisticsDataCenter.h"
-#include "general/QVUIButton.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
+#include "kit/GRPageControl.h"
+#include "kit/QVStatisticsDataCenter.h"
+#include "kit/QVUIButton.h"
 #include "platform/ui/ui_test.h"
+#include "sections/lists/GRSearchSortData.h"
+#include "sections/lists/GRStyleCategoryData.h"
+#include "sections/lists/GRStyleIcon.h"
 #include "ui/index_path.h"
 #include "ui/label.h"
 #include "ui/table_view.h"
 #include "ui/table_view_cell.h"
 #include "ui/tap_gesture_recognizer.h"
 #include "ui/testing.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace {
 

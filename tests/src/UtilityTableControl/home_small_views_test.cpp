@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "UtilityTableControl/GRAdvertiseIcon.h"
-#include "UtilityTableControl/GRCellHeaderView.h"
-#include "UtilityTableControl/GRFoundAdvertiseIcon.h"
-#include "general/QVStatisticsDataCenter.h"
 #include "gfx/context.h"
+#include "kit/QVStatisticsDataCenter.h"
 #include "platform/ui/ui_test.h"
+#include "sections/lists/GRAdvertiseIcon.h"
+#include "sections/lists/GRCellHeaderView.h"
+#include "sections/lists/GRFoundAdvertiseIcon.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

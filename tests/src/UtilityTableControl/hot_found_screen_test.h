@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRHotFoundData.h"
-#include "UtilityTableControl/GRHotRankData.h"
-#include "UtilityTableControl/hot_found_list_base.h"
-#include "UtilityTableControl/hot_more_and_web_delegate.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
-#include "general/QVStatisticsDataCenter.h"
 #include "gfx/image.h"
+#include "kit/QVStatisticsDataCenter.h"
+#include "sections/lists/GRHotFoundData.h"
+#include "sections/lists/hot_found_list_base.h"
+#include "sections/lists/hot_more_and_web_delegate.h"
+#include "service/GRHotRankData.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "src/service/service_test_fixture.h"
@@ -24,7 +25,6 @@
 #include "ui/table_view.h"
 #include "ui/table_view_cell.h"
 #include "ui/window.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan::testing {
 

@@ -1,17 +1,17 @@
-#include "UtilityTableControl/qiv_hot_city_ctl.h"
+#include "sections/lists/qiv_hot_city_ctl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/qiv_hot_choose_city_delegate.h"
 #include "device/location_stand_in.h"
 #include "fnd/run_loop.h"
 #include "fnd/user_defaults.h"
-#include "general/nav_request_delegate.h"
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/nav_request_delegate.h"
+#include "sections/lists/qiv_hot_choose_city_delegate.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"

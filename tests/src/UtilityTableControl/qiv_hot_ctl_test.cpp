@@ -1,19 +1,19 @@
-#include "UtilityTableControl/qiv_hot_ctl.h"
+#include "sections/lists/qiv_hot_ctl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRSearchSortData.h"
-#include "UtilityTableControl/SearchKeyController.h"
-#include "UtilityTableControl/qiv_hot_city_ctl.h"
-#include "UtilityTableControl/qiv_hot_city_delegate.h"
-#include "UtilityTableControl/qiv_hot_navigation.h"
-#include "UtilityTableControl/qiv_search_view_delegate.h"
 #include "fnd/run_loop.h"
 #include "gfx/pango_text_measurer.h"
 #include "net/http_client.h"
+#include "sections/lists/GRSearchSortData.h"
+#include "sections/lists/SearchKeyController.h"
+#include "sections/lists/qiv_hot_city_ctl.h"
+#include "sections/lists/qiv_hot_city_delegate.h"
+#include "sections/lists/qiv_hot_navigation.h"
+#include "sections/lists/qiv_search_view_delegate.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"

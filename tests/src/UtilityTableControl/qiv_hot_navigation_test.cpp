@@ -1,4 +1,4 @@
-#include "UtilityTableControl/qiv_hot_navigation.h"
+#include "sections/lists/qiv_hot_navigation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/FoundSearchSortController.h"
-#include "UtilityTableControl/GRHotRankController.h"
-#include "UtilityTableControl/GRHotRankData.h"
-#include "UtilityTableControl/GRSearchSortData.h"
-#include "UtilityTableControl/KeySearchSortController.h"
-#include "UtilityTableControl/qiv_hot_ctl.h"
-#include "UtilityTableControl/qiv_list_nav.h"
-#include "app/section_tags.h"
 #include "app/web_view_controller.h"
-#include "general/placeholder_screen.h"
+#include "kit/placeholder_screen.h"
+#include "kit/section_tags.h"
+#include "sections/lists/FoundSearchSortController.h"
+#include "sections/lists/GRHotRankController.h"
+#include "sections/lists/GRSearchSortData.h"
+#include "sections/lists/KeySearchSortController.h"
+#include "sections/lists/qiv_hot_ctl.h"
+#include "sections/lists/qiv_list_nav.h"
+#include "service/GRHotRankData.h"
 #include "src/app/shell_test_fixture.h"
 
 namespace zorvan::testing {

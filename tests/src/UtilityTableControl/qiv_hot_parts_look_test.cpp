@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/qiv_hot_ad_bar.h"
-#include "UtilityTableControl/qiv_hot_tag_model.h"
-#include "UtilityTableControl/qiv_hot_tag_view.h"
-#include "UtilityTableControl/qiv_hot_top_bar.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "gfx/pango_text_measurer.h"
+#include "sections/lists/qiv_hot_ad_bar.h"
+#include "sections/lists/qiv_hot_tag_model.h"
+#include "sections/lists/qiv_hot_tag_view.h"
+#include "sections/lists/qiv_hot_top_bar.h"
 #include "support/app_test.h"
 #include "support/fixtures.h"
 #include "support/screens.h"

@@ -1,4 +1,4 @@
-#include "share/qiv_hot_qrcode.h"
+#include "kit/share/qiv_hot_qrcode.h"
 
 #include <gtest/gtest.h>
 

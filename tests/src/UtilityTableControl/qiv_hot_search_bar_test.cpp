@@ -1,4 +1,4 @@
-#include "UtilityTableControl/qiv_hot_search_bar.h"
+#include "sections/lists/qiv_hot_search_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "UtilityTableControl/qiv_hot_tag_model.h"
+#include "sections/lists/qiv_hot_tag_model.h"
 
 #include <gtest/gtest.h>
 

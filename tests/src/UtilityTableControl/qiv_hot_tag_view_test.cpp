@@ -1,13 +1,13 @@
-#include "UtilityTableControl/qiv_hot_tag_view.h"
+#include "sections/lists/qiv_hot_tag_view.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/qiv_hot_tag_model.h"
 #include "fnd/file.h"
 #include "gfx/image.h"
+#include "sections/lists/qiv_hot_tag_model.h"
 #include "service/local_picture.h"
 #include "support/app_test.h"
 #include "ui/screen.h"

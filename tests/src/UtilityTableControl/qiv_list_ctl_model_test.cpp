@@ -1,4 +1,4 @@
-#include "UtilityTableControl/qiv_list_ctl_model.h"
+#include "sections/lists/qiv_list_ctl_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
-#include "UtilityTableControl/qiv_search_view_ctl.h"
+#include "sections/lists/qiv_search_view_ctl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/FoundSearchSortController.h"
-#include "UtilityTableControl/GRSearchSortData.h"
-#include "UtilityTableControl/qiv_hot_navigation.h"
-#include "general/placeholder_screen.h"
 #include "gfx/image.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/placeholder_screen.h"
 #include "net/reachability.h"
+#include "sections/lists/FoundSearchSortController.h"
+#include "sections/lists/GRSearchSortData.h"
+#include "sections/lists/qiv_hot_navigation.h"
 #include "support/app_test.h"
 #include "support/screens.h"
 #include "ui/button.h"

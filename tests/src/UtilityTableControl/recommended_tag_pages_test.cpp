@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRSearchTagRequestObject.h"
 #include "service/GRRequestUtility.h"
+#include "service/GRSearchTagRequestObject.h"
 #include "src/service/service_test_fixture.h"
 
 namespace zorvan::testing {

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "UtilityTableControl/GRDataAccessUtility.h"
 #include "fnd/file.h"
 #include "fnd/plist.h"
+#include "sections/lists/GRDataAccessUtility.h"
 #include "support/app_test.h"
 
 namespace zorvan::testing {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/SearchHistoryWordView.h"
-#include "general/create_active_factory.h"
+#include "kit/create_active_factory.h"
+#include "sections/lists/SearchHistoryWordView.h"
 #include "support/app_test.h"
 #include "ui/button.h"
 #include "ui/label.h"

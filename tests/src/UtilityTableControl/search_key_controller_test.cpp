@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRDataAccessUtility.h"
-#include "UtilityTableControl/GRSearchSortData.h"
-#include "UtilityTableControl/SearchKeyController.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
-#include "general/create_active_factory.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/create_active_factory.h"
+#include "sections/lists/GRDataAccessUtility.h"
+#include "sections/lists/GRSearchSortData.h"
+#include "sections/lists/SearchKeyController.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
 #include "ui/keyboard.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/SearchStyleKeyBoard.h"
-#include "general/create_active_factory.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/create_active_factory.h"
+#include "sections/lists/SearchStyleKeyBoard.h"
 #include "support/app_test.h"
 #include "support/screens.h"
 #include "ui/button.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRSearchTagRequestObject.h"
-#include "UtilityTableControl/GRStyleRequestObject.h"
-#include "UtilityTableControl/GRTemplateData.h"
 #include "fnd/file.h"
 #include "fnd/plist.h"
+#include "sections/lists/GRTemplateData.h"
+#include "service/GRSearchTagRequestObject.h"
+#include "service/GRStyleRequestObject.h"
 #include "src/service/record_test_support.h"
 #include "support/app_test.h"
 

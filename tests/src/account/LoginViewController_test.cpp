@@ -1,6 +1,6 @@
-#include "account/LoginViewController.h"
-#include "account/zorvan_register_and_login.h"
+#include "sections/account/LoginViewController.h"
 #include "account_test.h"
+#include "sections/account/zorvan_register_and_login.h"
 #include "ui/escape_command.h"
 
 namespace zorvan::testing {

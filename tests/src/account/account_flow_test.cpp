@@ -1,14 +1,14 @@
 #include <functional>
 
-#include "ModelCardEditor/ModelCardEditorController.h"
-#include "ModelCardEditor/PhotographerEditorController.h"
-#include "account/kitrel_login.h"
-#include "account/kitrel_login_forget_password.h"
-#include "account/kitrel_login_select_identity.h"
-#include "account/kitrel_register.h"
-#include "account/kitrel_second_register.h"
 #include "account_test.h"
-#include "general/kitrel_top_bar.h"
+#include "kit/kitrel_top_bar.h"
+#include "sections/account/kitrel_login.h"
+#include "sections/account/kitrel_login_forget_password.h"
+#include "sections/account/kitrel_login_select_identity.h"
+#include "sections/account/kitrel_register.h"
+#include "sections/account/kitrel_second_register.h"
+#include "sections/card_editor/ModelCardEditorController.h"
+#include "sections/card_editor/PhotographerEditorController.h"
 
 namespace zorvan::testing {
 namespace {

@@ -2,16 +2,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "account/kitrel_login.h"
-#include "account/kitrel_login_forget_password.h"
-#include "account/kitrel_login_select_identity.h"
-#include "account/kitrel_register.h"
-#include "account/kitrel_second_register.h"
-#include "account/sms_code_button.h"
 #include "account_test.h"
 #include "fnd/keychain.h"
 #include "fnd/log.h"
 #include "fnd/user_defaults.h"
+#include "sections/account/kitrel_login.h"
+#include "sections/account/kitrel_login_forget_password.h"
+#include "sections/account/kitrel_login_select_identity.h"
+#include "sections/account/kitrel_register.h"
+#include "sections/account/kitrel_second_register.h"
+#include "sections/account/sms_code_button.h"
 
 namespace zorvan::testing {
 namespace {

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "account/kitrel_login_view.h"
-#include "account/login_end_sequence.h"
-#include "account/login_navigation.h"
-#include "chat/chet_info_db.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
@@ -17,9 +13,13 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
-#include "general/nav_request_delegate.h"
 #include "gfx/context.h"
 #include "gfx/image.h"
+#include "kit/nav_request_delegate.h"
+#include "sections/account/kitrel_login_view.h"
+#include "sections/account/login_end_sequence.h"
+#include "sections/account/login_navigation.h"
+#include "service/chat/chet_info_db.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"

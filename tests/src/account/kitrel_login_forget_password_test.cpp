@@ -1,7 +1,7 @@
-#include "account/kitrel_login_forget_password.h"
-#include "account/kitrel_login.h"
-#include "account/sms_code_button.h"
+#include "sections/account/kitrel_login_forget_password.h"
 #include "account_test.h"
+#include "sections/account/kitrel_login.h"
+#include "sections/account/sms_code_button.h"
 
 namespace zorvan::testing {
 namespace {

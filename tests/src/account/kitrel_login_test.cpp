@@ -1,4 +1,4 @@
-#include "account/kitrel_login.h"
+#include "sections/account/kitrel_login.h"
 #include "account_test.h"
 #include "service/access_token_store.h"
 #include "service/net_work_fun.h"

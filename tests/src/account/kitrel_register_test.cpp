@@ -1,8 +1,8 @@
-#include "account/kitrel_register.h"
-#include "account/kitrel_login.h"
-#include "account/kitrel_second_register.h"
-#include "account/sms_code_button.h"
+#include "sections/account/kitrel_register.h"
 #include "account_test.h"
+#include "sections/account/kitrel_login.h"
+#include "sections/account/kitrel_second_register.h"
+#include "sections/account/sms_code_button.h"
 #include "ui/label.h"
 
 namespace zorvan::testing {

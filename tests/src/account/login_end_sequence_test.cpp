@@ -1,6 +1,6 @@
-#include "account/kitrel_login.h"
-#include "general/welcome_message.h"
 #include "account_test.h"
+#include "kit/welcome_message.h"
+#include "sections/account/kitrel_login.h"
 
 namespace zorvan::testing {
 namespace {

@@ -1,8 +1,8 @@
-#include "ModelCardEditor/ModelCardEditorController.h"
-#include "ModelCardEditor/PhotographerEditorController.h"
-#include "account/kitrel_login_select_identity.h"
-#include "account/kitrel_second_register.h"
 #include "account_test.h"
+#include "sections/account/kitrel_login_select_identity.h"
+#include "sections/account/kitrel_second_register.h"
+#include "sections/card_editor/ModelCardEditorController.h"
+#include "sections/card_editor/PhotographerEditorController.h"
 
 namespace zorvan::testing {
 namespace {

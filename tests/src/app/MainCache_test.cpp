@@ -1,4 +1,4 @@
-#include "app/MainCache.h"
+#include "base/MainCache.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/CrashController.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
@@ -23,7 +24,6 @@
 #include "support/service_stub.h"
 #include "ui/alert_view.h"
 #include "ui/testing_alert.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan::testing {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/qiv_bottom_bar.h"
+#include "kit/qiv_bottom_bar.h"
 #include "shell_test_fixture.h"
 #include "ui/button.h"
 #include "ui/image_view.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "chat/mtqq_fun.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification.h"
@@ -19,6 +19,7 @@
 #include "media/system_sound.h"
 #include "net/reachability.h"
 #include "service/access_token_store.h"
+#include "service/chat/mtqq_fun.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
 #include "service/request_envelope.h"
@@ -30,7 +31,6 @@
 #include "ui/testing.h"
 #include "ui/view.h"
 #include "ui/window.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan::testing {
 

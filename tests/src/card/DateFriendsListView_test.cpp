@@ -1,13 +1,13 @@
-#include "ModelPhotographerCard/DateFriendsListView.h"
+#include "sections/card/DateFriendsListView.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "ModelPhotographerCard/DateFriendsIcon.h"
 #include "card_block_test.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
+#include "sections/card/DateFriendsIcon.h"
 #include "service/net_word_img_down_load.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

@@ -1,14 +1,14 @@
-#include "ModelPhotographerCard/PicturesShowView.h"
+#include "sections/card/PicturesShowView.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
-#include "ModelPhotographerCard/PicturesShowIcon.h"
 #include "card_block_test.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
+#include "sections/card/PicturesShowIcon.h"
 #include "service/net_word_img_down_load.h"
 #include "ui/image_view.h"
 #include "ui/table_view_cell.h"

@@ -1,4 +1,4 @@
-#include "ModelPhotographerCard/UserInfoView.h"
+#include "sections/card/UserInfoView.h"
 
 #include <gtest/gtest.h>
 

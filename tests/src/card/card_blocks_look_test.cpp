@@ -3,16 +3,16 @@
 
 #include <vector>
 
-#include "ModelPhotographerCard/AttendanceRateCell.h"
-#include "ModelPhotographerCard/ConditionCell.h"
-#include "ModelPhotographerCard/CreditCell.h"
-#include "ModelPhotographerCard/DateFriendsListView.h"
-#include "ModelPhotographerCard/FigureCell.h"
-#include "ModelPhotographerCard/PicturesShowView.h"
-#include "ModelPhotographerCard/StyleCell.h"
-#include "ModelPhotographerCard/UserInfoView.h"
 #include "card_block_test.h"
 #include "gfx/pango_text_measurer.h"
+#include "sections/card/AttendanceRateCell.h"
+#include "sections/card/ConditionCell.h"
+#include "sections/card/CreditCell.h"
+#include "sections/card/DateFriendsListView.h"
+#include "sections/card/FigureCell.h"
+#include "sections/card/PicturesShowView.h"
+#include "sections/card/StyleCell.h"
+#include "sections/card/UserInfoView.h"
 #include "support/screens.h"
 #include "ui/render.h"
 

@@ -4,12 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "ModelPhotographerCard/AttendanceRateCell.h"
-#include "ModelPhotographerCard/ConditionCell.h"
-#include "ModelPhotographerCard/CreditCell.h"
-#include "ModelPhotographerCard/FigureCell.h"
-#include "ModelPhotographerCard/StyleCell.h"
 #include "card_block_test.h"
+#include "sections/card/AttendanceRateCell.h"
+#include "sections/card/ConditionCell.h"
+#include "sections/card/CreditCell.h"
+#include "sections/card/FigureCell.h"
+#include "sections/card/StyleCell.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

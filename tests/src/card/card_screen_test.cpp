@@ -4,23 +4,23 @@
 #include <optional>
 #include <thread>
 
-#include "ModelPhotographerCard/AttendanceRateCell.h"
-#include "ModelPhotographerCard/ConditionCell.h"
-#include "ModelPhotographerCard/DateFriendsIcon.h"
-#include "ModelPhotographerCard/ModelCardLayout.h"
-#include "ModelPhotographerCard/PicturesShowIcon.h"
-#include "ModelPhotographerCard/StyleCell.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "card_screen_test.h"
 #include "fnd/notification_center.h"
-#include "general/general_fun.h"
 #include "gfx/context.h"
+#include "kit/general_fun.h"
 #include "net/reachability.h"
+#include "sections/card/AttendanceRateCell.h"
+#include "sections/card/ConditionCell.h"
+#include "sections/card/DateFriendsIcon.h"
+#include "sections/card/ModelCardLayout.h"
+#include "sections/card/PicturesShowIcon.h"
+#include "sections/card/StyleCell.h"
+#include "sections/web/web_get_share_model_ctl.h"
 #include "service/picture_download.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
-#include "web/web_get_share_model_ctl.h"
 
 namespace zorvan::testing {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "ModelPhotographerCard/ModelCardController.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/text_measurer.h"
+#include "sections/card/ModelCardController.h"
 #include "service/local_picture.h"
 #include "src/service/service_test_fixture.h"
 #include "support/fixtures.h"

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "chat/BuildDataDirector.h"
-#include "chat/NSBubbleData.h"
+#include "sections/chat/BuildDataDirector.h"
+#include "sections/chat/NSBubbleData.h"
 
 namespace zorvan::testing {
 namespace {

@@ -1,16 +1,16 @@
 // The chat info page: its rows, their taps, clearing the history and the block switch with the
 // block list file.
-#include "chat/ChatInfoSetView.h"
+#include "sections/chat/ChatInfoSetView.h"
 
 #include <gtest/gtest.h>
 
-#include "chat/chet_info_db.h"
-#include "chat/message_model.h"
 #include "chat_screen_fixture.h"
 #include "fnd/file.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
 #include "gfx/pango_text_measurer.h"
+#include "sections/chat/message_model.h"
+#include "service/chat/chet_info_db.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"
 #include "ui/image_view.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "chat/Emoji.h"
-#include "chat/EmojiPictographs.h"
+#include "service/chat/Emoji.h"
+#include "service/chat/EmojiPictographs.h"
 #include "ui/screen.h"
 
 namespace zorvan::testing {

@@ -1,17 +1,17 @@
 // The card records page: the frames of each kind of record, the loads and their scrolling, the
 // taps that post links, and cells reused across loads.
-#include "chat/GRChatView.h"
+#include "sections/chat/GRChatView.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "chat/ChatInfoSetModel.h"
-#include "chat/GRMessageCard.h"
-#include "chat/GRMessageCell.h"
 #include "chat_screen_fixture.h"
 #include "fnd/file.h"
 #include "gfx/pango_text_measurer.h"
+#include "sections/chat/ChatInfoSetModel.h"
+#include "sections/chat/GRMessageCard.h"
+#include "sections/chat/GRMessageCell.h"
 #include "support/screens.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

@@ -1,4 +1,4 @@
-#include "chat/GRMessageCard.h"
+#include "sections/chat/GRMessageCard.h"
 
 #include <gtest/gtest.h>
 

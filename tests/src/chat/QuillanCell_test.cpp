@@ -1,12 +1,12 @@
 // The bubble cell: text bubble sizes, time labels, send-state overlays and their frames,
 // touch routing, upload progress by key and the resend action.
-#include "chat/QuillanCell.h"
+#include "sections/chat/QuillanCell.h"
 
 #include <gtest/gtest.h>
 
 #include "bubble_test_fixture.h"
-#include "chat/GRMessageCard.h"
-#include "chat/UIBubbleCopyView.h"
+#include "sections/chat/GRMessageCard.h"
+#include "sections/chat/UIBubbleCopyView.h"
 
 #include <thread>
 #include "fnd/run_loop.h"

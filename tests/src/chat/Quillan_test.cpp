@@ -1,12 +1,12 @@
 // The bubble table: row heights measured in one pass, card layout, time labels, face forms,
 // pulls for older messages, rows kept in place, head picture files and upload progress.
-#include "chat/Quillan.h"
+#include "sections/chat/Quillan.h"
 
 #include <gtest/gtest.h>
 
 #include "bubble_test_fixture.h"
-#include "chat/bubble_face_cache.h"
 #include "fnd/sandbox.h"
+#include "sections/chat/bubble_face_cache.h"
 #include "ui/label.h"
 
 namespace zorvan::testing {

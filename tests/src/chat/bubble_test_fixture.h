@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "chat/NSBubbleData.h"
-#include "chat/NSBubbleDataInternal.h"
-#include "chat/Quillan.h"
-#include "chat/QuillanCell.h"
-#include "chat/chet_info_db.h"
 #include "fnd/file.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "gfx/context.h"
 #include "net/reachability.h"
 #include "platform/ui/ui_test.h"
+#include "sections/chat/NSBubbleData.h"
+#include "sections/chat/NSBubbleDataInternal.h"
+#include "sections/chat/Quillan.h"
+#include "sections/chat/QuillanCell.h"
+#include "service/chat/chet_info_db.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"

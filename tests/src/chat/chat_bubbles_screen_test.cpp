@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "bubble_test_fixture.h"
-#include "chat/emoji_view.h"
 #include "fnd/sandbox.h"
 #include "gfx/pango_text_measurer.h"
+#include "sections/chat/emoji_view.h"
 #include "support/screens.h"
 #include "ui/render.h"
 

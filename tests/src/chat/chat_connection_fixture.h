@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "chat/mtqq_fun.h"
 #include "fnd/bundle.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "net/reachability.h"
 #include "offline_batch_reader.h"
+#include "service/chat/mtqq_fun.h"
 #include "service/net_work_fun.h"
 #include "support/app_test.h"
 #include "support/test_ca.h"

@@ -17,10 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "chat/chet_info_db.h"
-#include "chat/incoming_chat_message.h"
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/incoming_chat_message.h"
 #include "support/app_test.h"
 #include "support/mqtt_test_broker.h"
 

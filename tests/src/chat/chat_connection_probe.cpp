@@ -17,12 +17,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "chat/chet_info_db.h"
-#include "chat/mtqq_fun.h"
 #include "fnd/bundle.h"
 #include "fnd/sandbox.h"
 #include "net/reachability.h"
 #include "offline_batch_reader.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/mtqq_fun.h"
 #include "service/net_work_fun.h"
 
 using namespace zorvan;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/chet_info_db.h"
+#include "service/chat/chet_info_db.h"
 
 namespace zorvan::testing {
 

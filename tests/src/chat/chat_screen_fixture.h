@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "chat/chet_info_db.h"
 #include "fnd/date.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
-#include "general/general_fun.h"
 #include "gfx/context.h"
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/image.h"
+#include "kit/general_fun.h"
+#include "service/chat/chet_info_db.h"
 #include "src/service/service_test_fixture.h"
 #include "ui/alert_view.h"
 #include "ui/application.h"

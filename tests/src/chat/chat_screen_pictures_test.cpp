@@ -2,15 +2,15 @@
 // sides and every kind, recording, and the overlay of messages awaiting confirmation.
 #include <gtest/gtest.h>
 
-#include "chat/GRMsgConfirmView.h"
-#include "chat/Quillan.h"
-#include "chat/chet_info_db.h"
-#include "chat/message_view_ctl_new.h"
 #include "chat_screen_fixture.h"
 #include "fnd/date.h"
 #include "fnd/file.h"
 #include "gfx/pango_text_measurer.h"
 #include "net/reachability.h"
+#include "sections/chat/GRMsgConfirmView.h"
+#include "sections/chat/Quillan.h"
+#include "sections/chat/message_view_ctl_new.h"
+#include "service/chat/chet_info_db.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "support/screens.h"

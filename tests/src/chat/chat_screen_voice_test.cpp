@@ -5,8 +5,6 @@
 #include <atomic>
 #include <thread>
 
-#include "chat/NSBubbleData.h"
-#include "chat/message_view_ctl_new.h"
 #include "chat_db_probe.h"
 #include "chat_screen_fixture.h"
 #include "fnd/bundle.h"
@@ -17,13 +15,15 @@
 #include "media/audio_session.h"
 #include "media/microphone.h"
 #include "net/reachability.h"
+#include "sections/chat/NSBubbleData.h"
+#include "sections/chat/message_view_ctl_new.h"
+#include "service/voice/AudioFileUtil.h"
+#include "service/voice/AudioUploadInfo.h"
+#include "service/voice/HttpStreamUpLoadManager.h"
+#include "service/voice/PlayerManager.h"
 #include "support/raw_tcp_server.h"
 #include "ui/alert_view.h"
 #include "ui/image_view.h"
-#include "voice/AudioFileUtil.h"
-#include "voice/AudioUploadInfo.h"
-#include "voice/HttpStreamUpLoadManager.h"
-#include "voice/PlayerManager.h"
 
 namespace zorvan::testing {
 namespace {

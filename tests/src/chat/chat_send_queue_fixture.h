@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "chat/chet_info_db.h"
-#include "chat/net_work_message_fun.h"
 #include "chat_db_probe.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/net_work_message_fun.h"
 #include "src/service/service_test_fixture.h"
 
 namespace zorvan::testing {

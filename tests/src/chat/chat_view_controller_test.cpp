@@ -1,6 +1,6 @@
 // The older input screen: the return key, the keyboard and plus panel thresholds, text and voice
 // modes, the picker's screens, and what it hands to its selection delegate.
-#include "chat/chat_view_controller.h"
+#include "sections/chat/chat_view_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include <set>
 #include <thread>
 
-#include "chat/chet_db_statements.h"
-#include "chat/chet_info_db.h"
-#include "chat/incoming_chat_message.h"
 #include "chat_db_probe.h"
 #include "fnd/format.h"
 #include "service/GRUserObject.h"
+#include "service/chat/chet_db_statements.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/incoming_chat_message.h"
 #include "service/net_work_fun.h"
 #include "support/app_test.h"
 

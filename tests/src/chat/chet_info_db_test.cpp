@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "chat/chet_info_db.h"
 #include "fnd/date.h"
 #include "fnd/file.h"
 #include "fnd/format.h"
@@ -13,6 +12,7 @@
 #include "fnd/notification_center.h"
 #include "service/GRGroupDataObject.h"
 #include "service/GRUserObject.h"
+#include "service/chat/chet_info_db.h"
 #include "service/net_work_fun.h"
 #include "support/app_test.h"
 

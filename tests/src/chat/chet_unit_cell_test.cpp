@@ -1,6 +1,6 @@
 // The fixed-height message cell: which parts show, both layouts, the spinner for a picture that
 // is not stored yet, and the taps it hands on.
-#include "chat/chet_unit_cell.h"
+#include "sections/chat/chet_unit_cell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The older conversation list: rows from the chat database, badges, the guarded long-press
 // delete, the section keys, the names asked for, the no-network banner and the title's mark.
-#include "chat/createChatList_View_Controller.h"
+#include "sections/chat/createChatList_View_Controller.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "chat/Emoji.h"
-#include "chat/message_group_model.h"
 #include "chat_screen_fixture.h"
 #include "gfx/pango_text_measurer.h"
 #include "older_chat_fixture.h"
+#include "sections/chat/message_group_model.h"
+#include "service/chat/Emoji.h"
 #include "service/net_word_img_down_load.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"

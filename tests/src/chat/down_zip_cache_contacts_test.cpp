@@ -10,10 +10,10 @@
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
-#include "general/general_fun.h"
 #include "gfx/context.h"
+#include "kit/down_zip_cache.h"
+#include "kit/general_fun.h"
 #include "src/service/service_test_fixture.h"
-#include "web/down_zip_cache.h"
 
 namespace zorvan::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The emoji keyboard: 49 emoji on three pages, what a key sends, the delete keys and the page
 // marks that follow the scroll offset.
-#include "chat/emoji_view.h"
+#include "sections/chat/emoji_view.h"
 
 #include <gtest/gtest.h>
 

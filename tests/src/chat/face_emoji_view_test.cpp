@@ -1,12 +1,12 @@
 // The older emoji keyboard: its hit test, taps, the held face's balloon, the pages' drag and
 // snap, and the delete key.
-#include "chat/face_emoji_view.h"
+#include "sections/chat/face_emoji_view.h"
 
 #include <gtest/gtest.h>
 
-#include "chat/Emoji.h"
 #include "chat_screen_fixture.h"
 #include "gfx/pango_text_measurer.h"
+#include "service/chat/Emoji.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"

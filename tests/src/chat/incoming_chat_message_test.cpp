@@ -9,14 +9,14 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "chat/chet_info_db.h"
-#include "chat/incoming_chat_batch.h"
-#include "chat/incoming_chat_message.h"
 #include "chat_db_probe.h"
 #include "fnd/date.h"
 #include "fnd/format.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/incoming_chat_batch.h"
+#include "service/chat/incoming_chat_message.h"
 #include "support/app_test.h"
 
 namespace zorvan::testing {

@@ -1,6 +1,6 @@
 // The report sheet: its arrival and dimming, the choice it reports, a touch that slides off a
 // button, its departure with or without an answering delegate, and its sizes at 320 points.
-#include "chat/message_action_sheet.h"
+#include "sections/chat/message_action_sheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The chat input bar: its modes and movements, growth with the text, the return key, deleting
 // a whole emoji, hold-to-talk, the plus panel and the blocking layer; and pictures of the bar
 // with the emoji keyboard and with the plus panel.
-#include "chat/message_input_tool_view.h"
+#include "sections/chat/message_input_tool_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // The conversation list: rows from the database and caches, coalesced refreshes, the one
 // request for missing names and pictures, the connection strip and the tap that opens a chat.
-#include "chat/message_list_view_ctl.h"
+#include "sections/chat/message_list_view_ctl.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "app/qiv_bottom_bar.h"
-#include "chat/Emoji.h"
-#include "chat/message_group_model.h"
-#include "chat/message_list_tbl_cell.h"
-#include "chat/message_list_tool_view.h"
-#include "chat/mtqq_fun.h"
 #include "chat_screen_fixture.h"
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
+#include "kit/qiv_bottom_bar.h"
+#include "sections/chat/message_group_model.h"
+#include "sections/chat/message_list_tbl_cell.h"
+#include "sections/chat/message_list_tool_view.h"
+#include "service/chat/Emoji.h"
+#include "service/chat/mtqq_fun.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/testing.h"

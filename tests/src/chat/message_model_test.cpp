@@ -4,10 +4,6 @@
 
 #include <thread>
 
-#include "chat/NSBubbleData.h"
-#include "chat/chet_info_db.h"
-#include "chat/incoming_chat_message.h"
-#include "chat/message_model.h"
 #include "chat_db_probe.h"
 #include "fnd/date.h"
 #include "fnd/file.h"
@@ -16,6 +12,10 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "net/http_client.h"
+#include "sections/chat/NSBubbleData.h"
+#include "sections/chat/message_model.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/incoming_chat_message.h"
 #include "src/service/service_test_fixture.h"
 
 namespace zorvan::testing {

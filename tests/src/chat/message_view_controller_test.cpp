@@ -1,7 +1,7 @@
 // The older one-class chat screen: history pages, receiving with labels and the header counter,
 // sending text, pictures and voice, results and resends, playback, the awaiting banner, the
 // block cover, the reply statistic, and its input area.
-#include "chat/message_view_controller.h"
+#include "sections/chat/message_view_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,6 @@
 #include <numbers>
 #include <thread>
 
-#include "chat/NSBubbleData.h"
-#include "chat/Quillan.h"
-#include "chat/face_emoji_view.h"
-#include "chat/message_net_work.h"
-#include "chat/net_work_message_fun.h"
 #include "chat_screen_fixture.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -24,12 +19,20 @@
 #include "fnd/keychain.h"
 #include "fnd/notification_center.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/pictures/show_img_view.h"
 #include "media/audio_file_player.h"
 #include "media/audio_session.h"
 #include "media/microphone.h"
 #include "net/reachability.h"
 #include "older_chat_fixture.h"
-#include "pictures/show_img_view.h"
+#include "sections/chat/NSBubbleData.h"
+#include "sections/chat/Quillan.h"
+#include "sections/chat/face_emoji_view.h"
+#include "service/chat/message_net_work.h"
+#include "service/chat/net_work_message_fun.h"
+#include "service/voice/AudioUploadInfo.h"
+#include "service/voice/HttpStreamUpLoadManager.h"
+#include "service/voice/PlayerManager.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"
 #include "ui/bar_button_item.h"
@@ -42,9 +45,6 @@
 #include "ui/render.h"
 #include "ui/testing.h"
 #include "ui/text_view.h"
-#include "voice/AudioUploadInfo.h"
-#include "voice/HttpStreamUpLoadManager.h"
-#include "voice/PlayerManager.h"
 
 namespace zorvan::testing {
 namespace {

@@ -1,20 +1,13 @@
 // The chat screen: sending text and pictures, send results and resending, pictures arriving from
 // the picker's background job, the raised input bar, the blocked partner, the header and the
 // banner of messages awaiting confirmation.
-#include "chat/message_view_ctl_new.h"
+#include "sections/chat/message_view_ctl_new.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
 
-#include "chat/GRMsgConfirmView.h"
-#include "chat/NSBubbleData.h"
-#include "chat/Quillan.h"
-#include "chat/chat_screen_parts.h"
-#include "chat/message_group_model.h"
-#include "chat/message_net_work.h"
-#include "chat/net_work_message_fun.h"
 #include "chat_db_probe.h"
 #include "chat_screen_fixture.h"
 #include "fnd/date.h"
@@ -23,9 +16,16 @@
 #include "fnd/notification_center.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
-#include "general/create_active_factory.h"
+#include "kit/chat_screen_parts.h"
+#include "kit/create_active_factory.h"
 #include "net/reachability.h"
+#include "sections/chat/GRMsgConfirmView.h"
+#include "sections/chat/NSBubbleData.h"
+#include "sections/chat/Quillan.h"
+#include "sections/chat/message_group_model.h"
 #include "service/GRUserObject.h"
+#include "service/chat/message_net_work.h"
+#include "service/chat/net_work_message_fun.h"
 #include "service/net_word_img_down_load.h"
 #include "ui/alert_view.h"
 #include "ui/button.h"

@@ -16,13 +16,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "chat/chet_info_db.h"
-#include "chat/upload_file_state.h"
 #include "chat_connection_fixture.h"
 #include "chat_db_probe.h"
 #include "fnd/file.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
+#include "service/chat/chet_info_db.h"
+#include "service/chat/upload_file_state.h"
 #include "support/mqtt_test_broker.h"
 
 namespace zorvan::testing {

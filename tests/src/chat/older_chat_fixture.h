@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "chat/net_work_message_fun.h"
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
-#include "general/general_fun.h"
 #include "gfx/image.h"
+#include "kit/general_fun.h"
+#include "service/chat/net_work_message_fun.h"
 
 namespace zorvan::testing {
 

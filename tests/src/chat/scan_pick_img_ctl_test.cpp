@@ -1,6 +1,6 @@
 // The chat picker's preview: page counter, marks taken off and put back, the send label, and
 // the marks handed back or sent.
-#include "chat/scan_pick_img_ctl.h"
+#include "sections/chat/scan_pick_img_ctl.h"
 
 #include <gtest/gtest.h>
 

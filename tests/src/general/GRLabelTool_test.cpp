@@ -1,4 +1,4 @@
-#include "general/GRLabelTool.h"
+#include "kit/GRLabelTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "general/GRMsgStatusTipView.h"
+#include "kit/GRMsgStatusTipView.h"
 
 #include <gtest/gtest.h>
 

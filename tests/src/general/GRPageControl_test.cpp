@@ -1,4 +1,4 @@
-#include "general/GRPageControl.h"
+#include "kit/GRPageControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "general/GRPageNumControl.h"
+#include "kit/GRPageNumControl.h"
 
 #include <gtest/gtest.h>
 

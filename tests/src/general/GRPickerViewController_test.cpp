@@ -1,4 +1,4 @@
-#include "general/GRPickerViewController.h"
+#include "kit/GRPickerViewController.h"
 
 #include <gtest/gtest.h>
 

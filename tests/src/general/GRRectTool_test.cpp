@@ -1,4 +1,4 @@
-#include "general/GRRectTool.h"
+#include "kit/GRRectTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "general/GRStatisticsUtility.h"
+#include "kit/GRStatisticsUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -14,12 +15,11 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
-#include "general/QVStatisticsDataCenter.h"
+#include "kit/QVStatisticsDataCenter.h"
 #include "net/http_client.h"
 #include "service/net_work_fun.h"
 #include "support/app_test.h"
 #include "support/http_server.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan::testing {
 namespace {

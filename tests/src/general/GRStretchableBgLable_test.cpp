@@ -1,4 +1,4 @@
-#include "general/GRStretchableBgLable.h"
+#include "kit/GRStretchableBgLable.h"
 
 #include <gtest/gtest.h>
 

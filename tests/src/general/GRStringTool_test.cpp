@@ -1,4 +1,4 @@
-#include "general/GRStringTool.h"
+#include "base/GRStringTool.h"
 
 #include <gtest/gtest.h>
 

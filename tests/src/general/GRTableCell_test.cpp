@@ -1,4 +1,4 @@
-#include "general/GRTableCell.h"
+#include "kit/GRTableCell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The list screen's pull-down and pull-up state machine, driven by simulated drags.
-#include "general/GRTableControlBase.h"
+#include "kit/GRTableControlBase.h"
 
 #include <gtest/gtest.h>
 

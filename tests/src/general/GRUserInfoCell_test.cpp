@@ -1,4 +1,4 @@
-#include "general/GRUserInfoCell.h"
+#include "kit/GRUserInfoCell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A right swipe closes a pushed screen, a list screen included.
-#include "general/base_nav_swipe_view_controller.h"
+#include "kit/base_nav_swipe_view_controller.h"
 
 #include <gtest/gtest.h>
 
-#include "general/GRTableControlBase.h"
+#include "kit/GRTableControlBase.h"
 #include "platform/ui/ui_test.h"
 #include "ui/swipe_gesture_recognizer.h"
 #include "ui/testing.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "general/NSColor.h"
-#include "general/UIColorAdditions.h"
 #include "gfx/image.h"
+#include "kit/NSColor.h"
+#include "kit/UIColorAdditions.h"
 
 namespace {
 

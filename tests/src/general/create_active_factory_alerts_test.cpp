@@ -7,8 +7,8 @@
 
 #include "fnd/bundle.h"
 #include "fnd/file.h"
-#include "general/create_active_factory.h"
-#include "general/create_img_active_factory.h"
+#include "kit/create_active_factory.h"
+#include "kit/create_img_active_factory.h"
 #include "platform/ui/ui_test.h"
 #include "support/app_test.h"
 #include "ui/alert_view.h"

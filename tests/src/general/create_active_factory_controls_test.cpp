@@ -6,7 +6,7 @@
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/selector_table.h"
-#include "general/create_active_factory.h"
+#include "kit/create_active_factory.h"
 #include "platform/ui/ui_test.h"
 #include "support/app_test.h"
 #include "ui/activity_indicator_view.h"

@@ -1,4 +1,4 @@
-#include "general/create_active_factory.h"
+#include "kit/create_active_factory.h"
 
 #include <gtest/gtest.h>
 

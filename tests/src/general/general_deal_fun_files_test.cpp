@@ -5,10 +5,10 @@
 
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
-#include "general/UIImage_Category.h"
-#include "general/general_deal_fun.h"
-#include "general/progress_slot.h"
 #include "gfx/image.h"
+#include "kit/UIImage_Category.h"
+#include "kit/general_deal_fun.h"
+#include "kit/progress_slot.h"
 #include "platform/ui/ui_test.h"
 #include "src/general/zip_test_support.h"
 #include "ui/activity_indicator_view.h"

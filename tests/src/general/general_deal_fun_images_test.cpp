@@ -5,9 +5,9 @@
 
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
-#include "general/UIImage_Category.h"
-#include "general/general_deal_fun.h"
 #include "gfx/image.h"
+#include "kit/UIImage_Category.h"
+#include "kit/general_deal_fun.h"
 #include "platform/ui/ui_test.h"
 
 namespace zorvan::testing {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
 #include "fnd/notification_center.h"
@@ -9,14 +10,13 @@
 #include "fnd/sandbox.h"
 #include "fnd/selector_table.h"
 #include "fnd/user_defaults.h"
-#include "general/general_fun.h"
+#include "kit/general_fun.h"
 #include "media/audio_session.h"
 #include "media/system_sound.h"
 #include "net/reachability.h"
 #include "src/general/test_bundle.h"
 #include "support/app_test.h"
 #include "ui/screen.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
-#include "general/general_fun.h"
 #include "gfx/image.h"
+#include "kit/general_fun.h"
 #include "src/general/test_bundle.h"
 #include "src/general/zip_test_support.h"
 #include "support/app_test.h"

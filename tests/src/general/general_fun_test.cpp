@@ -1,4 +1,4 @@
-#include "general/general_fun.h"
+#include "kit/general_fun.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "fnd/run_loop.h"
 #include "fnd/selector_table.h"
-#include "general/progress_slot.h"
+#include "kit/progress_slot.h"
 #include "platform/ui/ui_test.h"
 #include "ui/activity_indicator_view.h"
 #include "ui/alert_view.h"

@@ -1,4 +1,4 @@
-#include "general/kitrel_top_bar.h"
+#include "kit/kitrel_top_bar.h"
 
 #include <gtest/gtest.h>
 

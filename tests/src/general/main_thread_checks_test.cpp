@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "general/GRTableControlBase.h"
-#include "general/general_deal_fun.h"
-#include "general/progress_slot.h"
+#include "kit/GRTableControlBase.h"
+#include "kit/general_deal_fun.h"
+#include "kit/progress_slot.h"
 #include "platform/ui/ui_test.h"
 
 namespace zorvan::testing {

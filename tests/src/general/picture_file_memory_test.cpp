@@ -1,4 +1,4 @@
-#include "general/picture_file_memory.h"
+#include "base/picture_file_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "general/scan_pick_header_bar.h"
+#include "kit/scan_pick_header_bar.h"
 
 #include <gtest/gtest.h>
 

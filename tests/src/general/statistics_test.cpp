@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "base/QVStatisticsObjectBase.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/file.h"
-#include "general/GRStatisticsUtility.h"
-#include "general/QVStatisticsDataCenter.h"
-#include "general/QVStatisticsObjectBase.h"
-#include "general/QVStatisticsViewBase.h"
-#include "general/QVStatisticsViewControllerBase.h"
-#include "general/QVUIButton.h"
-#include "general/QVUITapGestureRecognizer.h"
+#include "kit/GRStatisticsUtility.h"
+#include "kit/QVStatisticsDataCenter.h"
+#include "kit/QVStatisticsViewBase.h"
+#include "kit/QVStatisticsViewControllerBase.h"
+#include "kit/QVUIButton.h"
+#include "kit/QVUITapGestureRecognizer.h"
 #include "platform/ui/ui_test.h"
 #include "service/net_work_fun.h"
 #include "ui/testing.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan::testing {
 namespace {

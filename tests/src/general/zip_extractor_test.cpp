@@ -1,4 +1,4 @@
-#include "general/zip_extractor.h"
+#include "base/zip_extractor.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <random>
 
+#include "base/zip_writer.h"
 #include "fnd/file.h"
-#include "general/zip_writer.h"
 #include "src/general/zip_test_support.h"
 #include "support/app_test.h"
 

@@ -1,12 +1,12 @@
 // The event row: its height and layout follow the title; badges, stamp and selection of
 // reused rows.
-#include "UtilityTableControl/qiv_list_active_cell.h"
+#include "sections/lists/qiv_list_active_cell.h"
 
 #include <gtest/gtest.h>
 
 #include "fnd/file.h"
-#include "general/GRStretchableBgLable.h"
 #include "gfx/image.h"
+#include "kit/GRStretchableBgLable.h"
 #include "platform/ui/ui_test.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

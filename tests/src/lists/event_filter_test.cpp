@@ -2,10 +2,10 @@
 // the popup's rows.
 #include <gtest/gtest.h>
 
-#include "UtilityTableControl/qiv_list_cell.h"
-#include "UtilityTableControl/qiv_list_choice_bar.h"
-#include "UtilityTableControl/qiv_list_unit_choice_info.h"
 #include "platform/ui/ui_test.h"
+#include "sections/lists/qiv_list_cell.h"
+#include "sections/lists/qiv_list_choice_bar.h"
+#include "sections/lists/qiv_list_unit_choice_info.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

@@ -5,16 +5,16 @@
 #include <thread>
 #include <type_traits>
 
-#include "UtilityTableControl/qiv_list_3p_ctl.h"
-#include "UtilityTableControl/qiv_list_active_cell.h"
-#include "UtilityTableControl/qiv_list_ctl.h"
-#include "UtilityTableControl/qiv_list_nav.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/str.h"
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/pango_text_measurer.h"
 #include "net/http_client.h"
+#include "sections/lists/qiv_list_3p_ctl.h"
+#include "sections/lists/qiv_list_active_cell.h"
+#include "sections/lists/qiv_list_ctl.h"
+#include "sections/lists/qiv_list_nav.h"
 #include "service/local_picture.h"
 #include "src/service/service_test_fixture.h"
 #include "support/http_server.h"

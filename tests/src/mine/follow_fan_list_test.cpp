@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "ModelPhotographerCard/ModelCardData.h"
 #include "fnd/file.h"
 #include "fnd/str.h"
-#include "general/GRMsgStatusTipView.h"
-#include "general/create_active_factory.h"
 #include "gfx/context.h"
 #include "gfx/pango_text_measurer.h"
-#include "mine/FollowFanIcon.h"
-#include "mine/FollowFanListControl.h"
+#include "kit/GRMsgStatusTipView.h"
+#include "kit/ModelCardData.h"
+#include "kit/create_active_factory.h"
+#include "sections/mine/FollowFanIcon.h"
+#include "sections/mine/FollowFanListControl.h"
 #include "service/local_picture.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "chat/chet_info_db.h"
 #include "fnd/dispatch.h"
-#include "general/general_fun.h"
+#include "kit/general_fun.h"
 #include "service/GRGroupDataObject.h"
 #include "service/GRUserObject.h"
+#include "service/chat/chet_info_db.h"
 #include "src/chat/chat_screen_fixture.h"
 
 namespace zorvan::testing {

@@ -1,8 +1,8 @@
 // Sectioning friends by the pinyin of their names.
 #include <gtest/gtest.h>
 
-#include "mine/ChineseString.h"
-#include "mine/GRFriendListData.h"
+#include "base/ChineseString.h"
+#include "service/GRFriendListData.h"
 
 namespace zorvan::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include "fnd/json.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
-#include "general/general_fun.h"
-#include "mine/my_information.h"
-#include "mine/my_information_model.h"
+#include "kit/general_fun.h"
+#include "sections/mine/my_information.h"
+#include "sections/mine/my_information_model.h"
 #include "src/service/service_test_fixture.h"
 
 namespace zorvan::testing {

@@ -2,11 +2,11 @@
 // three-button row's badges, touch areas and links.
 #include <gtest/gtest.h>
 
-#include "general/general_fun.h"
 #include "gfx/fixed_text_measurer.h"
-#include "mine/qivMyInfoTheThreeButtonCell.h"
-#include "mine/qiv_info_unit.h"
-#include "mine/qiv_my_info_cell.h"
+#include "kit/general_fun.h"
+#include "sections/mine/qivMyInfoTheThreeButtonCell.h"
+#include "sections/mine/qiv_info_unit.h"
+#include "sections/mine/qiv_my_info_cell.h"
 #include "support/app_test.h"
 #include "ui/button.h"
 #include "ui/image_view.h"

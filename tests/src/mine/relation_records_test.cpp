@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "mine/GRChatPermissionObject.h"
-#include "mine/GRFriendListData.h"
+#include "service/GRChatPermissionObject.h"
+#include "service/GRFriendListData.h"
 
 namespace zorvan::testing {
 namespace {

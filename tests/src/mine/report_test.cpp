@@ -2,11 +2,11 @@
 // the remark field, the keyboard, and what the report sends.
 #include <gtest/gtest.h>
 
-#include "chat/chet_info_db.h"
 #include "fnd/notification_center.h"
 #include "fnd/str.h"
 #include "gfx/pango_text_measurer.h"
-#include "mine/complain_view_controller.h"
+#include "sections/mine/complain_view_controller.h"
+#include "service/chat/chet_info_db.h"
 #include "src/chat/chat_screen_fixture.h"
 #include "support/screens.h"
 #include "ui/button.h"

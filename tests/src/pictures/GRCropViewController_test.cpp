@@ -1,10 +1,10 @@
-#include "pictures/GRCropViewController.h"
+#include "kit/pictures/GRCropViewController.h"
 
 #include <gtest/gtest.h>
 
 #include "gfx/context.h"
 #include "gfx/pango_text_measurer.h"
-#include "pictures/GRChooseView.h"
+#include "kit/pictures/GRChooseView.h"
 #include "platform/ui/ui_test.h"
 #include "support/screens.h"
 #include "ui/render.h"

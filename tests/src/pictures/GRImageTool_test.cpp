@@ -1,4 +1,4 @@
-#include "pictures/GRImageTool.h"
+#include "kit/pictures/GRImageTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "general/GRTableViewHandler.h"
+#include "kit/GRTableViewHandler.h"
 
 #include <gtest/gtest.h>
 
 #include "fnd/run_loop.h"
-#include "general/GRImageZoomHandler.h"
-#include "general/GRPageControl.h"
-#include "general/GRPageNumControl.h"
-#include "general/GRProgressView.h"
-#include "general/GRTableViewCellHandler.h"
 #include "gfx/context.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/GRImageZoomHandler.h"
+#include "kit/GRPageControl.h"
+#include "kit/GRPageNumControl.h"
+#include "kit/GRProgressView.h"
+#include "kit/GRTableViewCellHandler.h"
 #include "platform/ui/ui_test.h"
 #include "service/GRImageModel.h"
 #include "service/PixlodeImageCache.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "general/create_active_factory.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/create_active_factory.h"
+#include "kit/pictures/GRImageSelectorView.h"
+#include "kit/pictures/GRImageSelectorViewController.h"
+#include "kit/pictures/GRImageSeletorThumbIcon.h"
 #include "picture_screen_fixture.h"
-#include "pictures/GRImageSelectorView.h"
-#include "pictures/GRImageSelectorViewController.h"
-#include "pictures/GRImageSeletorThumbIcon.h"
 #include "platform/gfx/gfx_test_util.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"

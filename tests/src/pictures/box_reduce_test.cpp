@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pictures/box_reduce.h"
+#include "kit/pictures/box_reduce.h"
 
 namespace zorvan::testing {
 namespace {

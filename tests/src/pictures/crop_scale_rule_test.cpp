@@ -1,4 +1,4 @@
-#include "pictures/crop_scale_rule.h"
+#include "kit/pictures/crop_scale_rule.h"
 
 #include <gtest/gtest.h>
 

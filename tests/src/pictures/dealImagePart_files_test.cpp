@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "base/zip_extractor.h"
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
-#include "general/zip_extractor.h"
 #include "gfx/image.h"
+#include "kit/pictures/dealImagePart.h"
 #include "picture_bundle_test.h"
-#include "pictures/dealImagePart.h"
 
 namespace zorvan::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "fnd/file.h"
 #include "gfx/image.h"
-#include "pictures/dealImagePart.h"
+#include "kit/pictures/dealImagePart.h"
 #include "platform/ui/ui_test.h"
 #include "ui/image_view.h"
 

@@ -1,4 +1,4 @@
-#include "pictures/dealImagePart.h"
+#include "kit/pictures/dealImagePart.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fnd/date.h"
-#include "pictures/dealImagePart.h"
+#include "kit/pictures/dealImagePart.h"
 #include "support/app_test.h"
 
 namespace zorvan::testing {

@@ -1,4 +1,4 @@
-#include "general/down_load_progress_img_view.h"
+#include "kit/down_load_progress_img_view.h"
 
 #include <gtest/gtest.h>
 

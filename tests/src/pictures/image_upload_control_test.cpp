@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "kit/pictures/GRImageUploadControl.h"
 #include "picture_screen_fixture.h"
-#include "pictures/GRImageUploadControl.h"
 #include "ui/action_sheet.h"
 #include "ui/testing_alert.h"
 #include "ui/view.h"

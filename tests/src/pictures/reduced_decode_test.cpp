@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "gfx/image.h"
-#include "pictures/GRImageTool.h"
-#include "pictures/crop_scale_rule.h"
-#include "pictures/pin_jie_select_view_base.h"
+#include "kit/pictures/GRImageTool.h"
+#include "kit/pictures/crop_scale_rule.h"
+#include "kit/pictures/pin_jie_select_view_base.h"
 #include "platform/gfx/gfx_test_util.h"
 
 namespace zorvan {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/FoundSearchSortController.h"
-#include "UtilityTableControl/GRDataAccessUtility.h"
-#include "UtilityTableControl/GRSearchConditionView.h"
-#include "UtilityTableControl/KeySearchSortController.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "results_fixture.h"
+#include "sections/lists/FoundSearchSortController.h"
+#include "sections/lists/GRDataAccessUtility.h"
+#include "sections/lists/GRSearchConditionView.h"
+#include "sections/lists/KeySearchSortController.h"
 #include "ui/button.h"
 #include "ui/keyboard.h"
 #include "ui/label.h"

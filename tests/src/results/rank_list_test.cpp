@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRHotRankCell.h"
-#include "UtilityTableControl/GRHotRankController.h"
-#include "UtilityTableControl/GRHotRankTopIcon.h"
 #include "fnd/file.h"
-#include "general/GRMsgStatusTipView.h"
 #include "gfx/context.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/GRMsgStatusTipView.h"
 #include "results_fixture.h"
+#include "sections/lists/GRHotRankCell.h"
+#include "sections/lists/GRHotRankController.h"
+#include "sections/lists/GRHotRankTopIcon.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/label.h"

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRHotRankTopIcon.h"
-#include "UtilityTableControl/GRSearchSortCell.h"
-#include "UtilityTableControl/SearchRecommendView.h"
-#include "UtilityTableControl/downloaded_head_picture.h"
 #include "fnd/file.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
-#include "general/GRPageControl.h"
 #include "gfx/context.h"
+#include "kit/GRPageControl.h"
 #include "net/reachability.h"
 #include "platform/ui/ui_test.h"
+#include "sections/lists/GRHotRankTopIcon.h"
+#include "sections/lists/GRSearchSortCell.h"
+#include "sections/lists/SearchRecommendView.h"
+#include "service/downloaded_head_picture.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "ui/image_view.h"

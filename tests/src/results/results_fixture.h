@@ -11,7 +11,7 @@
 
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
-#include "general/nav_request_delegate.h"
+#include "kit/nav_request_delegate.h"
 #include "service/local_picture.h"
 #include "src/service/service_test_fixture.h"
 #include "support/people_lists.h"

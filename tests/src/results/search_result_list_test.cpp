@@ -5,16 +5,16 @@
 #include <thread>
 #include <vector>
 
-#include "UtilityTableControl/FoundSearchSortController.h"
-#include "UtilityTableControl/GRSearchConditionView.h"
-#include "UtilityTableControl/GRSearchSortCell.h"
-#include "UtilityTableControl/KeySearchSortController.h"
-#include "UtilityTableControl/SearchRecommendView.h"
 #include "fnd/notification_center.h"
-#include "general/GRMsgStatusTipView.h"
-#include "general/GRPageControl.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/GRMsgStatusTipView.h"
+#include "kit/GRPageControl.h"
 #include "results_fixture.h"
+#include "sections/lists/FoundSearchSortController.h"
+#include "sections/lists/GRSearchConditionView.h"
+#include "sections/lists/GRSearchSortCell.h"
+#include "sections/lists/KeySearchSortController.h"
+#include "sections/lists/SearchRecommendView.h"
 #include "service/net_word_img_down_load.h"
 #include "support/screens.h"
 #include "ui/button.h"

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "UtilityTableControl/GRHotRankData.h"
-#include "UtilityTableControl/GRSearchConditionData.h"
-#include "UtilityTableControl/GRSearchTagRequestObject.h"
-#include "UtilityTableControl/GRStyleRequestObject.h"
 #include "fnd/user_defaults.h"
 #include "service/GRAdRequestObject.h"
 #include "service/GRFoundRequestObject.h"
 #include "service/GRHomePageRequestObject.h"
+#include "service/GRHotRankData.h"
 #include "service/GRRequestUserObject.h"
 #include "service/GRRequestUtility.h"
+#include "service/GRSearchConditionData.h"
+#include "service/GRSearchTagRequestObject.h"
+#include "service/GRStyleRequestObject.h"
 #include "service/GRTopicRequestObject.h"
 #include "service/GRUserObject.h"
 #include "service_test_fixture.h"

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "ModelCardEditor/ModelCardEditorObject.h"
-#include "mine/GRChatPermissionObject.h"
-#include "mine/GRFriendListData.h"
+#include "service/GRChatPermissionObject.h"
+#include "service/GRFriendListData.h"
 #include "service/GRGroupDataObject.h"
 #include "service/GRModelCardRequestObject.h"
 #include "service/GRRequestUtility.h"
 #include "service/GRUserObject.h"
+#include "service/ModelCardEditorObject.h"
 #include "service/PostEditorRespObject.h"
 #include "service/RequestSetFollowObject.h"
 #include "service_test_fixture.h"

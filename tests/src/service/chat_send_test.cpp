@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/upload/uploadlib/drosk/CLReporting.h"
+#include "base/upload/uploadlib/drosk/MerroMD5Util.h"
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/dispatch.h"
@@ -18,8 +20,6 @@
 #include "service/net_work_fun.h"
 #include "support/http_server.h"
 #include "support/test_ca.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
-#include "upload/uploadlib/drosk/MerroMD5Util.h"
 
 namespace zorvan::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
-#include "general/general_fun.h"
+#include "kit/general_fun.h"
 #include "service_test_fixture.h"
 
 namespace zorvan::testing {

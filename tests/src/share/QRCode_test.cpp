@@ -1,4 +1,4 @@
-#include "share/QRCodeGenerator.h"
+#include "kit/share/QRCodeGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gfx/pango_text_measurer.h"
-#include "share/QRCodeShowController.h"
+#include "kit/share/QRCodeShowController.h"
 #include "share_test.h"
 #include "support/screens.h"
 #include "ui/button.h"

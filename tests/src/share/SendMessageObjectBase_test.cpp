@@ -1,4 +1,4 @@
-#include "share/SendMessageObjectBase.h"
+#include "kit/share/SendMessageObjectBase.h"
 
 #include <gtest/gtest.h>
 

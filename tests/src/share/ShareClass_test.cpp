@@ -1,4 +1,4 @@
-#include "share/ShareClassBase.h"
+#include "kit/share/ShareClassBase.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include "fnd/notification_center.h"
 #include "fnd/sandbox.h"
 #include "gfx/image.h"
+#include "kit/share/ShareClassQQFriend.h"
+#include "kit/share/ShareClassQQSpace.h"
+#include "kit/share/ShareClassSinaWeibo.h"
+#include "kit/share/ShareClassWeChatBase.h"
+#include "kit/share/ShareClassWeChatTimeline.h"
 #include "sdk/qq_api_interface.h"
 #include "sdk/share_clients.h"
-#include "share/ShareClassQQFriend.h"
-#include "share/ShareClassQQSpace.h"
-#include "share/ShareClassSinaWeibo.h"
-#include "share/ShareClassWeChatBase.h"
-#include "share/ShareClassWeChatTimeline.h"
 #include "share_test.h"
 #include "support/http_server.h"
 #include "ui/application.h"

@@ -1,20 +1,21 @@
-#include "share/ShareQRCodeController.h"
+#include "kit/share/ShareQRCodeController.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
-#include "general/GRUserInfoCell.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/GRUserInfoCell.h"
+#include "kit/share/ShareClassWeChatBase.h"
+#include "kit/share/ShareIcon.h"
 #include "media/photo_library.h"
 #include "sdk/qq_api_interface.h"
 #include "sdk/share_clients.h"
 #include "service/net_work_fun.h"
-#include "share/ShareClassWeChatBase.h"
-#include "share/ShareIcon.h"
 #include "share_test.h"
 #include "support/screens.h"
 #include "ui/button.h"
@@ -23,7 +24,6 @@
 #include "ui/pasteboard.h"
 #include "ui/render.h"
 #include "ui/testing.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan::testing {
 namespace {

@@ -1,19 +1,20 @@
-#include "share/ShareViewController.h"
+#include "kit/share/ShareViewController.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/file.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/share/QRCodeShowController.h"
+#include "kit/share/ShareClassWeChatBase.h"
+#include "kit/share/ShareIcon.h"
 #include "sdk/qq_api_interface.h"
 #include "sdk/share_clients.h"
-#include "share/QRCodeShowController.h"
-#include "share/ShareClassWeChatBase.h"
-#include "share/ShareIcon.h"
 #include "share_test.h"
 #include "support/screens.h"
 #include "ui/button.h"
@@ -23,7 +24,6 @@
 #include "ui/render.h"
 #include "ui/scroll_view.h"
 #include "ui/testing.h"
-#include "upload/uploadlib/drosk/CLReporting.h"
 
 namespace zorvan::testing {
 namespace {

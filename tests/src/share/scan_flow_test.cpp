@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "fnd/bundle.h"
+#include "kit/share/QRCodeScan.h"
+#include "kit/share/qiv_hot_qrcode.h"
+#include "kit/share/qrcode_ios_seven_scane.h"
 #include "net/reachability.h"
 #include "scan_test.h"
-#include "share/QRCodeScan.h"
-#include "share/qiv_hot_qrcode.h"
-#include "share/qrcode_ios_seven_scane.h"
 #include "support/service_stub.h"
 #include "ui/application.h"
 #include "ui/testing.h"

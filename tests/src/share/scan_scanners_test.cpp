@@ -2,10 +2,10 @@
 
 #include "gfx/pango_text_measurer.h"
 #include "gfx/qr_decode.h"
+#include "kit/share/QRCodeScan.h"
+#include "kit/share/qrcode_camera_frames.h"
+#include "kit/share/qrcode_ios_seven_scane.h"
 #include "scan_test.h"
-#include "share/QRCodeScan.h"
-#include "share/qrcode_camera_frames.h"
-#include "share/qrcode_ios_seven_scane.h"
 #include "support/qr_camera_frame.h"
 #include "support/screens.h"
 #include "ui/render.h"

@@ -6,8 +6,8 @@
 
 #include "gfx/image.h"
 #include "gfx/qr_code.h"
+#include "kit/share/qrcode_delegate.h"
 #include "media/camera.h"
-#include "share/qrcode_delegate.h"
 #include "share_test.h"
 
 namespace zorvan::testing {

@@ -8,14 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/MainCache.h"
-#include "app/partner_url_router.h"
+#include "base/MainCache.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/run_loop.h"
+#include "kit/share/ShareClassBase.h"
+#include "kit/share/partner_url_router.h"
+#include "kit/share/share_view_delegate.h"
 #include "sdk/stand_ins.h"
-#include "share/ShareClassBase.h"
-#include "share/share_view_delegate.h"
 #include "support/app_test.h"
 #include "ui/alert_view.h"
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "fnd/bundle.h"
+#include "kit/share/SendToQQSpaceObject.h"
+#include "kit/share/ShareClassQQSpace.h"
+#include "kit/share/ShareClassWeChatTimeline.h"
+#include "kit/share/ShareViewController.h"
 #include "sdk/qq_api_interface.h"
 #include "sdk/share_clients.h"
-#include "share/SendToQQSpaceObject.h"
-#include "share/ShareClassQQSpace.h"
-#include "share/ShareClassWeChatTimeline.h"
-#include "share/ShareViewController.h"
 #include "share_test.h"
 
 namespace zorvan::testing {

@@ -1,4 +1,4 @@
-#include "upload/uploadlib/drosk/CLReporting.h"
+#include "base/upload/uploadlib/drosk/CLReporting.h"
 
 #include <gtest/gtest.h>
 

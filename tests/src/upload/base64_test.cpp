@@ -1,4 +1,4 @@
-#include "upload/uploadlib/drosk/Base64.h"
+#include "base/upload/uploadlib/drosk/Base64.h"
 
 #include <gtest/gtest.h>
 

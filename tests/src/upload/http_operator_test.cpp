@@ -1,8 +1,8 @@
 // The library frame: digest, encoders, result codes with their texts, downloads, host choice.
 #include <thread>
 
+#include "base/upload/uploadlib/drosk/MerroMD5Util.h"
 #include "maker_service_test.h"
-#include "upload/uploadlib/drosk/MerroMD5Util.h"
 
 namespace zorvan::testing {
 namespace {

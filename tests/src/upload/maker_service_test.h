@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/upload/uploadlib/httpoperator/HttpOperator.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/object.h"
@@ -15,7 +16,6 @@
 #include "net/reachability.h"
 #include "support/app_test.h"
 #include "support/maker_service_standin.h"
-#include "upload/uploadlib/httpoperator/HttpOperator.h"
 
 namespace zorvan::testing {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/upload/uploadlib/drosk/MerroMD5Util.h"
+#include "base/upload/uploadlib/drosk/iphone_code.h"
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "support/app_test.h"
-#include "upload/uploadlib/drosk/MerroMD5Util.h"
-#include "upload/uploadlib/drosk/iphone_code.h"
 
 namespace {
 

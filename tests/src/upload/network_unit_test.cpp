@@ -1,4 +1,4 @@
-#include "upload/uploadlib/drosk/NetworkUnit.h"
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
 
 #include <gtest/gtest.h>
 

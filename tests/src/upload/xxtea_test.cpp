@@ -3,11 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/upload/uploadlib/drosk/Base64.h"
+#include "base/upload/uploadlib/httpoperator/XXTEA.h"
 #include "fnd/str.h"
 #include "maker_service_test.h"
 #include "support/fixtures.h"
-#include "upload/uploadlib/drosk/Base64.h"
-#include "upload/uploadlib/httpoperator/XXTEA.h"
 
 namespace zorvan::testing {
 namespace {

@@ -1,10 +1,10 @@
-#include "voice/AQRecorder.h"
+#include "service/voice/AQRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include "media/microphone.h"
+#include "service/voice/SpeexCodec.h"
 #include "speech_pcm.h"
-#include "voice/SpeexCodec.h"
 #include "voice_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "voice/AudioRecordAndUploadServiceOgg.h"
+#include "service/voice/AudioRecordAndUploadServiceOgg.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -7,20 +7,20 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "chat/chet_info_db.h"
+#include "base/upload/uploadlib/drosk/MerroMD5Util.h"
 #include "fnd/bundle.h"
 #include "fnd/date.h"
 #include "fnd/keychain.h"
 #include "fnd/run_loop.h"
 #include "media/audio_session.h"
+#include "service/chat/chet_info_db.h"
+#include "service/voice/AudioFileUtil.h"
+#include "service/voice/AudioUploadInfo.h"
+#include "service/voice/HttpStreamUpLoadManager.h"
 #include "speech_pcm.h"
 #include "support/raw_tcp_server.h"
 #include "ui/screen.h"
-#include "upload/uploadlib/drosk/MerroMD5Util.h"
 #include "upload_test_support.h"
-#include "voice/AudioFileUtil.h"
-#include "voice/AudioUploadInfo.h"
-#include "voice/HttpStreamUpLoadManager.h"
 #include "voice_test_support.h"
 
 namespace {

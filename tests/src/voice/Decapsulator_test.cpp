@@ -1,4 +1,4 @@
-#include "voice/Decapsulator.h"
+#include "service/voice/Decapsulator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "fnd/dispatch.h"
 #include "media/audio_output_queue.h"
-#include "voice/RawAudioDataPlayer.h"
-#include "voice/voice_format.h"
+#include "service/voice/RawAudioDataPlayer.h"
+#include "service/voice/voice_format.h"
 #include "voice_test_support.h"
 
 namespace {

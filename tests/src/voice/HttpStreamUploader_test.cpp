@@ -1,4 +1,4 @@
-#include "voice/HttpStreamUploader.h"
+#include "service/voice/HttpStreamUploader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 
 #include "fnd/run_loop.h"
 #include "net/http_client.h"
+#include "service/voice/AudioUploadInfo.h"
+#include "service/voice/HttpStreamUpLoadManager.h"
 #include "support/http_server.h"
 #include "support/raw_tcp_server.h"
 #include "upload_test_support.h"
-#include "voice/AudioUploadInfo.h"
-#include "voice/HttpStreamUpLoadManager.h"
 #include "voice_test_support.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "media/audio_file_player.h"
 #include "media/audio_output_queue.h"
 #include "media/microphone.h"
+#include "service/voice/AudioDownLoadAndPlayService.h"
+#include "service/voice/AudioRecordAndUploadService.h"
+#include "service/voice/SpeexUtil.h"
+#include "service/voice/pcmTOmp3.h"
 #include "speech_pcm.h"
-#include "voice/AudioDownLoadAndPlayService.h"
-#include "voice/AudioRecordAndUploadService.h"
-#include "voice/SpeexUtil.h"
-#include "voice/pcmTOmp3.h"
 #include "voice_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "voice/PlayerManager.h"
+#include "service/voice/PlayerManager.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "media/audio_file_player.h"
 #include "media/audio_output_queue.h"
 #include "media/audio_session.h"
+#include "service/voice/AudioDownLoadAndPlayServiceOgg.h"
+#include "service/voice/QVMp3Player.h"
+#include "service/voice/QVOggPlayer.h"
 #include "ui/image_view.h"
-#include "voice/AudioDownLoadAndPlayServiceOgg.h"
-#include "voice/QVMp3Player.h"
-#include "voice/QVOggPlayer.h"
 #include "voice_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "voice/SpeexOggEncoder.h"
+#include "service/voice/SpeexOggEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "media/audio_output_queue.h"
+#include "service/voice/Decapsulator.h"
+#include "service/voice/SpeexUtil.h"
 #include "speech_pcm.h"
-#include "voice/Decapsulator.h"
-#include "voice/SpeexUtil.h"
 #include "voice_test_support.h"
 
 namespace {

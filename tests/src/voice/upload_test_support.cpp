@@ -7,7 +7,7 @@
 
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
-#include "voice/HttpStreamUpLoadManager.h"
+#include "service/voice/HttpStreamUpLoadManager.h"
 
 namespace zorvan::testing {
 

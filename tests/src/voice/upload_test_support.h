@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fnd/object.h"
-#include "voice/StreamUploaderBase.h"
+#include "service/voice/StreamUploaderBase.h"
 
 namespace zorvan::testing {
 

@@ -13,8 +13,8 @@
 #include "media/audio_output_queue.h"
 #include "media/audio_session.h"
 #include "media/microphone.h"
+#include "service/voice/PlayerManager.h"
 #include "speech_pcm.h"
-#include "voice/PlayerManager.h"
 
 namespace zorvan::testing {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fnd/clock.h"
+#include "service/voice/SpeexOggEncoder.h"
 #include "support/app_test.h"
-#include "voice/SpeexOggEncoder.h"
 
 namespace zorvan::testing {
 

@@ -6,10 +6,10 @@
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
 #include "fnd/sandbox.h"
+#include "kit/down_zip_cache.h"
+#include "sections/web/individual_cache.h"
+#include "sections/web/web_package_installer.h"
 #include "support/app_test.h"
-#include "web/down_zip_cache.h"
-#include "web/individual_cache.h"
-#include "web/web_package_installer.h"
 
 namespace zorvan::testing {
 namespace {

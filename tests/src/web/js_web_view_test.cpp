@@ -1,14 +1,14 @@
-#include "web/js_web_view.h"
+#include "sections/web/js_web_view.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "fnd/selector_table.h"
+#include "sections/web/Tamberlo.h"
+#include "sections/web/web_call_targer.h"
+#include "sections/web/web_command_table.h"
 #include "ui/testing_alert.h"
-#include "web/Tamberlo.h"
-#include "web/web_call_targer.h"
-#include "web/web_command_table.h"
 #include "web_page_test.h"
 
 namespace zorvan::testing {

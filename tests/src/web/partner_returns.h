@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/partner_url_router.h"
+#include "kit/share/partner_url_router.h"
 #include "ui/application.h"
 
 namespace zorvan::testing {

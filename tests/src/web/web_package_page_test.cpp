@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "partner_returns.h"
 #include "fnd/str.h"
+#include "partner_returns.h"
 #include "sdk/share_clients.h"
 #include "sdk/stand_ins.h"
 #include "sdk/wx_api.h"
+#include "sections/web/individual_cache.h"
+#include "sections/web/js_web_view.h"
+#include "sections/web/my_web_view_controller.h"
+#include "sections/web/web_package_installer.h"
 #include "src/general/zip_test_support.h"
 #include "support/screens.h"
 #include "ui/render.h"
-#include "web/individual_cache.h"
-#include "web/js_web_view.h"
-#include "web/my_web_view_controller.h"
-#include "web/web_package_installer.h"
 #include "web_page_test.h"
 
 namespace zorvan::testing {

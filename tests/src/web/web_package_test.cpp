@@ -9,13 +9,13 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
+#include "kit/down_zip_cache.h"
 #include "net/reachability.h"
+#include "sections/web/individual_cache.h"
+#include "sections/web/web_package_installer.h"
 #include "src/general/zip_test_support.h"
 #include "support/app_test.h"
 #include "support/service_stub.h"
-#include "web/down_zip_cache.h"
-#include "web/individual_cache.h"
-#include "web/web_package_installer.h"
 
 namespace zorvan::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/run_loop.h"
-#include "general/nav_request_delegate.h"
+#include "kit/nav_request_delegate.h"
 #include "net/url_cache.h"
 #include "service/access_token_store.h"
 #include "service/net_work_fun.h"

@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/MainCache.h"
+#include "base/MainCache.h"
+#include "base/upload/uploadlib/drosk/Base64.h"
 #include "fnd/dispatch.h"
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
@@ -12,15 +13,14 @@
 #include "sdk/share_clients.h"
 #include "sdk/stand_ins.h"
 #include "sdk/wx_api.h"
+#include "sections/web/net_work.h"
+#include "sections/web/web_command_table.h"
+#include "sections/web/web_get_alipay.h"
+#include "sections/web/web_get_wxpay.h"
 #include "support/app_test.h"
 #include "support/service_stub.h"
 #include "ui/alert_view.h"
 #include "ui/application.h"
-#include "upload/uploadlib/drosk/Base64.h"
-#include "web/net_work.h"
-#include "web/web_command_table.h"
-#include "web/web_get_alipay.h"
-#include "web/web_get_wxpay.h"
 
 namespace zorvan::testing {
 namespace {

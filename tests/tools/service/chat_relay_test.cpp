@@ -9,10 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#include "base/upload/uploadlib/drosk/MerroMD5Util.h"
 #include "demo_service_fixture.h"
 #include "fnd/file.h"
 #include "support/mosquitto_daemon.h"
-#include "upload/uploadlib/drosk/MerroMD5Util.h"
 
 namespace zorvan::testing {
 namespace {

@@ -4,14 +4,14 @@
 #include <set>
 #include <vector>
 
+#include "base/upload/uploadlib/drosk/MerroMD5Util.h"
 #include "demo/demo_people.h"
 #include "demo/demo_uploads.h"
 #include "demo_service_fixture.h"
 #include "fnd/file.h"
 #include "fnd/str.h"
-#include "general/general_fun.h"
 #include "gfx/image.h"
-#include "upload/uploadlib/drosk/MerroMD5Util.h"
+#include "kit/general_fun.h"
 
 namespace zorvan::testing {
 namespace {

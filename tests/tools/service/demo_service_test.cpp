@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "base/upload/uploadlib/drosk/MerroMD5Util.h"
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
@@ -14,7 +15,6 @@
 #include "net/http_client.h"
 #include "service/request_envelope.h"
 #include "support/app_test.h"
-#include "upload/uploadlib/drosk/MerroMD5Util.h"
 
 namespace zorvan::testing {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/ModelCardEditorObject.h"
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
+#include "service/ModelCardEditorObject.h"
 #include "src/general/test_bundle.h"
 #include "support/app_test.h"
 

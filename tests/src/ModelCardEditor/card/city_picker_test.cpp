@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/CityPickerController.h"
-#include "ModelCardEditor/ModelCardEditorObject.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "sections/card_editor/CityPickerController.h"
+#include "service/ModelCardEditorObject.h"
 #include "src/general/test_bundle.h"
 #include "support/screens.h"
 #include "ui/button.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/CreditReqEditorController.h"
-#include "ModelCardEditor/CreditReqGradeCell.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "sections/card_editor/CreditReqEditorController.h"
+#include "sections/card_editor/CreditReqGradeCell.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/StyleSelectorController.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "sections/card_editor/StyleSelectorController.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"
 #include "ui/button.h"

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/ModelCardEditorController.h"
-#include "ModelCardEditor/SPEditorController.h"
-#include "ModelCardEditor/model_card_check.h"
 #include "editor_test_support.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
-#include "general/nav_request_delegate.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/nav_request_delegate.h"
 #include "platform/ui/ui_test.h"
+#include "sections/card_editor/ModelCardEditorController.h"
+#include "sections/card_editor/SPEditorController.h"
+#include "sections/card_editor/model_card_check.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"

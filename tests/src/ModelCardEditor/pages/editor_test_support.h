@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ModelCardEditor/StylePriceEditorObject.h"
+#include "service/StylePriceEditorObject.h"
 
 #include "fnd/clock.h"
 #include "ui/alert_view.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/InfoEditorController.h"
-#include "ModelCardEditor/ModelCardEditorObject.h"
 #include "fnd/notification_center.h"
 #include "gfx/image.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "sections/card_editor/InfoEditorController.h"
+#include "service/ModelCardEditorObject.h"
 #include "service/local_picture.h"
 #include "support/screens.h"
 #include "ui/button.h"

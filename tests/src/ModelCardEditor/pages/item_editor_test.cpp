@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/SPEditorController.h"
-#include "ModelCardEditor/StyleSelectorIcon.h"
 #include "editor_test_support.h"
 #include "fnd/str.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "sections/card_editor/SPEditorController.h"
+#include "sections/card_editor/StyleSelectorIcon.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/label.h"

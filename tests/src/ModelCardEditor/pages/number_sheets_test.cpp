@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/BWHEditorViewController.h"
-#include "ModelCardEditor/GREditorViewController.h"
 #include "editor_test_support.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "sections/card_editor/BWHEditorViewController.h"
+#include "sections/card_editor/GREditorViewController.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/PhotographerEditorController.h"
-#include "ModelCardEditor/card_picture_upload.h"
 #include "editor_test_support.h"
 #include "fnd/run_loop.h"
-#include "general/nav_request_delegate.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/nav_request_delegate.h"
+#include "sections/card_editor/PhotographerEditorController.h"
+#include "sections/card_editor/card_picture_upload.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
 #include "ui/action_sheet.h"

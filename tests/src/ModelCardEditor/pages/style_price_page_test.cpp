@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/ModelCardEditorObject.h"
-#include "ModelCardEditor/StylePriceCell.h"
-#include "ModelCardEditor/StylePriceEditorController.h"
 #include "editor_test_support.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "sections/card_editor/StylePriceCell.h"
+#include "sections/card_editor/StylePriceEditorController.h"
+#include "service/ModelCardEditorObject.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/label.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/NameEditorController.h"
-#include "ModelCardEditor/RemarkEditorController.h"
+#include "base/GRStringTool.h"
 #include "editor_test_support.h"
-#include "general/GRStringTool.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "sections/card_editor/NameEditorController.h"
+#include "sections/card_editor/RemarkEditorController.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/keyboard.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "ModelCardEditor/ModelCardEditorController.h"
-#include "ModelCardEditor/WorksEditorController.h"
-#include "ModelCardEditor/card_picture_upload.h"
 #include "editor_test_support.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
-#include "general/create_active_factory.h"
-#include "general/nav_request_delegate.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/create_active_factory.h"
+#include "kit/nav_request_delegate.h"
+#include "sections/card_editor/ModelCardEditorController.h"
+#include "sections/card_editor/WorksEditorController.h"
+#include "sections/card_editor/card_picture_upload.h"
 #include "service/local_picture.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"

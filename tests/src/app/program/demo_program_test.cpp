@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "UtilityTableControl/GRDataAccessUtility.h"
 #include "demo/demo_service.h"
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "gfx/image.h"
 #include "platform/ui/desktop/xvfb_support.h"
+#include "sections/lists/GRDataAccessUtility.h"
 #include "src/app/program/demo_window_test.h"
 #include "support/app_test.h"
 #include "support/screens.h"

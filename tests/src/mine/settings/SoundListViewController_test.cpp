@@ -1,5 +1,5 @@
 // The list of the system's interface sounds: what it finds and what a tap plays.
-#include "mine/settings/SoundListViewController.h"
+#include "sections/mine/settings/SoundListViewController.h"
 
 #include <gtest/gtest.h>
 

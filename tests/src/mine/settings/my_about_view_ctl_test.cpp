@@ -1,17 +1,17 @@
 // The About page: its texts and the counted touches that store the developer presets and
 // toggle the business mode.
-#include "mine/settings/my_about_view_ctl.h"
+#include "sections/mine/settings/my_about_view_ctl.h"
 
 #include <gtest/gtest.h>
 
 #include "fnd/bundle.h"
 #include "fnd/format.h"
 #include "fnd/user_defaults.h"
-#include "general/general_fun.h"
+#include "kit/down_zip_cache.h"
+#include "kit/general_fun.h"
 #include "settings_fixture.h"
 #include "ui/label.h"
 #include "ui/testing.h"
-#include "web/down_zip_cache.h"
 
 namespace zorvan::testing {
 namespace {

@@ -2,14 +2,14 @@
 // the password change and the local sign-out.
 #include <gtest/gtest.h>
 
-#include "account/kitrel_login_view.h"
-#include "app/switch_view_delegate.h"
-#include "general/general_fun.h"
-#include "mine/my_navigation.h"
-#include "mine/settings/my_about_view_ctl.h"
-#include "mine/settings/my_set_view_control.h"
-#include "mine/settings/my_setting_view_controller.h"
-#include "mine/settings/notify_set_view_ctl.h"
+#include "kit/general_fun.h"
+#include "kit/switch_view_delegate.h"
+#include "sections/account/kitrel_login_view.h"
+#include "sections/mine/my_navigation.h"
+#include "sections/mine/settings/my_about_view_ctl.h"
+#include "sections/mine/settings/my_set_view_control.h"
+#include "sections/mine/settings/my_setting_view_controller.h"
+#include "sections/mine/settings/notify_set_view_ctl.h"
 #include "settings_fixture.h"
 #include "ui/button.h"
 #include "ui/table_view.h"

@@ -1,6 +1,6 @@
 // The cache page: measuring and emptying the two picture caches, and its rows.
-#include "mine/settings/my_set_view_control.h"
-#include "mine/settings/set_view_control.h"
+#include "sections/mine/settings/my_set_view_control.h"
+#include "sections/mine/settings/set_view_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The settings page: its rows, the version check and the sign-out.
-#include "mine/settings/my_setting_view_controller.h"
+#include "sections/mine/settings/my_setting_view_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The notification page: the push state and the two switches of the new-message signal.
-#include "mine/settings/notify_set_view_ctl.h"
+#include "sections/mine/settings/notify_set_view_ctl.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "fnd/run_loop.h"
-#include "general/nav_request_delegate.h"
-#include "general/progress_slot.h"
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/image.h"
 #include "gfx/pango_text_measurer.h"
-#include "mine/settings/my_setting_delegate.h"
+#include "kit/nav_request_delegate.h"
+#include "kit/progress_slot.h"
+#include "sections/mine/settings/my_setting_delegate.h"
 #include "src/service/service_test_fixture.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"

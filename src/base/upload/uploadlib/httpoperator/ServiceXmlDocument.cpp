@@ -1,0 +1,151 @@
+#include "base/upload/uploadlib/httpoperator/ServiceXmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+#include <climits>
+#include <map>
+#include <mutex>
+
+namespace zorvan {
+
+// The parsed document, its XPath context and the queries compiled for it.
+struct ServiceXmlNode::State {
+    xmlDocPtr doc = nullptr;
+    xmlXPathContextPtr context = nullptr;
+    std::map<std::string, xmlXPathCompExprPtr> compiled;
+
+    ~State() {
+        for (auto& [text, expr] : compiled)
+            if (expr) xmlXPathFreeCompExpr(expr);
+        if (context) xmlXPathFreeContext(context);
+        if (doc) xmlFreeDoc(doc);
+    }
+};
+
+namespace {
+
+void initOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+void appendText(const xmlNode* node, std::string& out) {
+    for (const xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            if (n->content) out += reinterpret_cast<const char*>(n->content);
+        } else if (n->type == XML_ELEMENT_NODE) {
+            appendText(n->children, out);
+        }
+    }
+}
+
+}  // namespace
+
+std::string ServiceXmlNode::text() const {
+    auto* n = static_cast<xmlNode*>(node_);
+    std::string out;
+    if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+        if (n->content) out = reinterpret_cast<const char*>(n->content);
+    } else {
+        appendText(n->children, out);
+    }
+    return out;
+}
+
+std::optional<std::string> ServiceXmlNode::attribute(const std::string& name) const {
+    auto* n = static_cast<xmlNode*>(node_);
+    if (n->type != XML_ELEMENT_NODE) return std::nullopt;
+    for (xmlAttr* a = n->properties; a; a = a->next) {
+        if (a->ns == nullptr && name == reinterpret_cast<const char*>(a->name)) {
+            std::string out;
+            appendText(a->children, out);
+            return out;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<ServiceXmlNode> ServiceXmlNode::query(const std::string& xpath) const {
+    return ServiceXmlDocument::evaluate(state_, node_, xpath);
+}
+
+std::size_t ServiceXmlNode::childElementCount() const {
+    std::size_t count = 0;
+    for (xmlNode* n = static_cast<xmlNode*>(node_)->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) ++count;
+    return count;
+}
+
+ServiceXmlDocument ServiceXmlDocument::parse(std::string_view bytes) {
+    initOnce();
+    ServiceXmlDocument d;
+    if (bytes.empty() || bytes.size() > INT_MAX) {
+        d.error_ = "empty document";
+        return d;
+    }
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return d;
+    // Network access off, errors kept out of stderr. Without NOENT, DTDLOAD and DTDVALID no
+    // external entity is ever read, and without HUGE the parser keeps its depth and size limits.
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()),
+                                      "answer.xml", nullptr, options);
+    if (!doc || !ctxt->wellFormed) {
+        const xmlError* e = xmlCtxtGetLastError(ctxt);
+        d.error_ = e && e->message ? e->message : "not well-formed";
+        if (doc) xmlFreeDoc(doc);
+    } else {
+        // Numbers the elements in document order, so sorting a node set compares two numbers
+        // instead of walking sibling lists (which grows with the square of a long list).
+        xmlXPathOrderDocElems(doc);
+        auto state = std::make_shared<ServiceXmlNode::State>();
+        state->doc = doc;
+        state->context = xmlXPathNewContext(doc);
+        if (state->context) d.doc_ = std::move(state);
+    }
+    xmlFreeParserCtxt(ctxt);
+    return d;
+}
+
+std::vector<ServiceXmlNode> ServiceXmlDocument::evaluate(
+    const std::shared_ptr<ServiceXmlNode::State>& state, void* context, const std::string& xpath) {
+    std::vector<ServiceXmlNode> nodes;
+    if (!state) return nodes;
+    auto it = state->compiled.find(xpath);
+    if (it == state->compiled.end())
+        it = state->compiled
+                 .emplace(xpath, xmlXPathCompile(reinterpret_cast<const xmlChar*>(xpath.c_str())))
+                 .first;
+    if (!it->second) return nodes;
+    state->context->node =
+        context ? static_cast<xmlNodePtr>(context) : reinterpret_cast<xmlNodePtr>(state->doc);
+    xmlXPathObjectPtr result = xmlXPathCompiledEval(it->second, state->context);
+    if (result && result->type == XPATH_NODESET && result->nodesetval) {
+        nodes.reserve(static_cast<std::size_t>(result->nodesetval->nodeNr));
+        for (int i = 0; i < result->nodesetval->nodeNr; ++i)
+            nodes.push_back(ServiceXmlNode(state, result->nodesetval->nodeTab[i]));
+    }
+    if (result) xmlXPathFreeObject(result);
+    return nodes;
+}
+
+std::vector<ServiceXmlNode> ServiceXmlDocument::query(const std::string& xpath) const {
+    return evaluate(doc_, nullptr, xpath);
+}
+
+std::optional<std::string> ServiceXmlDocument::text(const std::string& xpath) const {
+    auto nodes = query(xpath);
+    if (nodes.empty()) return std::nullopt;
+    return nodes.front().text();
+}
+
+std::vector<std::string> ServiceXmlDocument::texts(const std::string& xpath) const {
+    std::vector<std::string> out;
+    for (const auto& n : query(xpath))
+        out.push_back(n.text());
+    return out;
+}
+
+}  // namespace zorvan

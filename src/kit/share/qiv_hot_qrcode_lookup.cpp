@@ -1,0 +1,102 @@
+// The home scan flow's lookup of a scanned web address.
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
+#include "fnd/bundle.h"
+#include "fnd/dispatch.h"
+#include "fnd/json.h"
+#include "fnd/url.h"
+#include "kit/general_fun.h"
+#include "kit/share/qiv_hot_qrcode.h"
+#include "net/http_client.h"
+#include "net/response.h"
+#include "ui/application.h"
+
+namespace zorvan {
+
+namespace {
+
+// "host" or "host:port" of a web address, lower case; "" for anything else.
+std::string webAuthority(const std::string& address) {
+    auto url = fnd::URL::parse(address);
+    if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty())
+        return "";
+    return url->port() ? url->host() + ":" + std::to_string(*url->port()) : url->host();
+}
+
+// Whether a host of the settings' role (normal or Wi-Fi variant) is this authority.
+bool isHostOf(const nlohmann::json& hosts, const std::string& role, const std::string& authority) {
+    const auto& entry = fnd::json::member(hosts, role);
+    if (!entry.is_object()) return false;
+    for (const char* variant : {"normal", "wifi"})
+        if (webAuthority(fnd::json::text(entry, variant)) == authority) return true;
+    return false;
+}
+
+// Opens inside the application: one of the service's own hosts, but not its web application
+// (whose pages open with the system). Compared by host, so a look-alike text elsewhere in the
+// address does not count.
+bool opensInside(const std::string& scanned) {
+    const std::string authority = webAuthority(scanned);
+    if (authority.empty()) return false;
+    const auto& hosts = fnd::json::member(fnd::Bundle::main().settings(), "hosts");
+    if (!hosts.is_object() || isHostOf(hosts, "web", authority)) return false;
+    for (const auto& [role, entry] : hosts.items())
+        if (isHostOf(hosts, role, authority)) return true;
+    return false;
+}
+
+}  // namespace
+
+void qiv_hot_qrcode::qrcode_back_with_result(const std::string& text) {
+    auto queue = fnd::dispatch::serial("get_info_url");
+    fnd::dispatch::async_main(
+        [me = self<qiv_hot_qrcode>()] { general_fun::showProgressView_in_view(me->view()); });
+    queue->async([me = self<qiv_hot_qrcode>(), text] {
+        int status = 0;
+        std::string body;
+        // Only web addresses are asked; the client follows redirects to http and https only.
+        if (!webAuthority(text).empty()) {
+            net::Request request = net::Request::get(text);
+            request.timeoutSeconds = kLookupTimeout;
+            const net::Response response = net::HttpClient::shared().send(request);
+            if (response.ok()) {
+                status = response.status;
+                body = response.body;
+            }
+        }
+        fnd::dispatch::async_main([me, status, body = std::move(body), text] {
+            me->showLookup(status, body, text);
+            me->releaseAfter(kReleaseDelay);
+        });
+    });
+}
+
+void qiv_hot_qrcode::showLookup(int status, const std::string& body, const std::string& scanned) {
+    if (webAuthority(scanned).empty()) {
+        // Not a web address: nothing was asked and nothing is handed to the system.
+        general_fun::dismissProgressionAlter();
+        return;
+    }
+    if (status != 200) {
+        ui::Application::shared().openURL(scanned);
+        general_fun::dismissProgressionAlter();
+        return;
+    }
+    auto parsed = fnd::json::parse(body);
+    const nlohmann::json& answer =
+        parsed ? fnd::json::member(*parsed, "result_data") : nlohmann::json();
+    general_fun::dismissProgressionAlter();
+    if (answer.is_object() && fnd::json::text(answer, "code") == "1") {
+        const bool wifi = NetworkUnit::sharedInstance()->isWifiEnable();
+        std::string link = fnd::json::text(answer, wifi ? "wifi_url" : "url");
+        // An answer without a Wi-Fi twin still has its address.
+        if (link.empty() && wifi) link = fnd::json::text(answer, "url");
+        if (!link.empty()) handOver(link);
+        return;
+    }
+    if (opensInside(scanned))
+        handOver(scanned);
+    else
+        ui::Application::shared().openURL(scanned);
+}
+
+}  // namespace zorvan

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+#include "fnd/timer.h"
+#include "kit/GRPageControl.h"
+#include "sections/lists/GRAdvertiseData.h"
+#include "ui/table_view.h"
+#include "ui/table_view_data_source.h"
+#include "ui/table_view_delegate.h"
+#include "ui/view.h"
+
+namespace zorvan {
+
+// A carousel of advertisement pictures, one page at a time, turning every five seconds, with
+// dots below. Pages run left to right in a table turned by a quarter. The timer holds the
+// carousel weakly, so one released without close_timer simply stops turning.
+class GRAdvertiseView : public ui::View,
+                        public ui::TableViewDataSource,
+                        public ui::TableViewDelegate {
+  public:
+    static constexpr double kTurnInterval = 5.0;
+    static constexpr int kIconTag = 10001;
+
+    using ui::View::View;
+    ~GRAdvertiseView() override;
+
+    void initWithFrame_data(const gfx::Rect& frame, std::shared_ptr<GRAdvertiseData> data);
+    void close_timer();
+    void setData(std::shared_ptr<GRAdvertiseData> data);
+    const std::shared_ptr<GRAdvertiseData>& data() const { return data_; }
+    // Reloads on the main thread and waits for it (picture announcements arrive elsewhere).
+    void reload_data();
+    void scroll_animate();
+
+    int scroll_idx() const { return scroll_idx_; }
+    bool isTurning() const { return timer_ && timer_->isValid(); }
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<GRPageControl>& pageControl() const { return pageControl_; }
+
+    int tableView_numberOfRowsInSection(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
+        ui::TableView& table, const ui::IndexPath& path) override;
+    std::optional<int> numberOfSectionsInTableView(ui::TableView&) override { return 1; }
+    std::optional<float> tableView_heightForRowAtIndexPath(ui::TableView&,
+                                                           const ui::IndexPath&) override;
+    void tableView_didSelectRowAtIndexPath(ui::TableView& table,
+                                           const ui::IndexPath& path) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scroll) override;
+
+  protected:
+    void initTableView();
+    void initPageControl();
+    int adCount() const;
+    // The page at the table's present offset.
+    int currentRow() const;
+
+  private:
+    int scroll_idx_ = 0;
+    std::shared_ptr<fnd::Timer> timer_;
+    std::shared_ptr<GRAdvertiseData> data_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<GRPageControl> pageControl_;
+};
+
+}  // namespace zorvan

@@ -1,0 +1,106 @@
+// The home root's scanner answers: links to open, and the lookup of a scanned web address.
+#include "sections/lists/GRHotFoundController.h"
+
+#include "base/upload/uploadlib/drosk/NetworkUnit.h"
+#include "fnd/bundle.h"
+#include "fnd/dispatch.h"
+#include "fnd/json.h"
+#include "fnd/url.h"
+#include "kit/base_model_nav_ctl.h"
+#include "kit/general_fun.h"
+#include "net/http_client.h"
+#include "net/response.h"
+#include "ui/application.h"
+
+namespace zorvan {
+
+namespace {
+
+constexpr double kLookupTimeout = 10;
+
+bool isWebAddress(const std::optional<fnd::URL>& url) {
+    return url && (url->scheme() == "http" || url->scheme() == "https") && !url->host().empty();
+}
+
+// "host" or "host:port" of an address, lower case; "" when it has none.
+std::string authorityOf(const std::string& address) {
+    auto url = fnd::URL::parse(address);
+    if (!url || url->host().empty()) return "";
+    return url->port() ? url->host() + ":" + std::to_string(*url->port()) : url->host();
+}
+
+// The hosts the settings give a role (its normal and Wi-Fi variants).
+bool isHostOfRole(const std::string& authority, const nlohmann::json& role) {
+    if (!role.is_object()) return false;
+    for (const char* variant : {"normal", "wifi"})
+        if (role.contains(variant) && authorityOf(fnd::json::text(role, variant)) == authority)
+            return true;
+    return false;
+}
+
+// The service's own domain: every host of the settings.
+bool isOwnHost(const std::string& authority) {
+    const auto& hosts = fnd::json::member(fnd::Bundle::main().settings(), "hosts");
+    if (!hosts.is_object()) return false;
+    for (const auto& [name, role] : hosts.items())
+        if (isHostOfRole(authority, role)) return true;
+    return false;
+}
+
+// The application host: the API host that serves the application's own pages.
+bool isApplicationHost(const std::string& authority) {
+    const auto& hosts = fnd::json::member(fnd::Bundle::main().settings(), "hosts");
+    return isHostOfRole(authority, fnd::json::member(hosts, "api"));
+}
+
+}  // namespace
+
+void GRHotFoundController::qrcode_back_with_load_url_with_wifi(const std::string& url,
+                                                               const std::string& wifi) {
+    auto network = NetworkUnit::sharedInstance();
+    if (network->isWifiEnable())
+        openLink(wifi);
+    else if (!network->isNetworkDisable())
+        openLink(url);
+}
+
+void GRHotFoundController::qrcode_back_with_data() {
+    openLink(base_model_nav_ctl::web_base_url() + kCheckInPage);
+}
+
+void GRHotFoundController::qrcode_back_with_result(const std::string& text) {
+    // Only web addresses are looked up; the client follows redirects to http and https only.
+    if (!isWebAddress(fnd::URL::parse(text))) return;
+    general_fun::showProgressView_in_view(view());
+    auto queue = fnd::dispatch::serial("get_info_url");
+    queue->async([weak = weakSelf<GRHotFoundController>(), text] {
+        net::Request request = net::Request::get(text);
+        request.timeoutSeconds = kLookupTimeout;
+        const net::Response response = net::HttpClient::shared().send(request);
+        const int status = response.ok() ? response.status : 0;
+        fnd::dispatch::async_main([weak, status, body = response.body, text] {
+            general_fun::dismissProgressionAlter();
+            if (auto root = weak.lock()) root->showLookupResult(status, body, text);
+        });
+    });
+}
+
+void GRHotFoundController::showLookupResult(int status, const std::string& body,
+                                            const std::string& scanned) {
+    if (status != 200) return;
+    auto parsed = fnd::json::parse(body);
+    const nlohmann::json& result =
+        parsed ? fnd::json::member(*parsed, "result_data") : nlohmann::json();
+    if (!result.is_object()) return;
+    if (fnd::json::text(result, "code") == "1") {
+        const bool wifi = NetworkUnit::sharedInstance()->isWifiEnable();
+        const std::string link = fnd::json::text(result, wifi ? "wifi_url" : "url");
+        if (!link.empty()) openLink(link);
+        return;
+    }
+    const std::string authority = authorityOf(scanned);
+    if (isOwnHost(authority) && !isApplicationHost(authority)) return;
+    ui::Application::shared().openURL(scanned);
+}
+
+}  // namespace zorvan

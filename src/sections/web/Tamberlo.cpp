@@ -1,0 +1,240 @@
+#include "sections/web/Tamberlo.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "fnd/dispatch.h"
+#include "fnd/json.h"
+#include "fnd/run_loop.h"
+#include "fnd/str.h"
+#include "fnd/url.h"
+
+namespace zorvan {
+
+namespace {
+
+std::atomic<bool> loggingEnabled{false};
+
+}  // namespace
+
+std::shared_ptr<Tamberlo> Tamberlo::bridgeForWebView_webViewDelegate_handler(
+    const std::shared_ptr<ui::WebView>& webView, std::weak_ptr<ui::WebViewDelegate> next,
+    Handler handler) {
+    auto bridge = fnd::make<Tamberlo>();
+    bridge->webView_ = webView;
+    bridge->webViewDelegate_ = std::move(next);
+    bridge->messageHandler_ = std::move(handler);
+    if (webView) webView->setDelegate(bridge);
+    bridge->reset();
+    return bridge;
+}
+
+std::shared_ptr<Tamberlo> Tamberlo::bridgeForWebView_handler(
+    const std::shared_ptr<ui::WebView>& webView, Handler handler) {
+    return bridgeForWebView_webViewDelegate_handler(webView, {}, std::move(handler));
+}
+
+void Tamberlo::reset() {
+    startupMessageQueue_.emplace();
+    responseCallbacks_.clear();
+    response_call_back_.clear();
+    uniqueId_ = 0;
+}
+
+void Tamberlo::registerHandler_handler(const std::string& name, Handler handler) {
+    messageHandlers_[name] = std::move(handler);
+}
+
+void Tamberlo::close_web() {
+    messageHandlers_.clear();
+}
+
+void Tamberlo::enableLogging() {
+    // Messages carry tokens and personal data: the flag is kept, nothing is written.
+    loggingEnabled = true;
+}
+
+void Tamberlo::call_back_with_data_with_id(const nlohmann::json& data, const std::string& name) {
+    if (!fnd::RunLoop::main().isCurrent()) {
+        auto keep = self<Tamberlo>();
+        fnd::dispatch::main()->sync([&] { keep->call_back_with_data_with_id(data, name); });
+        return;
+    }
+    auto found = response_call_back_.find(name);
+    if (found == response_call_back_.end()) return;
+    queueMessage({{"responseId", found->second}, {"responseData", data}});
+}
+
+void Tamberlo::send(const nlohmann::json& data) {
+    sendData(data, nullptr, std::nullopt);
+}
+
+void Tamberlo::send_responseCallback(const nlohmann::json& data, ReplyCallback callback) {
+    sendData(data, std::move(callback), std::nullopt);
+}
+
+void Tamberlo::callHandler(const std::string& name) {
+    sendData(std::nullopt, nullptr, name);
+}
+
+void Tamberlo::callHandler_data(const std::string& name, const nlohmann::json& data) {
+    sendData(data, nullptr, name);
+}
+
+void Tamberlo::callHandler_data_responseCallback(const std::string& name,
+                                                 const nlohmann::json& data,
+                                                 ReplyCallback callback) {
+    sendData(data, std::move(callback), name);
+}
+
+void Tamberlo::sendData(const std::optional<nlohmann::json>& data, ReplyCallback callback,
+                        const std::optional<std::string>& handlerName) {
+    if (!fnd::RunLoop::main().isCurrent()) {
+        auto keep = self<Tamberlo>();
+        fnd::dispatch::main()->sync(
+            [&] { keep->sendData(data, std::move(callback), handlerName); });
+        return;
+    }
+    nlohmann::json message = nlohmann::json::object();
+    if (data && !data->is_null()) message["data"] = *data;
+    if (callback) {
+        char id[32];
+        std::snprintf(id, sizeof id, "ovik_cb_%ld", ++uniqueId_);
+        responseCallbacks_[id] = std::move(callback);
+        message["callbackId"] = id;
+    }
+    if (handlerName) message["handlerName"] = *handlerName;
+    queueMessage(std::move(message));
+}
+
+bool Tamberlo::isMine(ui::WebView& view) const {
+    auto mine = webView_.lock();
+    return mine && mine.get() == &view;
+}
+
+bool Tamberlo::documentMayTalk() const {
+    auto view = webView_.lock();
+    if (!view) return false;
+    return !documentCheck_ || documentCheck_(view->request().url);
+}
+
+void Tamberlo::queueMessage(nlohmann::json message) {
+    if (startupMessageQueue_) {
+        startupMessageQueue_->push_back(std::move(message));
+        return;
+    }
+    dispatchMessage(message);
+}
+
+// The message travels as a script string literal of its JSON text, so no value of it can end
+// the literal or the statement.
+void Tamberlo::dispatchMessage(const nlohmann::json& message) {
+    auto view = webView_.lock();
+    if (!view || !documentMayTalk()) return;
+    std::string text = fnd::json::dump(message);
+    std::string script =
+        "DroskTamberlo._handleMessageFromOvik(" + fnd::json::dump(nlohmann::json(text)) + ");";
+    view->evaluate(script);
+}
+
+void Tamberlo::flushMessageQueue() {
+    auto view = webView_.lock();
+    if (!view || !documentMayTalk()) return;
+    auto keep = self<Tamberlo>();
+    ui::ScriptResult fetched = view->evaluate("DroskTamberlo._fetchQueue();");
+    if (!fetched.ok()) return;
+    auto messages = fnd::json::parseBounded(fetched.text, kMaxQueueBytes, kMaxDepth);
+    if (!messages || !messages->is_array()) return;
+    for (const auto& message : *messages) {
+        if (!message.is_object()) continue;
+        if (auto responseId = message.find("responseId"); responseId != message.end()) {
+            if (!responseId->is_string()) continue;
+            auto awaited = responseCallbacks_.find(responseId->get<std::string>());
+            if (awaited == responseCallbacks_.end()) continue;
+            ReplyCallback callback = std::move(awaited->second);
+            responseCallbacks_.erase(awaited);
+            auto data = message.find("responseData");
+            try {
+                callback(data == message.end() ? nlohmann::json() : *data);
+            } catch (...) {
+            }
+            continue;
+        }
+        std::optional<std::string> callbackId;
+        if (auto id = message.find("callbackId"); id != message.end() && id->is_string())
+            callbackId = id->get<std::string>();
+        std::weak_ptr<Tamberlo> weak = keep;
+        ReplyCallback reply = [weak, callbackId](const nlohmann::json& value) {
+            auto bridge = weak.lock();
+            if (!bridge || !callbackId) return;
+            bridge->queueMessage({{"responseId", *callbackId}, {"responseData", value}});
+        };
+        Handler handler;
+        std::optional<std::string> name;
+        if (auto handlerName = message.find("handlerName"); handlerName != message.end()) {
+            name = handlerName->is_string() ? handlerName->get<std::string>() : std::string();
+            auto registered = messageHandlers_.find(*name);
+            if (registered == messageHandlers_.end()) {
+                // An unknown command ends the batch; the page asks again when it signals anew.
+                reply(nlohmann::json::object());
+                return;
+            }
+            handler = registered->second;
+        } else {
+            handler = messageHandler_;
+        }
+        try {
+            if (name && callbackId) response_call_back_[*name] = *callbackId;
+            auto data = message.find("data");
+            if (handler) handler(data == message.end() ? nlohmann::json() : *data, reply);
+        } catch (...) {
+        }
+    }
+}
+
+std::optional<bool> Tamberlo::webView_shouldStartLoadWithRequest_navigationType(
+    ui::WebView& view, const net::Request& request, ui::NavigationType type) {
+    if (!isMine(view)) return true;
+    auto keep = self<Tamberlo>();
+    auto url = fnd::URL::parse(request.url);
+    if (url && url->scheme() == kScheme) {
+        // The host is compared as the page wrote it; the parser lower-cases it.
+        std::string rest = request.url.substr(std::string(kScheme).size() + 1);
+        if (fnd::str::hasPrefix(rest, "//")) rest = rest.substr(2);
+        if (rest.compare(0, std::string(kQueueHost).size(), kQueueHost) == 0) flushMessageQueue();
+        return false;
+    }
+    if (auto next = webViewDelegate_.lock()) {
+        auto answer = next->webView_shouldStartLoadWithRequest_navigationType(view, request, type);
+        return answer.value_or(true);
+    }
+    return true;
+}
+
+void Tamberlo::webViewDidStartLoad(ui::WebView& view) {
+    if (!isMine(view)) return;
+    ++numRequestsLoading_;
+    fnd::withDelegate(webViewDelegate_, [&](auto& next) { next.webViewDidStartLoad(view); });
+}
+
+void Tamberlo::webViewDidFinishLoad(ui::WebView& view) {
+    if (!isMine(view)) return;
+    auto keep = self<Tamberlo>();
+    if (numRequestsLoading_ > 0) --numRequestsLoading_;
+    if (startupMessageQueue_) {
+        auto queued = std::move(*startupMessageQueue_);
+        startupMessageQueue_.reset();
+        for (const auto& message : queued)
+            dispatchMessage(message);
+    }
+    fnd::withDelegate(webViewDelegate_, [&](auto& next) { next.webViewDidFinishLoad(view); });
+}
+
+void Tamberlo::webView_didFailLoadWithError(ui::WebView& view, const ui::WebError& error) {
+    if (!isMine(view)) return;
+    if (numRequestsLoading_ > 0) --numRequestsLoading_;
+    fnd::withDelegate(webViewDelegate_,
+                      [&](auto& next) { next.webView_didFailLoadWithError(view, error); });
+}
+
+}  // namespace zorvan

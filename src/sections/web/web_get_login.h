@@ -1,0 +1,22 @@
+#pragma once
+
+#include "sections/web/web_obj_temp.h"
+
+namespace zorvan {
+
+// "drosk.kitrel.function.login": the page has signed the user in at the service; the
+// application signs the same "droskid" in, keeps "username", and keeps "token" with
+// "token_expirein" in the keychain. A new id tells the application its user changed; a user
+// without conversations gets the welcome message. Only an id of digits is taken.
+class web_get_login : public web_get_obj_temp {
+  public:
+    static constexpr const char* kSwitchUserNotification = "SWITCH_QIV_ID_NOTIFY";
+    static constexpr const char* kDownloadMyInfo = "DOWN_LOAD_MY_INFO";
+    static constexpr const char* kMessageCount = "MSG_COUNT_CHANGE";
+
+    void execute() override;
+    // Forgets that a page signed someone in during this run (tests).
+    static void reset_once();
+};
+
+}  // namespace zorvan

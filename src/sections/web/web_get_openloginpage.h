@@ -1,0 +1,24 @@
+#pragma once
+
+#include "sections/web/web_obj_temp.h"
+
+namespace fnd {
+struct Notification;
+}
+
+namespace zorvan {
+
+// "drosk.kitrel.function.openloginpage": opens the sign-in screen; every sign-in while the
+// command lives answers {"code": "0000", "userid", "token" (the push device token)}. Closing
+// the sign-in screen answers nothing.
+class web_get_openloginpage : public web_get_obj_view_ctl_temp {
+  public:
+    static constexpr const char* kLoginSuccess = "LOGIN_SUCCESS_NOTIFY";
+
+    ~web_get_openloginpage() override;
+    void execute() override;
+    void over_success(const fnd::Notification& notification);
+    void over_login();
+};
+
+}  // namespace zorvan

@@ -1,0 +1,160 @@
+#include "sections/web/web_package_installer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "fnd/file.h"
+#include "fnd/json.h"
+#include "fnd/log.h"
+#include "fnd/notification_center.h"
+#include "fnd/sandbox.h"
+#include "fnd/str.h"
+#include "net/http_client.h"
+
+namespace zorvan {
+
+namespace {
+
+using Outcome = web_package_installer::Outcome;
+
+// A folder that removes itself with everything in it.
+class TemporaryFolder {
+  public:
+    explicit TemporaryFolder(const std::string& parent) {
+        if (!fnd::file::createDirectories(parent)) return;
+        std::string pattern = fnd::file::join(parent, ".web-package-XXXXXX");
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        if (!path_.empty()) fnd::file::removeAll(path_);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// A uniquely named archive in the temporary folder, removed whatever happens.
+class TemporaryArchive {
+  public:
+    TemporaryArchive() {
+        fnd::file::createDirectories(fnd::Sandbox::tmp());
+        std::string pattern = fnd::file::join(fnd::Sandbox::tmp(), "web-package-XXXXXX.zip");
+        int fd = ::mkstemps(pattern.data(), 4);
+        if (fd < 0) return;
+        fd_ = fd;
+        path_ = pattern;
+    }
+    ~TemporaryArchive() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TemporaryArchive(const TemporaryArchive&) = delete;
+    TemporaryArchive& operator=(const TemporaryArchive&) = delete;
+    const std::string& path() const { return path_; }
+    bool write(const std::string& bytes) {
+        if (fd_ < 0) return false;
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return ::close(std::exchange(fd_, -1)) == 0;
+    }
+
+  private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+bool isRegularFile(const std::string& path) {
+    struct stat s {};
+    return ::lstat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
+}
+
+}  // namespace
+
+web_package_installer::Limits web_package_installer::default_limits() {
+    return Limits{};
+}
+
+std::optional<std::string> web_package_installer::safe_file_name(const std::string& name) {
+    auto path = zip_extractor::safeEntryPath(name);
+    if (!path || path->empty() || name.back() == '/') return std::nullopt;
+    return path;
+}
+
+std::optional<nlohmann::json> web_package_installer::checked_manifest(const std::string& folder) {
+    auto bytes = fnd::file::read(fnd::file::join(folder, kManifestName));
+    if (!bytes) return std::nullopt;
+    auto manifest = fnd::json::parse(*bytes);
+    if (!manifest || !manifest->is_object()) return std::nullopt;
+    auto version = manifest->find("currentVer");
+    if (version == manifest->end() || !(version->is_string() || version->is_number()) ||
+        fnd::json::textValue(*version).empty())
+        return std::nullopt;
+    auto table = manifest->find("cacheTable");
+    if (table == manifest->end() || !table->is_object()) return std::nullopt;
+    for (const auto& [address, name] : table->items()) {
+        if (!name.is_string()) return std::nullopt;
+        auto path = safe_file_name(name.get<std::string>());
+        if (!path || !isRegularFile(fnd::file::join(folder, *path))) {
+            fnd::log::warn("web package: the manifest names a file the package lacks");
+            return std::nullopt;
+        }
+    }
+    return manifest;
+}
+
+web_package_installer::Outcome web_package_installer::install_archive(
+    const std::string& archivePath, const std::string& destination, const Limits& limits) {
+    TemporaryFolder staging(fnd::file::parent(destination));
+    if (staging.path().empty()) return Outcome::WriteFailed;
+    const std::string unpacked = fnd::file::join(staging.path(), "package");
+    switch (zip_extractor::extract(archivePath, unpacked, true, limits.unpacked)) {
+        case zip_extractor::Result::Ok:
+            break;
+        case zip_extractor::Result::TooLarge:
+            return Outcome::TooLarge;
+        case zip_extractor::Result::WriteFailed:
+            return Outcome::WriteFailed;
+        default:
+            return Outcome::BadArchive;
+    }
+    if (!checked_manifest(unpacked)) return Outcome::BadManifest;
+    // The manifest goes last, so a reader never finds a new manifest before its files.
+    const std::string manifest = fnd::file::join(unpacked, kManifestName);
+    const std::string heldBack = fnd::file::join(staging.path(), kManifestName);
+    if (::rename(manifest.c_str(), heldBack.c_str()) != 0) return Outcome::WriteFailed;
+    if (!zip_extractor::moveInto(unpacked, destination, true)) return Outcome::WriteFailed;
+    if (::rename(heldBack.c_str(), fnd::file::join(destination, kManifestName).c_str()) != 0)
+        return Outcome::WriteFailed;
+    fnd::NotificationCenter::defaultCenter().post(kInstalledNotification);
+    return Outcome::Installed;
+}
+
+web_package_installer::Outcome web_package_installer::install_from_url(
+    const std::string& url, const std::string& destination, double timeoutSeconds,
+    const Limits& limits) {
+    if (!fnd::str::hasPrefix(url, "https://")) return Outcome::NotHttps;
+    auto request = net::Request::get(url);
+    request.timeoutSeconds = timeoutSeconds;
+    const net::Response response = net::HttpClient::shared().send(request);
+    if (!response.ok() || response.status != 200 || response.body.empty())
+        return Outcome::DownloadFailed;
+    if (response.body.size() > limits.maxDownloadBytes) return Outcome::TooLarge;
+    TemporaryArchive archive;
+    if (archive.path().empty() || !archive.write(response.body)) return Outcome::WriteFailed;
+    return install_archive(archive.path(), destination, limits);
+}
+
+}  // namespace zorvan

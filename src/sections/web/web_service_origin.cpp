@@ -1,0 +1,46 @@
+#include "sections/web/web_service_origin.h"
+
+#include <algorithm>
+
+#include "fnd/bundle.h"
+#include "fnd/url.h"
+
+namespace zorvan {
+
+std::string web_service_origin::origin_of(const std::string& url) {
+    auto parsed = fnd::URL::parse(url);
+    if (!parsed || parsed->scheme() != "https" || parsed->host().empty()) return {};
+    return "https://" + parsed->host() + ":" + std::to_string(parsed->effectivePort());
+}
+
+std::vector<std::string> web_service_origin::origins() {
+    std::vector<std::string> out;
+    for (const char* role : {"web", "api", "account"})
+        for (const char* variant : {"normal", "wifi"}) {
+            std::string origin = origin_of(
+                fnd::Bundle::main().setting(std::string("hosts/") + role + "/" + variant));
+            if (!origin.empty() && std::find(out.begin(), out.end(), origin) == out.end())
+                out.push_back(origin);
+        }
+    return out;
+}
+
+bool web_service_origin::is_service_address(const std::string& url) {
+    std::string origin = origin_of(url);
+    if (origin.empty()) return false;
+    auto all = origins();
+    return std::find(all.begin(), all.end(), origin) != all.end();
+}
+
+std::vector<std::string> web_service_origin::address_patterns() {
+    std::vector<std::string> out;
+    for (const auto& origin : origins()) {
+        auto parsed = fnd::URL::parse(origin);
+        if (!parsed) continue;
+        std::string pattern = "https://" + parsed->host() + "/*";
+        if (std::find(out.begin(), out.end(), pattern) == out.end()) out.push_back(pattern);
+    }
+    return out;
+}
+
+}  // namespace zorvan

@@ -1,9 +1,0 @@
-#include "web/web_get_chet_list_ctl.h"
-
-namespace zorvan {
-
-void web_get_chet_list_ctl::execute() {
-    navigate(6, info());
-}
-
-}  // namespace zorvan
