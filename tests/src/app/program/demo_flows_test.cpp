@@ -194,17 +194,7 @@ TEST_F(DemoTaskTest, TheCardsSharePanelShowsOverTheDimmedCardAndEscapeClosesItAl
         [](const gfx::Image& shot) { return !near(shot.pixel(88, 348), 255, 255, 255, 10); });
     ASSERT_TRUE(list) << "the list never showed its people";
     const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
-    // A tap the page takes while it still lays out is lost; it is given again, a few times.
-    for (int tap = 0; tap < 3; ++tap) {
-        ASSERT_EQ(clickAt(200, 368), 0);
-        if (eventually(
-                [&] {
-                    return service_->stub().count("/mobile_app/event/get_detail_info.php") > cards;
-                },
-                30))
-            break;
-    }
-    auto card = settledCapture([&](const gfx::Image& shot) {
+    auto card = clickUntilShown({200, 368}, [&](const gfx::Image& shot) {
         return service_->stub().count("/mobile_app/event/get_detail_info.php") > cards &&
                countMismatches(shot, *list) > 0;
     });

@@ -170,6 +170,22 @@ class DemoJourneyTest : public AppTest {
                            "click", "1"}),
                   0);
     }
+    // Clicks until the window shows what the click opens, then waits for it to settle. A click
+    // that lands while the screen before still slides away is not taken (as on a phone): a
+    // person clicks again, and so does this, a few times.
+    gfx::ImagePtr clickUntil(Program& p, int x, int y,
+                             const std::function<bool(const gfx::Image&)>& shown,
+                             const std::string& name) {
+        constexpr int kAttempts = 4;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            click(p, x, y);
+            gfx::ImagePtr shot;
+            if (eventually([&] { return (shot = capture(p)) && shown(*shot); },
+                           kPatienceSeconds / kAttempts))
+                break;
+        }
+        return settled(p, shown, name);
+    }
     // Clicks into a field and types there.
     void typeAt(Program& p, int x, int y, const std::string& text, int erase = 0) {
         ASSERT_EQ(xdotool({"windowfocus", "--sync", p.window}), 0);
@@ -208,8 +224,7 @@ class DemoJourneyTest : public AppTest {
     }
     // Signs in on the Mine tab's sign-in page; waits for the home tab it goes back to.
     void signIn(Program& p, const std::string& phone, const std::string& password) {
-        click(p, 560, 1090);
-        ASSERT_TRUE(settled(p, signInPage, "sign-in")) << "no sign-in page";
+        ASSERT_TRUE(clickUntil(p, 560, 1090, signInPage, "sign-in")) << "no sign-in page";
         typeAt(p, 320, 213, phone);
         typeAt(p, 320, 303, password);
         const auto before = service_->stub().count("/app/login.php");
@@ -221,9 +236,9 @@ class DemoJourneyTest : public AppTest {
     // result list.
     void search(Program& p, const std::string& keyword) {
         click(p, 240, 1090);
-        click(p, 510, 84);
-        ASSERT_TRUE(settled(
-            p, [](const gfx::Image& s) { return at(s, 320, 1000, kPageGrey, 0); }, "search"));
+        ASSERT_TRUE(clickUntil(
+            p, 510, 84, [](const gfx::Image& s) { return at(s, 320, 1000, kPageGrey, 0); },
+            "search"));
         const auto before = service_->stub().count("/mobile_app/event/search.php");
         typeAt(p, 300, 84, keyword);
         ASSERT_EQ(xdotool({"key", "Return"}), 0);
@@ -239,8 +254,10 @@ class DemoJourneyTest : public AppTest {
     // Taps the first result; waits for the card and says whose it is.
     std::string openFirstResult(Program& p) {
         const auto before = service_->stub().count("/mobile_app/event/get_detail_info.php");
-        click(p, 400, 300);
-        if (!called("/mobile_app/event/get_detail_info.php", before + 1)) return "";
+        auto asked = [&](const gfx::Image&) {
+            return service_->stub().count("/mobile_app/event/get_detail_info.php") > before;
+        };
+        if (!clickUntil(p, 400, 300, asked, "card-asked")) return "";
         // A card is white where the result list ends; a new person's card keeps moving (its
         // empty picture row), so it is not awaited settled.
         if (!shows(
@@ -250,9 +267,8 @@ class DemoJourneyTest : public AppTest {
     }
     // From a card, by its chat button: the chat screen, a text typed and sent.
     void chatFromCard(Program& p, int x, int y, const std::string& text) {
-        click(p, x, y);
-        ASSERT_TRUE(settled(
-            p, [](const gfx::Image& s) { return at(s, 320, 600, kChatGrey); }, "chat"));
+        ASSERT_TRUE(clickUntil(
+            p, x, y, [](const gfx::Image& s) { return at(s, 320, 600, kChatGrey); }, "chat"));
         sendText(p, text);
     }
     void sendText(Program& p, const std::string& text) {
@@ -287,8 +303,7 @@ TEST_F(DemoJourneyTest, ANewNumberRegistersEditsItsCardAndStaysSignedInWithTheEd
     const std::string phone = "13912340001";
 
     // Registration: the number, the printed code, the agreement; then the password twice.
-    click(a, 560, 1090);
-    ASSERT_TRUE(settled(a, signInPage, "sign-in"));
+    ASSERT_TRUE(clickUntil(a, 560, 1090, signInPage, "sign-in"));
     click(a, 530, 514);
     ASSERT_TRUE(settled(
         a, [](const gfx::Image& s) { return at(s, 430, 195, kPink); }, "register"));
@@ -376,8 +391,7 @@ TEST_F(DemoJourneyTest, ANewNumberRegistersEditsItsCardAndStaysSignedInWithTheEd
     click(a, 320, 640);
 
     // The Mine tab names the user; the own card shows the edit.
-    click(a, 560, 1090);
-    auto mine = settled(a, minePage, "mine");
+    auto mine = clickUntil(a, 560, 1090, minePage, "mine");
     ASSERT_TRUE(mine);
     mine->writePNG(screenPath("zorvan-demo-journey-mine.png"));
     const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
@@ -392,8 +406,7 @@ TEST_F(DemoJourneyTest, ANewNumberRegistersEditsItsCardAndStaysSignedInWithTheEd
     stop(a);
     start(a);
     if (HasFatalFailure()) return;
-    click(a, 560, 1090);
-    auto mineAgain = settled(a, minePage, "mine-again");
+    auto mineAgain = clickUntil(a, 560, 1090, minePage, "mine-again");
     ASSERT_TRUE(mineAgain) << "signed out by the restart";
     std::string first;
     EXPECT_EQ(countMismatches(*mineAgain, *mine, &first), 0) << "first at " << first;
@@ -482,9 +495,8 @@ TEST_F(DemoJourneyTest, AMessageReachesASecondInstanceStartedLaterAndThenLive) {
     // Delivered once B's chat connection is up, and acknowledged by it.
     EXPECT_TRUE(eventually([&] { return service_->relay().kept(userB).empty(); }, kPatienceSeconds))
         << "the kept message never reached the second instance";
-    click(b, 400, 1090);
-    auto list = settled(
-        b, [](const gfx::Image& s) { return !at(s, 320, 170, kPageGrey); }, "b-list");
+    auto list = clickUntil(
+        b, 400, 1090, [](const gfx::Image& s) { return !at(s, 320, 170, kPageGrey); }, "b-list");
     ASSERT_TRUE(list);
     list->writePNG(screenPath("zorvan-demo-journey-second-list.png"));
 

@@ -248,13 +248,8 @@ TEST_F(DemoWindowTest, EscapeAltLeftAndTheMouseBackButtonLeaveTheScreenOnTop) {
             auto opened = [&](const gfx::Image& shot) {
                 return near(shot.pixel(screen.greyX, screen.greyY), 234, 234, 234, 0);
             };
-            // A click taken while the screen before still slides away is lost: given again.
-            for (int tap = 0; tap < 3; ++tap) {
-                ASSERT_EQ(clickAt(screen.openX, screen.openY), 0);
-                gfx::ImagePtr now;
-                if (eventually([&] { return (now = capture()) && opened(*now); }, 30)) break;
-            }
-            ASSERT_TRUE(settledCapture(opened)) << "the screen never opened";
+            ASSERT_TRUE(clickUntilShown({float(screen.openX), float(screen.openY)}, opened))
+                << "the screen never opened";
             ASSERT_EQ(c.press(), 0);
             // The home carousel moves on by itself: the tile is enough, settled or not.
             gfx::ImagePtr shot;
@@ -408,17 +403,7 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
         return near(shot.pixel(320, 900), 234, 234, 234, 0) &&
                near(shot.pixel(320, 520), 234, 234, 234, 0);
     };
-    // A click that lands while the screen before is still sliding away is not taken: it is
-    // given again, a few times, until the screen it opens shows.
-    auto clickUntil = [&](int x, int y, const std::function<bool(const gfx::Image&)>& shown) {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (clickAt(x, y) != 0) return false;
-            gfx::ImagePtr shot;
-            if (eventually([&] { return (shot = capture()) && shown(*shot); }, 30)) return true;
-        }
-        return false;
-    };
-    if (!clickUntil(560, 1090, signInPage)) dump("sign-in-unsettled");
+    if (!clickUntilShown({560, 1090}, signInPage)) dump("sign-in-unsettled");
     ASSERT_TRUE(settledCapture(signInPage)) << "the sign-in page never opened";
     ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
     ASSERT_EQ(clickAt(320, 213), 0);

@@ -29,8 +29,7 @@ void DemoWindowTest::signInOnTheMineTab(const std::string& phone) {
     auto signInPage = [](const gfx::Image& shot) {
         return near(shot.pixel(320, 900), 234, 234, 234, 0);
     };
-    ASSERT_EQ(clickAt(560, 1090), 0);
-    ASSERT_TRUE(settledCapture(signInPage)) << "the sign-in page never opened";
+    ASSERT_TRUE(clickUntilShown({560, 1090}, signInPage)) << "the sign-in page never opened";
     ASSERT_EQ(clickAt(320, 213), 0);
     ASSERT_EQ(typeText(phone), 0);
     ASSERT_EQ(clickAt(320, 303), 0);
@@ -49,8 +48,7 @@ void DemoWindowTest::signInOnTheMineTab(const std::string& phone) {
         },
         kPatienceSeconds))
         << "not back home after signing in";
-    ASSERT_EQ(clickAt(560, 1090), 0);
-    auto mine = settledCapture([&](const gfx::Image& shot) { return !onHome(shot); });
+    auto mine = clickUntilShown({560, 1090}, [&](const gfx::Image& shot) { return !onHome(shot); });
     if (!mine && lastCapture_)
         lastCapture_->writePNG(screenPath("zorvan-demo-window-signin-unsettled.png"));
     ASSERT_TRUE(mine) << "the Mine page never showed";

@@ -163,6 +163,21 @@ class DemoWindowTest : public AppTest {
         return xdotool({"type", "--delay", "1", text});
     }
     int clickAt(const gfx::Point& pixel) { return clickAt(int(pixel.x), int(pixel.y)); }
+    // Clicks until the window shows what the click opens, then waits for it to settle. A click
+    // that lands while the screen before still slides away is not taken (as on a phone): a
+    // person clicks again, and so does this, a few times.
+    gfx::ImagePtr clickUntilShown(const gfx::Point& at,
+                                  const std::function<bool(const gfx::Image&)>& shown) {
+        constexpr int kAttempts = 4;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (clickAt(at) != 0) return nullptr;
+            gfx::ImagePtr shot;
+            if (eventually([&] { return (shot = capture()) && shown(*shot); },
+                           kPatienceSeconds / (2 * kAttempts)))
+                break;
+        }
+        return settledCapture(shown);
+    }
     // The capture once two in a row agree and differ from `before` (something happened).
     gfx::ImagePtr changedFrom(gfx::ImagePtr before) {
         return settledCapture(
