@@ -50,6 +50,29 @@ class DemoTaskTest : public DemoWindowTest {
         EXPECT_TRUE(shot) << what << ": no alert";
         return shot;
     }
+    // From the home screen: 找模特, then the first model of the list; her card once it shows.
+    gfx::ImagePtr openFirstModelsCard() {
+        const auto want = tileColour(0);
+        auto onHome = [&](const gfx::Image& shot) {
+            return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
+        };
+        // The page draws its people when their list arrives: the first one's head is no longer
+        // white.
+        auto list = clickUntilShown({160, 600}, [&](const gfx::Image& shot) {
+            return !onHome(shot) && !near(shot.pixel(88, 348), 255, 255, 255, 10);
+        });
+        if (!list) {
+            ADD_FAILURE() << "the list never showed its people";
+            return nullptr;
+        }
+        const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
+        auto card = clickUntilShown({200, 368}, [&](const gfx::Image& shot) {
+            return service_->stub().count("/mobile_app/event/get_detail_info.php") > cards &&
+                   countMismatches(shot, *list) > 0;
+        });
+        if (!card) ADD_FAILURE() << "the card never opened";
+        return card;
+    }
     std::string roleOfPhone(const std::string& phone) {
         auto held = service_->store().db().lock();
         demo::StoreQuery q(service_->store().db(),
@@ -186,19 +209,8 @@ TEST_F(DemoTaskTest, TheCardsSharePanelShowsOverTheDimmedCardAndEscapeClosesItAl
     startAtHome();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(lastCapture_);
-    // 找模特, then the first model of the list: her card.
-    auto list = clickAndSettle({160, 600}, lastCapture_, "model-list");
-    ASSERT_TRUE(list);
-    // The page draws its people when their list arrives: the first one's head is no longer white.
-    list = settledCapture(
-        [](const gfx::Image& shot) { return !near(shot.pixel(88, 348), 255, 255, 255, 10); });
-    ASSERT_TRUE(list) << "the list never showed its people";
-    const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
-    auto card = clickUntilShown({200, 368}, [&](const gfx::Image& shot) {
-        return service_->stub().count("/mobile_app/event/get_detail_info.php") > cards &&
-               countMismatches(shot, *list) > 0;
-    });
-    ASSERT_TRUE(card) << "the card never opened";
+    auto card = openFirstModelsCard();
+    ASSERT_TRUE(card);
     // The share button at the right of the card's bar: the panel, white, over the dimmed card.
     auto panelShown = [&](const gfx::Image& shot) {
         auto top = shot.pixel(320, 40), cardTop = card->pixel(320, 40);
@@ -263,17 +275,10 @@ TEST_F(DemoTaskTest, TypingInChatLeavesNoEmptyBandAndTheEmojiPanelGoesWhenTyping
     if (HasFatalFailure()) return;
     // Home, 找模特, the first model's card, then 聊天.
     const auto want = tileColour(0);
-    ASSERT_EQ(clickAt(240, 1090), 0);
-    ASSERT_TRUE(eventually(
-        [&] {
-            auto shot = capture();
-            return shot &&
-                   near(shot->pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
-        },
-        kPatienceSeconds));
-    auto list = clickAndSettle({160, 600}, lastCapture_, "chat-model-list");
-    ASSERT_TRUE(list);
-    auto card = clickAndSettle({300, 348}, list, "chat-card");
+    ASSERT_TRUE(clickUntilShown({240, 1090}, [&](const gfx::Image& shot) {
+        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
+    })) << "not back home";
+    auto card = openFirstModelsCard();
     ASSERT_TRUE(card);
     // The input bar's grey along the very bottom of the window: nothing below it.
     auto barAtBottom = [](const gfx::Image& shot) {
@@ -281,7 +286,9 @@ TEST_F(DemoTaskTest, TypingInChatLeavesNoEmptyBandAndTheEmojiPanelGoesWhenTyping
             if (!near(shot.pixel(150, y), 244, 244, 246, 2)) return false;
         return true;
     };
-    auto chat = clickAndSettle({467, 1085}, card, "chat");
+    auto chat = clickUntilShown({467, 1085}, [&](const gfx::Image& shot) {
+        return barAtBottom(shot) && countMismatches(shot, *card) > 0;
+    });
     ASSERT_TRUE(chat);
     ASSERT_TRUE(barAtBottom(*chat));
     // Typed and sent with Return: the message's pink bubble shows, the bar stays at the bottom.
