@@ -257,6 +257,18 @@ TEST_F(CameraCaptureTest, RendersTheChatPreview) {
     EXPECT_TRUE(picture->writePNG(screenPath("chat_camera_preview.png")));
     // The picture is shrunk to the screen's width and centred.
     EXPECT_EQ(preview(*ctl)->img_view()->frame(), gfx::Rect(0, 164, 320, 240));
+    // Closed as the user would (back to the camera, then its cancel), the picker lets go of
+    // itself and its pictures.
+    std::weak_ptr<image_camera_picker_ctl> gone = ctl;
+    ASSERT_TRUE(ui::testing::tap(*preview(*ctl)->back_button()));
+    settle();
+    auto cancel = ctl->picker()->topViewController()->view()->viewWithTag(2);
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(ui::testing::tap(*cancel));
+    ctl.reset();
+    cancel.reset();
+    fnd::RunLoop::main().drainTasks();
+    EXPECT_TRUE(gone.expired());
 }
 
 }  // namespace
