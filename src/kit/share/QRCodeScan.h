@@ -34,7 +34,8 @@ class QRCodeScan : public QVStatisticsViewControllerBase {
     int flashMode() const { return flashMode_; }
     // The reader's screen; null before presentScanViewController and after closing.
     const qrcode_scan_view* scanView() const { return scanView_.get(); }
-    gfx::Rect scanFrame() const { return scanFrame_; }
+    // The clear square in the mask container's coordinates.
+    gfx::Rect _scan_frm() const { return scanFrame_; }
 
     // Button actions (also the reader's cancel).
     void data_btn();

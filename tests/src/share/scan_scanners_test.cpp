@@ -279,6 +279,14 @@ TEST_F(ScannersTest, ScreensDimAroundTheClearSquare) {
     auto oldPicture = ui::render(*window_);
     ASSERT_TRUE(oldPicture);
     EXPECT_TRUE(oldPicture->writePNG(screenPath("qr_scanner_old.png")));
+    // The older scanner keeps the same clear square and dims around it the same way.
+    const gfx::Rect frm = old->_scan_frm();
+    EXPECT_EQ(frm, square);
+    const float oldTop = old->scanView()->maskContainer()->frame().y();
+    auto oldAt = [&](float x, float y) { return oldPicture->pixel(int(x * 2), int(y * 2)); };
+    EXPECT_GT(oldAt(frm.midX(), oldTop + frm.midY() + 30).r, 230);
+    EXPECT_LT(oldAt(4, oldTop + frm.midY()).r, 120);
+    EXPECT_LT(oldAt(frm.maxX() + 4, oldTop + frm.midY()).r, 120);
     old->imagePickerControllerDidCancel();
 }
 
