@@ -379,10 +379,11 @@ void my_information::settingOfCell(qivMyInfoTheThreeButtonCell& cell) {
                              {"3_code", w * 5 / 6, codeURL_, codeNum_, "二维码签到券"}};
     int tag = 0;
     for (const auto& e : entries)
-        cell.creatButtonWithImage(gfx::Image::named(e.picture), {e.x, design_units(56)}, buttonSize,
-                                  e.url, std::nullopt, e.count, tag++);
+        cell.creatButtonWithImage_andCenter_andSize_andURL_andWifiURL_andConnerNumber_andTag(
+            gfx::Image::named(e.picture), {e.x, design_units(56)}, buttonSize, e.url, std::nullopt,
+            e.count, tag++);
     for (const auto& e : entries)
-        cell.creatLableWithText(e.caption, {e.x, design_units(105)}, captionSize);
+        cell.creatLableWithText_andCenter_andSize(e.caption, {e.x, design_units(105)}, captionSize);
 }
 
 }  // namespace zorvan

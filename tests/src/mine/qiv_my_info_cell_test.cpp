@@ -106,9 +106,10 @@ TEST_F(MineRowTest, ThreeButtonRowBadgesTouchAreasAndLinks) {
     const std::optional<std::string> links[] = {std::nullopt, "https://e/2", "https://e/3"};
     const float xs[] = {53, 160, 267};
     for (int i = 0; i < 3; ++i)
-        cell->creatButtonWithImage(gfx::Image::named("1_qiv_ICON"), {xs[i], 28}, {23, 23}, links[i],
-                                   std::string("https://wifi"), counts[i], i);
-    cell->creatLableWithText("约拍订单", {53, 52}, {75, 16});
+        cell->creatButtonWithImage_andCenter_andSize_andURL_andWifiURL_andConnerNumber_andTag(
+            gfx::Image::named("1_qiv_ICON"), {xs[i], 28}, {23, 23}, links[i],
+            std::string("https://wifi"), counts[i], i);
+    cell->creatLableWithText_andCenter_andSize("约拍订单", {53, 52}, {75, 16});
 
     // Badges: only the count of 12; the caption never carries one.
     std::vector<std::string> badges;

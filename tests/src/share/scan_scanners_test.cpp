@@ -2,6 +2,7 @@
 
 #include "gfx/pango_text_measurer.h"
 #include "gfx/qr_decode.h"
+#include "kit/QVStatisticsDataCenter.h"
 #include "kit/share/QRCodeScan.h"
 #include "kit/share/qrcode_camera_frames.h"
 #include "kit/share/qrcode_ios_seven_scane.h"
@@ -138,6 +139,8 @@ TEST_F(ScannersTest, ButtonsCloseWithOneCallback) {
         auto old = openOld();
         std::weak_ptr<QRCodeScan> weakOld = old;
         auto oldView = old->view();
+        std::weak_ptr<ui::View> reader = old->_z_reader();
+        ASSERT_TRUE(old->_z_reader());
         auto pick = [&c](const qrcode_scan_view& v) {
             return c.button == "back" ? v.backButton()
                                       : std::shared_ptr<ui::Button>(v.dataButton());
@@ -147,6 +150,7 @@ TEST_F(ScannersTest, ButtonsCloseWithOneCallback) {
         drain();
         EXPECT_TRUE(weakOld.expired());
         EXPECT_FALSE(oldView->superview());
+        EXPECT_TRUE(reader.expired()) << "the reader outlived its presentation";
 
         auto seven = openNew();
         ASSERT_TRUE(ui::testing::tap(*pick(*seven->scanView())));
@@ -254,6 +258,18 @@ TEST_F(ScannersTest, ACameraFrameOfACodeShowsThroughTheClearSquareAndIsRead) {
     ui::testing::advance(1);
     drain();
     EXPECT_EQ(owner_->heard, std::vector<std::string>{"card " + kCard + "4217" + kCardEnd});
+}
+
+TEST_F(ScannersTest, TheOlderScannerReportsItsPageForTheFirstAppearanceOnly) {
+    auto scan = fnd::make<QRCodeScan>();
+    scan->init();
+    EXPECT_FALSE(scan->_isViewHadAppear());
+    scan->viewDidAppear(false);
+    EXPECT_TRUE(scan->_isViewHadAppear());
+    // A second appearance would drop the page id the first one left for the next click.
+    QVStatisticsDataCenter::shareInstance()->setPageId("1220041");
+    scan->viewDidAppear(false);
+    EXPECT_EQ(QVStatisticsDataCenter::shareInstance()->pageId(), "1220041");
 }
 
 TEST_F(ScannersTest, ScreensDimAroundTheClearSquare) {
