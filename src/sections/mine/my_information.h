@@ -116,7 +116,8 @@ class my_information : public GRTableControlBase,
     const std::optional<std::string>& _pre_str() const { return preStr_; }
     const std::shared_ptr<qiv_info_unit>& money_unit() const { return moneyUnit_; }
     const std::shared_ptr<qiv_info_unit>& info_unit() const { return infoUnit_; }
-    const std::vector<std::shared_ptr<web_get_qrcode_model_view_ctl>>& web_app_requests() const {
+    const std::vector<std::shared_ptr<web_get_qrcode_model_view_ctl>>& _web_app_request_array()
+        const {
         return webAppRequests_;
     }
     const std::shared_ptr<qiv_bottom_bar>& bottomBar() const { return bottomBar_; }

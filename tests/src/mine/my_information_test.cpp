@@ -190,7 +190,7 @@ TEST_F(MinePageTest, TapsOpenTheirLinksThroughTheRouter) {
         mineNav_->calls.clear();
         tapRow(c.section, c.row);
         EXPECT_EQ(mineNav_->calls, c.opened);
-        EXPECT_TRUE(page_->web_app_requests().empty());
+        EXPECT_TRUE(page_->_web_app_request_array().empty());
         // A second tap of the header opens the own card again.
         if (c.section == 1 && c.row == 0) {
             tapRow(1, 0);
@@ -222,8 +222,8 @@ TEST_F(MinePageTest, ShareDataTurnsLinklessRowsIntoTheShareCard) {
         mineNav_->calls.clear();
         tapRow(c.section, c.row);
         EXPECT_TRUE(mineNav_->calls.empty());
-        ASSERT_EQ(page_->web_app_requests().size(), 1u);
-        const auto& command = page_->web_app_requests().front();
+        ASSERT_EQ(page_->_web_app_request_array().size(), 1u);
+        const auto& command = page_->_web_app_request_array().front();
         EXPECT_EQ(command->msg(), "drosk_share_model");
         EXPECT_EQ(fnd::json::text(command->info(), "name"), c.sharedName);
         EXPECT_EQ(fnd::json::text(command->info(), "url"), "https://web.test/card");
@@ -235,7 +235,7 @@ TEST_F(MinePageTest, ShareDataTurnsLinklessRowsIntoTheShareCard) {
         tapRow(5, 0);
         closeSharePage();
     }
-    EXPECT_EQ(page_->web_app_requests().size(), my_information::kMaxHeldCommands);
+    EXPECT_EQ(page_->_web_app_request_array().size(), my_information::kMaxHeldCommands);
 }
 
 TEST_F(MinePageTest, TheShareCardLaysItsPageOverAndReportsOnlyASentShare) {
@@ -251,7 +251,7 @@ TEST_F(MinePageTest, TheShareCardLaysItsPageOverAndReportsOnlyASentShare) {
     EXPECT_EQ(shown->data()->sendMessageObject->qrUrl, "q");
 
     // A failed share says nothing to the service; a sent one is reported once.
-    const auto& command = page_->web_app_requests().front();
+    const auto& command = page_->_web_app_request_array().front();
     const char* path = "/mobile_app/share/share_callback.php";
     command->over_share_code("wxsession", "1000");
     command->over_share_code("wxsession", "0000");
