@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the application against the demo service: zorvan-service is started on
-# a free loopback port, a settings override in the application's home points every host at it
-# and trusts its CA only, and the service stops when the application ends. The service starts a
+# a loopback port, a settings override in the application's home points every host at it and
+# trusts its CA only, and the service stops when the application ends. A home keeps its ports:
+# the service is asked for the ports the home's settings name (a free one when one is taken,
+# and the override is written again), so a service started again while the program runs is
+# found where it was. The service starts a
 # local mosquitto (TLS with its CA, client certificate required) as the chat broker and relays
 # chat messages through it; its settings override names the broker.
 #
@@ -102,7 +105,17 @@ fi
 
 service_dir="$(mktemp -d "${TMPDIR:-/tmp}/zorvan-service-run-XXXXXX")"
 service_folder="${XDG_DATA_HOME:-${HOME:-/tmp}/.local/share}/zorvan-service"
-"$build/tools/service/zorvan-service" --port 0 --port-file "$service_dir/port" \
+# The ports the home's settings name from an earlier run of the demo service, else 0 (free ones).
+port_in_home() {
+    local file="$home/settings.json" port
+    [[ -f "$file" ]] || { echo 0; return; }
+    port="$(jq -r "$1 // \"\" | tostring" "$file" 2>/dev/null | sed -n -E "$2" || true)"
+    [[ "$port" =~ ^[0-9]{1,5}$ ]] && ((port <= 65535)) && echo "$port" || echo 0
+}
+service_port="$(port_in_home '.hosts.api.normal' 's#^https://127\.0\.0\.1:([0-9]+)(/.*)?$#\1#p')"
+broker_port="$(port_in_home '.chat_broker.port' 's#^([0-9]+)$#\1#p')"
+"$build/tools/service/zorvan-service" --port "$service_port" --broker-port "$broker_port" \
+    --or-free-ports --port-file "$service_dir/port" \
     --settings-out "$service_dir/settings.json" --folder "$service_folder" &
 service_pid=$!
 stop_service() {

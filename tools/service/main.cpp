@@ -23,9 +23,13 @@ struct ServiceArgs {
 };
 
 void printUsage(std::ostream& out) {
-    out << "usage: zorvan-service [--port N] [--port-file FILE] [--settings-out FILE]\n"
+    out << "usage: zorvan-service [--port N] [--broker-port N] [--or-free-ports]\n"
+           "                      [--port-file FILE] [--settings-out FILE]\n"
            "                      [--folder DIR] [--data DIR] [--listen 127.0.0.1]\n"
            "  --port N             the port to listen on (default 0: a free one)\n"
+           "  --broker-port N      the chat broker's port (default 0: a free one)\n"
+           "  --or-free-ports      when a port asked for is taken, take a free one instead\n"
+           "                       of stopping (the settings written name the ports taken)\n"
            "  --port-file FILE     write the port there once listening\n"
            "  --settings-out FILE  write the application's settings override there (hosts,\n"
            "                       keys, and this service's CA as the only one trusted)\n"
@@ -70,17 +74,21 @@ bool parseArgs(int argc, char** argv, ServiceArgs& args) {
             args.service.chat = false;
             continue;
         }
+        if (arg == "--or-free-ports") {
+            args.service.portFallback = true;
+            continue;
+        }
         if (arg == "--web-package") {
             args.service.webPackage = true;
             continue;
         }
         if (i + 1 >= argc) return false;
         std::string value = argv[++i];
-        if (arg == "--port") {
+        if (arg == "--port" || arg == "--broker-port") {
             if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
                 value.size() > 5 || std::stoi(value) > 65535)
                 return false;
-            args.service.port = std::stoi(value);
+            (arg == "--port" ? args.service.port : args.service.brokerPort) = std::stoi(value);
         } else if (arg == "--port-file") {
             args.portFile = value;
         } else if (arg == "--settings-out") {

@@ -17,6 +17,12 @@ void QRCodeScan::loadView() {
     setView(fnd::make<ui::View>(ui::Screen::main().bounds()));
 }
 
+void QRCodeScan::viewDidAppear(bool animated) {
+    if (isViewHadAppear_) return;
+    isViewHadAppear_ = true;
+    QVStatisticsViewControllerBase::viewDidAppear(animated);
+}
+
 void QRCodeScan::presentScanViewController() {
     if (self_ || closed_) return;  // one reader per scanner
     self_ = self<QRCodeScan>();

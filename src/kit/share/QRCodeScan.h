@@ -26,6 +26,10 @@ class QRCodeScan : public QVStatisticsViewControllerBase {
 
     void init();
     void loadView() override;
+    // The base's appearance work (the page's statistics) runs for the first appearance only:
+    // the reader laid over the scanner makes it appear again.
+    void viewDidAppear(bool animated) override;
+    bool _isViewHadAppear() const { return isViewHadAppear_; }
     void presentScanViewController();
 
     void setDelegate(std::weak_ptr<qrcode_delegate> delegate) { delegate_ = std::move(delegate); }
@@ -34,7 +38,10 @@ class QRCodeScan : public QVStatisticsViewControllerBase {
     int flashMode() const { return flashMode_; }
     // The reader's screen; null before presentScanViewController and after closing.
     const qrcode_scan_view* scanView() const { return scanView_.get(); }
-    gfx::Rect scanFrame() const { return scanFrame_; }
+    // The presented reader; null before presentScanViewController and after closing.
+    const std::shared_ptr<ui::View>& _z_reader() const { return reader_; }
+    // The clear square in the mask container's coordinates.
+    gfx::Rect _scan_frm() const { return scanFrame_; }
 
     // Button actions (also the reader's cancel).
     void data_btn();
@@ -53,6 +60,7 @@ class QRCodeScan : public QVStatisticsViewControllerBase {
     float rate_ = 0.5f;
     int flashMode_ = kFlashOff;
     bool closed_ = false;
+    bool isViewHadAppear_ = false;
     gfx::Rect scanFrame_;
     std::unique_ptr<qrcode_scan_view> scanView_;
     std::shared_ptr<ui::View> reader_;

@@ -26,6 +26,13 @@ class ShareIcon : public ui::View {
     void initWithFrame_target_action(const gfx::Rect& frame, std::weak_ptr<fnd::Object> target,
                                      Action action);
 
+    // The pressed-state picture of a tile picture ("weChatNormal.png" -> "weChatHover.png").
+    static std::string hoverPictureOf(const std::string& normal);
+
+    // The picture's size: 120 design units each way, fixed when the tile is made.
+    float iconWidth() const { return iconWidth_; }
+    float iconHeight() const { return iconHeight_; }
+
     // Shows the picture; the tile keeps no picture of its own.
     void setIconImage(gfx::ImagePtr image);
     const std::string& title() const { return title_; }
@@ -40,6 +47,8 @@ class ShareIcon : public ui::View {
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::TapGestureRecognizer> tap_;
     std::string title_;
+    float iconWidth_ = 0;
+    float iconHeight_ = 0;
 };
 
 }  // namespace zorvan

@@ -84,6 +84,9 @@ void ShareQRCodeController::initData() {
                             "QQFriendNormal.png",     "QQSpaceNormal.png",
                             "SinaWeiboNormal.png",    "SaveToPhoneNormal.png",
                             "CopyLinkNormal.png"};
+    shareImageHoverArr_.clear();
+    for (const auto& name : shareImageNormalArr_)
+        shareImageHoverArr_.push_back(ShareIcon::hoverPictureOf(name));
 }
 
 void ShareQRCodeController::initTableView() {

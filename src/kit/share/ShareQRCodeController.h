@@ -87,6 +87,9 @@ class ShareQRCodeController : public ui::ViewController,
     const std::shared_ptr<ui::Label>& idLabel() const { return idLabel_; }
     const std::shared_ptr<ui::ImageView>& qrImageView() const { return qrImageView_; }
     std::shared_ptr<ShareIcon> tileWithTag(int tag) const;
+    // The tiles' picture names: the normal ones they show and the pressed ones beside them.
+    const std::vector<std::string>& shareImageNormalArr() const { return shareImageNormalArr_; }
+    const std::vector<std::string>& shareImageHoverArr() const { return shareImageHoverArr_; }
 
   private:
     void initData();
@@ -106,6 +109,7 @@ class ShareQRCodeController : public ui::ViewController,
     std::shared_ptr<ui::View> shareBarView_;
     std::vector<std::string> shareTitleArr_;
     std::vector<std::string> shareImageNormalArr_;
+    std::vector<std::string> shareImageHoverArr_;
     std::shared_ptr<ShareClassBase> base_;
     std::shared_ptr<ui::Button> backButton_;
     std::shared_ptr<ui::ImageView> headImageView_;

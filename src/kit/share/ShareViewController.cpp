@@ -95,6 +95,15 @@ void ShareViewController::initData() {
                             "QQSpaceNormal.png", "SinaWeiboNormal.png"};
     otherTitleArr_ = {"二维码", "复制链接", "举报"};
     otherImageNormalArr_ = {"QRCodeNormal.png", "CopyLinkNormal.png", "ReportNormal.png"};
+    shareImageHoverArr_.clear();
+    for (const auto& name : shareImageNormalArr_)
+        shareImageHoverArr_.push_back(ShareIcon::hoverPictureOf(name));
+    otherImageHoverArr_.clear();
+    for (const auto& name : otherImageNormalArr_)
+        otherImageHoverArr_.push_back(ShareIcon::hoverPictureOf(name));
+    shareMapDic_.clear();
+    for (const auto& title : shareTitleArr_)
+        shareMapDic_[title] = "";
 }
 
 void ShareViewController::initContentView() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,16 @@ class ShareViewController : public QVStatisticsViewControllerBase, public ShareC
     const std::shared_ptr<ui::Label>& cancelLabel() const { return cancelLabel_; }
     const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
     std::shared_ptr<ShareIcon> tileWithTag(int tag) const;
+    // The tiles' titles and picture names, row one then row two; the tiles show the normal
+    // pictures, the pressed ones are named beside them. shareMapDic maps each channel's title
+    // to "" (kept for the channels' names; nothing reads it).
+    const std::vector<std::string>& shareTitleArr() const { return shareTitleArr_; }
+    const std::vector<std::string>& shareImageNormalArr() const { return shareImageNormalArr_; }
+    const std::vector<std::string>& shareImageHoverArr() const { return shareImageHoverArr_; }
+    const std::vector<std::string>& otherTitleArr() const { return otherTitleArr_; }
+    const std::vector<std::string>& otherImageNormalArr() const { return otherImageNormalArr_; }
+    const std::vector<std::string>& otherImageHoverArr() const { return otherImageHoverArr_; }
+    const std::map<std::string, std::string>& shareMapDic() const { return shareMapDic_; }
 
   private:
     void initData();
@@ -97,8 +108,11 @@ class ShareViewController : public QVStatisticsViewControllerBase, public ShareC
     std::shared_ptr<ui::ImageView> bottomBarView_;
     std::vector<std::string> shareTitleArr_;
     std::vector<std::string> shareImageNormalArr_;
+    std::vector<std::string> shareImageHoverArr_;
     std::vector<std::string> otherTitleArr_;
     std::vector<std::string> otherImageNormalArr_;
+    std::vector<std::string> otherImageHoverArr_;
+    std::map<std::string, std::string> shareMapDic_;
     std::shared_ptr<ShareClassBase> base_;
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<ui::ScrollView> shareStrip_;

@@ -32,12 +32,13 @@ std::shared_ptr<ui::ImageView> picture(const gfx::Rect& frame, const char* name)
 
 qrcode_scan_view::qrcode_scan_view(float width, float height, float statusBar, float rate,
                                    Actions actions) {
-    buildTopBar(width, statusBar, rate, actions);
-    buildMask(width, statusBar, rate);
-    buildBottom(width, height, statusBar, rate, actions);
+    init_reader_bar(width, statusBar, rate, actions);
+    camera_mask_view(width, statusBar, rate);
+    camera_view(width, height, statusBar, rate, actions);
 }
 
-void qrcode_scan_view::buildTopBar(float width, float statusBar, float r, const Actions& actions) {
+void qrcode_scan_view::init_reader_bar(float width, float statusBar, float r,
+                                       const Actions& actions) {
     const gfx::Color barGrey = gfx::Color::rgb255(250, 250, 250);
     auto bar = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, width, statusBar + 88 * r));
     bar->setBackgroundColor(barGrey);
@@ -77,7 +78,8 @@ void qrcode_scan_view::buildTopBar(float width, float statusBar, float r, const 
     topBar_ = bar;
 }
 
-gfx::Path qrcode_scan_view::maskPath(float size, float x, float y, float side) {
+gfx::Path qrcode_scan_view::camera_mask_with_size_with_x_with_y_with_big_size(float side, float x,
+                                                                              float y, float size) {
     gfx::Path path;
     path.moveTo({0, 0});
     path.lineTo({size, 0});
@@ -93,7 +95,7 @@ gfx::Path qrcode_scan_view::maskPath(float size, float x, float y, float side) {
     return path;
 }
 
-void qrcode_scan_view::buildMask(float width, float statusBar, float r) {
+void qrcode_scan_view::camera_mask_view(float width, float statusBar, float r) {
     maskContainer_ = std::make_shared<ui::View>(gfx::Rect(0, statusBar + 88 * r, width, width));
     auto dim = std::make_shared<ui::View>(gfx::Rect(0, 0, width, width));
     dim->setBackgroundColor(gfx::Color::white(0, 0.6f));
@@ -101,7 +103,7 @@ void qrcode_scan_view::buildMask(float width, float statusBar, float r) {
     const float x = (width - side) / 2;
     auto shape = fnd::make<ui::ShapeLayer>();
     shape->setFrame({0, 0, width, width});
-    shape->setPath(maskPath(width, x, x, side));
+    shape->setPath(camera_mask_with_size_with_x_with_y_with_big_size(side, x, x, width));
     shape->setFillColor(gfx::Color::blackColor());
     dim->layer().setMask(shape);
     maskContainer_->addSubview(dim);
@@ -117,7 +119,7 @@ void qrcode_scan_view::buildMask(float width, float statusBar, float r) {
     scanFrame_ = {x, x, side, side};
 }
 
-void qrcode_scan_view::buildBottom(float width, float height, float statusBar, float r,
+void qrcode_scan_view::camera_view(float width, float height, float statusBar, float r,
                                    const Actions& actions) {
     const float top = statusBar + 88 * r + width;
     const float panelHeight = height - top;

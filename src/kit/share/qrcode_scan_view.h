@@ -38,13 +38,16 @@ class qrcode_scan_view {
     // The flash button's pictures: "close" ones while the light is on.
     void showFlashOn(bool on);
 
-    // The whole rectangle less the clear square, as one closed path.
-    static gfx::Path maskPath(float size, float x, float y, float side);
+    // The whole bigSize square less the clear square of side `size` at (x, y), as one closed
+    // path.
+    static gfx::Path camera_mask_with_size_with_x_with_y_with_big_size(float size, float x, float y,
+                                                                       float bigSize);
 
   private:
-    void buildTopBar(float width, float statusBar, float rate, const Actions& actions);
-    void buildMask(float width, float statusBar, float rate);
-    void buildBottom(float width, float height, float statusBar, float rate,
+    // The top bar, the camera square with its mask, and the bottom panel.
+    void init_reader_bar(float width, float statusBar, float rate, const Actions& actions);
+    void camera_mask_view(float width, float statusBar, float rate);
+    void camera_view(float width, float height, float statusBar, float rate,
                      const Actions& actions);
 
     std::shared_ptr<ui::View> topBar_;

@@ -64,7 +64,9 @@ void complain_view_cell::init_view() {
     content->addSubview(check_view_);
 }
 
-void complain_view_cell::refresh_tbl(const complain_row_layout& layout) {
+void complain_view_cell::
+    refresh_tbl_with_txt_show_up_sep_show_down_sep_text_view_show_btn_frm_txt_color_back_color_reflect_color_font_size_show_select_select_frm_height(
+        const complain_row_layout& layout) {
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              label_, text_view_, button_, up_sep_, down_sep_, check_view_})
         view->setHidden(true);

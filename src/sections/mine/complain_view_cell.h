@@ -64,7 +64,9 @@ class complain_view_cell : public ui::TableViewCell, public ui::TextViewDelegate
     // The remark in a field's text: everything after its leading spaces.
     static std::string remarkOf(const std::string& text);
 
-    void refresh_tbl(const complain_row_layout& layout);
+    void
+    refresh_tbl_with_txt_show_up_sep_show_down_sep_text_view_show_btn_frm_txt_color_back_color_reflect_color_font_size_show_select_select_frm_height(
+        const complain_row_layout& layout);
     // The submit button's action.
     void upload_info();
 

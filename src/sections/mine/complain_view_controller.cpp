@@ -184,7 +184,8 @@ std::shared_ptr<ui::TableViewCell> complain_view_controller::tableView_cellForRo
     layout.height = design_units(style.height);
     cell->setBackgroundColor(gfx::Color::clearColor());
     cell->contentView()->setBackgroundColor(style.back_cell);
-    cell->refresh_tbl(layout);
+    cell->refresh_tbl_with_txt_show_up_sep_show_down_sep_text_view_show_btn_frm_txt_color_back_color_reflect_color_font_size_show_select_select_frm_height(
+        layout);
     return cell;
 }
 

@@ -175,7 +175,7 @@ void my_information::get_money_info() {
 
 void my_information::reload_money_by_text(const std::string& text) {
     lastestMoney_ = text;
-    if (moneyUnit_) moneyUnit_->money = text;
+    if (moneyUnit_) moneyUnit_->set_money(text);
     tableView()->reloadData();
     threadOver_ = true;
 }
@@ -206,8 +206,8 @@ void my_information::reload_tbl(const fnd::Notification& n) {
         Json person = cache.is_object() && cache.contains(page->qivId_) ? cache[page->qivId_]
                                                                         : Json::object();
         if (!person.is_object()) person = Json::object();
-        page->infoUnit_->up_text = fnd::json::text(person, "receivername");
-        page->infoUnit_->down_text = fnd::json::text(person, "city");
+        page->infoUnit_->set_up_text(fnd::json::text(person, "receivername"));
+        page->infoUnit_->set_down_text(fnd::json::text(person, "city"));
         page->tableView()->reloadData();
     });
 }
@@ -235,7 +235,8 @@ void my_information::readyToOpenURL(const ui::IndexPath& path) {
     }
     auto unit = unitAt(path);
     if (!unit) return;
-    const bool noLinks = unit->url.value_or("").empty() && unit->wifi_url.value_or("").empty();
+    const bool noLinks =
+        unit->_url().value_or("").empty() && unit->_wifi_url().value_or("").empty();
     if (modelDic_ && noLinks) {
         auto command = fnd::make<web_get_qrcode_model_view_ctl>();
         command->init_with_info_with_msg_with_root_view(*modelDic_, kShareWord,
@@ -254,7 +255,7 @@ void my_information::readyToOpenURL(const ui::IndexPath& path) {
         open_web_by_url_with_wifi_url(card, card);
         return;
     }
-    open_web_by_url_with_wifi_url(unit->url, unit->wifi_url);
+    open_web_by_url_with_wifi_url(unit->_url(), unit->_wifi_url());
 }
 
 void my_information::open_web_by_url_with_wifi_url(const std::optional<std::string>& url,
@@ -283,15 +284,18 @@ void my_information::catchOneOfThreeButtonURL_andWifiURL(const std::optional<std
 
 void my_information::qiv_top_bar_select_right(const nlohmann::json&) {
     Json info = net_work_fun::net_fun_instance()->get_my_info_by_id(qivId_);
-    if (auto d = std::dynamic_pointer_cast<my_setting_request_delegate>(my_bar_delegate_.lock()))
-        d->show_setting_view(info.is_object() ? info : Json::object());
+    if (auto d = bar()) d->show_setting_view(info.is_object() ? info : Json::object());
+}
+
+std::shared_ptr<nav_tran_delegate> my_information::bar() const {
+    return std::dynamic_pointer_cast<nav_tran_delegate>(my_bar_delegate_.lock());
 }
 
 void my_information::qiv_bottom_bar_select_idx(int index) {
     if (index == qiv_bottom_bar::Mine) return;
     // The container drops this page with its navigation: nothing may reach it meanwhile.
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
-    auto d = my_bar_delegate_.lock();
+    auto d = bar();
     if (!d) return;
     if (index == qiv_bottom_bar::Home)
         d->show_qiv_web_view();
@@ -314,7 +318,7 @@ std::optional<float> my_information::tableView_heightForRowAtIndexPath(ui::Table
                                                                        const ui::IndexPath& path) {
     if (isThreeButtonRow(path)) return ui::Screen::main().bounds().height() * 126 / 960;
     auto unit = unitAt(path);
-    return unit ? unit->cell_height : 0;
+    return unit ? unit->_cell_height() : 0;
 }
 
 std::shared_ptr<ui::TableViewCell> my_information::tableView_cellForRowAtIndexPath(
@@ -375,10 +379,11 @@ void my_information::settingOfCell(qivMyInfoTheThreeButtonCell& cell) {
                              {"3_code", w * 5 / 6, codeURL_, codeNum_, "二维码签到券"}};
     int tag = 0;
     for (const auto& e : entries)
-        cell.creatButtonWithImage(gfx::Image::named(e.picture), {e.x, design_units(56)}, buttonSize,
-                                  e.url, std::nullopt, e.count, tag++);
+        cell.creatButtonWithImage_andCenter_andSize_andURL_andWifiURL_andConnerNumber_andTag(
+            gfx::Image::named(e.picture), {e.x, design_units(56)}, buttonSize, e.url, std::nullopt,
+            e.count, tag++);
     for (const auto& e : entries)
-        cell.creatLableWithText(e.caption, {e.x, design_units(105)}, captionSize);
+        cell.creatLableWithText_andCenter_andSize(e.caption, {e.x, design_units(105)}, captionSize);
 }
 
 }  // namespace zorvan

@@ -22,10 +22,15 @@ namespace zorvan {
 class qiv_info_unit;
 class web_get_qrcode_model_view_ctl;
 
-// What the Mine page asks of its navigation besides links and section switches.
-class my_setting_request_delegate {
+// What the Mine page asks of its my_bar_delegate: section switches and the settings page. All
+// optional; a navigation that does not override one does not answer it.
+class nav_tran_delegate {
   public:
-    virtual ~my_setting_request_delegate() = default;
+    virtual ~nav_tran_delegate() = default;
+    virtual void show_mine_web_view() {}
+    virtual void show_qiv_web_view() {}
+    virtual void show_wai_web_view() {}
+    virtual void show_list_view() {}
     // Opens the settings page for the own-user info dictionary.
     virtual void show_setting_view(const nlohmann::json& /*info*/) {}
 };
@@ -62,6 +67,8 @@ class my_information : public GRTableControlBase,
 
     const nav_request_ref& web_delegate() const { return web_delegate_; }
     void setWeb_delegate(nav_request_ref value) { web_delegate_ = std::move(value); }
+    // The navigation as a nav_tran_delegate (the section container sets the navigation, which
+    // answers both protocols).
     const nav_request_ref& my_bar_delegate() const { return my_bar_delegate_; }
     void setMy_bar_delegate(nav_request_ref value) { my_bar_delegate_ = std::move(value); }
     const std::string& qivId() const { return qivId_; }
@@ -105,15 +112,19 @@ class my_information : public GRTableControlBase,
     bool thread_over() const { return threadOver_; }
     bool isModel() const { return checkRole_ == "model"; }
     const std::optional<nlohmann::json>& model_dic() const { return modelDic_; }
+    // The nickname, icon address and city name last seen; none before the first refresh.
+    const std::optional<std::string>& _pre_str() const { return preStr_; }
     const std::shared_ptr<qiv_info_unit>& money_unit() const { return moneyUnit_; }
     const std::shared_ptr<qiv_info_unit>& info_unit() const { return infoUnit_; }
-    const std::vector<std::shared_ptr<web_get_qrcode_model_view_ctl>>& web_app_requests() const {
+    const std::vector<std::shared_ptr<web_get_qrcode_model_view_ctl>>& _web_app_request_array()
+        const {
         return webAppRequests_;
     }
     const std::shared_ptr<qiv_bottom_bar>& bottomBar() const { return bottomBar_; }
     const std::shared_ptr<kitrel_top_bar>& topBar() const { return topBar_; }
 
   private:
+    std::shared_ptr<nav_tran_delegate> bar() const;
     void init_view();
     void resetTableView();
     void get_money_info();

@@ -22,9 +22,17 @@ void my_information_model::init_with_id(const std::optional<std::string>& client
     auto self = shared_from_this();
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.addObserver(self, net_word_img_down_load::kMyInfoFinished,
-                       [this](const fnd::Notification& n) { onOwnUser(n); });
+                       [this](const fnd::Notification& n) { down_mine_success(n); });
     center.addObserver(self, my_information::kIconDone,
-                       [this](const fnd::Notification& n) { onOwnUser(n); });
+                       [this](const fnd::Notification& n) { get_person_info(n); });
+}
+
+void my_information_model::down_mine_success(const fnd::Notification& n) {
+    onOwnUser(n);
+}
+
+void my_information_model::get_person_info(const fnd::Notification& n) {
+    onOwnUser(n);
 }
 
 void my_information_model::onOwnUser(const fnd::Notification& n) {

@@ -40,6 +40,10 @@ class my_information_model : public fnd::Object {
     void get_network_money();
     // Rereads the dictionary and the person record, then tells the delegate.
     void init_data();
+    // The dictionary was downloaded / names and icons were fetched: for the signed-in user
+    // (the notification's object), init_data on the main queue; others are ignored.
+    void down_mine_success(const fnd::Notification& n);
+    void get_person_info(const fnd::Notification& n);
 
     const std::string& get_money() const { return lastestMoney_; }
     const std::string& get_id() const { return clientId_; }
@@ -53,6 +57,8 @@ class my_information_model : public fnd::Object {
     nlohmann::json info_dic() const;
     nlohmann::json person_info_dic() const;
     bool thread_over() const { return threadOver_; }
+    // The nickname, icon address and city name last seen; none before the first init_data.
+    const std::optional<std::string>& _pre_str() const { return preStr_; }
 
     const std::weak_ptr<my_information_delegate>& info_delegate() const { return delegate_; }
     void setInfo_delegate(std::weak_ptr<my_information_delegate> d) { delegate_ = std::move(d); }

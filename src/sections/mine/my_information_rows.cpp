@@ -25,7 +25,8 @@ Text memberText(const Json& dic, const char* name) {
 std::shared_ptr<qiv_info_unit> spacer(float h) {
     auto unit =
         qiv_info_unit::create({}, {}, {}, {}, {}, {}, {}, {}, gfx::Color::clearColor(), {}, {});
-    unit->set_rects({}, {}, {}, {}, {}, {}, {}, {}, design_units(h), du(0, h - 1, 640, 1));
+    unit->set_up_rect_set_down_rect_right_rect_h_rect_l_rect_t_rect_money_rect_m_d_rect_c_height_sep_rect(
+        {}, {}, {}, {}, {}, {}, {}, {}, design_units(h), du(0, h - 1, 640, 1));
     return unit;
 }
 
@@ -35,8 +36,9 @@ std::shared_ptr<qiv_info_unit> linkRow(const char* caption, const char* icon, Te
     auto unit =
         qiv_info_unit::create({}, {}, {}, std::string("my_right_arrow"), std::string(icon), {}, {},
                               std::string(caption), gfx::Color::whiteColor(), std::move(url), {});
-    unit->set_rects({}, {}, du(598, 35, 12, 20), {}, du(30, 25, 40, 40),
-                    du(90, 20, captionWidth, 50), {}, {}, design_units(91), sep);
+    unit->set_up_rect_set_down_rect_right_rect_h_rect_l_rect_t_rect_money_rect_m_d_rect_c_height_sep_rect(
+        {}, {}, du(598, 35, 12, 20), {}, du(30, 25, 40, 40), du(90, 20, captionWidth, 50), {}, {},
+        design_units(91), sep);
     return unit;
 }
 
@@ -51,8 +53,9 @@ std::shared_ptr<qiv_info_unit> my_information::headerRow(const Json& info, const
         path, memberText(person, "receivername"), memberText(person, "city"),
         std::string("my_right_arrow"), {}, {}, {}, {}, gfx::Color::whiteColor(),
         memberText(info, "home_url"), memberText(info, "home_url_wifi"));
-    unit->set_rects(du(150, 48, nameWidth, 32), du(150, 92, 200, 24), du(598, 70, 12, 20),
-                    du(30, 30, 100, 100), {}, {}, {}, {}, design_units(161), du(30, 160, 610, 1));
+    unit->set_up_rect_set_down_rect_right_rect_h_rect_l_rect_t_rect_money_rect_m_d_rect_c_height_sep_rect(
+        du(150, 48, nameWidth, 32), du(150, 92, 200, 24), du(598, 70, 12, 20), du(30, 30, 100, 100),
+        {}, {}, {}, {}, design_units(161), du(30, 160, 610, 1));
     infoUnit_ = unit;
     return unit;
 }
@@ -63,8 +66,10 @@ std::vector<my_information::Section> my_information::modelRows(const Json& info,
     auto wallet = qiv_info_unit::create({}, {}, {}, std::string("my_right_bill"), {}, lastestMoney_,
                                         std::string("钱包"), {}, gfx::Color::whiteColor(),
                                         memberText(info, "bill_url"), {});
-    wallet->set_rects({}, {}, du(530, 30, 90, 50), {}, {}, {}, du(30, 24, 200, 36),
-                      du(30, 72, 200, 24), design_units(121), du(0, 120, 640, 1));
+    wallet
+        ->set_up_rect_set_down_rect_right_rect_h_rect_l_rect_t_rect_money_rect_m_d_rect_c_height_sep_rect(
+            {}, {}, du(530, 30, 90, 50), {}, {}, {}, du(30, 24, 200, 36), du(30, 72, 200, 24),
+            design_units(121), du(0, 120, 640, 1));
     moneyUnit_ = wallet;
 
     Section orders = {
@@ -80,7 +85,7 @@ std::vector<my_information::Section> my_information::modelRows(const Json& info,
         sections.push_back({spacer(41)});
         sections.push_back(
             {linkRow("分享我的模特卡", "my_qrcode.png", std::string(), du(0, 90, 640, 1), 400)});
-        sections.back().front()->wifi_url = std::string();
+        sections.back().front()->set_wifi_url(std::string());
     }
     return sections;
 }
@@ -88,14 +93,14 @@ std::vector<my_information::Section> my_information::modelRows(const Json& info,
 std::vector<my_information::Section> my_information::photographerRows(const Json& info,
                                                                       const Json& person) {
     auto wallet = linkRow("钱包", "4_wallet", memberText(info, "bill_url"), du(30, 90, 610, 1));
-    wallet->money = lastestMoney_;
-    wallet->money_rect = du(428, 26, 150, 36);
+    wallet->set_money(lastestMoney_);
+    wallet->set_money_rect(du(428, 26, 150, 36));
     moneyUnit_ = wallet;
 
     auto coupon =
         linkRow("优惠券", "5_coupons", memberText(info, "coupon_url"), du(30, 90, 610, 1));
-    coupon->money_down = memberText(info, "coupon_num");
-    coupon->money_down_rect = du(428, 26, 150, 36);
+    coupon->set_money_down(memberText(info, "coupon_num"));
+    coupon->set_money_down_rect(du(428, 26, 150, 36));
 
     auto credit = linkRow("信用等级", "6_level", memberText(info, "credit_url"), du(0, 90, 640, 1));
 

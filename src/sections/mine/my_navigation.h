@@ -14,8 +14,12 @@ namespace zorvan {
 // has signed out at the service. Main thread.
 class my_navigation : public base_model_nav_ctl,
                       public my_setting_delegate,
-                      public my_setting_request_delegate {
+                      public nav_tran_delegate {
   public:
+    // The section switches of both protocols: the base's.
+    void show_qiv_web_view() override { base_model_nav_ctl::show_qiv_web_view(); }
+    void show_wai_web_view() override { base_model_nav_ctl::show_wai_web_view(); }
+    void show_list_view() override { base_model_nav_ctl::show_list_view(); }
     // Pushes the settings page for the own-user info dictionary.
     void show_setting_view(const nlohmann::json& info) override;
     // The Mine section is already on show: back to its page, which is kept as it is.

@@ -33,11 +33,11 @@ std::shared_ptr<qivMyInfoTheThreeButtonCell> qivMyInfoTheThreeButtonCell::create
     return cell;
 }
 
-void qivMyInfoTheThreeButtonCell::creatButtonWithImage(gfx::ImagePtr image, gfx::Point center,
-                                                       gfx::Size size,
-                                                       const std::optional<std::string>& url,
-                                                       const std::optional<std::string>& /*wifi*/,
-                                                       const nlohmann::json& count, int tag) {
+void qivMyInfoTheThreeButtonCell::
+    creatButtonWithImage_andCenter_andSize_andURL_andWifiURL_andConnerNumber_andTag(
+        gfx::ImagePtr image, gfx::Point center, gfx::Size size,
+        const std::optional<std::string>& url, const std::optional<std::string>& /*wifi*/,
+        const nlohmann::json& count, int tag) {
     if (tag >= 0) {
         if (static_cast<size_t>(tag) >= allWebAddress_.size()) allWebAddress_.resize(tag + 1);
         allWebAddress_[tag] = url;
@@ -78,8 +78,9 @@ void qivMyInfoTheThreeButtonCell::creatButtonWithImage(gfx::ImagePtr image, gfx:
     picture->addSubview(badge);
 }
 
-void qivMyInfoTheThreeButtonCell::creatLableWithText(const std::string& text, gfx::Point center,
-                                                     gfx::Size size) {
+void qivMyInfoTheThreeButtonCell::creatLableWithText_andCenter_andSize(const std::string& text,
+                                                                       gfx::Point center,
+                                                                       gfx::Size size) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     auto label = fnd::make<ui::Label>();
     label->setText(text);

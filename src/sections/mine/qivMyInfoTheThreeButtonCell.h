@@ -35,11 +35,12 @@ class qivMyInfoTheThreeButtonCell : public ui::TableViewCell {
 
     // Adds the picture button and its touch area with the tag, centred at the point, and a
     // badge with the count unless it is missing or "0". The link is kept for the tag.
-    void creatButtonWithImage(gfx::ImagePtr image, gfx::Point center, gfx::Size size,
-                              const std::optional<std::string>& url,
-                              const std::optional<std::string>& wifiUrl,
-                              const nlohmann::json& count, int tag);
-    void creatLableWithText(const std::string& text, gfx::Point center, gfx::Size size);
+    void creatButtonWithImage_andCenter_andSize_andURL_andWifiURL_andConnerNumber_andTag(
+        gfx::ImagePtr image, gfx::Point center, gfx::Size size,
+        const std::optional<std::string>& url, const std::optional<std::string>& wifiUrl,
+        const nlohmann::json& count, int tag);
+    void creatLableWithText_andCenter_andSize(const std::string& text, gfx::Point center,
+                                              gfx::Size size);
     // Target of both buttons of an entry.
     void openURL(ui::Button& button);
 

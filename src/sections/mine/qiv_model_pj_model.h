@@ -42,7 +42,7 @@ class qiv_model_pj_model : public fnd::Object {
     }
     const std::string& pjId() const { return pj_id_; }
     int currentPage() const { return current_page_; }
-    bool isFetching() const { return is_fetching_; }
+    bool _is_fetcting() const { return is_fetching_; }
 
   private:
     void finishFetch(const std::optional<nlohmann::json>& page);

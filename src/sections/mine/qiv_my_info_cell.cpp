@@ -82,21 +82,21 @@ void qiv_my_info_cell::init_view_unit() {
 void qiv_my_info_cell::refresh_cell_by_info_unit(const qiv_info_unit& unit) {
     general_fun::dismiss_progress_in_view(contentView());
 
-    headImgView_->setHidden(!unit.header_img_path);
-    if (unit.header_img_path) {
-        auto picture = gfx::Image::fromFile(*unit.header_img_path);
+    headImgView_->setHidden(!unit._header_img_path());
+    if (unit._header_img_path()) {
+        auto picture = gfx::Image::fromFile(*unit._header_img_path());
         headImgView_->setImage(picture ? picture : gfx::Image::named("head_icon.png"));
-        headImgView_->setFrame(unit.header_rect);
+        headImgView_->setFrame(unit._header_rect());
     }
-    applyText(*upLabel_, unit.up_text, unit.up_rect);
-    applyText(*downLabel_, unit.down_text, unit.down_rect);
-    applyText(*moneyUpLabel_, unit.money, unit.money_rect);
-    applyText(*moneyDownLabel_, unit.money_down, unit.money_down_rect);
-    applyText(*toolLabel_, unit.tools, unit.tool_rect);
-    applyPicture(*leftImgView_, unit.left_img, unit.left_rect);
-    applyPicture(*rightImgView_, unit.right_btn, unit.right_rect);
-    sepImgView_->setFrame(unit.sep_rect);
-    contentView()->setBackgroundColor(unit.bg_color);
+    applyText(*upLabel_, unit._up_text(), unit._up_rect());
+    applyText(*downLabel_, unit._down_text(), unit._down_rect());
+    applyText(*moneyUpLabel_, unit._money(), unit._money_rect());
+    applyText(*moneyDownLabel_, unit._money_down(), unit._money_down_rect());
+    applyText(*toolLabel_, unit._tools(), unit._tool_rect());
+    applyPicture(*leftImgView_, unit._left_img(), unit._left_rect());
+    applyPicture(*rightImgView_, unit._right_btn(), unit._right_rect());
+    sepImgView_->setFrame(unit._sep_rect());
+    contentView()->setBackgroundColor(unit._bg_color());
 }
 
 void qiv_my_info_cell::showLoad(float x) {

@@ -64,8 +64,8 @@ class EvaluationsTest : public ChatScreenTest {
     // Lets the running fetch report.
     void settle() {
         if (!screen_) return;
-        ASSERT_TRUE(
-            fnd::RunLoop::main().runUntil([this] { return !screen_->model()->isFetching(); }, 10));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+            [this] { return !screen_->model()->_is_fetcting(); }, 10));
         drain();
         window_->layoutIfNeeded();
     }

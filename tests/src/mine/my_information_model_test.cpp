@@ -101,14 +101,20 @@ TEST_F(OwnInfoModelTest, AsksForNewIconsOnlyWhenNameIconOrCityChange) {
     struct Step {
         Json info;
         int requests;
+        std::string seen;
     };
-    for (const Step& s : std::vector<Step>{{{{"nickname", "a"}, {"icon", "i"}}, 0},
-                                           {{{"nickname", "a"}, {"icon", "i"}}, 0},
-                                           {{{"nickname", "a"}, {"icon", "j"}}, 1},
-                                           {{{"nickname", "a"}, {"city_name", "j"}}, 1}}) {
+    EXPECT_FALSE(model_->_pre_str());
+    // The three are compared as one text: "a" + "j" is the same whether "j" is the icon or the
+    // city.
+    for (const Step& s : std::vector<Step>{{{{"nickname", "a"}, {"icon", "i"}}, 0, "ai"},
+                                           {{{"nickname", "a"}, {"icon", "i"}}, 0, "ai"},
+                                           {{{"nickname", "a"}, {"icon", "j"}}, 1, "aj"},
+                                           {{{"nickname", "a"}, {"city_name", "j"}}, 1, "aj"}}) {
+        SCOPED_TRACE(s.info.dump());
         cacheInfo(s.info);
         model_->init_data();
         EXPECT_EQ(requests->count, s.requests);
+        EXPECT_EQ(model_->_pre_str(), s.seen);
     }
 }
 

@@ -28,9 +28,7 @@ namespace {
 using Json = nlohmann::json;
 
 // The page's navigation: notes what it is asked, in order.
-class MineNav : public fnd::Object,
-                public nav_request_delegate,
-                public my_setting_request_delegate {
+class MineNav : public fnd::Object, public nav_request_delegate, public nav_tran_delegate {
   public:
     void open_web_from_set_with_url(const std::string& url) override { calls.push_back(url); }
     void show_qiv_web_view() override { calls.push_back("home"); }
@@ -94,7 +92,7 @@ class MinePageTest : public SettingsTest {
         for (const auto& section : page_->my_info_array())
             for (const auto& unit : section)
                 out.push_back(!unit ? "[buttons]"
-                                    : unit->tools.value_or(unit->money_down.value_or("")));
+                                    : unit->_tools().value_or(unit->_money_down().value_or("")));
         return out;
     }
     std::vector<int> rowCounts() const {
@@ -192,7 +190,7 @@ TEST_F(MinePageTest, TapsOpenTheirLinksThroughTheRouter) {
         mineNav_->calls.clear();
         tapRow(c.section, c.row);
         EXPECT_EQ(mineNav_->calls, c.opened);
-        EXPECT_TRUE(page_->web_app_requests().empty());
+        EXPECT_TRUE(page_->_web_app_request_array().empty());
         // A second tap of the header opens the own card again.
         if (c.section == 1 && c.row == 0) {
             tapRow(1, 0);
@@ -224,8 +222,8 @@ TEST_F(MinePageTest, ShareDataTurnsLinklessRowsIntoTheShareCard) {
         mineNav_->calls.clear();
         tapRow(c.section, c.row);
         EXPECT_TRUE(mineNav_->calls.empty());
-        ASSERT_EQ(page_->web_app_requests().size(), 1u);
-        const auto& command = page_->web_app_requests().front();
+        ASSERT_EQ(page_->_web_app_request_array().size(), 1u);
+        const auto& command = page_->_web_app_request_array().front();
         EXPECT_EQ(command->msg(), "drosk_share_model");
         EXPECT_EQ(fnd::json::text(command->info(), "name"), c.sharedName);
         EXPECT_EQ(fnd::json::text(command->info(), "url"), "https://web.test/card");
@@ -237,7 +235,7 @@ TEST_F(MinePageTest, ShareDataTurnsLinklessRowsIntoTheShareCard) {
         tapRow(5, 0);
         closeSharePage();
     }
-    EXPECT_EQ(page_->web_app_requests().size(), my_information::kMaxHeldCommands);
+    EXPECT_EQ(page_->_web_app_request_array().size(), my_information::kMaxHeldCommands);
 }
 
 TEST_F(MinePageTest, TheShareCardLaysItsPageOverAndReportsOnlyASentShare) {
@@ -253,7 +251,7 @@ TEST_F(MinePageTest, TheShareCardLaysItsPageOverAndReportsOnlyASentShare) {
     EXPECT_EQ(shown->data()->sendMessageObject->qrUrl, "q");
 
     // A failed share says nothing to the service; a sent one is reported once.
-    const auto& command = page_->web_app_requests().front();
+    const auto& command = page_->_web_app_request_array().front();
     const char* path = "/mobile_app/share/share_callback.php";
     command->over_share_code("wxsession", "1000");
     command->over_share_code("wxsession", "0000");
@@ -333,7 +331,7 @@ TEST_F(MinePageTest, WalletShowsASpinnerUntilTheBalanceArrives) {
         EXPECT_FALSE(wallet->contentView()->viewWithTag(general_fun::kInlineOverlayTag));
         // Rows built later start from the last balance, not the placeholder.
         page_->refresh_tbl_info();
-        EXPECT_EQ(page_->money_unit()->money, c.shown);
+        EXPECT_EQ(page_->money_unit()->_money(), c.shown);
         settle();
     }
 }
@@ -375,7 +373,7 @@ TEST_F(MinePageTest, DownloadNotificationsRefreshOnlyTheOwnUser) {
     cachePerson({{"receivername", "新名字"}, {"city", "杭州"}});
     fnd::NotificationCenter::defaultCenter().postValue(my_information::kIconDone, "2002");
     settle();
-    EXPECT_NE(page_->info_unit()->up_text, std::optional<std::string>("新名字"));
+    EXPECT_NE(page_->info_unit()->_up_text(), std::optional<std::string>("新名字"));
     fnd::NotificationCenter::defaultCenter().postValue(my_information::kIconDone, "1001");
     settle();
     auto header = std::dynamic_pointer_cast<qiv_my_info_cell>(cell(1, 0));

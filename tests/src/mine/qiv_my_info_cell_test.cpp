@@ -33,9 +33,9 @@ std::shared_ptr<qiv_info_unit> fullRecord() {
         std::string("/nonexistent/head"), std::string("名字"), std::string("城市"),
         std::string("my_right_arrow"), std::string("my_camera"), std::string("128"),
         std::string("钱包"), std::string("约拍订单"), gfx::Color::whiteColor(), {}, {});
-    unit->set_rects({75, 24, 150, 16}, {75, 46, 100, 12}, {299, 35, 6, 10}, {15, 15, 50, 50},
-                    {15, 12, 20, 20}, {45, 10, 100, 25}, {15, 12, 100, 18}, {15, 36, 100, 12}, 80,
-                    {0, 79, 320, 1});
+    unit->set_up_rect_set_down_rect_right_rect_h_rect_l_rect_t_rect_money_rect_m_d_rect_c_height_sep_rect(
+        {75, 24, 150, 16}, {75, 46, 100, 12}, {299, 35, 6, 10}, {15, 15, 50, 50}, {15, 12, 20, 20},
+        {45, 10, 100, 25}, {15, 12, 100, 18}, {15, 36, 100, 12}, 80, {0, 79, 320, 1});
     return unit;
 }
 
@@ -51,8 +51,8 @@ TEST_F(MineRowTest, CellShowsOnlyThePartsItsRecordHas) {
     // Reused for a record with only a caption and a right picture.
     auto slim = qiv_info_unit::create({}, {}, {}, std::string("my_right_arrow"), {}, {}, {},
                                       std::string("信用等级"), gfx::Color::whiteColor(), {}, {});
-    slim->set_rects({}, {}, {299, 17, 6, 10}, {}, {}, {45, 10, 100, 25}, {}, {}, 45,
-                    {0, 44, 320, 1});
+    slim->set_up_rect_set_down_rect_right_rect_h_rect_l_rect_t_rect_money_rect_m_d_rect_c_height_sep_rect(
+        {}, {}, {299, 17, 6, 10}, {}, {}, {45, 10, 100, 25}, {}, {}, 45, {0, 44, 320, 1});
     cell->refresh_cell_by_info_unit(*slim);
     struct Part {
         const char* name;
@@ -106,9 +106,10 @@ TEST_F(MineRowTest, ThreeButtonRowBadgesTouchAreasAndLinks) {
     const std::optional<std::string> links[] = {std::nullopt, "https://e/2", "https://e/3"};
     const float xs[] = {53, 160, 267};
     for (int i = 0; i < 3; ++i)
-        cell->creatButtonWithImage(gfx::Image::named("1_qiv_ICON"), {xs[i], 28}, {23, 23}, links[i],
-                                   std::string("https://wifi"), counts[i], i);
-    cell->creatLableWithText("约拍订单", {53, 52}, {75, 16});
+        cell->creatButtonWithImage_andCenter_andSize_andURL_andWifiURL_andConnerNumber_andTag(
+            gfx::Image::named("1_qiv_ICON"), {xs[i], 28}, {23, 23}, links[i],
+            std::string("https://wifi"), counts[i], i);
+    cell->creatLableWithText_andCenter_andSize("约拍订单", {53, 52}, {75, 16});
 
     // Badges: only the count of 12; the caption never carries one.
     std::vector<std::string> badges;

@@ -101,7 +101,23 @@ TEST_F(SharePanelTest, TheCardHoldsTwoRowsOfTilesAndACancelBarAtTheBottom) {
         EXPECT_TRUE(tile->iconImgView()->image());
         EXPECT_FLOAT_EQ(tile->frame().width(), 60);
         EXPECT_FLOAT_EQ(tile->frame().x(), 15 + 72 * ((tag % 100)));
+        // The picture is 120 units square, centred at the top of the tile.
+        EXPECT_FLOAT_EQ(tile->iconWidth(), 60);
+        EXPECT_FLOAT_EQ(tile->iconHeight(), 60);
+        EXPECT_EQ(tile->iconImgView()->frame(), gfx::Rect(0, 0, 60, 60));
     }
+    // Each tile's pressed picture is named beside the one it shows; the channel map names the
+    // five channels of row one.
+    EXPECT_EQ(
+        panel->shareImageHoverArr(),
+        (std::vector<std::string>{"weChatFriendHover.png", "weChatHover.png", "QQFriendHover.png",
+                                  "QQSpaceHover.png", "SinaWeiboHover.png"}));
+    EXPECT_EQ(
+        panel->otherImageHoverArr(),
+        (std::vector<std::string>{"QRCodeHover.png", "CopyLinkHover.png", "ReportHover.png"}));
+    ASSERT_EQ(panel->shareMapDic().size(), 5u);
+    for (const auto& title : panel->shareTitleArr())
+        EXPECT_EQ(panel->shareMapDic().at(title), "");
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 640);

@@ -2,6 +2,7 @@
 
 #include "gfx/pango_text_measurer.h"
 #include "gfx/qr_decode.h"
+#include "kit/QVStatisticsDataCenter.h"
 #include "kit/share/QRCodeScan.h"
 #include "kit/share/qrcode_camera_frames.h"
 #include "kit/share/qrcode_ios_seven_scane.h"
@@ -138,6 +139,8 @@ TEST_F(ScannersTest, ButtonsCloseWithOneCallback) {
         auto old = openOld();
         std::weak_ptr<QRCodeScan> weakOld = old;
         auto oldView = old->view();
+        std::weak_ptr<ui::View> reader = old->_z_reader();
+        ASSERT_TRUE(old->_z_reader());
         auto pick = [&c](const qrcode_scan_view& v) {
             return c.button == "back" ? v.backButton()
                                       : std::shared_ptr<ui::Button>(v.dataButton());
@@ -147,6 +150,7 @@ TEST_F(ScannersTest, ButtonsCloseWithOneCallback) {
         drain();
         EXPECT_TRUE(weakOld.expired());
         EXPECT_FALSE(oldView->superview());
+        EXPECT_TRUE(reader.expired()) << "the reader outlived its presentation";
 
         auto seven = openNew();
         ASSERT_TRUE(ui::testing::tap(*pick(*seven->scanView())));
@@ -256,6 +260,18 @@ TEST_F(ScannersTest, ACameraFrameOfACodeShowsThroughTheClearSquareAndIsRead) {
     EXPECT_EQ(owner_->heard, std::vector<std::string>{"card " + kCard + "4217" + kCardEnd});
 }
 
+TEST_F(ScannersTest, TheOlderScannerReportsItsPageForTheFirstAppearanceOnly) {
+    auto scan = fnd::make<QRCodeScan>();
+    scan->init();
+    EXPECT_FALSE(scan->_isViewHadAppear());
+    scan->viewDidAppear(false);
+    EXPECT_TRUE(scan->_isViewHadAppear());
+    // A second appearance would drop the page id the first one left for the next click.
+    QVStatisticsDataCenter::shareInstance()->setPageId("1220041");
+    scan->viewDidAppear(false);
+    EXPECT_EQ(QVStatisticsDataCenter::shareInstance()->pageId(), "1220041");
+}
+
 TEST_F(ScannersTest, ScreensDimAroundTheClearSquare) {
     media::Camera::scriptShot(gfx::Image::filled(320, 568, gfx::Color::whiteColor()));
     auto seven = openNew();
@@ -279,6 +295,14 @@ TEST_F(ScannersTest, ScreensDimAroundTheClearSquare) {
     auto oldPicture = ui::render(*window_);
     ASSERT_TRUE(oldPicture);
     EXPECT_TRUE(oldPicture->writePNG(screenPath("qr_scanner_old.png")));
+    // The older scanner keeps the same clear square and dims around it the same way.
+    const gfx::Rect frm = old->_scan_frm();
+    EXPECT_EQ(frm, square);
+    const float oldTop = old->scanView()->maskContainer()->frame().y();
+    auto oldAt = [&](float x, float y) { return oldPicture->pixel(int(x * 2), int(y * 2)); };
+    EXPECT_GT(oldAt(frm.midX(), oldTop + frm.midY() + 30).r, 230);
+    EXPECT_LT(oldAt(4, oldTop + frm.midY()).r, 120);
+    EXPECT_LT(oldAt(frm.maxX() + 4, oldTop + frm.midY()).r, 120);
     old->imagePickerControllerDidCancel();
 }
 

@@ -1,7 +1,11 @@
 #include "demo_service_fixture.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "net/http_client.h"
 #include "service/request_envelope.h"
 #include "support/app_test.h"
+#include "support/mosquitto_daemon.h"
 
 namespace zorvan::testing {
 namespace {
@@ -86,6 +91,83 @@ TEST_F(DemoServiceTest, PagesSearchResultsAndRankingsWithPicturesItServes) {
         std::string icon = people[0][search ? "icon" : "user_icon"];
         auto picture = net::HttpClient::shared().send(net::Request::get(icon));
         EXPECT_EQ(picture.status, 200) << icon;
+    }
+}
+
+// A loopback port held by someone else for as long as it lives.
+class HeldPort {
+  public:
+    HeldPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(fd_, 1) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~HeldPort() { ::close(fd_); }
+    int port() const { return port_; }
+
+  private:
+    int fd_ = -1, port_ = 0;
+};
+
+TEST_F(DemoServiceTest, AsksForItsPortsAgainAndTakesFreeOnesOnlyWhenAllowed) {
+    const bool broker = fnd::file::exists(MosquittoDaemon::kProgram);
+    HeldPort taken;
+    ASSERT_NE(taken.port(), 0);
+    struct Case {
+        const char* name;
+        bool httpTaken, brokerTaken, fallback, starts;
+    };
+    const std::vector<Case> cases = {
+        {"the port taken, no fallback", true, false, false, false},
+        {"the port taken, fallback", true, false, true, true},
+        {"the broker's port taken, no fallback", false, true, false, false},
+        {"the broker's port taken, fallback", false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.brokerTaken && !broker) continue;
+        auto o = options();
+        o.chat = c.brokerTaken;
+        o.port = c.httpTaken ? taken.port() : 0;
+        o.brokerPort = c.brokerTaken ? taken.port() : 0;
+        o.portFallback = c.fallback;
+        std::string error;
+        auto service = DemoService::start(o, error);
+        ASSERT_EQ(bool(service), c.starts) << error;
+        if (!service) {
+            EXPECT_NE(error.find(std::to_string(taken.port())), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_NE(service->port(), taken.port());
+        EXPECT_NE(service->port(), 0);
+        if (c.brokerTaken) {
+            EXPECT_NE(service->brokerPort(), taken.port());
+            EXPECT_EQ(service->settingsOverride()["chat_broker"]["port"], service->brokerPort());
+        }
+    }
+
+    // Free ports asked for are the ones taken, again after a stop.
+    int port = 0, brokerPort = 0;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        auto o = options();
+        o.chat = broker;
+        o.port = port;
+        o.brokerPort = brokerPort;
+        std::string error;
+        auto service = DemoService::start(o, error);
+        ASSERT_TRUE(service) << error;
+        if (run == 1) {
+            EXPECT_EQ(service->port(), port);
+            EXPECT_EQ(service->brokerPort(), brokerPort);
+        }
+        port = service->port(), brokerPort = service->brokerPort();
     }
 }
 

@@ -70,6 +70,8 @@ TEST(DemoStoreTest, MigratesAnOlderStoreKeepingItsRowsAndRefusesANewerOne) {
         EXPECT_EQ(count(*store, "select count(*) from follows"), 1);
         EXPECT_EQ(count(*store, "select count(*) from people"), 8);
         EXPECT_EQ(count(*store, "select count(*) from uploads"), 0);
+        EXPECT_EQ(count(*store, "select count(*) from events"), 17) << "seeded by its step";
+        EXPECT_EQ(count(*store, "select count(*) from evaluations"), 8 * 6);
         store->db().setUserVersion(DemoStore::kLatestVersion + 1);
     }
     EXPECT_FALSE(DemoStore::open(file, data, error));

@@ -72,5 +72,36 @@ for address in 0.0.0.0 192.168.1.20; do
     [[ ! -e "$work/port" ]] || fail_case "listen $address: a port was announced"
 done
 
+# A home keeps the demo service's ports from run to run, so a service started again while the
+# program runs is found where it was; a port taken meanwhile gives way to a free one and the
+# home's settings name it.
+demo_run() {
+    XDG_DATA_HOME="$work/xdg" ZORVAN_BUILD_DIR="$build" timeout 120 \
+        bash "$root/scripts/run.sh" --home "$work/home-demo" --help >"$work/demo-run.log" 2>&1
+}
+api_port() {
+    jq -r '.hosts.api.normal // ""' "$work/home-demo/settings.json" 2>/dev/null |
+        sed -n -E 's#^https://127\.0\.0\.1:([0-9]+)(/.*)?$#\1#p'
+}
+if demo_run; then
+    first="$(api_port)"
+    [[ -n "$first" ]] || fail_case "demo run: no service port in the home's settings"
+    demo_run || fail_case "demo run again: $(cat "$work/demo-run.log")"
+    [[ "$(api_port)" == "$first" ]] || fail_case "demo run again: port $(api_port), not $first"
+    python3 -c 'import signal, socket, sys
+s = socket.socket(); s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen()
+open(sys.argv[2], "w").close(); signal.pause()' "$first" "$work/held" &
+    holder=$!
+    for _ in $(seq 100); do [[ -e "$work/held" ]] && break; sleep 0.1; done
+    demo_run || fail_case "demo run with its port taken: $(cat "$work/demo-run.log")"
+    taken="$(api_port)"
+    [[ -n "$taken" && "$taken" != "$first" ]] ||
+        fail_case "demo run with its port taken: the home's settings name port \"$taken\""
+    kill "$holder" 2>/dev/null
+    wait "$holder" 2>/dev/null
+else
+    fail_case "demo run: $(cat "$work/demo-run.log")"
+fi
+
 ((failures == 0)) && echo "all run command checks passed"
 exit $((failures > 0))

@@ -2,12 +2,9 @@
 
 #include <openssl/evp.h>
 
-#include <atomic>
 #include <ctime>
-#include <memory>
-#include <mutex>
+
 #include <nlohmann/json.hpp>
-#include <set>
 
 #include "fnd/str.h"
 #include "support/service_stub.h"
@@ -47,28 +44,6 @@ std::string queryValue(const testing::RecordedRequest& request, const std::strin
     return "";
 }
 
-struct Ledger {
-    std::mutex mutex;
-    std::set<std::string> issued;
-    std::atomic<int> counter{0};
-
-    std::string issue() {
-        std::time_t now = std::time(nullptr);
-        std::tm parts{};
-        ::localtime_r(&now, &parts);
-        char day[16];
-        std::strftime(day, sizeof day, "%Y%m%d", &parts);
-        std::string number = "ZV" + std::string(day) + std::to_string(100001 + counter++);
-        std::lock_guard lock(mutex);
-        issued.insert(number);
-        return number;
-    }
-    bool known(const std::string& number) {
-        std::lock_guard lock(mutex);
-        return issued.count(number) > 0;
-    }
-};
-
 // The out_trade_no="..." of an Alipay result text.
 std::string tradeNumberIn(const std::string& result) {
     const std::string key = "out_trade_no=\"";
@@ -80,15 +55,18 @@ std::string tradeNumberIn(const std::string& result) {
 
 }  // namespace
 
-void add_demo_payments(testing::ServiceStub& stub,
+void add_demo_payments(testing::ServiceStub& stub, DemoBookings& bookings,
                        std::function<std::string(const std::string& token)> ownerOf) {
-    auto ledger = std::make_shared<Ledger>();
     stub.server().route(
-        "POST", "/web-host/pay/order", [ledger, ownerOf](const testing::RecordedRequest& request) {
+        "POST", "/web-host/pay/order",
+        [&bookings, ownerOf](const testing::RecordedRequest& request) {
             auto body = Json::parse(request.body, nullptr, false);
-            if (!body.is_object() || ownerOf(body.value("token", "")).empty())
-                return testing::Reply::json(R"({"code":"1000","msg":"请先登录"})");
-            const std::string number = ledger->issue();
+            const std::string buyer =
+                body.is_object() ? ownerOf(body.value("token", "")) : std::string();
+            if (buyer.empty()) return testing::Reply::json(R"({"code":"1000","msg":"请先登录"})");
+            auto booked = bookings.book(buyer, body.value("book_id", ""));
+            if (!booked) return testing::Reply::json(R"({"code":"1001","msg":"没有这位伙伴"})");
+            const std::string number = *booked;
             Json order = {{"code", "0000"}, {"payment_no", number}};
             if (body.value("way", "") == "alipay") {
                 const std::string signedOrder = "partner=\"2088101568358171\"&out_trade_no=\"" +
@@ -108,19 +86,19 @@ void add_demo_payments(testing::ServiceStub& stub,
             return testing::Reply::json(order.dump());
         });
     stub.answer("/ecpay/tenpay_wxapp_return_verify.php",
-                [ledger](const testing::ServiceCall& call) {
-                    bool paid = ledger->known(queryValue(call.request, "payment_no"));
+                [&bookings](const testing::ServiceCall& call) {
+                    bool paid = bookings.confirm(queryValue(call.request, "payment_no"));
                     return testing::StubAnswer::json({{"status", paid ? "1" : "0"}});
                 });
     stub.answer(
-        "/ecpay/alipay_purse_return_verify.php", [ledger](const testing::ServiceCall& call) {
+        "/ecpay/alipay_purse_return_verify.php", [&bookings](const testing::ServiceCall& call) {
             auto data =
                 Json::parse(unbase64(queryValue(call.request, "return_data")), nullptr, false);
             bool paid = false;
             if (data.is_object() && data["memo"].is_object()) {
                 const Json& memo = data["memo"];
                 paid = memo.value("ResultStatus", "") == "9000" &&
-                       ledger->known(tradeNumberIn(memo.value("result", "")));
+                       bookings.confirm(tradeNumberIn(memo.value("result", "")));
             }
             return testing::StubAnswer::json({{"status", paid ? "1" : "0"}});
         });

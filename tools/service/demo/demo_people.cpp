@@ -1,8 +1,10 @@
 #include "demo/demo_people.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
+#include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/str.h"
 
@@ -88,13 +90,20 @@ Json rankItem(const Person& p, const std::string& base) {
 
 }  // namespace
 
-DemoPeople::DemoPeople(DemoStore& store, std::string base)
-    : store_(store), base_(std::move(base)) {}
+DemoPeople::DemoPeople(DemoStore& store, std::string base, const std::string& data)
+    : store_(store), base_(std::move(base)) {
+    auto file = fnd::json::parse(
+        fnd::file::read(fnd::file::join(data, "service/get_hot_data.json")).value_or(""));
+    const Json& groups = file ? fnd::json::member(*file, "data") : Json();
+    hotGroups_ = groups.is_array() ? groups : Json::array();
+}
 
 void DemoPeople::install(testing::ServiceStub& stub) {
     stub.answer("/mobile_app/event/search.php", [this](const ServiceCall& c) { return search(c); });
     stub.answer("/mobile_app/event/get_hot_list.php",
                 [this](const ServiceCall& c) { return rankList(c); });
+    stub.answer("/mobile_app/event/get_hot_data.php",
+                [this](const ServiceCall& c) { return hotLists(c); });
     stub.answer("/mobile_app/event/get_detail_info.php",
                 [this](const ServiceCall& c) { return card(c); });
     stub.answer("/mobile_app/user/app_get_user_icon.php",
@@ -219,6 +228,40 @@ StubAnswer DemoPeople::rankList(const ServiceCall& call) {
                  {"about", base_ + "/web-host/about"},
                  {"user_list", users}};
     return StubAnswer::code("200", Json::array({list}));
+}
+
+// Each group keeps its name, address and ids from the demo data; its people are computed: the
+// most followed of the side its seeded people are on, or the newest people for a group of both
+// sides (someone who has just registered shows there).
+StubAnswer DemoPeople::hotLists(const ServiceCall&) {
+    Json groups = Json::array();
+    auto lock = store_.db().lock();
+    for (Json group : hotGroups_) {
+        std::set<std::string> roles;
+        std::string unit = "赞";
+        for (const auto& user : fnd::json::member(group, "user_list")) {
+            roles.insert(fnd::json::text(user, "role"));
+            if (!fnd::json::text(user, "unit").empty()) unit = fnd::json::text(user, "unit");
+        }
+        const std::string role = roles.size() == 1 ? *roles.begin() : "";
+        const std::string sql = std::string("select ") + kPersonColumns +
+                                " from people p where ?1 = '' or p.role = ?1 order by case when"
+                                " ?1 = '' then p.seq else p.fans + (select count(*) from follows"
+                                " f where f.followed = p.user_id) end desc, p.seq limit ?2";
+        StoreQuery q(store_.db(), sql.c_str(), {role, kHotGroupSize});
+        Json users = Json::array();
+        while (q.next()) {
+            Json item = rankItem(personOf(q), base_);
+            item["num"] = q.integer(10);
+            item["unit"] = unit;
+            users.push_back(std::move(item));
+        }
+        if (group.contains("query"))
+            group["query"] = fnd::str::replace(fnd::json::text(group, "query"), "${base}", base_);
+        group["user_list"] = std::move(users);
+        groups.push_back(std::move(group));
+    }
+    return StubAnswer::code("200", groups);
 }
 
 StubAnswer DemoPeople::card(const ServiceCall& call) {

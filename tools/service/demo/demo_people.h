@@ -8,9 +8,10 @@
 namespace zorvan::demo {
 
 // People and their cards from the store: the keyword, style, city and condition search with
-// paging, the ranking lists, and each person's card with the follow state of the user who asks
-// (none when nobody is signed in) and the counts the follows give; the names and head pictures
-// of chat partners. A result's link opens the card of that same person. Addresses are stored as
+// paging, the ranking lists, the home page's hot lists, and each person's card with the follow
+// state of the user who asks (none when nobody is signed in) and the counts the follows give; the
+// names and head pictures of chat partners. A result's link opens the card of that same person.
+// Addresses are stored as
 // "${base}" and answered with `base`.
 class DemoPeople {
   public:
@@ -19,7 +20,10 @@ class DemoPeople {
     static constexpr std::size_t kMostContacts = 100;
     static constexpr const char* kRankTemplate = "122LT01003";
 
-    DemoPeople(DemoStore& store, std::string base);
+    static constexpr int kHotGroupSize = 4;
+
+    // `data` is the demo data folder: the hot lists' groups come from it.
+    DemoPeople(DemoStore& store, std::string base, const std::string& data);
     void install(testing::ServiceStub& stub);
 
     // The link the lists give a person: the application's own card address.
@@ -30,11 +34,13 @@ class DemoPeople {
   private:
     testing::StubAnswer search(const testing::ServiceCall& call);
     testing::StubAnswer rankList(const testing::ServiceCall& call);
+    testing::StubAnswer hotLists(const testing::ServiceCall& call);
     testing::StubAnswer card(const testing::ServiceCall& call);
     testing::StubAnswer contacts(const testing::ServiceCall& call);
 
     DemoStore& store_;
     std::string base_;
+    nlohmann::json hotGroups_;  // the groups of the hot lists, without their people
 };
 
 }  // namespace zorvan::demo

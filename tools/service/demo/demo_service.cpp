@@ -75,6 +75,11 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     stubOptions.answers = fnd::file::join(options.data, "service");
     stubOptions.payloadLimit = kPayloadLimit;
     service->stub_ = std::make_unique<testing::ServiceStub>(stubOptions);
+    if (!service->stub_->server().running() && options.portFallback && options.port != 0) {
+        service->stub_.reset();
+        stubOptions.port = 0;
+        service->stub_ = std::make_unique<testing::ServiceStub>(stubOptions);
+    }
     if (!service->stub_->server().running()) {
         error = "cannot listen on 127.0.0.1:" + std::to_string(options.port);
         return nullptr;
@@ -84,12 +89,9 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     service->addAccounts();
     service->addPictures();
     service->addStoreEndpoints();
-    add_demo_web_pages(*service->stub_, options.data,
-                       [accounts = service->accounts_.get()](const std::string& token) {
-                           return accounts->ownerOf(token);
-                       });
+    add_demo_web_pages(*service->stub_, options.data);
     if (options.webPackage) add_demo_web_package(*service->stub_, options.data);
-    add_demo_payments(*service->stub_,
+    add_demo_payments(*service->stub_, *service->bookings_,
                       [accounts = service->accounts_.get()](const std::string& token) {
                           return accounts->ownerOf(token);
                       });
@@ -156,11 +158,15 @@ void DemoService::addPictures() {
     }
 }
 
-// People, cards, relations, the own card and uploads come from the store; every endpoint they
+// People, cards, hot lists, relations, the own card, uploads, events, evaluations and bookings
+// come from the store; every endpoint they
 // do not answer still answers from its file in the demo data.
 void DemoService::addStoreEndpoints() {
     const std::string base = stub_->server().baseUrl();
-    people_ = std::make_unique<DemoPeople>(*store_, base);
+    auto ownerOf = [accounts = accounts_.get()](const std::string& token) {
+        return accounts->ownerOf(token);
+    };
+    people_ = std::make_unique<DemoPeople>(*store_, base, options_.data);
     relations_ = std::make_unique<DemoRelations>(*store_, base);
     ownCard_ = std::make_unique<DemoOwnCard>(*store_, options_.data, base);
     uploads_ = std::make_unique<DemoUploads>(*store_, base);
@@ -168,6 +174,12 @@ void DemoService::addStoreEndpoints() {
     relations_->install(*stub_);
     ownCard_->install(*stub_);
     uploads_->install(*stub_);
+    events_ = std::make_unique<DemoEvents>(*store_, base, ownerOf);
+    evaluations_ = std::make_unique<DemoEvaluations>(*store_, ownerOf);
+    bookings_ = std::make_unique<DemoBookings>(*store_, base);
+    events_->install(*stub_);
+    evaluations_->install(*stub_);
+    bookings_->install(*stub_);
 }
 
 // The chat relay keeps what is sent; with `chat` it also starts the broker (mosquitto with this
@@ -181,10 +193,14 @@ bool DemoService::addChat(std::string& error) {
     chat.say = options_.say;
     if (options_.chat) {
         broker_ = std::make_unique<testing::MosquittoDaemon>(
-            ca_.get(), std::vector<std::string>{"log_dest topic", "log_timestamp false"});
-        if (!broker_->running()) {
-            error = "the chat broker did not start (" +
-                    std::string(testing::MosquittoDaemon::kProgram) + ")";
+            ca_.get(), std::vector<std::string>{"log_dest topic", "log_timestamp false"},
+            options_.brokerPort);
+        if (!broker_->running() || (options_.brokerPort != 0 && !options_.portFallback &&
+                                    broker_->port() != options_.brokerPort)) {
+            error = broker_->running() ? "the chat broker's port " +
+                                             std::to_string(options_.brokerPort) + " is taken"
+                                       : "the chat broker did not start (" +
+                                             std::string(testing::MosquittoDaemon::kProgram) + ")";
             return false;
         }
         chat.port = broker_->port();

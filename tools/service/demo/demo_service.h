@@ -7,6 +7,9 @@
 
 #include "demo/chat_relay.h"
 #include "demo/demo_accounts.h"
+#include "demo/demo_bookings.h"
+#include "demo/demo_evaluations.h"
+#include "demo/demo_events.h"
 #include "demo/demo_own_card.h"
 #include "demo/demo_people.h"
 #include "demo/demo_relations.h"
@@ -19,14 +22,18 @@
 namespace zorvan::demo {
 
 // The demo service: the service stand-in of the tests (envelope checks, host roles) with a CA
-// and a store of its own. Accounts, people, cards, relations, the own card and uploads live in
-// the store, seeded from the demo data on first start; every other endpoint answers from its
-// file in the demo data. It listens on 127.0.0.1 only.
+// and a store of its own. Accounts, people, cards, hot lists, relations, the own card, uploads,
+// outdoor events, evaluations and bookings live in the store, seeded from the demo data on first
+// start; every other endpoint answers from its file in the demo data. It listens on 127.0.0.1 only.
 class DemoService {
   public:
     struct Options {
-        std::string listen = "127.0.0.1";             // anything else is refused
-        int port = 0;                                 // a free port when 0
+        std::string listen = "127.0.0.1";  // anything else is refused
+        int port = 0;                      // a free port when 0
+        int brokerPort = 0;                // the chat broker's; a free one when 0
+        // When `port` or `brokerPort` is taken, take a free one instead of failing (a home
+        // asks again for the ports its settings name; see port()/brokerPort()).
+        bool portFallback = false;
         std::string folder;                           // its own state: CA, keys, store
         std::string data;                             // the demo data (resources/demo/)
         std::function<void(const std::string&)> say;  // console lines (codes, requests)
@@ -84,6 +91,9 @@ class DemoService {
     std::unique_ptr<DemoRelations> relations_;
     std::unique_ptr<DemoOwnCard> ownCard_;
     std::unique_ptr<DemoUploads> uploads_;
+    std::unique_ptr<DemoEvents> events_;
+    std::unique_ptr<DemoEvaluations> evaluations_;
+    std::unique_ptr<DemoBookings> bookings_;
     std::unique_ptr<testing::MosquittoDaemon> broker_;
     std::unique_ptr<ChatRelay> relay_;
     nlohmann::json brokerSettings_;

@@ -93,29 +93,11 @@ std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder)
     return files;
 }
 
-void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder,
-                        std::function<std::string(const std::string&)> tokenOwner) {
+void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder) {
     auto& server = stub.server();
     for (const auto& [path, file] : demo_web_files(dataFolder))
         server.route("GET", path, typed(file.body, file.type));
 
-    // An event's sign-up: the page posts the event and the signed-in user with the token, which
-    // must be that user's.
-    server.route("POST", "/web-host/signup",
-                 [owner = std::move(tokenOwner)](const RecordedRequest& request) {
-                     auto body = nlohmann::json::parse(request.body, nullptr, false);
-                     auto text = [&](const char* key) {
-                         return body.is_object() && body.contains(key) && body[key].is_string()
-                                    ? body[key].get<std::string>()
-                                    : std::string();
-                     };
-                     std::string user = text("user_id");
-                     if (user.empty() || !owner || owner(text("token")) != user)
-                         return Reply::json(R"({"code":"1000","msg":"请先登录"})");
-                     if (text("event_id").empty())
-                         return Reply::json(R"({"code":"1001","msg":"没有这个活动"})");
-                     return Reply::json(R"({"code":"0000"})");
-                 });
     // A page's picture upload keeps nothing and answers a demo picture for each one sent.
     server.route("POST", "/web-host/upload", [base = server.baseUrl()](const RecordedRequest& r) {
         if (!r.part("opus")) return Reply::json(R"({"code":"1"})");

@@ -12,11 +12,10 @@ namespace zorvan::demo {
 
 // Serves the demo's service pages (resources/demo/web/) on the stand-in: every page address the
 // demo answers name under "/web-host/" or "/mobile/app" gets the page of its kind, the people
-// list is built from the demo's lists, and an event's sign-up and a page's picture upload are
-// answered. A sign-up is taken only from the signed-in owner of the token it carries
-// (`tokenOwner` gives the user a token belongs to, "" for none).
-void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder,
-                        std::function<std::string(const std::string&)> tokenOwner);
+// list is built from the demo's lists, and a page's picture upload is answered. (An event's
+// sign-up, a booking and an evaluation are the store's: DemoEvents, DemoBookings,
+// DemoEvaluations.)
+void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder);
 
 // One file the demo serves for its pages: the body and its content type.
 struct DemoWebFile {

@@ -19,18 +19,23 @@ namespace zorvan::testing {
 
 namespace {
 
-int freePort() {
+// `wanted` when it is free (bound as the broker binds, so connections of a broker before it in
+// TIME_WAIT do not count), else a free port.
+int freePort(int wanted = 0) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(wanted));
     socklen_t size = sizeof address;
     int port = 0;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
         port = ntohs(address.sin_port);
     ::close(fd);
-    return port;
+    return port == 0 && wanted != 0 ? freePort() : port;
 }
 
 bool accepting(int port) {
@@ -53,7 +58,8 @@ std::string userName() {
 
 MosquittoDaemon::MosquittoDaemon(const TestCA* ca) : MosquittoDaemon(ca, {}) {}
 
-MosquittoDaemon::MosquittoDaemon(const TestCA* ca, const std::vector<std::string>& moreConfig) {
+MosquittoDaemon::MosquittoDaemon(const TestCA* ca, const std::vector<std::string>& moreConfig,
+                                 int port) {
     const TestCA& certs = ca ? *ca : TestCA::shared();
     std::string pattern =
         (std::filesystem::temp_directory_path() / "zorvan-mosquitto-XXXXXX").string();
@@ -63,7 +69,7 @@ MosquittoDaemon::MosquittoDaemon(const TestCA* ca, const std::vector<std::string
     const std::string config = dir_ + "/mosquitto.conf";
     // A port freed a moment ago may be taken meanwhile: try a few.
     for (int attempt = 0; attempt < 5 && !running_; ++attempt) {
-        port_ = freePort();
+        port_ = freePort(attempt == 0 ? port : 0);
         {
             std::ofstream out(config);
             out << "per_listener_settings false\n"

@@ -17,8 +17,9 @@ class MosquittoDaemon {
     static constexpr const char* kProgram = "/usr/sbin/mosquitto";
 
     explicit MosquittoDaemon(const TestCA* ca = nullptr);  // TestCA::shared() when none
-    // With more configuration lines (e.g. "log_dest topic").
-    MosquittoDaemon(const TestCA* ca, const std::vector<std::string>& moreConfig);
+    // With more configuration lines (e.g. "log_dest topic"), on `port` when it is free (a free
+    // one otherwise, or when 0).
+    MosquittoDaemon(const TestCA* ca, const std::vector<std::string>& moreConfig, int port = 0);
     ~MosquittoDaemon();
     MosquittoDaemon(const MosquittoDaemon&) = delete;
     MosquittoDaemon& operator=(const MosquittoDaemon&) = delete;

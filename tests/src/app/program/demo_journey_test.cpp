@@ -3,7 +3,8 @@
 // registers, chooses an identity, edits and saves the own card and is still signed in with the
 // edit after a restart; a keyword search opens the card of the person tapped, who is followed
 // and answers a chat; a message reaches a second instance signed in as its recipient, kept while
-// that instance is not running and live once it is. Every step waits for what the window shows
+// that instance is not running and live once it is; the service restarted under a running
+// program keeps it signed in and chatting. Every step waits for what the window shows
 // (bounded); what the service keeps is read from its store.
 //
 // Text is typed in ASCII only: xdotool cannot type Chinese into an Xvfb window without an input
@@ -65,14 +66,8 @@ class DemoJourneyTest : public AppTest {
         if (auto why = SuiteXvfb::unavailable(); !why.empty()) GTEST_SKIP() << why;
         if (!fnd::file::exists(MosquittoDaemon::kProgram)) GTEST_SKIP() << "no mosquitto";
         bundleSettings_ = fnd::Bundle::main().settings();
-        demo::DemoService::Options options;
-        options.folder = work_.file("service");
-        options.data = fnd::Bundle::main().path() + "/demo";
-        options.chat = true;
-        options.replyDelay = {1, 1};
-        std::string error;
-        service_ = demo::DemoService::start(options, error);
-        ASSERT_TRUE(service_) << error;
+        startService();
+        if (HasFatalFailure()) return;
         settings_ = work_.file("settings.json");
         ASSERT_TRUE(fnd::file::writeAtomic(settings_, fnd::Bundle::main().settings().dump()));
     }
@@ -81,6 +76,29 @@ class DemoJourneyTest : public AppTest {
         service_.reset();
         if (!bundleSettings_.is_null()) fnd::Bundle::main().overrideSettings(bundleSettings_);
         AppTest::TearDown();
+    }
+
+    // The service with its broker, on the ports given (free ones for 0).
+    void startService(int port = 0, int brokerPort = 0) {
+        demo::DemoService::Options options;
+        options.folder = work_.file("service");
+        options.data = fnd::Bundle::main().path() + "/demo";
+        options.chat = true;
+        options.replyDelay = {1, 1};
+        options.port = port;
+        options.brokerPort = brokerPort;
+        std::string error;
+        service_ = demo::DemoService::start(options, error);
+        ASSERT_TRUE(service_) << error;
+    }
+    // Stops the service and starts it again where the programs' settings say it is.
+    void restartService() {
+        const int port = service_->port(), brokerPort = service_->brokerPort();
+        service_.reset();
+        startService(port, brokerPort);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(service_->port(), port);
+        ASSERT_EQ(service_->brokerPort(), brokerPort);
     }
 
     // A program with its own home, whose photo album holds a demo picture.
@@ -513,6 +531,47 @@ TEST_F(DemoJourneyTest, AMessageReachesASecondInstanceStartedLaterAndThenLive) {
         b, [&](const gfx::Image& s) { return countMismatches(s, *list) > 0; }, "b-live");
     ASSERT_TRUE(live) << "the second instance showed nothing new";
     live->writePNG(screenPath("zorvan-demo-journey-second-live.png"));
+}
+
+TEST_F(DemoJourneyTest, AServiceRestartWhileTheProgramRunsKeepsTheUserSignedInAndChatWorking) {
+    const std::string phone = "13900007771";
+    const std::string userId = registerElsewhere(phone, "pass-7771");
+    ASSERT_FALSE(userId.empty());
+    Program& a = newProgram("a");
+    start(a);
+    if (HasFatalFailure()) return;
+    signIn(a, phone, "pass-7771");
+    if (HasFatalFailure()) return;
+
+    restartService();
+    if (HasFatalFailure()) return;
+    // Still signed in: the Mine tab (its header right of the longer registered name), not the
+    // sign-in page.
+    auto signedInMine = [](const gfx::Image& s) {
+        return at(s, 560, 375, {252, 44, 101}) && at(s, 420, 236, kWhite);
+    };
+    ASSERT_TRUE(clickUntil(a, 560, 1090, signedInMine, "mine-after-restart"))
+        << "signed out by the service's restart";
+
+    // Requests reach the new service, and the chat connection finds its broker again: a text
+    // sent is answered in the window, and the answer is acknowledged.
+    const std::string wanted =
+        storeText("select user_id from people where nickname like '%Mia%'", {});
+    search(a, "Mia");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(openFirstResult(a), wanted);
+    ASSERT_TRUE(settled(
+        a, [](const gfx::Image& s) { return at(s, 262, 700, kTitlePink); }, "mia-after-restart"));
+    chatFromCard(a, 320, 1085, "hello");
+    if (HasFatalFailure()) return;
+    auto answered = settled(
+        a,
+        [](const gfx::Image& s) { return at(s, 405, 270, kSentPink) && at(s, 300, 430, kWhite); },
+        "answered-after-restart");
+    ASSERT_TRUE(answered) << "no answer came after the restart";
+    answered->writePNG(screenPath("zorvan-demo-journey-answered-after-restart.png"));
+    EXPECT_TRUE(
+        eventually([&] { return service_->relay().kept(userId).empty(); }, kPatienceSeconds));
 }
 
 }  // namespace
