@@ -116,13 +116,14 @@ int main(int argc, char** argv) {
     roundIcon("2_out_ICON", button, gfx::Color::rgb255(255, 152, 0), sheet);
     roundIcon("3_code", button, gfx::Color::rgb255(76, 175, 80), code);
 
-    // The count badge: a white disc with a red ring, for red figures.
-    drawPicture("my_info_bg", {17, 17}, [](gfx::Context& c) {
+    // The count badge: a small white disc with a red ring, for red figures, in the middle of the
+    // 34-point square the page gives it, so the ring stays round and close around the figure.
+    drawPicture("my_info_bg", {34, 34}, [](gfx::Context& c) {
         c.setFillColor(gfx::Color::whiteColor());
-        c.fillEllipse({1, 1, 15, 15});
+        c.fillEllipse({7, 7, 20, 20});
         c.setStrokeColor(gfx::Color::rgb255(255, 67, 67));
         c.setLineWidth(1);
-        c.strokeEllipse({1, 1, 15, 15});
+        c.strokeEllipse({7, 7, 20, 20});
     });
     // The head picture mask: white corners around a round window with a thin ring.
     drawPicture("my_header_mask", {50, 50}, [](gfx::Context& c) {

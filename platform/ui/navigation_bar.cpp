@@ -223,9 +223,10 @@ void NavigationBar::rebuild() {
 }
 
 void NavigationBar::layoutSubviews() {
-    // Views are made again only when an item changed, so a layout pass settles.
-    if (dirty_) {
+    // Views are made again only when an item or the tint changed, so a layout pass settles.
+    if (dirty_ || builtTint_ != itemColor()) {
         dirty_ = false;
+        builtTint_ = itemColor();
         rebuild();
     }
     gfx::Rect b = bounds();

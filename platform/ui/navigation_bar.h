@@ -40,6 +40,8 @@ class NavigationBar : public View {
 
     BarStyle barStyle() const { return barStyle_; }
     void setBarStyle(BarStyle style);
+    // The bar's background; the buttons take the view's tint colour (setTintColor), picked up
+    // by the next layout.
     const std::optional<gfx::Color>& barTintColor() const { return barTint_; }
     void setBarTintColor(std::optional<gfx::Color> color);
     bool isTranslucent() const { return translucent_; }
@@ -93,6 +95,7 @@ class NavigationBar : public View {
     std::shared_ptr<View> titleView_;
     std::size_t leftCount_ = 0;  // itemViews_ begins with the left items
     bool dirty_ = true;
+    std::optional<gfx::Color> builtTint_;  // the item colour the buttons were made with
 };
 
 }  // namespace ui

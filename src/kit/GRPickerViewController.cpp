@@ -74,7 +74,10 @@ std::shared_ptr<GRPickerViewController> GRPickerViewController::create(
 
 void GRPickerViewController::buildPicker() {
     auto self = std::static_pointer_cast<GRPickerViewController>(shared_from_this());
-    pickerView_ = fnd::make<ui::PickerView>(factory::set_sub_frame({0, 0, 540, 160}));
+    // The wheel fills the sheet above its buttons with five whole rows (a 160-unit wheel would
+    // show one row and cut the next), and clips the rows turning out of sight, as a wheel does.
+    pickerView_ = fnd::make<ui::PickerView>(factory::set_sub_frame({0, 16, 540, 320}));
+    pickerView_->setClipsToBounds(true);
     pickerView_->setDataSource(std::weak_ptr<ui::PickerViewDataSource>(self));
     pickerView_->setDelegate(std::weak_ptr<ui::PickerViewDelegate>(self));
     pickerView_->setShowsSelectionIndicator(true);

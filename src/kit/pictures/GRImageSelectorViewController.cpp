@@ -18,7 +18,7 @@ void GRImageSelectorViewController::initWithSelectorStyle(int style) {
     picker_->setSourceType(media::ImagePickerSourceType::PhotoLibrary);
     picker_->setAllowsEditing(false);
     picker_->setPickerDelegate(self<GRImageSelectorViewController>());
-    picker_->navigationBar()->setBarTintColor(gfx::Color::rgba(0.3f, 0.5f, 1.0f));
+    picker_->navigationBar()->setTintColor(gfx::Color::rgba(0.3f, 0.5f, 1.0f));
 }
 
 void GRImageSelectorViewController::loadView() {

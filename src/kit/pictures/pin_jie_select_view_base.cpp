@@ -117,7 +117,7 @@ void pin_jie_select_view_base::show_picker_view() {
     pick_->setSourceType(media::ImagePickerSourceType::PhotoLibrary);
     pick_->setAllowsEditing(false);
     pick_->setPickerDelegate(self_);
-    pick_->navigationBar()->setBarTintColor(gfx::Color::rgba(0.3f, 0.5f, 1.0f));
+    pick_->navigationBar()->setTintColor(gfx::Color::rgba(0.3f, 0.5f, 1.0f));
     auto root = view();
     if (onPad()) {
         popover_ = std::make_unique<ui::PopoverController>(pick_);

@@ -8,6 +8,7 @@
 #include "sections/card/StyleCell.h"
 #include "sections/card/card_block_parts.h"
 #include "service/downloaded_head_picture.h"
+#include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/table_view.h"
 
@@ -165,6 +166,8 @@ void ModelCardController::fillHeader(UserInfoView& header) {
     header.setIdStr(text(user->userId()));
     header.setCityStr(text(user->userLocation()));
     header.setFollowType(user->followType());
+    // Nobody follows themselves: the own card shows no follow button.
+    if (header.followBtn()) header.followBtn()->setHidden(isSelfPreview_);
     header.setIsMan(user->isMan());
     header.setHeadImage(downloaded_head_picture(text(user->headImageUrl())));
     const std::optional<std::string>* keys[] = {&user->key1(), &user->key2(), &user->key3()};

@@ -26,12 +26,15 @@ ModelCardLayout ModelCardLayout::make(const Input& in) {
     const float u = in.unit;
     const float gap = kGapUnits * u;
     float y = 0;
-    auto put = [&](Block block, float height) {
-        out.blocks[block] = {true, y, height};
-        y += height;
+    // A shown block gets its height; a collapsed one keeps its place with height 0.
+    auto put = [&](Block block, float height, bool shown = true) {
+        out.blocks[block] = {shown, y, shown ? height : 0};
+        if (shown) y += height;
     };
-    // A gap bar, drawn or left white, before the next block.
-    auto skip = [&](bool bar) {
+    // The gap before a block: a bar when asked for and something stands above it. A collapsed
+    // block takes no gap at all; an empty booked-by list keeps a white one.
+    auto skip = [&](bool bar, bool space = true) {
+        if (!space || y <= 0) return;
         if (bar) out.barTops.push_back(y);
         y += gap;
     };
@@ -39,16 +42,15 @@ ModelCardLayout ModelCardLayout::make(const Input& in) {
     const float bookedBy =
         in.hasBookedBy ? (in.modelCard ? kModelBookedByUnits : kPhotographerBookedByUnits) * u : 0;
     if (in.modelCard) {
-        put(Figure, kFigureUnits * u);
+        put(Figure, kFigureUnits * u, in.hasFigure);
         skip(true);
         put(Credit, kCreditUnits * u);
-        skip(true);
-        put(Style, kStyleUnits * u);
-        skip(true);
-        put(Condition, in.conditionHeight);
-        // An empty booked-by list keeps its place of height 0 but no bar of its own.
+        skip(true, in.hasStyle);
+        put(Style, kStyleUnits * u, in.hasStyle);
+        skip(true, in.hasCondition);
+        put(Condition, in.conditionHeight, in.hasCondition);
         skip(in.hasBookedBy);
-        put(BookedBy, bookedBy);
+        put(BookedBy, bookedBy, in.hasBookedBy);
         skip(true);
         put(Header, kHeaderUnits * u);
     } else {
@@ -57,8 +59,8 @@ ModelCardLayout ModelCardLayout::make(const Input& in) {
         put(BookedBy, bookedBy);
         put(Credit, kCreditUnits * u);
         put(Attendance, in.attendanceHeight);
+        out.blocks[BookedBy].shown = in.hasBookedBy;
     }
-    out.blocks[BookedBy].shown = in.hasBookedBy;
     out.closingBarTop = y;
     out.closingBarHeight = kClosingUnits * u;
     out.rowHeight = y + out.closingBarHeight;
@@ -72,9 +74,24 @@ ModelCardLayout ModelCardLayout::forCard(const GRModelCardRequestObject& card) {
     const auto& booked = card.dateFriendsObj();
     in.hasBookedBy = booked && !booked->userObjectArray().empty();
     in.unit = card_parts::units(1);
-    if (in.modelCard)
+    if (in.modelCard) {
         in.conditionHeight = ConditionCell::heightForConditionObj(card.conditionObj());
-    else
+        auto any = [](std::initializer_list<const std::optional<std::string>*> texts) {
+            for (const auto* t : texts)
+                if (t->has_value() && !(*t)->empty()) return true;
+            return false;
+        };
+        const auto& figure = card.figureObj();
+        in.hasFigure = figure && any({&figure->heightStr(), &figure->weightStr(),
+                                      &figure->cupSizeStr(), &figure->bwhSizeStr()});
+        const auto& style = card.stylePriceObj();
+        in.hasStyle = any({&card.tipsStr()}) ||
+                      (style && any({&style->value1(), &style->value2(), &style->moreTitleStr()}));
+        const auto& condition = card.conditionObj();
+        in.hasCondition =
+            condition && any({&condition->creditGradeValue(), &condition->shootNumValue(),
+                              &condition->remarkValue()});
+    } else
         in.attendanceHeight = AttendanceRateCell::heightForCreditObj(card.creditObj());
     return make(in);
 }

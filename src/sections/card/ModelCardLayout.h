@@ -16,6 +16,10 @@ class GRModelCardRequestObject;
 // nothing is cut off. A 20-unit gap bar stands above each model block from the credit on (above
 // the booked-by only when it has people) and above the photographer's booked-by; a closing bar of
 // 100 units ends the row.
+//
+// A model block with nothing to show (a card whose owner has not filled in figure, styles or
+// conditions yet) collapses like an empty booked-by list: height 0, no bar, so the header is not
+// pushed under a column of empty blocks. No bar stands at the very top of the row.
 struct ModelCardLayout {
     enum Block { Pictures, Figure, Credit, Style, Condition, BookedBy, Header, Attendance, Count };
 
@@ -28,6 +32,9 @@ struct ModelCardLayout {
         bool modelCard = true;
         bool hasPictures = false;
         bool hasBookedBy = false;
+        bool hasFigure = true;       // any of the four figure texts
+        bool hasStyle = true;        // a style, a price, the "more" title or the tips
+        bool hasCondition = true;    // any condition value or the remark
         float conditionHeight = 0;   // points, from the condition block's rule
         float attendanceHeight = 0;  // points, from the attendance block's rule
         float unit = 0.5f;           // points per design unit

@@ -102,7 +102,8 @@ void QuillanCell::layoutVoice(const NSBubbleDataInternal& r, const NSBubbleData&
     const bool theirs = d.type == NSBubbleData::kTheirs;
     contentLabel_->setText("");
     const std::string local = local_picture::name(d.mp3_url);
-    if (d.mp3_read == 0) roundImage_->setHidden(false);
+    // The unplayed mark is for received voice only; one's own was heard while recording it.
+    if (theirs && d.mp3_read == 0) roundImage_->setHidden(false);
     const std::string name = local.substr(local.find_last_of('/') + 1);
     const auto localPath = local_picture::path(local_picture::chat_folder(), d.mp3_url);
     const bool localExists = localPath && fnd::file::exists(*localPath);

@@ -20,7 +20,8 @@ using zorvan::testing::UiTest;
 // A screen that writes its lifecycle into a shared log.
 class StackScreen : public ui::ViewController {
   public:
-    StackScreen(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {
+    StackScreen(std::string name, std::vector<std::string>* log)
+        : name_(std::move(name)), log_(log) {
         setTitle(name_);
     }
     void viewDidLoad() override { log_->push_back(name_ + " didLoad"); }
@@ -196,6 +197,28 @@ TEST_F(NavigationControllerTest, SetViewControllersReplacesTheStack) {
     EXPECT_EQ(a->parentViewController(), nullptr);
     EXPECT_EQ(b->parentViewController(), nav);
     EXPECT_EQ(log.front(), "willShow C");
+}
+
+// The tint colours the bar's buttons, also when set after they were built; only the bar tint
+// colours the background, so the buttons never end up in the bar's own colour.
+TEST_F(NavigationControllerTest, TintColoursTheButtonsAndBarTintTheBackground) {
+    nav->pushViewController_animated(b, false);
+    window().layoutIfNeeded();
+    const auto& bar = nav->navigationBar();
+    const gfx::Color background = bar->backgroundColor();
+    const gfx::Color blue = gfx::Color::rgba(0.3f, 0.5f, 1.0f);
+    bar->setTintColor(blue);
+    bar->setNeedsLayout();
+    window().layoutIfNeeded();
+    ASSERT_TRUE(bar->backButton());
+    EXPECT_EQ(bar->backButton()->currentTitleColor(), blue);
+    EXPECT_EQ(bar->backgroundColor(), background);
+
+    const gfx::Color black = gfx::Color::blackColor();
+    bar->setBarTintColor(black);
+    window().layoutIfNeeded();
+    EXPECT_EQ(bar->backgroundColor(), black);
+    EXPECT_EQ(bar->backButton()->currentTitleColor(), blue);
 }
 
 }  // namespace

@@ -50,13 +50,15 @@ TEST_F(HotPartsLookTest, BothLayoutsLookRight) {
         bar->initWithFrame_with_city({0, 20, w, 88 * unit}, model->get_city());
         window->addSubview(bar);
         auto ads = fnd::make<qiv_hot_ad_bar>();
-        ads->initWithFrame_data({10 * unit, 118 * unit, 620 * unit, 290 * unit},
+        // Under the bar, as the home table places its rows below it.
+        const float top = 20 + 88 * unit;
+        ads->initWithFrame_data({10 * unit, top + 10 * unit, 620 * unit, 290 * unit},
                                 fnd::make<GRAdvertiseData>());
         ads->setBackgroundColor(gfx::Color::white(0.85f));
         ads->close_timer();
         window->addSubview(ads);
         auto grid = fnd::make<qiv_hot_tag_view>();
-        grid->initWithFrame({0, 418 * unit, w, 610 * unit});
+        grid->initWithFrame({0, top + 310 * unit, w, 610 * unit});
         grid->refresh_hot_camera_tag_by_info_isModel(model->get_info_dic(), model->isModel());
         window->addSubview(grid);
 

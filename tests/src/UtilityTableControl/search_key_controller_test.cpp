@@ -245,6 +245,9 @@ TEST_F(SearchKeyControllerTest, DrawsThePageWithItsHistory) {
     ASSERT_TRUE(
         fnd::RunLoop::main().runUntil([&] { return !page_->historyWordView()->isHidden(); }));
     page_->historyWordView()->resetFrameWithHeight(page_->view()->frame().size.height / 2);
+    // Full screen, as its navigation stack (bar hidden) gives it: the page keeps the status bar's
+    // strip itself.
+    page_->view()->setFrame(window_->bounds());
     window_->layoutIfNeeded();
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);

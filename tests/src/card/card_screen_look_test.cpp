@@ -31,7 +31,7 @@ class CardScreenLookTest : public CardScreenTest {
         place(answer["data"]["user_info"]["u_icon"], "person-1001.jpg");
     }
     void place(const Json& url, const std::string& demoName) {
-        if (!url.is_string()) return;
+        if (!url.is_string() || url.get<std::string>().empty()) return;
         auto bytes = fnd::file::read(std::string(ZORVAN_SOURCE_DIR) + "/resources/demo/pictures/" +
                                      demoName);
         ASSERT_TRUE(bytes);
@@ -79,6 +79,12 @@ TEST_F(CardScreenLookTest, DrawsTheOwnCard) {
     signIn("2001");
     show(cardData("three_line_remark.json"), "2001");
     draw("card_own.png");
+}
+
+TEST_F(CardScreenLookTest, DrawsANewPersonsOwnCard) {
+    signIn("30001");
+    show(newPersonCard("30001"), "30001");
+    draw("card_new_person.png");
 }
 
 TEST_F(CardScreenLookTest, DrawsTheViewerOverTheCard) {

@@ -123,6 +123,39 @@ TEST_F(CardScreenTest, ACardWithoutPicturesStacksItsBlocksFromTheTop) {
     }
 }
 
+// A model card whose owner filled in nothing yet: the empty figure, style and condition blocks
+// collapse, so the header comes right under the credit and shows without scrolling. Nobody can
+// follow themselves: the own card has no follow button, another's card has one.
+TEST_F(CardScreenTest, ANewPersonsCardShowsItsHeaderUnderTheCredit) {
+    struct Case {
+        const char* signedIn;
+        bool followShown;
+    };
+    for (const Case& c : {Case{"30001", false}, Case{"2001", true}}) {
+        SCOPED_TRACE(c.signedIn);
+        signIn(c.signedIn);
+        answerCards(StubAnswer::json(newPersonCard("30001")));
+        auto screen = open("30001");
+        cell(*screen);
+        for (int tag : {101, 103, 104, 105}) {
+            EXPECT_TRUE(screen->block(tag)->isHidden()) << tag;
+            EXPECT_FLOAT_EQ(screen->block(tag)->frame().height(), 0) << tag;
+        }
+        EXPECT_FLOAT_EQ(screen->block(102)->frame().y(), 0);
+        auto header = std::dynamic_pointer_cast<UserInfoView>(screen->block(106));
+        ASSERT_TRUE(header);
+        EXPECT_FALSE(header->isHidden());
+        // The empty booked-by list keeps its white gap, then the header's bar.
+        EXPECT_FLOAT_EQ(header->frame().y(), screen->block(102)->frame().maxY() + 20);
+        EXPECT_LE(header->frame().maxY(), screen->tableView()->frame().height());
+        // One bar between credit and header, none at the top of the row.
+        EXPECT_EQ(screen->lineArr().size(), 2u);
+        EXPECT_FLOAT_EQ(rowHeight(*screen), header->frame().maxY() + 50);
+        EXPECT_EQ(!header->followBtn()->isHidden(), c.followShown);
+        screen->view()->removeFromSuperview();
+    }
+}
+
 TEST_F(CardScreenTest, AnEmptyBookedByListRemovesItsBlockHeightAndGapBar) {
     answerCards(card("model.json"));
     auto full = open();

@@ -98,6 +98,34 @@ class CardScreenTest : public ServiceTest {
         if (edit) edit(body["data"]);
         return body;
     }
+    // The card the service gives someone who has just registered as a model: no pictures, no
+    // figure, styles or conditions yet, a score of 0 and nobody booked.
+    static nlohmann::json newPersonCard(const std::string& userId) {
+        using Json = nlohmann::json;
+        return Json{{"code", "200"},
+                    {"data",
+                     {{"mid", "122RO01001"},
+                      {"nickname", "林小满"},
+                      {"img_arr", Json::array()},
+                      {"figure", Json::object()},
+                      {"score", {{"name1", "评分"}, {"value1", "0"}, {"unit1", "分"}}},
+                      {"state", Json::object()},
+                      {"history", {{"name", "约拍过的人"}, {"user_list", Json::array()}}},
+                      {"qiv_permis", "1"},
+                      {"chat_permis", true},
+                      {"user_info",
+                       {{"u_id", userId},
+                        {"u_name", "林小满"},
+                        {"u_icon", ""},
+                        {"u_location", "杭州"},
+                        {"sex", "0"},
+                        {"u_credit", "0"},
+                        {"is_follow", "0"},
+                        {"dec_name1", "粉丝"},
+                        {"dec_num1", "0"},
+                        {"dec_name2", "关注"},
+                        {"dec_num2", "0"}}}}}};
+    }
     StubAnswer card(const std::string& name,
                     const std::function<void(nlohmann::json&)>& edit = {}) {
         return StubAnswer::json(cardData(name, edit));

@@ -9,6 +9,7 @@
 #include "net/reachability.h"
 #include "sections/chat/GRMsgConfirmView.h"
 #include "sections/chat/Quillan.h"
+#include "sections/chat/QuillanCell.h"
 #include "sections/chat/message_view_ctl_new.h"
 #include "service/chat/chet_info_db.h"
 #include "service/local_picture.h"
@@ -125,6 +126,18 @@ TEST_F(ChatScreenPicturesTest, Conversation) {
     table->setContentOffset({0, 0});
     table->layoutIfNeeded();
     write("chat_screen.png");
+    // The unplayed mark stands beside received voice only.
+    int marks = 0;
+    for (const auto& shown : table->visibleCells()) {
+        auto bubble = std::dynamic_pointer_cast<QuillanCell>(shown);
+        if (!bubble || !bubble->dataInternal() || !bubble->dataInternal()->data) continue;
+        const bool theirs = bubble->dataInternal()->data->type == NSBubbleData::kTheirs;
+        if (!bubble->round_img_view()->isHidden()) {
+            EXPECT_TRUE(theirs);
+            ++marks;
+        }
+    }
+    EXPECT_EQ(marks, 1);
     table->setContentOffset(table->maximumContentOffset());
     table->layoutIfNeeded();
     write("chat_screen-bottom.png");

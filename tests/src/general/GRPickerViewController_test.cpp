@@ -146,7 +146,10 @@ TEST_F(GRPickerViewControllerTest, SheetLayoutOnA320PointScreen) {
     EXPECT_EQ(veil->backgroundColor().red(), 0);
     EXPECT_EQ(picker->bgView()->frame(), gfx::Rect(25, 164, 270, 220));
     EXPECT_EQ(picker->bgView()->layer().cornerRadius(), 5);
-    EXPECT_EQ(picker->pickerView()->frame(), gfx::Rect(0, 0, 270, 80));
+    // Five whole rows between the sheet's top and its buttons; rows turning away are clipped.
+    EXPECT_EQ(picker->pickerView()->frame(), gfx::Rect(0, 8, 270, 160));
+    EXPECT_FLOAT_EQ(picker->pickerView()->frame().height(), 5 * ui::PickerView::kDefaultRowHeight);
+    EXPECT_TRUE(picker->pickerView()->clipsToBounds());
     EXPECT_TRUE(picker->pickerView()->showsSelectionIndicator());
     EXPECT_EQ(picker->cancelButton()->frame(), gfx::Rect(0, 176, 135, 44));
     EXPECT_EQ(picker->sureButton()->frame(), gfx::Rect(135, 176, 135, 44));

@@ -206,9 +206,9 @@ TEST_F(SampleScreenTest, DrawsAt320By568WithThePickerOpen) {
     EXPECT_LT(barPixel.r, 120);
 
     // Underneath, the screen answers as it was built; the sheet takes the touches while open.
-    EXPECT_FALSE(ui::testing::tap(*screen->book));
     auto wheel = screen->picker->pickerView();
     EXPECT_EQ(wheel->selectedRowInComponent(1), 1);
+    EXPECT_FALSE(ui::testing::tap(*screen->book));
     ASSERT_TRUE(ui::testing::choosePickerRow(*wheel, 2, 1));
     EXPECT_TRUE(ui::testing::tap(*screen->picker->sureButton()));
     EXPECT_EQ(screen->picked, "广东/珠海");

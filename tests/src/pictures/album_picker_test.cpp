@@ -217,6 +217,7 @@ TEST_F(AlbumPickerTest, RendersTheBarWithThreeChosen) {
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("album_picker_bar.png")));
+    expectLightBar(*picture, *selector_->picker()->navigationBar());
 }
 
 }  // namespace

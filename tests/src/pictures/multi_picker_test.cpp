@@ -535,6 +535,7 @@ TEST_F(MultiPickerTest, RendersThreeChosen) {
         auto picture = ui::render(*window_);
         ASSERT_TRUE(picture);
         EXPECT_TRUE(picture->writePNG(screenPath(c.file)));
+        expectLightBar(*picture, *p->picker()->navigationBar());
         p->picker()->cancel();
         settle();
     }

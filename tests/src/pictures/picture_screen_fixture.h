@@ -1,14 +1,17 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "fnd/run_loop.h"
+#include "gfx/image.h"
 #include "media/camera.h"
 #include "media/photo_library.h"
 #include "support/app_test.h"
+#include "ui/navigation_bar.h"
 #include "ui/screen.h"
 #include "ui/testing.h"
 #include "ui/view_controller.h"
@@ -46,6 +49,16 @@ class PictureScreenTest : public AppTest {
     void settle() {
         ui::testing::advance(1);
         window_->layoutIfNeeded();
+    }
+    // The picker's bar is light behind its tinted buttons: sampled just inside its top edge,
+    // left of the title and right of the back button, in the rendered window.
+    void expectLightBar(const gfx::Image& picture, const ui::NavigationBar& bar) {
+        const gfx::Rect f = bar.convertRect_toView(bar.bounds(), nullptr);
+        const float scale = float(picture.pixelWidth()) / window_->bounds().width();
+        for (float x : {f.x() + f.width() * 0.3f, f.maxX() - 4}) {
+            const auto p = picture.pixel(int(x * scale), int((f.y() + 3) * scale));
+            EXPECT_GT(std::min({p.r, p.g, p.b}), 200) << "bar background at x " << x;
+        }
     }
     void writePhoto(const std::string& name, const std::string& bytes) {
         const std::filesystem::path path = photos_.file(name);

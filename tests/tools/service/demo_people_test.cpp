@@ -276,6 +276,36 @@ TEST_F(DemoUploadTest, TakesACoverAsOnePictureOrAsTheEditorsZipOfOne) {
     EXPECT_TRUE(gfx::Image::decode(served.body));
 }
 
+// The Mine page's record is the signed-in person's own: a photographer gets the photographer's
+// page, without the model card to share; a model's share names the model.
+TEST_F(DemoServiceTest, AnswersTheMinePageWithTheSignedInPersonsRoleAndName) {
+    start();
+    struct Case {
+        const char* phone;
+        const char* role;
+        bool share;
+    };
+    for (const Case& c :
+         {Case{"13900000041", "model", true}, Case{"13900000042", "cameraman", false}}) {
+        SCOPED_TRACE(c.role);
+        Session s = signUp(c.phone, "pass-m", c.role);
+        ASSERT_FALSE(s.token.empty());
+        Json mine =
+            data("/mobile_app/user/my.php", {{"user_id", s.userId}, {"access_token", s.token}});
+        EXPECT_EQ(fnd::json::text(mine, "role"), c.share ? "model" : "photographer");
+        EXPECT_FALSE(fnd::json::text(mine, "nickname").empty());
+        EXPECT_NE(fnd::json::text(mine, "nickname"), "演示用户");
+        EXPECT_NE(fnd::json::text(mine, "home_url").find("user_id=" + s.userId), std::string::npos);
+        EXPECT_EQ(mine.contains("share"), c.share);
+        if (c.share) {
+            EXPECT_NE(fnd::json::text(mine["share"], "qrcodeurl").find("user_id=" + s.userId),
+                      std::string::npos);
+        }
+    }
+    Json signedOut = answer("/mobile_app/user/my.php", Json::object());
+    EXPECT_NE(fnd::json::text(signedOut, "code"), "200");
+}
+
 TEST_F(DemoServiceTest, NamesChatPartnersAsTheStoreHasThem) {
     start();
     Session s = signUp("13900000033", "pass-f");
@@ -294,6 +324,10 @@ TEST_F(DemoServiceTest, NamesChatPartnersAsTheStoreHasThem) {
               base_ + "/demo/pictures/person-1001.jpg");
     EXPECT_EQ(fnd::json::text(named["result"][1], "drosk_id"), s.userId);
     EXPECT_FALSE(fnd::json::text(named["result"][1], "nickname").empty());
+    // The sender of the welcome message has a name too.
+    Json assistant = contacts("10002");
+    ASSERT_EQ(assistant["result"].size(), 1u) << assistant.dump();
+    EXPECT_EQ(fnd::json::text(assistant["result"][0], "nickname"), "Zorvan小助手");
 
     struct Case {
         const char* name;

@@ -93,6 +93,40 @@ void DemoOwnCard::install(testing::ServiceStub& stub) {
                 [this](const ServiceCall& c) { return editor(c); });
     stub.answer("/mobile_app/user/edit_user_post.php",
                 [this](const ServiceCall& c) { return save(c); });
+    stub.answer("/mobile_app/user/my.php", [this](const ServiceCall& c) { return mine(c); });
+}
+
+// The demo's Mine record with the signed-in person laid over it: a photographer gets the
+// photographer's page (no model card to share), links name the person's own id.
+StubAnswer DemoOwnCard::mine(const ServiceCall& call) {
+    if (call.userId.empty()) return StubAnswer::code("205");
+    const std::string& id = call.userId;
+    auto file = fnd::file::read(fnd::file::join(data_, "service/my.json")).value_or("");
+    file = fnd::str::replace(fnd::str::replace(file, "user_id=1001", "user_id=" + id), "${base}",
+                             base_);
+    Json record = fnd::json::member(fnd::json::parse(file).value_or(Json()), "data");
+    if (!record.is_object()) record = Json::object();
+    auto lock = store_.db().lock();
+    StoreQuery q(store_.db(),
+                 "select nickname, icon, city, role, fans + (select count(*) from follows where"
+                 " followed = user_id) from people where user_id = ?",
+                 {id});
+    if (!q.next()) return StubAnswer::code("205");
+    const std::string nickname = q.text(0), icon = fnd::str::replace(q.text(1), "${base}", base_);
+    record["nickname"] = nickname;
+    record["icon"] = icon;
+    record["city_name"] = q.text(2);
+    record["role"] = q.text(3);
+    record["fans"] = q.integer(4);
+    if (q.text(3) == "model" && record.contains("share")) {
+        Json& share = record["share"];
+        share["title"] = nickname + "的模特卡";
+        share["img"] = icon;
+        share["qrcodeurl"] = "zorvan://goto?user_id=" + id + "&pid=1220025&type=inner_app";
+    } else {
+        record.erase("share");
+    }
+    return StubAnswer::code("200", record);
 }
 
 StubAnswer DemoOwnCard::editor(const ServiceCall& call) {

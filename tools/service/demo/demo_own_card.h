@@ -11,7 +11,8 @@ namespace zorvan::demo {
 // the demo's editor answer (styles, credit grades, upload addresses) with the user's own saved
 // values laid over it; a save keeps the values (addresses of this service as "${base}") and
 // brings the name, head picture, city and main style into the person's row, so lists and the
-// card show them.
+// card show them. The Mine page's record ("my.php") is the signed-in person's: their role, name,
+// head picture, city and links.
 class DemoOwnCard {
   public:
     static constexpr std::size_t kLongestText = 512;
@@ -23,6 +24,7 @@ class DemoOwnCard {
   private:
     testing::StubAnswer editor(const testing::ServiceCall& call);
     testing::StubAnswer save(const testing::ServiceCall& call);
+    testing::StubAnswer mine(const testing::ServiceCall& call);
 
     DemoStore& store_;
     std::string data_;

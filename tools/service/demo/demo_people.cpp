@@ -125,7 +125,16 @@ StubAnswer DemoPeople::contacts(const ServiceCall& call) {
     for (const auto& id : wanted) {
         StoreQuery q(store_.db(),
                      "select nickname, icon, credit, city from people where user_id = ?", {id});
-        if (!q.next()) continue;
+        if (!q.next()) {
+            // The service's assistant, who sends every new user the welcome message.
+            if (id == kAssistantId)
+                result.push_back({{"drosk_id", id},
+                                  {"nickname", kAssistantName},
+                                  {"user_icon", ""},
+                                  {"user_level", "0"},
+                                  {"city_name", ""}});
+            continue;
+        }
         result.push_back({{"drosk_id", id},
                           {"nickname", q.text(0)},
                           {"user_icon", fnd::str::replace(q.text(1), "${base}", base_)},

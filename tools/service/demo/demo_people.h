@@ -18,6 +18,9 @@ class DemoPeople {
     static constexpr int kLongestPage = 100;
     static constexpr int kRecommended = 4;
     static constexpr std::size_t kMostContacts = 100;
+    // The sender of the welcome message, named to the conversation list like anyone else.
+    static constexpr const char* kAssistantId = "10002";
+    static constexpr const char* kAssistantName = "Zorvan小助手";
     static constexpr const char* kRankTemplate = "122LT01003";
 
     static constexpr int kHotGroupSize = 4;

@@ -318,7 +318,10 @@ TEST_F(WebViewTest, OnlyTheSystemsOwnSchemesAreOfferedOutside) {
 
 TEST_F(WebViewTest, TheViewDrawsThePageAndItsScrollViewFollowsIt) {
     page("/tall.html",
-         "<body style='margin:0;background:#2e86de'><div style='height:3000px'></div></body>");
+         "<body style='margin:0;background:#2e86de;color:#fff;font-size:20px'>"
+         "<h2 style='margin:24px 16px 8px'>春日外拍季</h2>"
+         "<p style='margin:0 16px'>四月周末 · 城市公园与花海 · 名额有限</p>"
+         "<div style='height:3000px'></div></body>");
     ASSERT_TRUE(load("/tall.html"));
     auto scroll = web->scrollView();
     ASSERT_TRUE(

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "support/test_ca.h"
 #include "ui/image_view.h"
 #include "ui/render.h"
+#include "ui/screen.h"
 #include "ui/web/web_engine_loader.h"
 
 namespace zorvan::testing {
@@ -56,7 +58,6 @@ class WebKitPageTest : public AppTest {
         ASSERT_NE(engine, nullptr) << error;
         engine->setEphemeral(true);
         if (!engine->available()) GTEST_SKIP() << "no X display and no Xvfb";
-        ui::WebPageHooks hooks;
         hooks.policy = [this](const net::Request& r, NavigationType type) {
             asked.push_back(std::string(ui::toString(type)) + ":" + r.url);
             return !(refuse && refuse(r.url));
@@ -110,6 +111,7 @@ class WebKitPageTest : public AppTest {
     std::string js(const std::string& script) { return page->evaluate(script, 5).text; }
 
     HttpServer server;
+    ui::WebPageHooks hooks;
     std::unique_ptr<ui::WebPageBackend> page;
     std::vector<std::string> asked, handedOut, dialogs, consoleErrors;
     int damage = 0;
@@ -160,6 +162,11 @@ TEST_F(WebKitPageTest, APageWithTextColoursAndAPictureRendersIntoTheViewTree) {
          "<p style='color:#2c3e50;margin:16px'>杭州 · 人像 · 街拍</p>"
          "<img src='/blue.png' style='display:block;width:120px;height:80px;margin:16px'>"
          "</body></html>");
+    // The page made at the screen's scale, as the web view makes it.
+    const float zoom = std::max(1.0f, ui::Screen::main().scale());
+    page = ui::web_engine_loader::shared()->makePage(static_cast<int>(320 * zoom),
+                                                     static_cast<int>(480 * zoom), hooks);
+    page->setZoom(zoom);
     ASSERT_TRUE(load("/card.html"));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil(
         [&] { return js("document.images[0].complete && document.images[0].naturalWidth") == "8"; },
@@ -171,6 +178,16 @@ TEST_F(WebKitPageTest, APageWithTextColoursAndAPictureRendersIntoTheViewTree) {
     auto drawn = ui::render(*holder);
     ASSERT_TRUE(drawn);
     ASSERT_TRUE(drawn->writePNG(screenPath("web_view_page.png")));
+    // Sharp text: somewhere in the heading two neighbouring pixels differ by most of the
+    // contrast between the red and the pink; a page drawn at 1x and scaled up spreads every
+    // edge over two pixels and reaches about half of it.
+    int steepest = 0;
+    auto grey = [](gfx::Rgba8 p) { return (p.r * 3 + p.g * 6 + p.b) / 10; };
+    for (int y = static_cast<int>(20 * zoom); y < static_cast<int>(48 * zoom); ++y)
+        for (int x = static_cast<int>(16 * zoom); x + 1 < static_cast<int>(300 * zoom); ++x)
+            steepest = std::max(steepest,
+                                std::abs(grey(drawn->pixel(x, y)) - grey(drawn->pixel(x + 1, y))));
+    EXPECT_GT(steepest, 100);
     // The picture's middle is blue and the page's ground is the page's pink.
     auto image =
         js("var r = document.images[0].getBoundingClientRect();"

@@ -155,6 +155,9 @@ TEST_F(CityPickerTest, OpensOnTheDefaultLocationWithTheBundledTables) {
     ASSERT_EQ(wheel.numberOfComponents(), 2);
     EXPECT_EQ(column(*picker, 0)[std::size_t(wheel.selectedRowInComponent(0))], "广东");
     EXPECT_EQ(column(*picker, 1)[std::size_t(wheel.selectedRowInComponent(1))], "广州市");
+    // Five whole rows: the selected one with two above and two below, none cut at an edge.
+    EXPECT_FLOAT_EQ(wheel.frame().height(), 5 * ui::PickerView::kDefaultRowHeight);
+    EXPECT_TRUE(wheel.clipsToBounds());
     window().layoutIfNeeded();
     auto image = ui::render(window());
     ASSERT_TRUE(image);
