@@ -207,21 +207,32 @@ struct WindowHost::Impl {
         double start = steadySeconds();
         SDL_Surface* target = sdl.GetWindowSurface(window);
         if (!target) return false;
-        auto image = compositor->compose();
-        // What the drawing itself laid out is on this frame.
-        checkedGeneration = display::generation();
-        exposed = false;
-        if (!image) sdl.FillRect(target, nullptr, sdl.MapRGB(target->format, 0, 0, 0));
-        if (image) {
-            SDL_Surface* source = sdl.CreateRGBSurfaceWithFormatFrom(
-                const_cast<std::uint8_t*>(image->data()), image->pixelWidth(), image->pixelHeight(),
-                32, image->stride(), SDL_PIXELFORMAT_ARGB8888);
-            if (source) {
+        // The window's own image takes the screen straight when it has cairo's layout (the
+        // usual 24-bit display); else a picture of the screen is copied over.
+        const SDL_PixelFormat* format = target->format;
+        const bool direct = format->BytesPerPixel == 4 && format->Rmask == 0x00ff0000 &&
+                            format->Gmask == 0x0000ff00 && format->Bmask == 0x000000ff &&
+                            target->w == pixelWidth && target->h == pixelHeight;
+        bool drawn = direct && compositor->composeInto(static_cast<std::uint8_t*>(target->pixels),
+                                                       target->w, target->h, target->pitch);
+        if (!drawn) {
+            auto image = compositor->compose();
+            SDL_Surface* source =
+                image ? sdl.CreateRGBSurfaceWithFormatFrom(
+                            const_cast<std::uint8_t*>(image->data()), image->pixelWidth(),
+                            image->pixelHeight(), 32, image->stride(), SDL_PIXELFORMAT_ARGB8888)
+                      : nullptr;
+            if (image && source) {
                 sdl.SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
                 sdl.BlitSurface(source, nullptr, target, nullptr);
                 sdl.FreeSurface(source);
+                drawn = true;
             }
         }
+        // What the drawing itself laid out is on this frame.
+        checkedGeneration = display::generation();
+        exposed = false;
+        if (!drawn) sdl.FillRect(target, nullptr, sdl.MapRGB(target->format, 0, 0, 0));
         sdl.UpdateWindowSurface(window);
         ++frames;
         double end = steadySeconds();
