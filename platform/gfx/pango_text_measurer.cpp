@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "fnd/thread.h"
@@ -106,9 +107,21 @@ ThreadPango& threadPango() {
 }  // namespace
 
 void PangoTextMeasurer::prepareInBackground() {
+    // Joined when the program ends, so that one ending at once does not tear the font
+    // libraries down under it.
+    struct Preparer {
+        std::thread thread;
+        ~Preparer() {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    // What the thread takes from the toolkit's own statics is made first: they then outlive
+    // the join.
+    Font::systemFamily();
+    static Preparer preparer;
     static std::atomic<bool> started{false};
     if (started.exchange(true)) return;
-    fnd::startThread([] {
+    preparer.thread = fnd::startThread([] {
         FcInit();
         // Laying out a line in both scripts loads the faces into the caches every thread's
         // font map draws from; this thread's own Pango objects go when it ends.
@@ -116,7 +129,7 @@ void PangoTextMeasurer::prepareInBackground() {
         pango_layout_set_font_description(pango.layout(), pango.font(Font::systemFont(14)));
         pango_layout_set_text(pango.layout(), "Ag\xe4\xb8\xad\xe6\x96\x87", -1);
         pango_layout_get_line_count(pango.layout());
-    }).detach();
+    });
 }
 
 namespace {

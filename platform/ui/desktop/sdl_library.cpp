@@ -16,6 +16,11 @@ struct Loaded {
     std::string error;
     std::thread loader;
     bool begun = false;
+    // A program that ends before its window opened waits for the load rather than ending
+    // under it.
+    ~Loaded() {
+        if (loader.joinable()) loader.join();
+    }
 };
 
 Loaded& loaded() {
