@@ -1,14 +1,17 @@
 // Two picture paths on a generated 4000 × 3000 photo JPEG, each against a command-line anchor:
-// (a) the crop screen's path from a file to the picture that is uploaded: decode, open the
-//     crop screen with the cover frame (shape 1), confirm at its minimum zoom (the cover frame
-//     takes the photo's full height), the 640 rule and a JPEG at quality 0.9; the anchor is
-//     the same region cut by `djpeg -crop` piped to `cjpeg -quality 90`.
+// (a) the crop screen's path from a file to the picture that is uploaded: the library's picture
+//     (handed over encoded, as the picker does), the crop screen with the cover frame (shape 1)
+//     confirmed at its minimum zoom (the cover frame takes the photo's full height), the 640
+//     rule and a JPEG at quality 0.9; the anchor is
+//     the same region cut by `djpeg -crop`, scaled by `pamscale` to the size ours comes out at
+//     and encoded by `cjpeg -quality 90`.
 // (b) one multi-picker pick of the photo marked as turned right (EXIF 6): the library's
 //     picture (handed over encoded), upright and capped at 640, its 240-pixel digest copy as JPEG
-//     and its MD5; the anchor is `djpeg -scale 1/4` piped to `cjpeg -quality 90`.
+//     and its MD5; the anchor is `djpeg -scale 1/4`, `pamflip -cw`, `pamscale -xyfit 640 640`,
+//     `pamscale -xyfit 240 240`, `cjpeg -quality 90` and `md5sum`.
 // Each runs in a child process of its own (wall time and peak resident memory from wait4), five
 // times in turn, keeping each one's fastest; the summary gives the ratio of times (target: at
-// most 2) and our peak over the decoded bitmap (target: at most 3).
+// most 1.5) and our peak over the decoded bitmap (target: at most 3).
 //   bench_crop              the summary
 //   bench_crop --child F O  one crop of file F written to O (what (a) times)
 //   bench_crop --pick F     one pick of file F (what (b) times)
@@ -73,8 +76,9 @@ int cropChild(const std::string& path, const std::string& out) {
     fnd::RunLoop::main().bindToCurrentThread();
     ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
     auto t0 = Clock::now();
-    auto image = gfx::Image::fromFile(path);
-    if (!image) return 1;
+    // As the picker hands it to the crop screen: still encoded, decoded only as large as needed.
+    auto image = media::PhotoLibrary::picture(path);
+    if (!image || image->size().width != kWidth) return 1;
     auto t1 = Clock::now();
     auto receiver = std::make_shared<Receiver>();
     auto controller = zorvan::GRCropViewController::create(std::move(image), 1);
@@ -158,7 +162,7 @@ bool compare(const char* title, const std::vector<std::string>& ours,
                 best.peakKb / 1024.0);
     std::printf("  anchor %.1f ms (status %d), peak %.1f MB\n", anchor.seconds * 1000,
                 anchor.status, anchor.peakKb / 1024.0);
-    std::printf("  time ratio ours/anchor %.2f (target <= 2)\n",
+    std::printf("  time ratio ours/anchor %.2f (target <= 1.5)\n",
                 anchor.seconds > 0 ? best.seconds / anchor.seconds : 0);
     std::printf("  peak over decoded bitmap (%.1f MB) %.2f (target <= 3)\n", decodedMb,
                 best.peakKb / 1024.0 / decodedMb);
@@ -199,12 +203,23 @@ int main(int argc, char** argv) {
     char title[128];
     std::snprintf(title, sizeof title, "(a) crop region %s of %dx%d", crop, kWidth, kHeight);
 
+    // The anchor scales its cut to the size ours comes out at (one run of ours tells it).
+    if (spawnAndWait({"bench_crop", "--child", source, dir.file("ours.jpg")}, "/proc/self/exe")
+            .status != 0)
+        return 1;
+    auto out = gfx::Image::fromFile(dir.file("ours.jpg"));
+    if (!out) return 1;
     const std::string cropAnchor = std::string("djpeg -crop ") + crop + " \"" + source +
-                                   "\" | cjpeg -quality 90 > \"" + dir.file("anchor.jpg") + "\"";
+                                   "\" | pamscale -width " + std::to_string(out->pixelWidth()) +
+                                   " -height " + std::to_string(out->pixelHeight()) +
+                                   " | cjpeg -quality 90 > \"" + dir.file("anchor.jpg") + "\"";
     const bool a =
         compare(title, {"bench_crop", "--child", source, dir.file("ours.jpg")}, cropAnchor);
-    const std::string pickAnchor = "djpeg -scale 1/4 \"" + turned + "\" | cjpeg -quality 90 > \"" +
-                                   dir.file("anchor_pick.jpg") + "\"";
+    // Decoded a quarter, turned upright, capped at 640, its 240-pixel copy as JPEG and its MD5.
+    const std::string pickAnchor = "djpeg -scale 1/4 \"" + turned +
+                                   "\" | pamflip -cw | pamscale -xyfit 640 640 | pamscale -xyfit "
+                                   "240 240 | cjpeg -quality 90 | md5sum > \"" +
+                                   dir.file("anchor_pick.md5") + "\"";
     const bool b = compare("(b) multi-picker pick of the photo turned right (EXIF 6)",
                            {"bench_crop", "--pick", turned}, pickAnchor);
     return a && b ? 0 : 1;

@@ -4,7 +4,9 @@
 // the table (and what one frame costs to draw and present), and the CPU the idle program uses
 // over 10 s (getrusage). And the program itself against the demo service: from starting it to
 // its first frame on the screen, warm (the home, the service's CA and the system's file cache
-// already made by an untimed first launch). And alerts: what a frame costs (drawn and presented,
+// already made by an untimed first launch; median of 10, the headless program's launch beside it),
+// and with its home screen up, resident memory, threads and CPU over 10 s, in its window and
+// headless. And alerts: what a frame costs (drawn and presented,
 // the screen changing every frame) with an alert over the screen against the same screen alone
 // (target: at most 1.3 times), and from a click handled to the first presented frame that shows
 // the alert it opens (target: under 50 ms). Skips when Xvfb or xdotool is missing.
@@ -14,10 +16,15 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -321,51 +328,172 @@ BENCHMARK(BM_ClickToAlertFirstFrame)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
-// Milliseconds from starting the program to its first presented frame, as the program reports
-// it on the monotonic clock this process reads too; negative when it never says.
-double startProgramToFirstFrame(const std::string& home, const std::string& settings) {
-    auto start = std::chrono::steady_clock::now().time_since_epoch();
-    zorvan::testing::ChildProgram program(
-        {ZORVAN_PROGRAM, "--home", home, "--skip-intro"},
-        {{"ZORVAN_SETTINGS", settings}, {"ZORVAN_LOG_LEVEL", "info"}}, true);
-    const std::string mark = "first frame presented at monotonic ";
-    std::string line = program.waitForErrorLine(mark);
-    program.signal(SIGTERM);
-    program.finish();
-    auto at = line.find(mark);
-    if (at == std::string::npos) return -1;
-    double frame = std::strtod(line.c_str() + at + mark.size(), nullptr);
-    return (frame - std::chrono::duration<double>(start).count()) * 1000;
+// The program against the demo service, in its window and headless, for the start-up and
+// resource measurements below: a service, the settings naming it and a home already made by an
+// untimed first launch (so every timed start is warm).
+struct DemoRun {
+    std::string work, settings, home, skip;
+    std::unique_ptr<zorvan::demo::DemoService> service;
+
+    DemoRun() {
+        work = (std::filesystem::temp_directory_path() / "zorvan-startup-XXXXXX").string();
+        if (!::mkdtemp(work.data())) {
+            skip = "no temporary folder";
+            return;
+        }
+        zorvan::demo::DemoService::Options options;
+        options.folder = work + "/service";
+        options.data = fnd::Bundle::main().path() + "/demo";
+        service = zorvan::demo::DemoService::start(options, skip);
+        if (!service) {
+            if (skip.empty()) skip = "the demo service did not start";
+            return;
+        }
+        skip.clear();
+        // The stand-in laid its hosts, keys and CA over this process's settings.
+        settings = work + "/settings.json";
+        fnd::file::writeAtomic(settings, fnd::Bundle::main().settings().dump());
+        home = work + "/home";
+    }
+    ~DemoRun() {
+        service.reset();
+        if (!work.empty()) fnd::file::removeAll(work);
+    }
+
+    std::unique_ptr<zorvan::testing::ChildProgram> start(bool headless) const {
+        std::vector<std::string> args = {ZORVAN_PROGRAM, "--home", home, "--skip-intro"};
+        if (headless) args.push_back("--headless");
+        return std::make_unique<zorvan::testing::ChildProgram>(
+            args,
+            std::map<std::string, std::string>{{"ZORVAN_SETTINGS", settings},
+                                               {"ZORVAN_LOG_LEVEL", "info"}},
+            true);
+    }
+};
+
+// What the program logs when its launch is on the screen (headless: when it first waits).
+const char* readyMark(bool headless) {
+    return headless ? "launched and waiting at monotonic " : "first frame presented at monotonic ";
 }
 
+// Milliseconds from starting the program to its first presented frame (headless: to its first
+// wait once launched), as the program reports it on the monotonic clock this process reads
+// too; negative when it never says.
+double startProgramToReady(const DemoRun& run, bool headless) {
+    auto start = std::chrono::steady_clock::now().time_since_epoch();
+    auto program = run.start(headless);
+    const std::string mark = readyMark(headless);
+    std::string line = program->waitForErrorLine(mark);
+    program->signal(SIGTERM);
+    program->finish();
+    auto at = line.find(mark);
+    if (at == std::string::npos) return -1;
+    double ready = std::strtod(line.c_str() + at + mark.size(), nullptr);
+    return (ready - std::chrono::duration<double>(start).count()) * 1000;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Target: the window's first frame at most 300 ms after the start (median of 10), beside the
+// headless program's launch in the same run (started alternately).
 void BM_StartupToFirstFrame(benchmark::State& state) {
     Desk& d = desk();
     if (!d.skip.empty()) return state.SkipWithError(d.skip.c_str());
-    std::string work = (std::filesystem::temp_directory_path() / "zorvan-startup-XXXXXX").string();
-    if (!::mkdtemp(work.data())) return state.SkipWithError("no temporary folder");
-    zorvan::demo::DemoService::Options options;
-    options.folder = work + "/service";
-    options.data = fnd::Bundle::main().path() + "/demo";
-    std::string error;
-    auto service = zorvan::demo::DemoService::start(options, error);
-    if (!service) return state.SkipWithError(error.c_str());
-    // The stand-in laid its hosts, keys and CA over this process's settings.
-    std::string settings = work + "/settings.json";
-    fnd::file::writeAtomic(settings, fnd::Bundle::main().settings().dump());
-    std::string home = work + "/home";
-    startProgramToFirstFrame(home, settings);
-    double total = 0;
+    DemoRun run;
+    if (!run.skip.empty()) return state.SkipWithError(run.skip.c_str());
+    startProgramToReady(run, false);
+    std::vector<double> window, headless;
     for (auto _ : state) {
-        double ms = startProgramToFirstFrame(home, settings);
-        if (ms < 0) return state.SkipWithError("the program never reported its first frame");
+        double ms = startProgramToReady(run, false);
+        double bare = startProgramToReady(run, true);
+        if (ms < 0 || bare < 0)
+            return state.SkipWithError("the program never reported its first frame");
         state.SetIterationTime(ms / 1000);
-        total += ms;
+        window.push_back(ms);
+        headless.push_back(bare);
     }
-    state.counters["ms"] = total / double(state.iterations());
-    service.reset();
-    fnd::file::removeAll(work);
+    state.counters["window_median_ms"] = median(window);
+    state.counters["headless_median_ms"] = median(headless);
 }
-BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A field of the kernel's status of a process ("VmRSS", "Threads"), as a number; -1 if absent.
+double procStatus(pid_t pid, const std::string& field) {
+    auto text = fnd::file::read("/proc/" + std::to_string(pid) + "/status");
+    if (!text) return -1;
+    auto at = text->find("\n" + field + ":");
+    if (at == std::string::npos) return -1;
+    return std::strtod(text->c_str() + at + field.size() + 2, nullptr);
+}
+
+// Seconds of CPU (user and system, every thread) a process has used.
+double procCpuSeconds(pid_t pid) {
+    auto text = fnd::file::read("/proc/" + std::to_string(pid) + "/stat");
+    if (!text) return -1;
+    // The fields after the command's name, which ends with the last ')': utime is the 14th of
+    // the line, the 12th after it, and stime the next.
+    std::istringstream rest(text->substr(text->rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && rest >> field; ++i)
+        if (i >= 12) ticks += std::strtod(field.c_str(), nullptr);
+    return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+struct Resources {
+    double rssMB = -1, threads = -1, idleCpuPercent = -1;
+};
+
+// The program with its home screen up (3 s after it first showed it): resident memory and
+// threads, then the CPU it uses over the next 10 s with nobody touching it.
+Resources programResources(const DemoRun& run, bool headless) {
+    Resources r;
+    auto program = run.start(headless);
+    if (program->waitForErrorLine(readyMark(headless)).empty()) return r;
+    // Reading its standard error meanwhile, so its logging never waits on a full pipe.
+    program->waitForErrorLine("\x01 not logged", 3);
+    r.rssMB = procStatus(program->pid(), "VmRSS") / 1024;
+    r.threads = procStatus(program->pid(), "Threads");
+    double before = procCpuSeconds(program->pid());
+    auto start = std::chrono::steady_clock::now();
+    program->waitForErrorLine("\x01 not logged", 10);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.idleCpuPercent = (procCpuSeconds(program->pid()) - before) / seconds * 100;
+    program->signal(SIGTERM);
+    program->finish();
+    return r;
+}
+
+// Targets for the window: at most 70 MB resident, at most 7 threads, under 0.5 % CPU while
+// still; each beside the headless program's figure. The home screen's advertisement banner
+// turns a page every few seconds, so its frames are in the window's figure.
+void BM_ProgramResources(benchmark::State& state) {
+    Desk& d = desk();
+    if (!d.skip.empty()) return state.SkipWithError(d.skip.c_str());
+    DemoRun run;
+    if (!run.skip.empty()) return state.SkipWithError(run.skip.c_str());
+    startProgramToReady(run, false);
+    Resources window, headless;
+    for (auto _ : state) {
+        window = programResources(run, false);
+        headless = programResources(run, true);
+    }
+    if (window.rssMB < 0 || headless.rssMB < 0)
+        return state.SkipWithError("the program never showed its home screen");
+    state.counters["window_rss_mb"] = window.rssMB;
+    state.counters["headless_rss_mb"] = headless.rssMB;
+    state.counters["window_threads"] = window.threads;
+    state.counters["headless_threads"] = headless.threads;
+    state.counters["window_idle_cpu_pct"] = window.idleCpuPercent;
+    state.counters["headless_idle_cpu_pct"] = headless.idleCpuPercent;
+}
+BENCHMARK(BM_ProgramResources)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

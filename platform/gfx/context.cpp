@@ -202,6 +202,25 @@ Context::Context(Size size, float scale, bool opaque)
     cairo_scale(impl_->cr, scale_, scale_);
 }
 
+Context::Context(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride, float scale)
+    : scale_(std::isfinite(scale) && scale > 0 ? scale : 1),
+      opaque_(true),
+      impl_(std::make_unique<Impl>()) {
+    size_ = {float(pixelWidth) / scale_, float(pixelHeight) / scale_};
+    if (!pixels || !detail::withinPixelLimits(pixelWidth, pixelHeight) ||
+        stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth))
+        return;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32,
+                                                             pixelWidth, pixelHeight, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return;
+    }
+    impl_->surface = s;
+    impl_->cr = cairo_create(s);
+    cairo_scale(impl_->cr, scale_, scale_);
+}
+
 Context::~Context() = default;
 
 bool Context::isValid() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class Context {
     // An opaque context starts black; a transparent one starts clear. A size with no area or
     // beyond the picture limits gives an invalid context whose drawing does nothing.
     explicit Context(Size size, float scale = 1, bool opaque = false);
+    // Draws into pixels someone else owns (a window's own image, for one): `pixelWidth` by
+    // `pixelHeight` 32-bit words in cairo's ARGB32 layout, `stride` bytes a row, outliving the
+    // context; their contents are kept. The size in points is the pixels' over the scale.
+    Context(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride, float scale);
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;

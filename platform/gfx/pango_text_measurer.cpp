@@ -2,12 +2,17 @@
 
 #include <pango/pangocairo.h>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
+#include "fnd/thread.h"
 #include "gfx/context.h"
 #include "gfx/internal/context_backend.h"
 #include "gfx/internal/text_limits.h"
@@ -98,6 +103,36 @@ ThreadPango& threadPango() {
     thread_local ThreadPango instance;
     return instance;
 }
+
+}  // namespace
+
+void PangoTextMeasurer::prepareInBackground() {
+    // Joined when the program ends, so that one ending at once does not tear the font
+    // libraries down under it.
+    struct Preparer {
+        std::thread thread;
+        ~Preparer() {
+            if (thread.joinable()) thread.join();
+        }
+    };
+    // What the thread takes from the toolkit's own statics is made first: they then outlive
+    // the join.
+    Font::systemFamily();
+    static Preparer preparer;
+    static std::atomic<bool> started{false};
+    if (started.exchange(true)) return;
+    preparer.thread = fnd::startThread([] {
+        FcInit();
+        // Laying out a line in both scripts loads the faces into the caches every thread's
+        // font map draws from; this thread's own Pango objects go when it ends.
+        ThreadPango& pango = threadPango();
+        pango_layout_set_font_description(pango.layout(), pango.font(Font::systemFont(14)));
+        pango_layout_set_text(pango.layout(), "Ag\xe4\xb8\xad\xe6\x96\x87", -1);
+        pango_layout_get_line_count(pango.layout());
+    });
+}
+
+namespace {
 
 std::string validUtf8(const std::string& text) {
     if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return text;

@@ -14,6 +14,11 @@ class PangoTextMeasurer : public TextMeasurer {
     PangoTextMeasurer();
     ~PangoTextMeasurer() override;
 
+    // Reads the font configuration and opens the system face on a thread of its own, so that
+    // the first text laid out (the first frame of a launch) finds them ready instead of waiting
+    // for them. Returns at once; harmless to call more than once.
+    static void prepareInBackground();
+
     Size measure(const std::string& text, const Font& font, Size constraint,
                  const TextOptions& options) override;
     float lineHeight(const Font& font) override;

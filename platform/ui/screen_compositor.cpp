@@ -1,6 +1,8 @@
 #include "ui/screen_compositor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "fnd/thread_check.h"
 #include "gfx/context.h"
@@ -65,7 +67,7 @@ bool ScreenCompositor::needsFrame() const {
     return false;
 }
 
-gfx::ImagePtr ScreenCompositor::compose() {
+std::vector<std::pair<gfx::ImagePtr, gfx::Rect>> ScreenCompositor::windowPictures() {
     FND_ASSERT_MAIN_THREAD();
     auto windows = visibleWindows();
     lastShown_.clear();
@@ -82,6 +84,11 @@ gfx::ImagePtr ScreenCompositor::compose() {
         }
         if (k.image) pictures.push_back({k.image, w->frame()});
     }
+    return pictures;
+}
+
+gfx::ImagePtr ScreenCompositor::compose() {
+    auto pictures = windowPictures();
     gfx::Rect screen = Screen::main().bounds();
     // One opaque window over the whole screen is the screen: no copy.
     if (pictures.size() == 1 && pictures[0].first->isOpaque() && pictures[0].second == screen)
@@ -91,6 +98,34 @@ gfx::ImagePtr ScreenCompositor::compose() {
     for (const auto& [image, frame] : pictures)
         context.drawImage(image, frame);
     return context.makeImage();
+}
+
+bool ScreenCompositor::composeInto(std::uint8_t* pixels, int pixelWidth, int pixelHeight,
+                                   int stride) {
+    gfx::Rect screen = Screen::main().bounds();
+    if (std::lround(screen.width() * scale_) != pixelWidth ||
+        std::lround(screen.height() * scale_) != pixelHeight)
+        return false;
+    gfx::Context context(pixels, pixelWidth, pixelHeight, stride, scale_);
+    if (!context.isValid()) return false;
+    auto pictures = windowPictures();
+    if (pictures.empty()) return false;
+    const auto& [first, frame] = pictures[0];
+    if (pictures.size() == 1 && first->isOpaque() && frame == screen &&
+        first->pixelWidth() == pixelWidth && first->pixelHeight() == pixelHeight) {
+        // The screen is that window's picture: its rows as they are.
+        const std::size_t row = std::size_t(pixelWidth) * 4;
+        for (int y = 0; y < pixelHeight; ++y)
+            std::memcpy(pixels + std::size_t(y) * std::size_t(stride),
+                        first->data() + std::size_t(y) * std::size_t(first->stride()), row);
+        return true;
+    }
+    // What no window covers is black, as on the phone.
+    context.setFillColor(gfx::Color::blackColor());
+    context.fillRect(screen);
+    for (const auto& [image, at] : pictures)
+        context.drawImage(image, at);
+    return true;
 }
 
 gfx::ImagePtr renderScreen(float scale) {

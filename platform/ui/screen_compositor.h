@@ -37,12 +37,18 @@ class ScreenCompositor {
     bool needsFrame() const;
     // The screen now, in pixels of the screen's bounds at the scale.
     gfx::ImagePtr compose();
+    // The same drawn straight into a window's own pixels (cairo's ARGB32 layout, the screen's
+    // size at the scale), without a picture of the whole screen in between; false, leaving
+    // them as they were, when no window is visible or the pixels do not fit.
+    bool composeInto(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride);
     // Windows drawn by compose() so far (ones taken from the kept pictures do not count).
     std::uint64_t windowsRendered() const { return rendered_; }
 
   private:
     struct Kept;
     Kept& keptFor(const std::shared_ptr<Window>& window);
+    // Every visible window's picture (drawn again where it changed) and its frame, bottom up.
+    std::vector<std::pair<gfx::ImagePtr, gfx::Rect>> windowPictures();
 
     float scale_;
     std::vector<Kept> kept_;

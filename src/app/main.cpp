@@ -25,6 +25,7 @@
 #include "fnd/str.h"
 #include "fnd/thread.h"
 #include "fnd/user_defaults.h"
+#include "gfx/pango_text_measurer.h"
 #include "media/microphone.h"
 #include "ui/application.h"
 #include "ui/desktop/window_host.h"
@@ -180,6 +181,8 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &onStop, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The fonts are read while the window opens and the launch builds the screens.
+    gfx::PangoTextMeasurer::prepareInBackground();
     fnd::RunLoop& loop = fnd::RunLoop::main();
     loop.bindToCurrentThread();
     if (!options.home.empty()) fnd::Sandbox::setHome(options.home);
@@ -200,28 +203,13 @@ int main(int argc, char** argv) {
     ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
     // Typing is the computer's keyboard: no phone keyboard takes room on the screen.
     ui::Keyboard::shared().setHardwareKeyboard(true);
-    // The window shows the key window once there is one; without a display the program runs
-    // headless.
-    std::unique_ptr<ui::desktop::WindowHost> window;
-    if (!options.headless) {
-        ui::desktop::WindowHost::Options windowOptions;
-        windowOptions.halfSize = options.halfSize;
-        window = ui::desktop::WindowHost::open(windowOptions);
-        if (!window) fnd::log::info("running headless");
-    }
-    if (options.skipIntro || !window) zorvan::ViewController::mark_intro_seen();
-    // When the first frame reached the screen, on the system's monotonic clock, so that whoever
-    // started the program can tell its start-up time (logged at the info level).
-    fnd::RunLoop::SourceId firstFrameObserver = 0;
-    if (window)
-        firstFrameObserver =
-            loop.addBeforeWaitObserver([host = window.get(), reported = false]() mutable {
-                if (reported || host->framesPresented() == 0) return;
-                reported = true;
-                auto now = std::chrono::steady_clock::now().time_since_epoch();
-                fnd::log::info("first frame presented at monotonic %@ s",
-                               std::to_string(std::chrono::duration<double>(now).count()));
-            });
+    // With a display the program shows a window: its library loads and connects on a thread
+    // of its own while the launch below builds the screens. Without one it runs headless, and
+    // the intro pages are skipped, as nobody could page through them.
+    const char* display = std::getenv("DISPLAY");
+    const bool wantWindow = !options.headless && display && *display;
+    if (wantWindow) ui::desktop::WindowHost::prepareInBackground();
+    if (options.skipIntro || !wantWindow) zorvan::ViewController::mark_intro_seen();
 
     if (options.runFor >= 0)
         loop.schedule(fnd::Clock::nowSeconds() + options.runFor, [&loop] { loop.stop(); });
@@ -232,12 +220,34 @@ int main(int argc, char** argv) {
     app.setDelegate(delegate);
     app.launch();
     app.becomeActive();
+    std::unique_ptr<ui::desktop::WindowHost> window;
+    if (wantWindow) {
+        ui::desktop::WindowHost::Options windowOptions;
+        windowOptions.halfSize = options.halfSize;
+        window = ui::desktop::WindowHost::open(windowOptions);
+        if (!window) fnd::log::info("running headless");
+    }
+    // When the first frame reached the screen (headless: when the launched program first
+    // waited), on the system's monotonic clock, so that whoever started the program can tell its
+    // start-up time (logged at the info level).
+    fnd::RunLoop::SourceId firstFrameObserver =
+        loop.addBeforeWaitObserver([host = window.get(), reported = false]() mutable {
+            if (reported || (host && host->framesPresented() == 0)) return;
+            reported = true;
+            auto now = std::to_string(
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count());
+            if (host)
+                fnd::log::info("first frame presented at monotonic %@ s", now);
+            else
+                fnd::log::info("launched and waiting at monotonic %@ s", now);
+        });
     // An open-ended run also leaves a screenshot once launched, for whoever waits on it.
     bool screenshotFailed = false;
     if (!options.screenshot.empty() && options.runFor < 0)
         loop.post([&] { screenshotFailed = !saveScreenshot(options.screenshot); });
     loop.run();
-    if (firstFrameObserver) loop.removeBeforeWaitObserver(firstFrameObserver);
+    loop.removeBeforeWaitObserver(firstFrameObserver);
     // The screenshot shows where the run got to.
     if (!options.screenshot.empty()) screenshotFailed = !saveScreenshot(options.screenshot);
     window.reset();

@@ -27,7 +27,12 @@ setup_app_instru_view::return_setup_instance_by_img_array_frame_key_dir(
 }
 
 void setup_app_instru_view::mark_seen(const std::string& key, const std::string& dir) {
-    fnd::plist::archive(key, fnd::file::join(dir, kMarkerName));
+    // Every launch of a seen version asks again: a marker already in place is not written (and
+    // synced to disk) anew.
+    const std::string path = fnd::file::join(dir, kMarkerName);
+    auto marker = fnd::plist::unarchive(path);
+    if (marker && marker->is_string() && marker->get<std::string>() == key) return;
+    fnd::plist::archive(key, path);
 }
 
 void setup_app_instru_view::init_with_setup_app_img_array_frame_key_dir(

@@ -1,7 +1,5 @@
 #include "ui/desktop/window_host.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "fnd/run_loop.h"
 #include "ui/application.h"
 #include "ui/desktop/input_router.h"
+#include "ui/desktop/sdl_library.h"
 #include "ui/desktop/x11_window_info.h"
 #include "ui/display_state.h"
 #include "ui/escape_command.h"
@@ -72,6 +71,7 @@ float fittingScale(float scale, gfx::Size points, int usableHeight) {
 }  // namespace
 
 struct WindowHost::Impl {
+    const SdlLibrary& sdl;
     SDL_Window* window = nullptr;
     int connectionFd = -1;
     fnd::RunLoop::SourceId source = 0;
@@ -91,6 +91,8 @@ struct WindowHost::Impl {
     double inputPendingSince = -1;
     double lastLatency = -1;
 
+    explicit Impl(const SdlLibrary& library) : sdl(library) {}
+
     ~Impl() {
         auto& loop = fnd::RunLoop::main();
         if (source) loop.removeSource(source);
@@ -98,7 +100,7 @@ struct WindowHost::Impl {
         if (frameTimer) loop.cancel(frameTimer);
         // The video subsystem stays up until exit: closing it unloads the X libraries it
         // opened, and the next window would only load them again.
-        if (window) SDL_DestroyWindow(window);
+        if (window) sdl.DestroyWindow(window);
     }
 
     gfx::Point toPoints(int x, int y) const { return {float(x) / scale, float(y) / scale}; }
@@ -121,7 +123,7 @@ struct WindowHost::Impl {
     bool drainEvents() {
         SDL_Event event;
         bool any = false;
-        while (SDL_PollEvent(&event)) {
+        while (sdl.PollEvent(&event)) {
             any = true;
             handle(event);
         }
@@ -163,7 +165,7 @@ struct WindowHost::Impl {
                 break;
             case SDL_MOUSEWHEEL: {
                 int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
+                sdl.GetMouseState(&x, &y);
                 float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -float(e.wheel.y)
                                                                             : float(e.wheel.y);
                 noteInput();
@@ -203,24 +205,35 @@ struct WindowHost::Impl {
 
     bool present() {
         double start = steadySeconds();
-        SDL_Surface* target = SDL_GetWindowSurface(window);
+        SDL_Surface* target = sdl.GetWindowSurface(window);
         if (!target) return false;
-        auto image = compositor->compose();
+        // The window's own image takes the screen straight when it has cairo's layout (the
+        // usual 24-bit display); else a picture of the screen is copied over.
+        const SDL_PixelFormat* format = target->format;
+        const bool direct = format->BytesPerPixel == 4 && format->Rmask == 0x00ff0000 &&
+                            format->Gmask == 0x0000ff00 && format->Bmask == 0x000000ff &&
+                            target->w == pixelWidth && target->h == pixelHeight;
+        bool drawn = direct && compositor->composeInto(static_cast<std::uint8_t*>(target->pixels),
+                                                       target->w, target->h, target->pitch);
+        if (!drawn) {
+            auto image = compositor->compose();
+            SDL_Surface* source =
+                image ? sdl.CreateRGBSurfaceWithFormatFrom(
+                            const_cast<std::uint8_t*>(image->data()), image->pixelWidth(),
+                            image->pixelHeight(), 32, image->stride(), SDL_PIXELFORMAT_ARGB8888)
+                      : nullptr;
+            if (image && source) {
+                sdl.SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+                sdl.BlitSurface(source, nullptr, target, nullptr);
+                sdl.FreeSurface(source);
+                drawn = true;
+            }
+        }
         // What the drawing itself laid out is on this frame.
         checkedGeneration = display::generation();
         exposed = false;
-        if (!image) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        if (image) {
-            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<std::uint8_t*>(image->data()), image->pixelWidth(), image->pixelHeight(),
-                32, image->stride(), SDL_PIXELFORMAT_ARGB8888);
-            if (source) {
-                SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-                SDL_BlitSurface(source, nullptr, target, nullptr);
-                SDL_FreeSurface(source);
-            }
-        }
-        SDL_UpdateWindowSurface(window);
+        if (!drawn) sdl.FillRect(target, nullptr, sdl.MapRGB(target->format, 0, 0, 0));
+        sdl.UpdateWindowSurface(window);
         ++frames;
         double end = steadySeconds();
         // Frames are paced from their starts, so drawing time is not added to the interval.
@@ -273,23 +286,23 @@ WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WindowHost::~WindowHost() = default;
 
+void WindowHost::prepareInBackground() {
+    SdlLibrary::prepareInBackground();
+}
+
 std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
-    // The program takes SIGINT and SIGTERM itself; the loop needs the X11 connection's fd.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // Frames are drawn by the CPU: the window surface is the display's own shared-memory image,
-    // not a GL texture (a software GL would cost seconds of set-up and threads of its own).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        fnd::log::info("no desktop display (%@)", std::string(SDL_GetError()));
+    std::string error;
+    const SdlLibrary* library = SdlLibrary::ready(error);
+    if (!library) {
+        fnd::log::info("no desktop display (%@)", error);
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
+    const SdlLibrary& sdl = *library;
+    auto impl = std::make_unique<Impl>(sdl);
     Screen& screen = Screen::main();
     gfx::Size points = screen.bounds().size;
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.h = 0;
+    if (sdl.GetDisplayUsableBounds(0, &usable) != 0) usable.h = 0;
     auto size = [&](float scale) {
         impl->scale = scale;
         impl->pixelWidth = int(std::lround(points.width * scale));
@@ -299,27 +312,27 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
     // Centred in the usable area, so no panel covers its top.
     int y = usable.h > 0 ? usable.y + std::max(0, (usable.h - impl->pixelHeight) / 2)
                          : int(SDL_WINDOWPOS_CENTERED);
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, y,
+    impl->window = sdl.CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, y,
                                     impl->pixelWidth, impl->pixelHeight, SDL_WINDOW_SHOWN);
     if (!impl->window) {
-        fnd::log::info("could not open a window (%@)", std::string(SDL_GetError()));
+        fnd::log::info("could not open a window (%@)", std::string(sdl.GetError()));
         return nullptr;
     }
     // A window manager's frame takes height of its own: shrink to fit with it.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(impl->window, &top, &left, &bottom, &right) == 0 &&
+    if (sdl.GetWindowBordersSize(impl->window, &top, &left, &bottom, &right) == 0 &&
         top + bottom > 0 && impl->pixelHeight + top + bottom > usable.h && usable.h > 0) {
         size(fittingScale(impl->scale, points, usable.h - top - bottom));
-        SDL_SetWindowSize(impl->window, impl->pixelWidth, impl->pixelHeight);
-        SDL_SetWindowPosition(impl->window, SDL_WINDOWPOS_CENTERED, usable.y + top);
+        sdl.SetWindowSize(impl->window, impl->pixelWidth, impl->pixelHeight);
+        sdl.SetWindowPosition(impl->window, SDL_WINDOWPOS_CENTERED, usable.y + top);
     }
     impl->compositor = std::make_unique<ScreenCompositor>(impl->scale);
-    impl->connectionFd = x11ConnectionFd(impl->window);
+    impl->connectionFd = x11ConnectionFd(sdl, impl->window);
     if (impl->connectionFd < 0) {
         fnd::log::info("the window is not on an X11 display");
         return nullptr;
     }
-    SDL_StartTextInput();
+    sdl.StartTextInput();
 
     Impl* raw = impl.get();
     auto& loop = fnd::RunLoop::main();
@@ -337,7 +350,7 @@ float WindowHost::drawScale() const {
 }
 
 unsigned long WindowHost::nativeWindowId() const {
-    return x11WindowId(impl_->window);
+    return x11WindowId(impl_->sdl, impl_->window);
 }
 
 bool WindowHost::update() {

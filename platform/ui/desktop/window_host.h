@@ -28,6 +28,9 @@ class WindowHost {
         bool halfSize = false;
     };
 
+    // Starts loading the window's library and connecting to the display on a thread of its own,
+    // so that open() after the launch finds them ready. Main thread only.
+    static void prepareInBackground();
     // Opens the window on the desktop's display; nullptr (and a logged reason) when no display
     // can be opened, so the program carries on headless.
     static std::unique_ptr<WindowHost> open(const Options& options);

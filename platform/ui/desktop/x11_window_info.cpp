@@ -1,26 +1,27 @@
 #include "ui/desktop/x11_window_info.h"
 
-#include <SDL.h>
 #include <SDL_syswm.h>
+
+#include "ui/desktop/sdl_library.h"
 
 namespace ui::desktop {
 
 namespace {
-bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+bool x11Info(const SdlLibrary& sdl, SDL_Window* window, SDL_SysWMinfo& info) {
     SDL_VERSION(&info.version);
-    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+    return window && sdl.GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
 }
 }  // namespace
 
-int x11ConnectionFd(SDL_Window* window) {
+int x11ConnectionFd(const SdlLibrary& sdl, SDL_Window* window) {
     SDL_SysWMinfo info;
-    if (!x11Info(window, info)) return -1;
+    if (!x11Info(sdl, window, info)) return -1;
     return ConnectionNumber(info.info.x11.display);
 }
 
-unsigned long x11WindowId(SDL_Window* window) {
+unsigned long x11WindowId(const SdlLibrary& sdl, SDL_Window* window) {
     SDL_SysWMinfo info;
-    if (!x11Info(window, info)) return 0;
+    if (!x11Info(sdl, window, info)) return 0;
     return static_cast<unsigned long>(info.info.x11.window);
 }
 

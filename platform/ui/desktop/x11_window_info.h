@@ -6,9 +6,11 @@ struct SDL_Window;
 
 namespace ui::desktop {
 
+class SdlLibrary;
+
 // The display connection's descriptor; -1 when the window is not on X11.
-int x11ConnectionFd(SDL_Window* window);
+int x11ConnectionFd(const SdlLibrary& sdl, SDL_Window* window);
 // The X window id; 0 when the window is not on X11.
-unsigned long x11WindowId(SDL_Window* window);
+unsigned long x11WindowId(const SdlLibrary& sdl, SDL_Window* window);
 
 }  // namespace ui::desktop

@@ -398,6 +398,14 @@ void GRHotFoundController::show_qrscan_choose() {
     view()->bringSubviewToFront(popup_view_.get());
 }
 
+bool GRHotFoundController::accessibilityPerformEscape() {
+    if (popup_view_ && !popup_view_->isHidden() && popup_view_->window()) {
+        popup_view_->setHidden(true);
+        return true;
+    }
+    return QVStatisticsViewControllerBase::accessibilityPerformEscape();
+}
+
 void GRHotFoundController::clickToSearch() {
     if (popup_view_) popup_view_->setHidden(true);
     if (auto search = std::dynamic_pointer_cast<qiv_search_view_delegate>(search_delegate_.lock()))

@@ -55,6 +55,10 @@ class GRHotFoundController : public QVStatisticsViewControllerBase,
 
     ~GRHotFoundController() override;
 
+    // Escape (the desktop's back gesture) closes the scan-or-search menu when it is open, as a
+    // tap beside its entries does; otherwise it goes on as for any screen.
+    bool accessibilityPerformEscape() override;
+
     void initWithData(std::shared_ptr<GRHotFoundData> data);
     // Asks for the page-show configuration again (also when the city changed).
     void requestData();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +62,55 @@ TEST_F(ScreenCompositorTest, OneWindowIsDrawnExactlyAsItRenders) {
     ASSERT_EQ(composed->pixelWidth(), 640);
     ASSERT_EQ(composed->pixelHeight(), 1136);
     EXPECT_EQ(differentPixels(*composed, *rendered), 0);
+}
+
+// The window host draws straight into the display's image, whose rows may be wider than the
+// screen: the pixels are those of compose(), the padding untouched; a size that is not the
+// screen's is refused.
+TEST_F(ScreenCompositorTest, ComposedIntoOutsidePixelsAsComposed) {
+    struct Case {
+        const char* name;
+        bool alert;
+        int width, height, stride;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"one window", false, 640, 1136, 640 * 4, true},
+        {"one window, padded rows", false, 640, 1136, 700 * 4, true},
+        {"alert over the screen", true, 640, 1136, 640 * 4, true},
+        {"not the screen's size", false, 600, 1136, 640 * 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<ui::AlertView> alert;
+        if (c.alert) {
+            (alert = ui::AlertView::create("提示", "密码错误", {}, "确定"))->show();
+            clock().advance(1);
+        }
+        ui::ScreenCompositor compositor(2);
+        std::vector<std::uint8_t> pixels(std::size_t(c.stride) * c.height, 0x5a);
+        ASSERT_EQ(compositor.composeInto(pixels.data(), c.width, c.height, c.stride), c.taken);
+        if (c.taken) {
+            auto expected = ui::ScreenCompositor(2).compose();
+            ASSERT_TRUE(expected);
+            long different = 0, padding = 0;
+            for (int y = 0; y < c.height; ++y) {
+                const std::uint8_t* row = pixels.data() + std::size_t(y) * c.stride;
+                const std::uint8_t* want = expected->data() + std::size_t(y) * expected->stride();
+                if (std::memcmp(row, want, std::size_t(c.width) * 4) != 0) ++different;
+                for (int x = c.width * 4; x < c.stride; ++x)
+                    if (row[x] != 0x5a) ++padding;
+            }
+            EXPECT_EQ(different, 0);
+            EXPECT_EQ(padding, 0);
+        } else {
+            EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x5a), long(pixels.size()));
+        }
+        if (alert) {
+            alert->dismissWithClickedButtonIndex_animated(0, false);
+            clock().advance(1);
+        }
+    }
 }
 
 TEST_F(ScreenCompositorTest, AlertsAndSheetsShowOverTheDimmedScreenWithTheirAlpha) {

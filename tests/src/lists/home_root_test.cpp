@@ -21,6 +21,7 @@
 #include "ui/alert_view.h"
 #include "ui/application.h"
 #include "ui/button.h"
+#include "ui/escape_command.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/render.h"
@@ -158,6 +159,21 @@ TEST_F(HomeRootTest, ThePageShowConfigurationDecidesThePages) {
         EXPECT_EQ(root_->hotViewCtl()->data()->controller().lock(), root_);
         EXPECT_EQ(fnd::plist::unarchive(cachePath()).has_value(), c.archived || c.cached);
     }
+}
+
+TEST_F(HomeRootTest, EscapeClosesTheOpenMenuAndOnlyThat) {
+    open();
+    settle();
+    root_->show_qrscan_choose();
+    auto menu = root_->popupView();
+    ASSERT_TRUE(menu);
+    ASSERT_FALSE(menu->isHidden());
+    EXPECT_TRUE(ui::performEscape());
+    EXPECT_TRUE(menu->isHidden());
+    // Closed, the menu takes no escape: it stays closed and nothing else opens it.
+    ui::performEscape();
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_FALSE(root_->presentedViewController());
 }
 
 TEST_F(HomeRootTest, TheMenuOpensScanOrSearchAndScanNeedsASignedInUser) {

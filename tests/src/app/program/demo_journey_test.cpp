@@ -114,11 +114,12 @@ class DemoJourneyTest : public AppTest {
     }
 
     // Starts the program past the intro pages; waits for its window and the home screen's tiles.
-    void start(Program& p) {
+    void start(Program& p, const std::vector<std::string>& extraArgs = {}) {
+        std::vector<std::string> args{ZORVAN_PROGRAM, "--home", p.home, "--skip-intro"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         p.child = std::make_unique<ChildProgram>(
-            std::vector<std::string>{ZORVAN_PROGRAM, "--home", p.home, "--skip-intro"},
-            std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
-                                               {"ZORVAN_SETTINGS", settings_}});
+            args, std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
+                                                     {"ZORVAN_SETTINGS", settings_}});
         ASSERT_TRUE(p.child->started());
         ASSERT_TRUE(eventually([&] { return !(p.window = windowOf(p)).empty(); }, kPatienceSeconds))
             << "no window";
@@ -479,6 +480,51 @@ TEST_F(DemoJourneyTest, ASearchOpensThePersonTappedWhoIsFollowedAndAnswersAChat)
     answered->writePNG(screenPath("zorvan-demo-journey-answered.png"));
     // Delivered and acknowledged: nothing is kept for the user any more.
     EXPECT_TRUE(eventually([&] { return service_->relay().kept(userId).empty(); }));
+}
+
+// What the microphone hears: raw 16-bit mono PCM at 16 kHz, a voice-like rising and falling
+// tone for a few seconds.
+std::string spokenPcm(double seconds) {
+    constexpr int kRate = 16000;
+    std::string pcm;
+    const int samples = int(seconds * kRate);
+    for (int i = 0; i < samples; ++i) {
+        const double t = double(i) / kRate;
+        const double loudness = 0.5 + 0.5 * std::sin(2 * M_PI * 3 * t);
+        const auto v = std::int16_t(9000 * loudness * std::sin(2 * M_PI * (180 + 40 * t) * t));
+        pcm.push_back(char(v & 0xff));
+        pcm.push_back(char((v >> 8) & 0xff));
+    }
+    return pcm;
+}
+
+TEST_F(DemoJourneyTest, TheFirstHoldOfTheVoiceButtonRecordsAndSendsTheVoice) {
+    const std::string phone = "13900007777";
+    ASSERT_FALSE(registerElsewhere(phone, "pass-7777").empty());
+    const std::string microphone = work_.file("spoken.pcm");
+    ASSERT_TRUE(fnd::file::writeAtomic(microphone, spokenPcm(8)));
+    Program& a = newProgram("a");
+    start(a, {"--microphone", microphone});
+    if (HasFatalFailure()) return;
+    signIn(a, phone, "pass-7777");
+    if (HasFatalFailure()) return;
+    search(a, "Mia");
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(openFirstResult(a).empty());
+    ASSERT_TRUE(clickUntil(
+        a, 320, 1085, [](const gfx::Image& s) { return at(s, 320, 600, kChatGrey); }, "chat"));
+    // The bar's left button turns it to the hold-to-talk button; a single hold, then release.
+    const auto before = service_->stub().count("/sendserverpic.cgi");
+    auto typing = capture(a);
+    ASSERT_TRUE(typing);
+    const gfx::Rgba8 field = typing->pixel(300, 1092);
+    ASSERT_TRUE(clickUntil(
+        a, 42, 1092, [&](const gfx::Image& s) { return !(s.pixel(300, 1092) == field); },
+        "voice-mode"));
+    ASSERT_EQ(xdotool({"mousemove", "--window", a.window, "300", "1092", "mousedown", "1", "sleep",
+                       "2.5", "mouseup", "1"}),
+              0);
+    EXPECT_TRUE(called("/sendserverpic.cgi", before + 1)) << "the first hold sent no voice";
 }
 
 TEST_F(DemoJourneyTest, AMessageReachesASecondInstanceStartedLaterAndThenLive) {
