@@ -457,7 +457,7 @@ Rgb sceneAt(const SceneLook& look, float u, float v, float aspect, int px, int p
             Sky sky{{0.45f, 0.65f, 0.9f},
                     {0.92f, 0.93f, 0.9f},
                     {1, 0.95f, 0.8f},
-                    0.2f,
+                    0.82f,
                     0.15f,
                     0.8f,
                     0.6f};

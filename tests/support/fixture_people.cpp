@@ -1,10 +1,13 @@
 #include "support/fixture_people.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "gfx/context.h"
 
 namespace zorvan::testing {
 namespace {
@@ -87,6 +90,17 @@ gfx::ImagePtr fixtureWork(int index, float scale) {
     std::size_t i = std::size_t(index) % n;
     return fixturePicture("work-" + people[i / 2].id + "-" + std::to_string(i % 2 + 1) + ".jpg",
                           scale);
+}
+
+gfx::ImagePtr fixturePictureCropped(const std::string& fileName, gfx::Size size) {
+    auto photo = fixturePicture(fileName, 1);
+    if (!photo) return nullptr;
+    gfx::Context c(size, 1, true);
+    gfx::Size p = photo->size();
+    float k = std::max(size.width / p.width, size.height / p.height);
+    c.drawImage(photo, {(size.width - p.width * k) / 2, (size.height - p.height * k) / 2,
+                        p.width * k, p.height * k});
+    return c.makeImage();
 }
 
 std::string fixturePictureBytes(const std::string& fileName) {

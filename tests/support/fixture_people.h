@@ -36,6 +36,9 @@ gfx::ImagePtr fixturePicture(const std::string& fileName, float scale = 2);
 gfx::ImagePtr fixtureHead(const FixturePerson& person, float scale = 2);
 // Works and event covers, cycling through all of them by index.
 gfx::ImagePtr fixtureWork(int index, float scale = 2);
+// A fixture picture cropped to fill a picture of this point size at scale 1, for tests whose
+// pictures must have a given shape.
+gfx::ImagePtr fixturePictureCropped(const std::string& fileName, gfx::Size size);
 // The file bytes of a picture, for a stand-in service to answer with.
 std::string fixturePictureBytes(const std::string& fileName);
 

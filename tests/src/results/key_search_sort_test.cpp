@@ -75,7 +75,7 @@ TEST_F(KeySearchSortTest, ANewKeywordAfterPagingSearchesFromTheStartWithTheSameC
     typeAndReturn("晓晴");
     const auto call = stub_->calls(kSearch).back();
     EXPECT_EQ(call.text("limit"), "0,20");
-    EXPECT_EQ(call.param["query"]["key"], "%E6%96%B0%E8%AF%8D");
+    EXPECT_EQ(call.param["query"]["key"], "%E6%99%93%E6%99%B4");
     EXPECT_EQ(call.param["query"]["hour"], "4");
     EXPECT_EQ(call.param["query"]["order"], "comment");
     ASSERT_EQ(list_->searchSortUserArr().size(), 20u);
