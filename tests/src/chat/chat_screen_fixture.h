@@ -69,13 +69,14 @@ class ChatScreenTest : public ServiceTest {
         general_fun::syn_info_with_droskid_with_send_id_with_dic(
             partner, kOwn, {{"receivername", name}, {"city", city}});
     }
-    // A head picture file for the user: the head of the n-th fixture person.
+    // A head picture file for the user: the head of the n-th fixture person, 120 pixels square
+    // as the service hands heads out.
     static void headPicture(const std::string& userId, int person) {
         const auto& people = fixturePeople();
-        ASSERT_TRUE(fnd::file::writeAtomic(
-            fnd::Sandbox::documentsPath(userId),
-            fixturePictureBytes("person-" + people[std::size_t(person) % people.size()].id +
-                                ".jpg")));
+        auto head = fixturePictureCropped(
+            "person-" + people[std::size_t(person) % people.size()].id + ".jpg", {120, 120});
+        ASSERT_TRUE(head);
+        ASSERT_TRUE(head->writePNG(fnd::Sandbox::documentsPath(userId)));
     }
     // Runs the main queue until nothing is left (tasks may queue more).
     static void drain() {
