@@ -75,7 +75,7 @@ class ImageBrowserTest : public zorvan::testing::UiTest {
             PixlodeImageCache::sharedImageCache()->storeImage_forKey_toDisk(
                 zorvan::testing::fixturePictureCropped(
                     "work-" + zorvan::testing::fixturePeople()[std::size_t(i) % 8].id + "-2.jpg",
-                    {320, 240}),
+                    {160, 120}),
                 urls.back(), false);
         }
         return urls;
