@@ -233,9 +233,11 @@ TEST_F(DiscoverTest, APictureThatArrivesShowsInItsSlot) {
 
 TEST_F(DiscoverTest, LooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    putPicture("https://img.zorvan.example/a/f1.jpg", gfx::Color::rgb255(240, 170, 90), 300, 160);
-    putPicture("https://img.zorvan.example/a/f2.jpg", gfx::Color::rgb255(110, 170, 230), 300, 160);
-    putPicture("https://img.zorvan.example/c/1.jpg", gfx::Color::rgb255(200, 110, 150), 620, 290);
+    putFixturePicture("https://img.zorvan.example/a/f1.jpg", "event-501.jpg", 300, 160);
+    putFixturePicture("https://img.zorvan.example/a/f2.jpg", "event-502.jpg", 300, 160);
+    putFixturePicture("https://img.zorvan.example/c/1.jpg", "event-503.jpg", 620, 290);
+    putFixturePicture("https://img.zorvan.example/c/2.jpg", "work-2001-2.jpg", 620, 290);
+    putFixturePicture("https://img.zorvan.example/c/3.jpg", "work-1003-1.jpg", 620, 290);
     openWith("found_full.json");
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);

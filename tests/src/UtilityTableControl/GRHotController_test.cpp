@@ -181,7 +181,7 @@ TEST_F(HotListsTest, AListOfFewerThanFourHidesTheTilesItCannotFill) {
     };
     for (const auto& c : std::vector<Case>{{0, {true, true, true, true}, "小蓝"},
                                            {1, {true, true, true, false}, "阿杰"},
-                                           {2, {true, true, true, true}, "一一"}}) {
+                                           {2, {true, true, true, true}, "许嘉树"}}) {
         SCOPED_TRACE(c.row);
         for (int k = 0; k < 4; ++k) {
             auto t = tile(c.row, k);
@@ -293,12 +293,16 @@ TEST_F(HotListsTest, APictureIsDecodedOnceWhenItArrives) {
 TEST_F(HotListsTest, LooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     answerWith("hot_ads_two.json", "hot_lists_three.json");
-    const std::vector<std::pair<std::string, gfx::Color>> people = {
-        {"https://img.zorvan.example/p/1001.jpg", gfx::Color::rgb255(214, 120, 140)},
-        {"https://img.zorvan.example/p/1002.jpg", gfx::Color::rgb255(120, 160, 214)},
-        {"https://img.zorvan.example/p/1003.jpg", gfx::Color::rgb255(130, 190, 140)}};
-    for (const auto& [url, color] : people)
-        putPicture(url, color, 120, 160);
+    // Every person of the lists and both adverts get a picture of the shared fixtures.
+    for (const char* id : {"1001", "1002", "1003", "1004", "2001", "2002", "2003"})
+        putFixturePicture(std::string("https://img.zorvan.example/p/") + id + ".jpg",
+                          std::string("person-") + id + ".jpg", 120, 160);
+    const char* others[] = {"1004", "2004", "1002", "2003"};
+    for (int i = 0; i < 4; ++i)
+        putFixturePicture("https://img.zorvan.example/p/300" + std::to_string(i + 1) + ".jpg",
+                          std::string("person-") + others[i] + ".jpg", 120, 160);
+    putFixturePicture("https://img.zorvan.example/a/h1.jpg", "home-advert-1.jpg", 310, 145);
+    putFixturePicture("https://img.zorvan.example/a/h2.jpg", "advert-2.jpg", 310, 145);
     open<GRHotController>();
     settle();
     auto picture = ui::render(*window_);

@@ -5,6 +5,7 @@
 #include "gfx/context.h"
 #include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -123,7 +124,7 @@ struct RankPerson {
     const char* unit;
     const char* value;
     gfx::Size picture;
-    gfx::Color color;
+    const char* file;  // the fixture head picture cropped to that size
 };
 
 class RankRows : public fnd::Object, public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -136,7 +137,9 @@ class RankRows : public fnd::Object, public ui::TableViewDataSource, public ui::
         ui::TableView&, const ui::IndexPath& path) override {
         const auto& p = people.at(static_cast<std::size_t>(path.row));
         auto cell = GRHotRankCell::create("rank_1");
-        cell->setHeadImage(p.picture.width > 0 ? rankPicture(p.picture, p.color) : nullptr);
+        cell->setHeadImage(p.picture.width > 0
+                               ? zorvan::testing::fixturePictureCropped(p.file, p.picture)
+                               : nullptr);
         cell->setNameStr(p.name);
         cell->setSkillStr(p.skill);
         cell->setGradeUnitStr(p.unit);
@@ -154,10 +157,10 @@ TEST_F(GRHotRankCellTest, TableOfRankCellsLooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     auto rows = fnd::make<RankRows>();
     rows->people = {
-        {"林小雨", "人像 · 清新", "分", "4.9", {300, 200}, gfx::Color::rgb255(120, 160, 210)},
-        {"Chen Mo", "婚纱 · 复古", "单", "128", {120, 300}, gfx::Color::rgb255(210, 150, 120)},
-        {"阿杰", "街拍", "人气", "2056", {0, 0}, gfx::Color::clearColor()},
-        {"苏菲", "汉服 · 古风", "分", "5.0", {300, 400}, gfx::Color::rgb255(160, 200, 140)},
+        {"林小雨", "人像 · 清新", "分", "4.9", {300, 200}, "person-1001.jpg"},
+        {"Mia", "胶片 · 复古", "单", "128", {120, 300}, "person-2003.jpg"},
+        {"阿杰", "街拍", "人气", "2056", {0, 0}, ""},
+        {"周晴", "汉服 · 古风", "分", "5.0", {300, 400}, "person-1002.jpg"},
     };
     auto table = fnd::make<ui::TableView>(gfx::Rect(0, 0, 320, 568), ui::TableViewStyle::Plain);
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(rows));

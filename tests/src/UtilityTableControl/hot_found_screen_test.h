@@ -20,6 +20,7 @@
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "src/service/service_test_fixture.h"
+#include "support/fixture_people.h"
 #include "ui/render.h"
 #include "ui/screen.h"
 #include "ui/table_view.h"
@@ -120,6 +121,16 @@ class HotFoundScreenTest : public ServiceTest {
         ASSERT_TRUE(path);
         fnd::file::createDirectories(local_picture::web_folder());
         ASSERT_TRUE(gfx::Image::filled(width, height, color)->writeJPEG(*path, 0.9f));
+    }
+    // A picture of the shared fixtures cropped to the shape, as the downloaded file of the address.
+    static void putFixturePicture(const std::string& url, const std::string& fileName, int width,
+                                  int height) {
+        auto path = local_picture::path(local_picture::web_folder(), url);
+        ASSERT_TRUE(path);
+        fnd::file::createDirectories(local_picture::web_folder());
+        auto photo = fixturePictureCropped(fileName, gfx::Size(float(width), float(height)));
+        ASSERT_TRUE(photo);
+        ASSERT_TRUE(photo->writeJPEG(*path, 0.9f));
     }
     static void announce(const std::string& url) {
         fnd::NotificationCenter::defaultCenter().postValue(

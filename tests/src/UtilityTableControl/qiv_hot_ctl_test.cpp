@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "gfx/pango_text_measurer.h"
 #include "net/http_client.h"
@@ -14,7 +16,9 @@
 #include "sections/lists/qiv_hot_city_delegate.h"
 #include "sections/lists/qiv_hot_navigation.h"
 #include "sections/lists/qiv_search_view_delegate.h"
+#include "service/local_picture.h"
 #include "src/service/service_test_fixture.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"
 #include "ui/render.h"
@@ -104,6 +108,18 @@ class HomeScreenTest : public ServiceTest {
         auto grid = ctl_->hotView();
         return grid && !grid->model_tiles().empty() &&
                !grid->model_tiles().begin()->second->isHidden();
+    }
+    // The demo's carousel pictures where the downloads of home_ad_three.json's would be kept.
+    static void placeAdvertPictures() {
+        fnd::file::createDirectories(local_picture::web_folder());
+        for (int i = 0; i < 3; ++i) {
+            auto file = local_picture::path(
+                local_picture::web_folder(),
+                "https://img.zorvan.example/home-ad-" + std::to_string(i) + ".jpg");
+            ASSERT_TRUE(file);
+            ASSERT_TRUE(fnd::file::writeAtomic(
+                *file, fixturePictureBytes("home-advert-" + std::to_string(i + 1) + ".jpg")));
+        }
     }
     std::size_t tileRequests() const { return stub_->count(Model::kTopPath); }
 
@@ -258,6 +274,7 @@ TEST_F(HomeScreenTest, LooksRight) {
                                            {"home_top_model.json", "home_model.png"}}) {
         SCOPED_TRACE(c.file);
         answerWith(c.tiles, "home_ad_three.json");
+        placeAdvertPictures();
         open();
         settle();
         auto picture = ui::render(*window_);
@@ -267,6 +284,29 @@ TEST_F(HomeScreenTest, LooksRight) {
         EXPECT_TRUE(picture->writePNG(screenPath(c.file)));
         ctl_->adView()->close_timer();
     }
+}
+
+TEST_F(HomeScreenTest, TheCarouselShowsTheAdvertisementPicture) {
+    gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
+    answerWith("home_top_model.json", "home_ad_three.json");
+    placeAdvertPictures();
+    open();
+    settle();
+    auto carousel = ctl_->adView();
+    ASSERT_TRUE(carousel);
+    carousel->close_timer();
+    auto picture = ui::render(*carousel);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->writePNG(screenPath("home_carousel.png")));
+    // The page is the advertisement's picture, not the white behind an empty carousel: most of
+    // a row across its middle is coloured.
+    int coloured = 0;
+    const int y = picture->pixelHeight() / 2;
+    for (int x = 0; x < picture->pixelWidth(); x += 4) {
+        auto px = picture->pixel(x, y);
+        if (std::min({px.r, px.g, px.b}) < 200) ++coloured;
+    }
+    EXPECT_GT(coloured, picture->pixelWidth() / 4 / 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "gfx/text_measurer.h"
 #include "service/local_picture.h"
 #include "support/app_test.h"
+#include "support/fixture_people.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -46,6 +47,14 @@ class CardBlockTest : public AppTest {
         auto path = local_picture::path(local_picture::web_folder(), url);
         ASSERT_TRUE(path);
         ASSERT_TRUE(c.makeImage()->writePNG(*path));
+    }
+
+    // A picture of the shared fixtures ("person-1001.jpg") as the downloaded file of the address.
+    static void writeFixturePicture(const std::string& url, const std::string& fileName) {
+        fnd::file::createDirectories(local_picture::web_folder());
+        auto path = local_picture::path(local_picture::web_folder(), url);
+        ASSERT_TRUE(path);
+        ASSERT_TRUE(fnd::file::writeAtomic(*path, fixturePictureBytes(fileName)));
     }
 
     gfx::ScopedTextMeasurer fixed_{std::make_shared<gfx::FixedTextMeasurer>()};

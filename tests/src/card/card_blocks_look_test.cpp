@@ -47,16 +47,22 @@ std::string lookHeadUrl(int i) {
     return "https://img.zorvan.example/h/look" + std::to_string(i) + ".jpg";
 }
 
-gfx::Color tint(int i) {
-    const float hues[] = {0.95f, 0.08f, 0.55f, 0.33f, 0.72f};
-    return gfx::Color::hsb(hues[i % 5], 0.35f, 0.85f);
+// The i-th work and head picture of the shared fixtures.
+std::string workFile(int i) {
+    const auto& people = fixturePeople();
+    const auto& p = people[std::size_t(i / 2) % people.size()];
+    return "work-" + p.id + "-" + std::to_string(i % 2 + 1) + ".jpg";
+}
+std::string headFile(int i) {
+    const auto& people = fixturePeople();
+    return "person-" + people[std::size_t(i) % people.size()].id + ".jpg";
 }
 
 TEST_F(CardBlocksLookTest, ModelBlocks) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     PicturesShowData::Pictures list;
     for (int i = 0; i < 15; ++i) {
-        writePicture(picUrl(i), tint(i));
+        writeFixturePicture(picUrl(i), workFile(i));
         auto p = fnd::make<PicturesShowObject>();
         p->setSmallImageUrl(picUrl(i));
         p->setBigImageUrl(picUrl(i) + "?big");
@@ -107,7 +113,7 @@ TEST_F(CardBlocksLookTest, ModelBlocks) {
 
 TEST_F(CardBlocksLookTest, HeaderConditionsAttendanceAndBookedBy) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    writePicture(lookHeadUrl(0), tint(1));
+    writeFixturePicture(lookHeadUrl(0), headFile(0));
     auto header = fnd::make<UserInfoView>();
     auto kind = fnd::make<UserInfoData>();
     header->initWithFrame_data({0, 0, 640 * unit_, 328 * unit_}, kind);
@@ -157,11 +163,11 @@ TEST_F(CardBlocksLookTest, BookedByOnBothKindsOfCard) {
         auto people = fnd::make<DateFriendsObject>();
         people->setTitleStr(type == 0 ? "约拍过TA的人" : "TA拍过的模特");
         for (int i = 0; i < 7; ++i) {
-            if (i % 2 == 0) writePicture(lookHeadUrl(i + 1), tint(i));
+            if (i % 2 == 0) writeFixturePicture(lookHeadUrl(i + 1), headFile(i));
             auto user = fnd::make<GRUserObject>();
             user->setUserId("u" + std::to_string(i));
             user->setUserHeadImageName(lookHeadUrl(i + 1));
-            user->setGradeValueStr("小" + std::to_string(i));
+            user->setGradeValueStr(fixturePeople()[std::size_t(i) % fixturePeople().size()].name);
             user->setCreditStr(std::to_string(i % 4));
             people->userObjectArray().push_back(user);
         }

@@ -13,7 +13,7 @@ class CardScreenLookTest : public CardScreenTest {
   protected:
     // Puts a demo picture where the download of every address the answer names would have
     // written it, so the card shows them without asking.
-    void placePictures(const Json& answer) {
+    void placePictures(const Json& answer, const std::string& head) {
         static const char* const works[] = {"work-1001-1.jpg", "work-1002-2.jpg",
                                             "work-1003-1.jpg", "work-1004-2.jpg",
                                             "work-2001-1.jpg", "work-2002-2.jpg"};
@@ -28,7 +28,7 @@ class CardScreenLookTest : public CardScreenTest {
         n = 0;
         for (const auto& u : answer["data"]["history"]["user_list"])
             place(u["u_icon"], heads[n++ % 4]);
-        place(answer["data"]["user_info"]["u_icon"], "person-1001.jpg");
+        place(answer["data"]["user_info"]["u_icon"], head);
     }
     void place(const Json& url, const std::string& demoName) {
         if (!url.is_string() || url.get<std::string>().empty()) return;
@@ -40,8 +40,10 @@ class CardScreenLookTest : public CardScreenTest {
         fnd::file::createDirectories(local_picture::web_folder());
         ASSERT_TRUE(fnd::file::writeAtomic(*path, *bytes));
     }
-    std::shared_ptr<ModelCardController> show(const Json& answer, const std::string& userId) {
-        placePictures(answer);
+    // `head`: the card owner's head picture among the demo's.
+    std::shared_ptr<ModelCardController> show(const Json& answer, const std::string& userId,
+                                              const std::string& head = "person-1001.jpg") {
+        placePictures(answer, head);
         answerCards(StubAnswer::json(answer));
         auto screen = open(userId);
         window_->layoutIfNeeded();
@@ -69,7 +71,7 @@ TEST_F(CardScreenLookTest, DrawsAModelCard) {
 }
 
 TEST_F(CardScreenLookTest, DrawsAPhotographerCard) {
-    auto screen = show(cardData("photographer.json"), "2101");
+    auto screen = show(cardData("photographer.json"), "2101", "person-2001.jpg");
     draw("card_photographer.png");
     scrollTo(*screen, 300);
     draw("card_photographer_lower.png");

@@ -238,7 +238,7 @@ TEST_F(ChatInfoSetViewTest, ASystemAccountIsNeverBlocked) {
 TEST_F(ChatInfoSetViewTest, ChatInfoPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     named("100200", "小美", "杭州");
-    headPicture("100200", gfx::Color::rgb255(252, 120, 150));
+    headPicture("100200", 1);
     storeBlockList(Json::array({{{"user_id", "100200"}}}));
     open("100200");
     auto picture = ui::render(*window_);

@@ -331,8 +331,8 @@ TEST_F(CardRecordsTest, PicturesComeFromTheMediaFolderNeverFromAPathInTheMessage
 
 TEST_F(CardRecordsTest, CardRecordsPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    headPicture(kOwn, gfx::Color::rgb255(90, 160, 230));
-    headPicture(kPartner, gfx::Color::rgb255(252, 120, 150));
+    headPicture(kOwn, 2);
+    headPicture(kPartner, 3);
     card(5 * 86400, false, 1, "拍摄订单 5月20日 外景人像", "¥800");
     card(4 * 86400, true, 0, "已确认拍摄时间和地点，请准时到达");
     card(600, false, 1, "补拍订单", "¥1200");

@@ -20,6 +20,7 @@
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
+#include "support/fixture_people.h"
 #include "ui/image_view.h"
 #include "ui/testing.h"
 
@@ -62,14 +63,13 @@ class BubbleTest : public UiTest {
                                           side, state, kind, "http://a.example/u", "key-" + text,
                                           "", 0);
     }
-    // A picture of the size written into the chat media folder under the name.
+    // A photograph of the fixtures cropped to the size, written into the chat media folder under
+    // the name.
     static void writePicture(const std::string& name, gfx::Size size) {
-        gfx::Context c(size, 1, true);
-        c.setFillColor(gfx::Color::rgb255(80, 140, 220));
-        c.fillRect({0, 0, size.width, size.height});
-        c.setFillColor(gfx::Color::rgb255(250, 220, 90));
-        c.fillEllipse({size.width / 3, size.height / 4, size.height / 2, size.height / 2});
-        ASSERT_TRUE(c.makeImage()->writePNG(fnd::file::join(local_picture::chat_folder(), name)));
+        const auto& p = fixturePeople()[std::hash<std::string>{}(name) % fixturePeople().size()];
+        auto photo = fixturePictureCropped("work-" + p.id + "-1.jpg", size);
+        ASSERT_TRUE(photo);
+        ASSERT_TRUE(photo->writePNG(fnd::file::join(local_picture::chat_folder(), name)));
     }
     // A cell 320 wide in the window, laid out from the record measured as the table does.
     std::shared_ptr<QuillanCell> cellFor(const std::shared_ptr<NSBubbleData>& data) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fnd/date.h"
+#include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "gfx/context.h"
@@ -14,6 +15,7 @@
 #include "kit/general_fun.h"
 #include "service/chat/chet_info_db.h"
 #include "src/service/service_test_fixture.h"
+#include "support/fixture_people.h"
 #include "ui/alert_view.h"
 #include "ui/application.h"
 #include "ui/screen.h"
@@ -67,15 +69,14 @@ class ChatScreenTest : public ServiceTest {
         general_fun::syn_info_with_droskid_with_send_id_with_dic(
             partner, kOwn, {{"receivername", name}, {"city", city}});
     }
-    // A head picture file for the user: a plain disc of the colour.
-    static void headPicture(const std::string& userId, const gfx::Color& color) {
-        gfx::Context c({60, 60}, 2, false);
-        c.setFillColor(gfx::Color::rgb255(235, 235, 235));
-        c.fillRect({0, 0, 60, 60});
-        c.setFillColor(color);
-        c.fillEllipse({14, 8, 32, 32});
-        c.fillEllipse({4, 42, 52, 40});
-        ASSERT_TRUE(c.makeImage()->writePNG(fnd::Sandbox::documentsPath(userId)));
+    // A head picture file for the user: the head of the n-th fixture person, 120 pixels square
+    // as the service hands heads out.
+    static void headPicture(const std::string& userId, int person) {
+        const auto& people = fixturePeople();
+        auto head = fixturePictureCropped(
+            "person-" + people[std::size_t(person) % people.size()].id + ".jpg", {120, 120});
+        ASSERT_TRUE(head);
+        ASSERT_TRUE(head->writePNG(fnd::Sandbox::documentsPath(userId)));
     }
     // Runs the main queue until nothing is left (tasks may queue more).
     static void drain() {

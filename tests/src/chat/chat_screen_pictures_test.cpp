@@ -72,8 +72,8 @@ class ChatScreenPicturesTest : public ChatScreenTest {
     }
     void conversationFixture() {
         named(kPartner, "小美", "杭州");
-        headPicture(kPartner, gfx::Color::rgb255(252, 120, 150));
-        headPicture(kOwn, gfx::Color::rgb255(90, 140, 220));
+        headPicture(kPartner, 4);
+        headPicture(kOwn, 5);
         picture(local_picture::name("shttp://m.example/beach.jpg"), {160, 120},
                 gfx::Color::rgb255(120, 180, 235));
         picture(local_picture::name("http://m.example/beach.jpg"), {160, 120},

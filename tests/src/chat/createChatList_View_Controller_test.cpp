@@ -92,7 +92,7 @@ TEST_F(OlderListTest, RowsShowTheLastMessageOfEachPartner) {
     conversation("100400", 3 * 86400, "", "s170101.jpg");
     named("100200", "小美", "杭州");
     named("100300", "阿杰", "上海");
-    headPicture("100200", gfx::Color::rgb255(252, 120, 150));
+    headPicture("100200", 6);
     open();
     ASSERT_EQ(list_->chatTableView()->numberOfRowsInSection(0), 3);
     struct Case {
@@ -275,9 +275,9 @@ TEST_F(OlderListTest, OlderConversationListPicture) {
     named("100300", "阿杰摄影", "上海");
     named("100400", "林晓", "成都");
     named("100500", "陈默工作室", "北京");
-    headPicture("100200", gfx::Color::rgb255(252, 120, 150));
-    headPicture("100300", gfx::Color::rgb255(90, 140, 220));
-    headPicture("100500", gfx::Color::rgb255(120, 190, 120));
+    headPicture("100200", 7);
+    headPicture("100300", 0);
+    headPicture("100500", 1);
     unread("100200", 3);
     unread("100400", 120);
     open();

@@ -167,7 +167,7 @@ TEST_F(MessageSectionTest, ConversationListPicture) {
                      std::string(id) == "1005" ? "http://m/v.ogg" : "");
         order += 1;
         if (*name) named(id, name);
-        if (std::string(id) != "1005") headPicture(id, gfx::Color::hsb(order / 5, 0.5f, 0.9f));
+        if (std::string(id) != "1005") headPicture(id, int(order));
         unread(id, count);
     }
     net_word_img_down_load::share_instance()->set_wait_for_check_msg_dic(

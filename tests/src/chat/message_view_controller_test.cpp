@@ -728,8 +728,8 @@ class OlderChatScreenPictureTest : public OlderChatScreenTest {
 
 TEST_F(OlderChatScreenPictureTest, OlderChatScreenPicture) {
     named(kPartner, "小美", "杭州");
-    headPicture(kPartner, gfx::Color::rgb255(252, 120, 150));
-    headPicture(kOwn, gfx::Color::rgb255(90, 140, 220));
+    headPicture(kPartner, 1);
+    headPicture(kOwn, 4);
     unread("100300", 4);
     const char* lines[] = {"你好, 看了你的样片, 很喜欢", "谢谢! 这周末有空吗?",
                            "周六上午在西湖边拍外景可以吗?", "可以的, 九点断桥见"};

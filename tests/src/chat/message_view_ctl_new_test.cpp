@@ -328,7 +328,7 @@ TEST_F(ChatScreenControllerTest, OpeningWithoutANameShowsTheIdAndAsksForBothUser
     for (const auto& c : cases) {
         for (const char* id : {kOwn, kPartner}) {
             if (c.heads)
-                headPicture(id, gfx::Color::rgb255(100, 150, 200));
+                headPicture(id, id == kOwn ? 4 : 1);
             else
                 fnd::file::removeAll(fnd::Sandbox::documentsPath(id));
         }

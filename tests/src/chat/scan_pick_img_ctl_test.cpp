@@ -36,8 +36,8 @@ class PicturePreviewTest : public ChatScreenTest {
         preview_->view()->setFrame(window_->bounds());
         std::vector<gfx::ImagePtr> pictures;
         for (int i = 0; i < count; ++i)
-            pictures.push_back(
-                gfx::Image::filled(300, 200, gfx::Color::rgb255(60 * i, 120, 220 - 50 * i)));
+            pictures.push_back(fixturePictureCropped(
+                "work-" + fixturePeople()[std::size_t(i)].id + "-1.jpg", {300, 200}));
         preview_->show_picker(pictures);
         window_->addSubview(preview_->view());
         window_->layoutIfNeeded();

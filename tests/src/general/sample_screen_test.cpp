@@ -1,8 +1,7 @@
 // A sample screen made only of the kit's factories and shared widgets, drawn at 320 × 568 with
-// the picker sheet open. Set ZORVAN_SCREENSHOT_DIR to keep the picture ("kit_sample_screen.png").
+// the picker sheet open, kept as screens/kit_sample_screen.png (and the screen before the sheet
+// opens as kit_sample_screen_closed.png).
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "fnd/selector_table.h"
 #include "gfx/context.h"
@@ -15,6 +14,8 @@
 #include "kit/create_active_factory.h"
 #include "kit/kitrel_top_bar.h"
 #include "platform/ui/ui_test.h"
+#include "support/fixture_people.h"
+#include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -93,15 +94,10 @@ class SampleScreen : public fnd::Object, public qiv_top_bar_delegate, public GRP
         auto cell = GRUserInfoCell::create(ui::TableViewCellStyle::Default, "person", self);
         cell->setFrame({0, factory::fit_y_to_bound(320), 320, factory::fit_height_to_bound(160)});
         cell->setBackgroundColor(gfx::Color::whiteColor());
-        cell->setHeadImage(drawn({50, 50}, [](gfx::Context& c) {
-            c.setFillColor(gfx::Color::rgb255(255, 190, 205));
-            c.fillRect({0, 0, 50, 50});
-            c.setFillColor(gfx::Color::rgb255(255, 240, 244));
-            c.fillEllipse({15, 8, 20, 20});
-            c.fillEllipse({7, 30, 36, 36});
-        }));
-        cell->setTitle("小美");
-        cell->setSubTitle("模特 · 广州 · 已约拍 12 次");
+        const auto& person = zorvan::testing::fixtureModel(0);
+        cell->setHeadImage(zorvan::testing::fixtureHead(person));
+        cell->setTitle(person.name);
+        cell->setSubTitle(person.roleName + " · " + person.city + " · " + person.tips);
         root->addSubview(cell);
 
         book = factory::
@@ -118,6 +114,11 @@ class SampleScreen : public fnd::Object, public qiv_top_bar_delegate, public GRP
 
         auto carousel = factory::create_view_with_frame({0, 750, 640, 170});
         carousel->setBackgroundColor(gfx::Color::rgb255(60, 64, 76));
+        auto advert = fnd::make<ui::ImageView>(carousel->bounds());
+        advert->setImage(zorvan::testing::fixturePicture("home-advert-1.jpg"));
+        advert->setContentMode(ui::ContentMode::ScaleAspectFill);
+        advert->setClipsToBounds(true);
+        carousel->addSubview(advert);
         root->addSubview(carousel);
         float h = carousel->frame().height();
         dots = GRPageControl::create(
@@ -185,16 +186,15 @@ TEST_F(SampleScreenTest, DrawsAt320By568WithThePickerOpen) {
     gfx::ScopedTextMeasurer realText(gfx::TextMeasurer::pango());
     auto screen = fnd::make<SampleScreen>();
     screen->build(window());
-    const char* keep = std::getenv("ZORVAN_SCREENSHOT_DIR");
-    std::string folder = keep ? keep : home();
-    if (keep) ui::render(window())->writePNG(folder + "/kit_sample_screen_closed.png");
+    EXPECT_TRUE(ui::render(window())->writePNG(
+        zorvan::testing::screenPath("kit_sample_screen_closed.png")));
     screen->openPicker();
 
     auto picture = ui::render(window());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 640);
     EXPECT_EQ(picture->pixelHeight(), 1136);
-    EXPECT_TRUE(picture->writePNG(folder + "/kit_sample_screen.png"));
+    EXPECT_TRUE(picture->writePNG(zorvan::testing::screenPath("kit_sample_screen.png")));
 
     // The sheet is drawn white over a veil that darkens the rest below the status bar.
     gfx::Rect sheet = screen->picker->bgView()->frame();

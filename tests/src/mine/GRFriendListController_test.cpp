@@ -15,6 +15,7 @@
 #include "kit/progress_slot.h"
 #include "sections/mine/GRFriendListController.h"
 #include "service/local_picture.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
@@ -194,7 +195,7 @@ TEST_F(FriendListTest, FetchReplacesTheCachedGroupAndSectionsTheAnswer) {
     auto first = cell(*screen, 0, 0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->titleLabel()->text(), "alice");
-    EXPECT_EQ(first->rightTitleLabel()->text(), "model");
+    EXPECT_EQ(first->rightTitleLabel()->text(), "模特");
     EXPECT_TRUE(screen->msgStatusTipView()->isHidden());
     // The cache holds the answer only, and the stamp marks it as current.
     EXPECT_EQ(cachedNames("date"),
@@ -390,23 +391,19 @@ TEST_F(FriendListTest, AnUnreadableStoredHeadPictureIsFetchedOnceAndTheListSettl
 
 TEST_F(FriendListTest, FriendListPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
+    // Fixture people with a Latin and a Chinese name under each of four letters.
     const std::vector<std::tuple<const char*, const char*, const char*>> people = {
-        {"41", "张三", "model"},    {"42", "李四", "cameraman"}, {"43", "alice", "model"},
-        {"44", "Bob", "cameraman"}, {"45", "周晴", "model"},     {"46", "林小雨", "model"}};
+        {"41", "赵雨桐", "模特"},  {"42", "李思远", "摄影师"}, {"43", "Amber", "模特"},
+        {"44", "Bella", "摄影师"}, {"45", "周晴", "模特"},     {"46", "林小雨", "模特"}};
     std::vector<std::shared_ptr<GRUserObject>> members;
     fnd::file::createDirectories(local_picture::chat_folder());
-    float hue = 0;
+    int n = 0;
     for (const auto& [id, name, role] : people) {
-        const std::string url = std::string("https://img.zorvan.test/head/") + id + ".png";
-        gfx::Context c({60, 60}, 1, false);
-        c.setFillColor(gfx::Color::rgb255(235, 235, 235));
-        c.fillRect({0, 0, 60, 60});
-        c.setFillColor(gfx::Color::hsb(hue, 0.5f, 0.9f));
-        c.fillEllipse({14, 8, 32, 32});
-        c.fillEllipse({4, 42, 52, 40});
-        hue += 0.15f;
-        ASSERT_TRUE(
-            c.makeImage()->writePNG(*local_picture::path(local_picture::chat_folder(), url)));
+        const std::string url = std::string("https://img.zorvan.test/head/") + id + ".jpg";
+        ASSERT_TRUE(fnd::file::writeAtomic(
+            *local_picture::path(local_picture::chat_folder(), url),
+            fixturePictureBytes(n++ % 2 ? "person-" + fixturePhotographer(n).id + ".jpg"
+                                        : "person-" + fixtureModel(n).id + ".jpg")));
         members.push_back(member(id, name, role, url));
     }
     storeStamp(GRFriendListController::kDateLastTimeKey, "T1");

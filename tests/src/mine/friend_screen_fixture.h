@@ -65,7 +65,7 @@ class FriendScreenTest : public ChatScreenTest {
         const std::vector<std::pair<std::string, std::string>>& members) {
         auto data = nlohmann::json::array();
         for (const auto& [id, name] : members)
-            data.push_back({{"id", id}, {"nickname", name}, {"role", "model"}, {"iconv", ""}});
+            data.push_back({{"id", id}, {"nickname", name}, {"role", "模特"}, {"iconv", ""}});
         return data;
     }
 };

@@ -14,6 +14,7 @@
 #include "service/GRImageModel.h"
 #include "service/PixlodeImageCache.h"
 #include "service/PixlodeManager.h"
+#include "support/fixture_people.h"
 #include "support/http_server.h"
 #include "support/screens.h"
 #include "ui/render.h"
@@ -69,13 +70,13 @@ class ImageBrowserTest : public zorvan::testing::UiTest {
     // Addresses whose pictures the loader already holds in memory.
     std::vector<std::string> cached(int count) {
         std::vector<std::string> urls;
-        const gfx::Color skies[] = {gfx::Color::rgb255(120, 170, 230),
-                                    gfx::Color::rgb255(230, 150, 110),
-                                    gfx::Color::rgb255(160, 130, 210)};
         for (int i = 0; i < count; ++i) {
             urls.push_back(server_.url("/cached" + std::to_string(i) + ".jpg"));
             PixlodeImageCache::sharedImageCache()->storeImage_forKey_toDisk(
-                scene(160, 120, skies[i % 3]), urls.back(), false);
+                zorvan::testing::fixturePictureCropped(
+                    "work-" + zorvan::testing::fixturePeople()[std::size_t(i) % 8].id + "-2.jpg",
+                    {160, 120}),
+                urls.back(), false);
         }
         return urls;
     }

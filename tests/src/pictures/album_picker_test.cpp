@@ -7,6 +7,7 @@
 #include "kit/pictures/GRImageSeletorThumbIcon.h"
 #include "picture_screen_fixture.h"
 #include "platform/gfx/gfx_test_util.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"
 #include "ui/button.h"
@@ -206,11 +207,11 @@ TEST_F(AlbumPickerTest, ThumbnailCoversItsSquareWithThePictureMiddle) {
 
 TEST_F(AlbumPickerTest, RendersTheBarWithThreeChosen) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    const gfx::Color colors[] = {gfx::Color::rgb255(240, 170, 60), gfx::Color::rgb255(70, 160, 220),
-                                 gfx::Color::rgb255(120, 190, 90)};
     for (int i = 0; i < 3; ++i)
         writePhoto("Trip/" + std::to_string(i) + ".jpg",
-                   gfx::Image::filled(300, 200, colors[i])->encodeJPEG(0.9f));
+                   fixturePictureCropped(
+                       "work-" + fixturePeople()[std::size_t(i + 3)].id + "-2.jpg", {300, 200})
+                       ->encodeJPEG(0.9f));
     open(1);
     for (int i = 1; i <= 3; ++i)
         pickPhoto(i);

@@ -8,6 +8,7 @@
 #include "media/camera.h"
 #include "media/photo_library.h"
 #include "picture_screen_fixture.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
@@ -238,17 +239,8 @@ TEST_F(CameraCaptureTest, RendersTheChatPreview) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     Camera::setAvailableDevices({CameraDevice::Rear});
     auto ctl = openChatPicker().lock();
-    // A landscape photo: a sky over a field.
-    std::vector<std::uint8_t> pixels(std::size_t(1600) * 1200 * 4, 0xff);
-    for (int y = 0; y < 1200; ++y)
-        for (int x = 0; x < 1600; ++x) {
-            auto* p = &pixels[(std::size_t(y) * 1600 + x) * 4];
-            const bool sky = y < 700;
-            p[0] = sky ? 235 : 60;   // blue
-            p[1] = sky ? 190 : 160;  // green
-            p[2] = sky ? 120 : 70;   // red
-        }
-    Camera::scriptShot(gfx::Image::fromARGB32(1600, 1200, std::move(pixels), 1600 * 4));
+    // A landscape photo of the shared fixtures.
+    Camera::scriptShot(zorvan::testing::fixturePictureCropped("event-501.jpg", {1600, 1200}));
     shoot(*ctl);
     settle();
     ASSERT_TRUE(preview(*ctl));

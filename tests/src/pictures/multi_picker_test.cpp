@@ -10,6 +10,7 @@
 #include "kit/pictures/pin_jie_select_view_base.h"
 #include "picture_screen_fixture.h"
 #include "platform/gfx/gfx_test_util.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"
 #include "ui/bar_button_item.h"
@@ -516,7 +517,9 @@ TEST_F(MultiPickerTest, RendersThreeChosen) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     for (int i = 0; i < 3; ++i)
         writePhoto("Trip/" + std::to_string(i) + ".jpg",
-                   photo(i == 1 ? 200 : 300, i == 1 ? 300 : 200, kColors[i]));
+                   fixturePictureCropped("work-" + fixturePeople()[std::size_t(i)].id + "-1.jpg",
+                                         {i == 1 ? 200.0f : 300.0f, i == 1 ? 300.0f : 200.0f})
+                       ->encodeJPEG(0.9f));
     struct Case {
         bool chat;
         const char* file;

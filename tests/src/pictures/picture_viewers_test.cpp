@@ -11,6 +11,7 @@
 #include "kit/pictures/show_img_view.h"
 #include "platform/ui/ui_test.h"
 #include "service/local_picture.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/image_view.h"
 #include "ui/render.h"
@@ -292,7 +293,8 @@ TEST_F(PictureViewersTest, SinglePictureDragsPinchesAndClosesOnATap) {
 
 TEST_F(PictureViewersTest, PagedViewerScreen) {
     auto viewer = present(3);
-    downloads_.succeed(address(0), picture(600, 400, gfx::Color::rgb255(90, 140, 200)));
+    downloads_.succeed(address(0),
+                       zorvan::testing::fixturePictureCropped("event-502.jpg", {600, 400}));
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("paged_viewer.png")));

@@ -72,16 +72,16 @@ TEST_F(KeySearchSortTest, ANewKeywordAfterPagingSearchesFromTheStartWithTheSameC
     ASSERT_EQ(stub_->calls(kSearch).back().text("limit"), "40,20");
 
     GRDataAccessUtility::storeSearchHistoryWord("旧词");
-    typeAndReturn("新词");
+    typeAndReturn("晓晴");
     const auto call = stub_->calls(kSearch).back();
     EXPECT_EQ(call.text("limit"), "0,20");
-    EXPECT_EQ(call.param["query"]["key"], "%E6%96%B0%E8%AF%8D");
+    EXPECT_EQ(call.param["query"]["key"], "%E6%99%93%E6%99%B4");
     EXPECT_EQ(call.param["query"]["hour"], "4");
     EXPECT_EQ(call.param["query"]["order"], "comment");
     ASSERT_EQ(list_->searchSortUserArr().size(), 20u);
-    EXPECT_EQ(list_->searchSortUserArr().front()->userName(), "新词 1");
+    EXPECT_EQ(list_->searchSortUserArr().front()->userName(), PeopleLists::searchName("晓晴", 1));
     EXPECT_EQ(GRDataAccessUtility::fetchSearchHistoryWord(),
-              (std::vector<std::string>{"新词", "旧词"}));
+              (std::vector<std::string>{"晓晴", "旧词"}));
 
     // An empty field neither stores nor searches.
     const auto before = stub_->count(kSearch);
@@ -100,7 +100,7 @@ TEST_F(KeySearchSortTest, AHistoryWordIsSearchedWithoutMovingAndDeletingTheLastH
     settle(*list_);
     EXPECT_EQ(list_->searchTextField()->text(), "c");
     EXPECT_TRUE(list_->historyWordView()->isHidden());
-    EXPECT_EQ(list_->searchSortUserArr().front()->userName(), "c 1");
+    EXPECT_EQ(list_->searchSortUserArr().front()->userName(), PeopleLists::searchName("c", 1));
     EXPECT_EQ(GRDataAccessUtility::fetchSearchHistoryWord(),
               (std::vector<std::string>{"a", "b", "c"}));
 

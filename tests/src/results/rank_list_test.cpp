@@ -85,12 +85,12 @@ TEST_F(RankListTest, TwentyThreePeopleOfARankingShowThreeCardsAndNumberedRows) {
     ASSERT_EQ(sections(), 2);
     EXPECT_EQ(rows(0), 1);
     ASSERT_EQ(rows(1), 20);
-    EXPECT_EQ(card(0)->nameLabel()->text(), "模特1");
-    EXPECT_EQ(card(2)->nameLabel()->text(), "模特3");
+    EXPECT_EQ(card(0)->nameLabel()->text(), PeopleLists::rankName(false, 1));
+    EXPECT_EQ(card(2)->nameLabel()->text(), PeopleLists::rankName(false, 3));
     EXPECT_FALSE(card(2)->isHidden());
 
     EXPECT_EQ(cell(1, 0)->rankNumberLable()->text(), "4");
-    EXPECT_EQ(cell(1, 0)->nameLabel()->text(), "模特4");
+    EXPECT_EQ(cell(1, 0)->nameLabel()->text(), PeopleLists::rankName(false, 4));
     rank_->deleteScrollFooter();
     cell(1, 18);
     EXPECT_FALSE(rank_->footerView());
@@ -104,7 +104,7 @@ TEST_F(RankListTest, APlainListShowsEveryPersonAsARowWithoutNumbers) {
     ASSERT_EQ(sections(), 1);
     EXPECT_EQ(rows(0), 8);
     auto first = cell(0, 0);
-    EXPECT_EQ(first->nameLabel()->text(), "摄影师1");
+    EXPECT_EQ(first->nameLabel()->text(), PeopleLists::rankName(true, 1));
     EXPECT_EQ(first->rankNumberLable()->text(), "");
     EXPECT_TRUE(rank_->readmeBtn()->isHidden());  // no about link
 }

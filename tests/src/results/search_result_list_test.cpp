@@ -16,6 +16,7 @@
 #include "sections/lists/KeySearchSortController.h"
 #include "sections/lists/SearchRecommendView.h"
 #include "service/net_word_img_down_load.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
@@ -95,7 +96,7 @@ TEST_F(SearchResultListTest, FortyFivePeopleComeInWindowsOfTwentyWithAFooterBelo
 
     pageDown(*list);
     ASSERT_EQ(list->searchSortUserArr().size(), 45u);
-    EXPECT_EQ(list->searchSortUserArr()[44]->userName(), "小雨 45");
+    EXPECT_EQ(list->searchSortUserArr()[44]->userName(), PeopleLists::searchName("小雨", 45));
     showLastRow(*list);
     EXPECT_FALSE(list->footerView());
 
@@ -158,7 +159,7 @@ TEST_F(SearchResultListTest, AListDeeperInTheStackIgnoresTheBarOfTheListAboveIt)
     EXPECT_EQ(stub_->count(kSearch), before + 1);
     EXPECT_EQ(below->searchConditionData()->timeStr(), "");
     EXPECT_EQ(above->searchConditionData()->timeStr(), "2");
-    EXPECT_EQ(names(*below).front(), "小雨 1");
+    EXPECT_EQ(names(*below).front(), PeopleLists::searchName("小雨", 1));
 }
 
 TEST_F(SearchResultListTest, AFreshListDropsTheAnswersOfRequestsStillRunning) {
@@ -173,7 +174,7 @@ TEST_F(SearchResultListTest, AFreshListDropsTheAnswersOfRequestsStillRunning) {
     ASSERT_EQ(list->searchSortUserArr().size(), 20u);
     for (const auto& person : list->searchSortUserArr())
         EXPECT_EQ(person->priceStr(), "301-500");
-    EXPECT_EQ(names(*list).front(), "小雨 1");
+    EXPECT_EQ(names(*list).front(), PeopleLists::searchName("小雨", 1));
 }
 
 TEST_F(SearchResultListTest, AFailedPageKeepsTheListAndItsTotalAndIsAskedForAgain) {
@@ -247,7 +248,7 @@ TEST_F(SearchResultListTest, ARowShowsItsPersonAndATapOpensIt) {
     auto cell = std::dynamic_pointer_cast<GRSearchSortCell>(list->tableView_cellForRowAtIndexPath(
         *list->tableView(), ui::IndexPath::indexPathForRow_inSection(2, 0)));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->nameLabel()->text(), "小雨 3");
+    EXPECT_EQ(cell->nameLabel()->text(), PeopleLists::searchName("小雨", 3));
     EXPECT_EQ(cell->priceLabel()->text(), "￥230(2小时)");
     EXPECT_EQ(cell->commentNumLabel()->text(), "拍摄3次");
     EXPECT_EQ(cell->discountLabel()->text(), "本周末有空");
@@ -264,10 +265,10 @@ class SearchResultLookTest : public SearchResultListTest {
         return stub_->server().baseUrl() + "/pics/person-" + std::to_string(n) + ".jpg";
     }
     void placeFirstPictures(int count, int base) {
-        static const char* const demo[] = {"person-1001.jpg", "person-1002.jpg", "person-1003.jpg",
-                                           "person-1004.jpg"};
+        const auto& people = fixturePeople();
         for (int n = base; n < base + count; ++n)
-            placePicture(picture(n), demo[n % 4]);
+            placePicture(picture(n),
+                         "person-" + people[std::size_t(n) % people.size()].id + ".jpg");
     }
     void draw(const std::string& name) {
         window_->layoutIfNeeded();
@@ -309,6 +310,14 @@ TEST_F(SearchResultLookTest, DrawsAKeywordResultAndAnEmptyOne) {
     list->view()->removeFromSuperview();
     open("nobody");
     draw("search_empty.png");
+}
+
+TEST_F(SearchResultLookTest, DrawsAStyleResult) {
+    placeFirstPictures(8, 1);
+    auto list = open<FoundSearchSortController>("", "汉服");
+    EXPECT_EQ(list->titleLabel()->text(), "汉服");
+    EXPECT_EQ(list->searchSortUserArr().size(), 20u);
+    draw("style_results.png");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "sdk/share_clients.h"
 #include "service/net_work_fun.h"
 #include "share_test.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
@@ -47,10 +48,10 @@ class ShareCardTest : public ShareScreenTest {
         CLReporting::release_instance();
     }
 
-    // Signs the user in with a red head picture in Documents.
+    // Signs the user in with a fixture head picture in Documents.
     static void signInWithHead(const std::string& userId) {
         net_work_fun::net_fun_instance()->login_with_id(userId);
-        gfx::Image::filled(100, 100, gfx::Color::rgb255(214, 80, 96))
+        zorvan::testing::fixturePictureCropped("person-1004.jpg", {100, 100})
             ->writePNG(fnd::Sandbox::documentsPath(userId));
     }
 

@@ -4,6 +4,7 @@
 
 #include "fnd/json.h"
 #include "fnd/str.h"
+#include "support/fixture_names.h"
 
 namespace zorvan::testing {
 
@@ -34,7 +35,7 @@ Json recommended(const PeopleLists::PictureFor& picture, const PeopleLists::Link
     Json list = Json::array();
     for (int n = 1; n <= PeopleLists::kRecommended; ++n)
         list.push_back({{"user_id", std::to_string(900 + n)},
-                        {"nickname", "推荐" + std::to_string(n)},
+                        {"nickname", FixtureNames::model(40 + n)},
                         {"user_icon", picture(900 + n)},
                         {"num", std::to_string(100 - n)},
                         {"unit", "票"},
@@ -67,7 +68,7 @@ StubAnswer PeopleLists::search(const ServiceCall& call, const PictureFor& pictur
     for (int i = first; i < end; ++i) {
         const int n = i + 1;
         list.push_back({{"user_id", std::to_string(n)},
-                        {"nickname", name + " " + std::to_string(n)},
+                        {"nickname", key.empty() ? FixtureNames::model(n) : searchName(name, n)},
                         {"icon", picture(n)},
                         {"url", personUrl(link, n)},
                         {"url_wifi", wifiUrl(link, n)},
@@ -93,7 +94,7 @@ StubAnswer PeopleLists::rankList(const ServiceCall& call, const PictureFor& pict
     for (int i = first; i < end; ++i) {
         const int n = i + 1;
         users.push_back({{"user_id", std::to_string(2000 + n)},
-                         {"nickname", (plain ? "摄影师" : "模特") + std::to_string(n)},
+                         {"nickname", rankName(plain, n)},
                          {"user_icon", picture(n)},
                          {"num", std::to_string(1000 - 7 * n)},
                          {"unit", "票"},
@@ -107,6 +108,14 @@ StubAnswer PeopleLists::rankList(const ServiceCall& call, const PictureFor& pict
                  {"about", plain ? "" : "https://m.zorvan.example/about/rank"},
                  {"user_list", users}};
     return StubAnswer::code("200", Json::array({list}));
+}
+
+std::string PeopleLists::searchName(const std::string& key, int n) {
+    return FixtureNames::surname(n) + key;
+}
+
+std::string PeopleLists::rankName(bool plain, int n) {
+    return plain ? FixtureNames::photographer(n) : FixtureNames::model(n);
 }
 
 void PeopleLists::install(ServiceStub& stub, PictureFor picture, LinkFor link) {

@@ -13,8 +13,9 @@ namespace zorvan::testing {
 // "/mobile_app/event/search.php": the key (else the style) "nobody" finds no one and recommends
 // four people; "nobody-alone" finds no one and recommends no one; anything else matches
 // kSearchTotal people, answered by the window of "limit" ("offset,count"). Each person's nickname
-// is the searched key (else the style) followed by the person's number, and the price is the
-// condition's price range when one was chosen, so rows of two conditions can be told apart.
+// is a family name followed by the searched key (searchName), or a model's name for a style
+// search, and the price is the condition's price range when one was chosen, so rows
+// of two conditions can be told apart.
 //
 // "/mobile_app/event/get_hot_list.php": the query "plain" gives a plain list (template
 // "122LT01002") of kPlainTotal people; any other query a ranking (template "122LT01003") of
@@ -37,6 +38,10 @@ struct PeopleLists {
                              const LinkFor& link = {});
     static StubAnswer rankList(const ServiceCall& call, const PictureFor& picture,
                                const LinkFor& link = {});
+    // The nickname of the person numbered n found by the key, and of the n-th of a ranking
+    // (plain: the photographers' list).
+    static std::string searchName(const std::string& key, int n);
+    static std::string rankName(bool plain, int n);
     // Answers both endpoints of the stub by these rules.
     static void install(ServiceStub& stub, PictureFor picture, LinkFor link = {});
 };

@@ -17,6 +17,7 @@
 #include "sections/card_editor/card_picture_upload.h"
 #include "service/local_picture.h"
 #include "src/service/service_test_fixture.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/action_sheet.h"
 #include "ui/alert_view.h"
@@ -127,6 +128,10 @@ class WorksRoadTest : public ServiceTest {
     std::string shownNotice() {
         auto label = road().noticeLabel();
         return label ? label->text() : "";
+    }
+    // Stores the n-th work of the shared fixtures for an address, to be looked at.
+    static void storeWork(const std::string& url, int n) {
+        ASSERT_TRUE(Road::generateLocalUrlAndArchiveWithUrl_image(url, fixtureWork(n, 1)));
     }
     static bool stored(const std::string& url) {
         auto path = local_picture::path(local_picture::web_folder(), url);
@@ -448,8 +453,8 @@ TEST_F(WorksRoadTest, EditorClosedDuringAnUploadIsLeftAlone) {
 TEST_F(WorksRoadTest, DrawsTheWorksPageAndTheNotice) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     for (int i = 1; i <= 4; ++i)
-        store(work(i));
-    store(base() + "/pictures/cover.jpg");
+        storeWork(work(i), i);
+    storeWork(base() + "/pictures/cover.jpg", 0);
     auto& editor = open(card(5));
     editor.showWhichEditor(ModelCardEditorController::kWorksPage);
     window_->layoutIfNeeded();
@@ -458,7 +463,7 @@ TEST_F(WorksRoadTest, DrawsTheWorksPageAndTheNotice) {
     EXPECT_TRUE(page->writePNG(screenPath("editor_works.png")));
 
     road().uploadPicture();
-    road().uploadImageWithImageArray({noisePicture(64, 12)});
+    road().uploadImageWithImageArray({fixtureWork(9, 1)});
     settleUpload();
     window_->layoutIfNeeded();
     auto notice = ui::render(*window_);

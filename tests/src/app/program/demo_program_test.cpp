@@ -265,8 +265,12 @@ TEST_F(DemoWindowTest, EscapeAltLeftAndTheMouseBackButtonLeaveTheScreenOnTop) {
 
 TEST_F(DemoWindowTest, TypingReachesTheSearchFieldAndTheWheelScrollsItsHistory) {
     // Enough earlier searches for the history list to scroll.
-    for (int i = 30; i > 0; --i)
-        GRDataAccessUtility::storeSearchHistoryWord("word " + std::to_string(i));
+    const char* const words[] = {"汉服", "街拍", "林小雨", "日系", "胶片", "古风", "夜景",   "校园",
+                                 "婚纱", "花海", "海边",   "复古", "森系", "情侣", "毕业照", "cos",
+                                 "周晴", "阿杰", "广州",   "北京", "上海", "杭州", "写真",   "旗袍",
+                                 "JK",   "民国", "室内",   "棚拍", "运动", "宠物"};
+    for (const char* word : words)
+        GRDataAccessUtility::storeSearchHistoryWord(word);
     startAtHome();
     if (HasFatalFailure()) return;
     ASSERT_EQ(clickAt(510, 84), 0);
