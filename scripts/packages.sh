@@ -38,6 +38,7 @@ ZORVAN_PACKAGES=(
     speex                                     # speexenc/speexdec: voice interoperability tests, bench
     libxau-dev                                # web engine: the private display's authority file
     xvfb xdotool imagemagick                  # desktop window tests: private display, clicks, captures
+    clang libclang-rt-14-dev                  # fuzz preset: clang, libFuzzer, ASan and UBSan runtimes
     qrencode zbar-tools                       # QR benchmark anchors: qrencode, zbarimg
 )
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then printf '%s\n' "${ZORVAN_PACKAGES[@]}"; fi

@@ -71,7 +71,33 @@ bool binaryIsSane(std::string_view bytes) {
         offset = readBigEndian(data + table + index * offsetSize, offsetSize);
         return offset >= 8 && offset < objectsEnd;
     };
-    // The references of a container object (nothing for scalars); false when out of bounds.
+    // Whether a text object holds a NUL: libplist asserts when it hands out such a dictionary
+    // key, so a file with one is refused whole. Bounds are left to libplist's own checks.
+    auto textHasNul = [&](std::uint64_t index) {
+        std::uint64_t offset;
+        if (!offsetOf(index, offset)) return false;
+        const unsigned type = data[offset] >> 4;
+        if (type != 0x5 && type != 0x6 && type != 0x7) return false;
+        std::uint64_t units = data[offset] & 0xF;
+        std::uint64_t start = offset + 1;
+        if (units == 0xF) {
+            if (start >= objectsEnd || (data[start] >> 4) != 0x1 || (data[start] & 0xF) > 3)
+                return false;
+            const unsigned size = 1u << (data[start] & 0xF);
+            if (start + 1 + size > objectsEnd) return false;
+            units = readBigEndian(data + start + 1, size);
+            start += 1 + size;
+        }
+        const std::uint64_t unitSize = type == 0x6 ? 2 : 1;
+        if (units > objectsEnd || units * unitSize > objectsEnd - start) return false;
+        for (std::uint64_t i = 0; i < units; ++i) {
+            const unsigned char* unit = data + start + i * unitSize;
+            if (unit[0] == 0 && (unitSize == 1 || unit[1] == 0)) return true;
+        }
+        return false;
+    };
+    // The references of a container object (nothing for scalars); false when out of bounds or
+    // when a dictionary key holds a NUL.
     auto children = [&](std::uint64_t index, std::vector<std::uint64_t>& refs) {
         refs.clear();
         std::uint64_t offset;
@@ -95,6 +121,7 @@ bool binaryIsSane(std::string_view bytes) {
         for (std::uint64_t i = 0; i < refs_count; ++i) {
             std::uint64_t ref = readBigEndian(data + start + i * refSize, refSize);
             if (ref >= count) return false;
+            if (type == 0xD && i < items && textHasNul(ref)) return false;
             refs.push_back(ref);
         }
         return true;

@@ -108,7 +108,8 @@ std::optional<URL> URL::parse(const std::string& text) {
             std::size_t colon = authority.rfind(':');
             url.host_ = str::lower(authority.substr(0, colon));
             if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
-            if (url.host_.find_first_of("[]") != std::string::npos) return std::nullopt;
+            // A second colon ("a:b:80", "h:http:") leaves no host a server could have.
+            if (url.host_.find_first_of("[]:") != std::string::npos) return std::nullopt;
         }
         if (!portText.empty()) {
             int port = 0;

@@ -150,7 +150,9 @@ void Window::deliverToRecognizers(TouchPhase phase, const TouchSet& touches, con
             for (const auto& t : ts)
                 g->addTouch(t);
         } else {
-            std::erase_if(ts, [&](const auto& t) { return !g->hasTouch(t.get()); });
+            // A named copy: clang before 16 cannot capture a structured binding.
+            GestureRecognizer* recognizer = g.get();
+            std::erase_if(ts, [&](const auto& t) { return !recognizer->hasTouch(t.get()); });
             if (ts.empty() || !g->acceptsTouches()) continue;
         }
         g->deliver(phase, ts, &event);

@@ -143,7 +143,13 @@ void Tamberlo::flushMessageQueue() {
     auto keep = self<Tamberlo>();
     ui::ScriptResult fetched = view->evaluate("DroskTamberlo._fetchQueue();");
     if (!fetched.ok()) return;
-    auto messages = fnd::json::parseBounded(fetched.text, kMaxQueueBytes, kMaxDepth);
+    receiveQueue(fetched.text);
+}
+
+void Tamberlo::receiveQueue(const std::string& fetched) {
+    if (!documentMayTalk()) return;
+    auto keep = self<Tamberlo>();
+    auto messages = fnd::json::parseBounded(fetched, kMaxQueueBytes, kMaxDepth);
     if (!messages || !messages->is_array()) return;
     for (const auto& message : *messages) {
         if (!message.is_object()) continue;

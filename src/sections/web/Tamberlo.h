@@ -64,6 +64,9 @@ class Tamberlo : public fnd::Object, public ui::WebViewDelegate {
         documentCheck_ = std::move(check);
     }
     std::size_t loadsUnderWay() const { return numRequestsLoading_; }
+    // The page's message queue as its fetch returned it (JSON text): each message is a reply
+    // to an awaited callback or is run by its handler. Main thread.
+    void receiveQueue(const std::string& fetched);
 
     std::optional<bool> webView_shouldStartLoadWithRequest_navigationType(
         ui::WebView& view, const net::Request& request, ui::NavigationType type) override;

@@ -167,6 +167,17 @@ void Decapsulator::convertOggToPCMWithData(const std::string& data,
 
 void Decapsulator::decodeFile(const std::string& data,
                               const std::shared_ptr<RawAudioDataPlayer>& player) {
+    decodeWithData(
+        data,
+        [&](const std::int16_t* pcm, int samples) {
+            player->inputNewDataFromBuffer(reinterpret_cast<const std::uint8_t*>(pcm), samples * 2);
+        },
+        [this] { return isPlaying_.load(); });
+}
+
+void Decapsulator::decodeWithData(const std::string& data,
+                                  const std::function<void(const std::int16_t*, int)>& samples,
+                                  const std::function<bool()>& keepGoing) {
     std::shared_ptr<SpeexCodec> codec;
     long codecPage = -1;
     std::int16_t pcm[kVoiceFrameSamples];
@@ -179,13 +190,11 @@ void Decapsulator::decodeFile(const std::string& data,
                 codec->open(4);
                 codecPage = page;
             }
-            int samples = codec->decode(packet.packet, int(packet.bytes), pcm);
-            if (samples > 0)
-                player->inputNewDataFromBuffer(reinterpret_cast<const std::uint8_t*>(pcm),
-                                               samples * 2);
-            return isPlaying_.load();
+            int count = codec->decode(packet.packet, int(packet.bytes), pcm);
+            if (count > 0) samples(pcm, count);
+            return keepGoing();
         },
-        [this] { return isPlaying_.load(); });
+        keepGoing);
 }
 
 float Decapsulator::getSpxOggTimeWithData(const std::string& data) {

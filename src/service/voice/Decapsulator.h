@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,11 @@ class Decapsulator : public fnd::Object {
     // Seconds of sound in a voice file, counted from its pages without decoding: data packets
     // × frame size / rate. 0 for data without a valid 8000 Hz, 160-sample voice header.
     static float getSpxOggTimeWithData(const std::string& data);
+    // Decodes a voice file's data as playback does, handing each decoded frame's samples on;
+    // `keepGoing` is asked before every piece and after every packet.
+    static void decodeWithData(const std::string& data,
+                               const std::function<void(const std::int16_t*, int)>& samples,
+                               const std::function<bool()>& keepGoing);
 
   private:
     void convertOggToPCMWithData(const std::string& data,

@@ -275,6 +275,39 @@ TEST(PlistTest, HostileStructureIsRefusedBeforeItIsBuilt) {
     EXPECT_EQ(*shared, json::parse("[[7,7],[7,7],[7,7]]"));
 }
 
+// libplist aborts the process when it hands out a dictionary key holding a NUL (a stored file
+// or keychain damaged that way took the program down); such a file reads as none.
+TEST(PlistTest, DictionaryKeyHoldingANulIsRefused) {
+    auto dictionary = [](const std::string& key) {
+        return assemble({std::string("\xD1") + bigEndian(1, 4) + bigEndian(2, 4), key, "\x10\x07"});
+    };
+    struct Case {
+        std::string name, key;
+        std::optional<json> expected;
+    };
+    const std::vector<Case> cases = {
+        {"ascii key", std::string("\x52" "ab"), json{{"ab", 7}}},
+        {"utf-16 key", std::string("\x61\x4e\x2d", 3), json{{"中", 7}}},
+        {"nul inside an ascii key",
+         std::string("\x53"
+                     "a\0b",
+                     4),
+         std::nullopt},
+        {"nul ending an ascii key",
+         std::string("\x52"
+                     "a\0",
+                     3),
+         std::nullopt},
+        {"nul inside a utf-16 key", std::string("\x62\0a\0\0", 5), std::nullopt},
+        {"long key with a nul", std::string("\x5F\x10\x10") + std::string(15, 'k') + '\0',
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(plist::parse(dictionary(c.key)), c.expected);
+    }
+}
+
 TEST(PlistTest, ArchivesRoundTripAnyRootAndWriteAtomically) {
     TempDir dir;
     const std::vector<json> roots = {sampleRecord(), json::array({"word", "词"}), "3.2.0",

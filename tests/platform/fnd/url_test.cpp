@@ -60,8 +60,16 @@ TEST(UrlTest, ParseTable) {
     }
 
     const std::vector<std::string> bad = {
-        "http://h:99999/", "http://h:8x/", "http://[::1/",  "http://[::1]x/",
-        "http://a b/",     "http://h/\n",  "http://h\x7F/",
+        "http://h:99999/",
+        "http://h:8x/",
+        "http://[::1/",
+        "http://[::1]x/",
+        "http://a b/",
+        "http://h/\n",
+        "http://h\x7F/",
+        // A host with a colon left in it once the port is taken off.
+        "http://a:b:80/",
+        "https://api.example.cn:http://user/info",
     };
     for (const auto& text : bad)
         EXPECT_FALSE(URL::parse(text).has_value()) << text;
