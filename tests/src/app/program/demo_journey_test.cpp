@@ -38,7 +38,7 @@ struct Colour {
     int r, g, b;
 };
 constexpr Colour kPageGrey{234, 234, 234}, kButtonGrey{221, 221, 221}, kPink{252, 46, 100},
-    kAlertBox{248, 248, 248}, kWhite{255, 255, 255}, kPickerBlue{76, 128, 255}, kBlack{0, 0, 0},
+    kAlertBox{248, 248, 248}, kWhite{255, 255, 255}, kPickerBar{247, 247, 247}, kBlack{0, 0, 0},
     kTitlePink{255, 73, 120}, kChatGrey{230, 230, 230}, kSentPink{255, 127, 168};
 
 bool at(const gfx::Image& shot, int x, int y, Colour c, int tolerance = 2) {
@@ -382,12 +382,13 @@ TEST_F(DemoJourneyTest, ANewNumberRegistersEditsItsCardAndStaysSignedInWithTheEd
         a, [](const gfx::Image& s) { return at(s, 320, 940, kAlertBox); }, "sheet"));
     click(a, 320, 884);
     ASSERT_TRUE(settled(
-        a, [](const gfx::Image& s) { return at(s, 320, 84, kPickerBlue, 4); }, "albums"));
+        a, [&](const gfx::Image& s) { return at(s, 200, 84, kPickerBar, 4) && !editor(s); },
+        "albums"));
     click(a, 200, 173);
     ASSERT_TRUE(settled(
         a,
-        [](const gfx::Image& s) {
-            return at(s, 320, 84, kPickerBlue, 4) && !at(s, 80, 210, kWhite, 10);
+        [&](const gfx::Image& s) {
+            return at(s, 200, 84, kPickerBar, 4) && !editor(s) && !at(s, 80, 210, kWhite, 10);
         },
         "album"));
     click(a, 80, 210);
