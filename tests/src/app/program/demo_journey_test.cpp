@@ -194,16 +194,16 @@ class DemoJourneyTest : public AppTest {
     // person clicks again, and so does this, a few times.
     gfx::ImagePtr clickUntil(Program& p, int x, int y,
                              const std::function<bool(const gfx::Image&)>& shown,
-                             const std::string& name) {
+                             const std::string& name, bool settle = true) {
         constexpr int kAttempts = 4;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             click(p, x, y);
             gfx::ImagePtr shot;
             if (eventually([&] { return (shot = capture(p)) && shown(*shot); },
                            kPatienceSeconds / kAttempts))
-                break;
+                return settle ? settled(p, shown, name) : shot;
         }
-        return settled(p, shown, name);
+        return settle ? settled(p, shown, name) : nullptr;
     }
     // Clicks into a field and types there.
     void typeAt(Program& p, int x, int y, const std::string& text, int erase = 0) {
@@ -234,9 +234,11 @@ class DemoJourneyTest : public AppTest {
         if (fnd::json::text(fnd::json::member(answer, "data"), "code") != "1") return "";
         return storeText("select user_id from accounts where phone = ?", {phone});
     }
-    // The Mine tab of a signed-in user: its header's grey band and the wallet's pink button.
+    // The Mine tab of a signed-in user, model or photographer: the settings gear in its bar, the
+    // grey band under the bar and the header's white.
     static bool minePage(const gfx::Image& shot) {
-        return at(shot, 560, 375, {252, 44, 101}) && at(shot, 240, 236, kWhite);
+        return at(shot, 575, 84, {102, 102, 102}, 4) && at(shot, 320, 140, {238, 235, 235}) &&
+               at(shot, 240, 236, kWhite);
     }
     static bool signInPage(const gfx::Image& shot) {
         return at(shot, 320, 900, kPageGrey, 0) && at(shot, 100, 413, kButtonGrey, 0);
@@ -276,12 +278,16 @@ class DemoJourneyTest : public AppTest {
         auto asked = [&](const gfx::Image&) {
             return service_->stub().count("/mobile_app/event/get_detail_info.php") > before;
         };
-        if (!clickUntil(p, 400, 300, asked, "card-asked")) return "";
-        // A card is white where the result list ends; a new person's card keeps moving (its
-        // empty picture row), so it is not awaited settled.
-        if (!shows(
-                p, [](const gfx::Image& s) { return at(s, 600, 700, kWhite); }, "card"))
-            return "";
+        // The card's pictures keep moving: not awaited settled.
+        if (!clickUntil(p, 400, 300, asked, "card-asked", false)) return "";
+        // Another person's card has its pink chat (and booking) buttons along the bottom; a
+        // card's pictures keep moving, so it is not awaited settled.
+        auto card = [](const gfx::Image& s) {
+            for (int x = 0; x < 640; ++x)
+                if (at(s, x, 1085, kTitlePink)) return true;
+            return false;
+        };
+        if (!shows(p, card, "card")) return "";
         return service_->stub().calls("/mobile_app/event/get_detail_info.php").back().text("v_id");
     }
     // From a card, by its chat button: the chat screen, a text typed and sent.
