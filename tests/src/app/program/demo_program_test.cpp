@@ -407,8 +407,9 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
         return near(shot.pixel(320, 900), 234, 234, 234, 0) &&
                near(shot.pixel(320, 520), 234, 234, 234, 0);
     };
-    if (!clickUntilShown({560, 1090}, signInPage)) dump("sign-in-unsettled");
-    ASSERT_TRUE(settledCapture(signInPage)) << "the sign-in page never opened";
+    auto signInShown = clickUntilShown({560, 1090}, signInPage);
+    if (!signInShown) dump("sign-in-unsettled");
+    ASSERT_TRUE(signInShown) << "the sign-in page never opened";
     ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
     ASSERT_EQ(clickAt(320, 213), 0);
     ASSERT_EQ(xdotool({"type", "--delay", "1", "13800138000"}), 0);
