@@ -56,15 +56,6 @@ std::shared_ptr<ViewController> ViewController::share_instance() {
     return rootController.lock();
 }
 
-int ViewController::get_number() {
-    auto userId = net_work_fun::net_fun_instance()->_send_client_id();
-    if (!userId) return 0;
-    int total = 0;
-    for (const auto& [partner, count] : chet_info_db::return_chat_list_with_rec_id(*userId))
-        total += count;
-    return total;
-}
-
 int ViewController::last_announced_total() {
     return lastAnnouncedTotal;
 }
@@ -92,6 +83,7 @@ void ViewController::viewDidLoad() {
         std::lock_guard lock(rootMutex);
         rootController = self<ViewController>();
     }
+    root_screen_delegate::set_root(self<ViewController>());
     sendId_.reset();
     recId_.reset();
     afterAlert_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@ struct Notification;
 }
 
 namespace zorvan {
+
+class section_screens;
 
 // The navigation every section derives from. Screens ask it to open the next screen (it
 // sets itself as their delegates and pushes), ask it to switch sections (through the
@@ -122,6 +125,8 @@ class base_model_nav_ctl : public ui::NavigationController,
   protected:
     void push(std::shared_ptr<ui::ViewController> controller);
     std::shared_ptr<nav_request_delegate> requests();
+    // Pushes the screen the shell makes; nothing without a shell.
+    void pushMade(const std::function<std::shared_ptr<ui::ViewController>(section_screens&)>& make);
     // Runs the task now on the main thread, else queues it there without waiting.
     void onMain(std::function<void(base_model_nav_ctl&)> task);
 

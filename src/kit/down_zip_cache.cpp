@@ -17,13 +17,13 @@
 #include "gfx/image.h"
 #include "kit/general_fun.h"
 #include "net/http_client.h"
-#include "sections/web/web_package_installer.h"
 #include "service/chat/chet_info_db.h"
 #include "service/net_work_fun.h"
 #include "service/picture_http.h"
 #include "service/request_envelope.h"
 #include "service/service_call.h"
 #include "service/service_host.h"
+#include "service/web_package_installer.h"
 
 namespace zorvan {
 

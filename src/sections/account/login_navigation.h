@@ -44,8 +44,7 @@ class login_navigation : public base_model_nav_ctl,
     void login_to_view_ctl(std::shared_ptr<ui::ViewController> screen);
 
   private:
-    template <class Editor, class Data>
-    void open_editor();
+    void open_editor(bool photographer);
 
     std::weak_ptr<kitrel_login_over_delegate> login_over_delegate_;
 };

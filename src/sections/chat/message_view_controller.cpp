@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/ViewController.h"
 #include "base/GRStatisticsReplyDTO.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/clock.h"
@@ -25,6 +24,7 @@
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
+#include "kit/root_screen_delegate.h"
 #include "media/audio_file_player.h"
 #include "media/audio_session.h"
 #include "sections/chat/BuildDataDirector.h"
@@ -109,7 +109,7 @@ void message_view_controller::init_with_rec_id_with_send_id_with_name(const std:
     userNickname_ = name;
     loadHistory();
     chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(sendId_, recId_, 0);
-    if (auto root = zorvan::ViewController::share_instance()) {
+    if (auto root = root_screen_delegate::root()) {
         root->set_web_num();
         root->start_message_with_send_with_rec(sendId_, recId_);
     }
@@ -235,7 +235,7 @@ void message_view_controller::init_view(const std::string& name) {
         F::create_sub_button_with_frame_with_normal_img_str_with_highlight_img_str_with_target_with_touchup_sel(
             {520, 0, 100, 88}, "msgSetInfoIcon.png", "msgSetInfoIconHover.png", me, "complain"));
 
-    unreadCount_ = zorvan::ViewController::get_number();
+    unreadCount_ = root_screen_delegate::get_number();
     msgCount_ = F::create_uilable_with_frame_with_text_with_color_with_text_color_font_align(
         {50, 20, 300, 40}, "", gfx::Color::clearColor(), gfx::Color::rgb255(255, 73, 120),
         gfx::Font::systemFont(mu(32)), gfx::TextAlignment::Left);
@@ -555,7 +555,7 @@ void message_view_controller::stopPlayer() {
 void message_view_controller::close_view() {
     stopPlayer();
     fnd::withDelegate(delegate_, [](nav_request_delegate& d) { d.message_end(); });
-    if (auto root = zorvan::ViewController::share_instance()) root->start_message_end();
+    if (auto root = root_screen_delegate::root()) root->start_message_end();
 }
 
 void message_view_controller::complain() {
@@ -571,7 +571,7 @@ void message_view_controller::complain() {
 void message_view_controller::viewDidAppear(bool animated) {
     QVStatisticsViewControllerBase::viewDidAppear(animated);
     chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(sendId_, recId_, 0);
-    if (auto root = zorvan::ViewController::share_instance()) {
+    if (auto root = root_screen_delegate::root()) {
         root->set_web_num();
         root->start_message_with_send_with_rec(sendId_, recId_);
     }
@@ -583,7 +583,7 @@ void message_view_controller::viewDidDisappear(bool animated) {
     media::AudioSession::setCategory(media::AudioSession::Category::Ambient);
     media::AudioSession::setActive(false);
     observeKeyboard(false);
-    if (auto root = zorvan::ViewController::share_instance()) root->start_message_end();
+    if (auto root = root_screen_delegate::root()) root->start_message_end();
 }
 
 // --- Table and its taps -----------------------------------------------------------------------
