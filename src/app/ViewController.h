@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/notification_names.h"
 #include "fnd/selector_table.h"
 #include "kit/root_screen_delegate.h"
 #include "ui/alert_view.h"
@@ -41,7 +42,7 @@ class ViewController : public ui::ViewController,
     static constexpr int kForcedUpdateTag = 105057;
     static constexpr int kReloginAlertTag = 34543;
     static constexpr const char* kMessageNotification =
-        "kitrel_message_key_notify_from_remote_off_line_server";
+        notification_names::kKitrelMessageKeyNotifyFromRemoteOffLineServer;
 
     ~ViewController() override;
 

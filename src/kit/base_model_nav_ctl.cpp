@@ -1,5 +1,6 @@
 #include "kit/base_model_nav_ctl.h"
 
+#include "base/notification_names.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
@@ -28,12 +29,11 @@ void base_model_nav_ctl::initWithRootViewController(std::shared_ptr<ui::ViewCont
     center.addObserver(self(), kLogoutNotification, [weak](const fnd::Notification&) {
         if (auto nav = weak.lock()) nav->logout();
     });
-    center.addObserver(self(), kOtherDeviceNotification, [weak](const fnd::Notification& n) {
-        if (auto nav = weak.lock()) nav->logout_kitrel(n);
-    });
-    center.addObserver(self(), kTokenRefusedNotification, [weak](const fnd::Notification& n) {
-        if (auto nav = weak.lock()) nav->logout_access_token_over_kitrel(n);
-    });
+    auto me = self<base_model_nav_ctl>();
+    center.addObserver(me, kOtherDeviceNotification,
+                       fnd::bindWeak(me, &base_model_nav_ctl::logout_kitrel));
+    center.addObserver(me, kTokenRefusedNotification,
+                       fnd::bindWeak(me, &base_model_nav_ctl::logout_access_token_over_kitrel));
 }
 
 std::shared_ptr<nav_request_delegate> base_model_nav_ctl::requests() {
@@ -154,7 +154,7 @@ void base_model_nav_ctl::closeOrLeave(bool postBack) {
         popViewControllerAnimated(true);
         return;
     }
-    if (postBack) fnd::NotificationCenter::defaultCenter().post("back to webView");
+    if (postBack) fnd::NotificationCenter::defaultCenter().post(notification_names::kBackToWebView);
     // The caller is one of this navigation's screens: keep the stack until the event ends.
     fnd::RunLoop::releaseLater(shared_from_this());
     if (auto v = viewIfLoaded()) v->removeFromSuperview();

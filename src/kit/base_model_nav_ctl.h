@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/notification_names.h"
 #include "kit/nav_request_roles.h"
 #include "kit/setting_web_delegate.h"
 #include "kit/switch_view_delegate.h"
@@ -46,8 +47,9 @@ class base_model_nav_ctl : public ui::NavigationController,
     static constexpr int kReloginAlertTag = 34543;
     static constexpr const char* kLogoutNotification = "LOGOUT_QIV_CLIENT";
     static constexpr const char* kOtherDeviceNotification =
-        "kitrel_message_key_notify_from_remote_server";
-    static constexpr const char* kTokenRefusedNotification = "KITREL_ACCESS_TOKEN_UNNORMAL_NOTIFY";
+        notification_names::kKitrelMessageKeyNotifyFromRemoteServer;
+    static constexpr const char* kTokenRefusedNotification =
+        notification_names::kKitrelAccessTokenUnnormalNotify;
 
     ~base_model_nav_ctl() override;
 

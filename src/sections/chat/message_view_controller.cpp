@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/GRStatisticsReplyDTO.h"
+#include "base/notification_names.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
@@ -141,7 +142,7 @@ void message_view_controller::registerObservers() {
                        hop([](message_view_controller& m, const fnd::Notification& n) {
                            m.reload_fun_message(n.value);
                        }));
-    center.addObserver(me, "kitrel_resend_image_with_url_notify",
+    center.addObserver(me, notification_names::kKitrelResendImageWithUrlNotify,
                        hop([](message_view_controller& m, const fnd::Notification& n) {
                            if (n.value.is_string())
                                m.resend_fun_message(n.value.get<std::string>());
@@ -273,7 +274,7 @@ void message_view_controller::setCounterText() {
 }
 
 const char* message_view_controller::incoming_notice() {
-    return "kitrel_message_key_notify_from_remote_off_line_server";
+    return notification_names::kKitrelMessageKeyNotifyFromRemoteOffLineServer;
 }
 
 // --- Time labels and pages --------------------------------------------------------------------

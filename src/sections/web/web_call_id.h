@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/defaults_keys.h"
 #include "kit/web_obj_temp.h"
 
 namespace zorvan {
@@ -9,7 +10,7 @@ namespace zorvan {
 class web_call_id : public web_call_obj_temp {
   public:
     void execute() override;
-    static constexpr const char* kLocationKey = "NET_WORK_LOCATION_ID_KEY";
+    static constexpr const char* kLocationKey = defaults_keys::kLocationId;
     static constexpr const char* kDefaultLocation = "101029001";
 };
 
