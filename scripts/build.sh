@@ -6,7 +6,8 @@ preset="${1:-default}"
 shift || true
 cd "$root"
 bash scripts/setup.sh
-cmake --preset "$preset" >/dev/null
+# ZORVAN_WERROR=ON (CI) makes warnings errors; unset, a build shows them only.
+cmake --preset "$preset" -DZORVAN_WERROR="${ZORVAN_WERROR:-OFF}" >/dev/null
 if (($#)); then
     cmake --build --preset "$preset" --target "$@"
 else

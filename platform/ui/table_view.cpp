@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fnd/thread_check.h"
 #include "ui/label.h"
 
 namespace ui {
@@ -147,6 +148,7 @@ void TableView::setTableFooterView(std::shared_ptr<View> view) {
 // ---- Data --------------------------------------------------------------------------------
 
 void TableView::reloadData() {
+    FND_ASSERT_MAIN_THREAD();
     needsReload_ = true;
     setNeedsLayout();
 }
@@ -257,6 +259,7 @@ int TableView::numberOfRowsInSection(int section) {
 
 void TableView::reloadRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
                                                         TableViewRowAnimation) {
+    FND_ASSERT_MAIN_THREAD();
     for (const auto& path : paths) {
         auto it = visible_.find(path);
         if (it == visible_.end()) continue;
@@ -269,6 +272,7 @@ void TableView::reloadRowsAtIndexPaths_withRowAnimation(const std::vector<IndexP
 
 void TableView::reloadSections_withRowAnimation(const std::vector<int>& sections,
                                                 TableViewRowAnimation) {
+    FND_ASSERT_MAIN_THREAD();
     for (int s : sections) {
         std::vector<IndexPath> paths;
         for (auto& [path, cell] : visible_)
@@ -290,6 +294,7 @@ void TableView::reloadSections_withRowAnimation(const std::vector<int>& sections
 
 void TableView::insertRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
                                                         TableViewRowAnimation) {
+    FND_ASSERT_MAIN_THREAD();
     auto sorted = paths;
     std::sort(sorted.begin(), sorted.end());
     remap([&](const IndexPath& p) -> std::optional<IndexPath> {
@@ -303,6 +308,7 @@ void TableView::insertRowsAtIndexPaths_withRowAnimation(const std::vector<IndexP
 
 void TableView::deleteRowsAtIndexPaths_withRowAnimation(const std::vector<IndexPath>& paths,
                                                         TableViewRowAnimation) {
+    FND_ASSERT_MAIN_THREAD();
     auto sorted = paths;
     std::sort(sorted.begin(), sorted.end());
     remap([&](const IndexPath& p) -> std::optional<IndexPath> {
@@ -319,6 +325,7 @@ void TableView::deleteRowsAtIndexPaths_withRowAnimation(const std::vector<IndexP
 
 void TableView::insertSections_withRowAnimation(const std::vector<int>& sections,
                                                 TableViewRowAnimation) {
+    FND_ASSERT_MAIN_THREAD();
     auto sorted = sections;
     std::sort(sorted.begin(), sorted.end());
     remap([&](const IndexPath& p) -> std::optional<IndexPath> {
@@ -332,6 +339,7 @@ void TableView::insertSections_withRowAnimation(const std::vector<int>& sections
 
 void TableView::deleteSections_withRowAnimation(const std::vector<int>& sections,
                                                 TableViewRowAnimation) {
+    FND_ASSERT_MAIN_THREAD();
     remap([&](const IndexPath& p) -> std::optional<IndexPath> {
         int shift = 0;
         for (int s : sections) {
@@ -374,10 +382,12 @@ void TableView::afterStructureChange() {
 }
 
 void TableView::beginUpdates() {
+    FND_ASSERT_MAIN_THREAD();
     ++updateDepth_;
 }
 
 void TableView::endUpdates() {
+    FND_ASSERT_MAIN_THREAD();
     if (updateDepth_ == 0) return;
     if (--updateDepth_ > 0) return;
     needsGeometry_ = true;

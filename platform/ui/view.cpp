@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "fnd/run_loop.h"
+#include "fnd/thread_check.h"
 #include "ui/gesture_recognizer.h"
 #include "ui/view_animation_block.h"
 #include "ui/view_controller.h"
@@ -76,6 +77,7 @@ View::~View() {
 }
 
 void View::setFrame(const gfx::Rect& frame) {
+    FND_ASSERT_MAIN_THREAD();
     gfx::Size old = bounds().size;
     layer_->setFrame(frame);
     if (bounds().size != old) {
@@ -85,6 +87,7 @@ void View::setFrame(const gfx::Rect& frame) {
 }
 
 void View::setBounds(const gfx::Rect& bounds) {
+    FND_ASSERT_MAIN_THREAD();
     gfx::Size old = this->bounds().size;
     layer_->setBounds(bounds);
     if (this->bounds().size != old) {
@@ -144,6 +147,7 @@ void View::insertSubview_belowSubview(std::shared_ptr<View> view, const View* si
 }
 
 void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
+    FND_ASSERT_MAIN_THREAD();
     if (!view || isDescendantOfView(view.get())) return;
     layer_->markChanged();
     if (view->superview_ == this) {
@@ -175,6 +179,7 @@ void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
 }
 
 void View::removeFromSuperview() {
+    FND_ASSERT_MAIN_THREAD();
     View* parent = superview_;
     if (!parent) return;
     layer_->markChanged();
@@ -196,6 +201,7 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const View* view) {
+    FND_ASSERT_MAIN_THREAD();
     std::ptrdiff_t i = indexOf(view);
     if (i < 0) return;
     std::rotate(subviews_.begin() + i, subviews_.begin() + i + 1, subviews_.end());
@@ -203,6 +209,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+    FND_ASSERT_MAIN_THREAD();
     std::ptrdiff_t i = indexOf(view);
     if (i < 0) return;
     std::rotate(subviews_.begin(), subviews_.begin() + i, subviews_.begin() + i + 1);
@@ -243,12 +250,14 @@ gfx::Color View::tintColor() const {
 }
 
 void View::setNeedsLayout() {
+    FND_ASSERT_MAIN_THREAD();
     needsLayout_ = true;
     scheduleLayoutPass();
     layer_->markChanged();
 }
 
 void View::layoutIfNeeded() {
+    FND_ASSERT_MAIN_THREAD();
     auto keep = weak_from_this().lock();
     if (needsLayout_) {
         needsLayout_ = false;

@@ -6,6 +6,7 @@
 #include "app/CrashController.h"
 #include "app/ViewController.h"
 #include "app/web_view_controller.h"
+#include "base/notification_names.h"
 #include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -190,11 +191,12 @@ void AppDelegate::join_start_thread() {
 
 void AppDelegate::applicationDidEnterBackground(ui::Application&) {
     CLReporting::sharedInstance()->reportEvents();
-    fnd::NotificationCenter::defaultCenter().post("application_enter_background_notify");
+    fnd::NotificationCenter::defaultCenter().post(
+        notification_names::kApplicationEnterBackgroundNotify);
 }
 
 void AppDelegate::applicationWillEnterForeground(ui::Application&) {
-    fnd::NotificationCenter::defaultCenter().post("application_enter_fore_notify");
+    fnd::NotificationCenter::defaultCenter().post(notification_names::kApplicationEnterForeNotify);
 }
 
 std::optional<bool> AppDelegate::application_handleOpenURL(ui::Application&,

@@ -5,6 +5,8 @@
 
 #include "app/setup_app_instru_view.h"
 #include "app/web_view_controller.h"
+#include "base/defaults_keys.h"
+#include "base/notification_names.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
@@ -56,15 +58,6 @@ std::shared_ptr<ViewController> ViewController::share_instance() {
     return rootController.lock();
 }
 
-int ViewController::get_number() {
-    auto userId = net_work_fun::net_fun_instance()->_send_client_id();
-    if (!userId) return 0;
-    int total = 0;
-    for (const auto& [partner, count] : chet_info_db::return_chat_list_with_rec_id(*userId))
-        total += count;
-    return total;
-}
-
 int ViewController::last_announced_total() {
     return lastAnnouncedTotal;
 }
@@ -92,6 +85,7 @@ void ViewController::viewDidLoad() {
         std::lock_guard lock(rootMutex);
         rootController = self<ViewController>();
     }
+    root_screen_delegate::set_root(self<ViewController>());
     sendId_.reset();
     recId_.reset();
     afterAlert_ = false;
@@ -105,12 +99,12 @@ void ViewController::viewDidLoad() {
     messageQueue_->start_message_queue();
 
     general_fun::register_pos_array_with_delegate_with_pos_dic(
-        self(), {{"application_enter_fore_notify", "check_active_info"},
+        self(), {{notification_names::kApplicationEnterForeNotify, "check_active_info"},
                  {base_model_nav_ctl::kLogoutNotification, "logout_web_view_success"},
-                 {"UNDEFINE_NOTIFY_MSG", "show_undefine_token"},
-                 {"MSG_COUNT_CHANGE", "set_web_num"},
+                 {notification_names::kUndefineNotifyMsg, "show_undefine_token"},
+                 {notification_names::kMsgCountChange, "set_web_num"},
                  {kMessageNotification, "rec_message:"},
-                 {"SWITCH_QIV_ID_NOTIFY", "get_card_and_black"}});
+                 {notification_names::kSwitchQivIdNotify, "get_card_and_black"}});
 
     auto root = view();
     const gfx::Size size = root->bounds().size;
@@ -145,7 +139,8 @@ void ViewController::viewDidLoad() {
 }
 
 void ViewController::didReceiveMemoryWarning() {
-    fnd::NotificationCenter::defaultCenter().post("APPLICATION_SYSTEM_MEMORY_WARNING");
+    fnd::NotificationCenter::defaultCenter().post(
+        notification_names::kApplicationSystemMemoryWarning);
     ui::ViewController::didReceiveMemoryWarning();
 }
 
@@ -169,7 +164,8 @@ void ViewController::set_web_num() {
     int last = lastAnnouncedTotal.load();
     while (total != last) {
         if (lastAnnouncedTotal.compare_exchange_weak(last, total)) {
-            fnd::NotificationCenter::defaultCenter().postValue("kitrel_bottom_set_num", total);
+            fnd::NotificationCenter::defaultCenter().postValue(
+                notification_names::kKitrelBottomSetNum, total);
             return;
         }
     }
@@ -230,7 +226,7 @@ void ViewController::check_active_info() {
 
 void ViewController::check_update_with_msg() {
     bool wifi = NetworkUnit::sharedInstance()->isWifiEnable();
-    bool test = fnd::UserDefaults::standard().has("bs_debug_version");
+    bool test = fnd::UserDefaults::standard().has(defaults_keys::kBusinessDebugVersion);
     std::string url = service_host::url(
         wifi ? service_host::Role::WifiApi : service_host::Role::Api,
         test ? "/mobile_app/version/ios_v2_test.php" : "/mobile_app/version/ios_v2.php");

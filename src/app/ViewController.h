@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "base/notification_names.h"
 #include "fnd/selector_table.h"
+#include "kit/root_screen_delegate.h"
 #include "ui/alert_view.h"
 #include "ui/view_controller.h"
 
@@ -32,19 +34,19 @@ class net_work_message_fun;
 // runs the version check and the device-information upload at every return to the
 // foreground, and brings a signed-out user home. Main thread, except set_web_num and
 // rec_message, which may be called from any thread (rec_message moves to the main queue).
-class ViewController : public ui::ViewController, public ui::AlertViewDelegate {
+class ViewController : public ui::ViewController,
+                       public ui::AlertViewDelegate,
+                       public root_screen_delegate {
   public:
     static constexpr int kOptionalUpdateTag = 105056;
     static constexpr int kForcedUpdateTag = 105057;
     static constexpr int kReloginAlertTag = 34543;
     static constexpr const char* kMessageNotification =
-        "kitrel_message_key_notify_from_remote_off_line_server";
+        notification_names::kKitrelMessageKeyNotifyFromRemoteOffLineServer;
 
     ~ViewController() override;
 
     static std::shared_ptr<ViewController> share_instance();
-    // The sum of the signed-in user's unread counts; 0 when signed out or unreadable.
-    static int get_number();
     // The last total announced (tests and the bench).
     static int last_announced_total();
 
@@ -58,12 +60,13 @@ class ViewController : public ui::ViewController, public ui::AlertViewDelegate {
     void didReceiveMemoryWarning() override;
 
     // Announces a changed total with "kitrel_bottom_set_num". Any thread.
-    void set_web_num();
+    void set_web_num() override;
     // A chat message arrived ({"send_id", "rec_id"}). Any thread: the work moves to the main
     // queue, where the open conversation lives.
     void rec_message(const fnd::Notification& notification);
-    void start_message_with_send_with_rec(const std::string& sendId, const std::string& recId);
-    void start_message_end();
+    void start_message_with_send_with_rec(const std::string& sendId,
+                                          const std::string& recId) override;
+    void start_message_end() override;
 
     // Version check and device information, at every return to the foreground.
     void check_active_info();
@@ -74,7 +77,7 @@ class ViewController : public ui::ViewController, public ui::AlertViewDelegate {
 
     void get_card_and_black();
     void finish_load_page();
-    void logout_web_view_success();
+    void logout_web_view_success() override;
     void show_undefine_token();
     // Signs out and shows the re-login alert on the main queue; the caller does not wait.
     void logout_kitrel(const fnd::Notification& notification);

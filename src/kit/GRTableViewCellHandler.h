@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/notification_names.h"
 #include "service/GRImageModel.h"
 #include "ui/label.h"
 #include "ui/table_view_cell.h"
@@ -21,7 +22,8 @@ class qiv_scan_scroll_delegate;
 class GRTableViewCellHandler : public ui::TableViewCell, public GRImageModelDelegate {
   public:
     static constexpr const char* kStopPreviewNotification = "notificationStopPreview";
-    static constexpr const char* kClearMemoryNotification = "notificationClearMemory";
+    static constexpr const char* kClearMemoryNotification =
+        notification_names::kNotificationClearMemory;
 
     void initWithStyle_reuseIdentifier(ui::TableViewCellStyle style,
                                        std::string reuseIdentifier) override;

@@ -1,22 +1,13 @@
 #include "kit/base_model_nav_ctl.h"
 
+#include "base/notification_names.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
 #include "kit/create_active_factory.h"
+#include "kit/section_screens.h"
 #include "kit/section_tags.h"
-#include "sections/account/kitrel_login_view.h"
-#include "sections/card/ModelCardController.h"
-#include "sections/card_editor/ModelCardEditorController.h"
-#include "sections/card_editor/PhotographerEditorController.h"
-#include "sections/chat/ChatInfoSetView.h"
-#include "sections/chat/GRChatView.h"
-#include "sections/chat/message_view_ctl_new.h"
-#include "sections/mine/FollowFanListControl.h"
-#include "sections/mine/complain_view_controller.h"
-#include "sections/mine/qiv_model_pj_ctl.h"
-#include "sections/web/my_web_view_controller.h"
 #include "service/net_work_fun.h"
 #include "ui/screen.h"
 #include "ui/view.h"
@@ -38,12 +29,11 @@ void base_model_nav_ctl::initWithRootViewController(std::shared_ptr<ui::ViewCont
     center.addObserver(self(), kLogoutNotification, [weak](const fnd::Notification&) {
         if (auto nav = weak.lock()) nav->logout();
     });
-    center.addObserver(self(), kOtherDeviceNotification, [weak](const fnd::Notification& n) {
-        if (auto nav = weak.lock()) nav->logout_kitrel(n);
-    });
-    center.addObserver(self(), kTokenRefusedNotification, [weak](const fnd::Notification& n) {
-        if (auto nav = weak.lock()) nav->logout_access_token_over_kitrel(n);
-    });
+    auto me = self<base_model_nav_ctl>();
+    center.addObserver(me, kOtherDeviceNotification,
+                       fnd::bindWeak(me, &base_model_nav_ctl::logout_kitrel));
+    center.addObserver(me, kTokenRefusedNotification,
+                       fnd::bindWeak(me, &base_model_nav_ctl::logout_access_token_over_kitrel));
 }
 
 std::shared_ptr<nav_request_delegate> base_model_nav_ctl::requests() {
@@ -87,38 +77,37 @@ void base_model_nav_ctl::show_mine_web_view() {
 }
 
 // --- Screen transitions -----------------------------------------------------------------------
+// The shell makes the sections' screens (section_screens); each comes back with this navigation
+// as its delegates.
+
+void base_model_nav_ctl::pushMade(
+    const std::function<std::shared_ptr<ui::ViewController>(section_screens&)>& make) {
+    if (auto screens = section_screens::shared()) {
+        if (auto screen = make(*screens)) push(std::move(screen));
+    }
+}
 
 void base_model_nav_ctl::complain_with_send_rec(const std::string& sendId,
                                                 const std::string& recId) {
-    auto screen = std::make_shared<complain_view_controller>();
-    screen->init_with_frame_send_id_rec_id(ui::Screen::main().bounds(), sendId, recId);
-    screen->setComplain_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) {
+        return s.complain(requests(), ui::Screen::main().bounds(), sendId, recId);
+    });
 }
 
 void base_model_nav_ctl::chet_list_with_send_id_with_rec_id_with_name(const std::string& sendId,
                                                                       const std::string& recId,
                                                                       const std::string& name) {
-    auto screen = std::make_shared<message_view_ctl_new>();
-    screen->init_with_rec_id_with_send_id_with_name(recId, sendId, name);
-    screen->setDelegate(requests());
-    screen->setNav_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.chat(requests(), sendId, recId, name); });
 }
 
 void base_model_nav_ctl::model_card_trans_pj(const std::string& userId) {
-    auto screen = std::make_shared<qiv_model_pj_ctl>();
-    screen->init_with_id_with_frame(userId, {{0, 0}, view()->bounds().size});
-    screen->setModel_pj_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) {
+        return s.evaluations(requests(), userId, view()->bounds().size);
+    });
 }
 
 void base_model_nav_ctl::model_card_trans_fans(const std::shared_ptr<FollowFanListData>& data) {
-    auto screen = std::make_shared<FollowFanListControl>();
-    screen->initWithFrame_data(ui::Screen::main().bounds(), data);
-    screen->setNav_delegate(requests());
-    screen->setTrans_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.fans_and_follows(requests(), data); });
 }
 
 void base_model_nav_ctl::model_card_trans_follow(const std::shared_ptr<FollowFanListData>& data) {
@@ -126,17 +115,7 @@ void base_model_nav_ctl::model_card_trans_follow(const std::shared_ptr<FollowFan
 }
 
 void base_model_nav_ctl::model_card_trans_model_card(const std::shared_ptr<ModelCardData>& data) {
-    auto screen = std::make_shared<ModelCardController>();
-    screen->initWithData(data);
-    auto me = requests();
-    screen->setNav_delegate(me);
-    screen->setModel_card_delegate(me);
-    screen->setWeb_delegate(me);
-    screen->setChet_delegate(me);
-    screen->setModel_trans_delegate(me);
-    screen->setLogin_delegate(me);
-    screen->setEditor_delegate(me);
-    push(screen);
+    pushMade([&](section_screens& s) { return s.card(requests(), data); });
 }
 
 void base_model_nav_ctl::model_fans_follow_trans_model_card(
@@ -145,51 +124,27 @@ void base_model_nav_ctl::model_fans_follow_trans_model_card(
 }
 
 void base_model_nav_ctl::message_select_right_by_obj(const std::shared_ptr<GRUserObject>& user) {
-    auto screen = std::make_shared<ChatInfoSetView>();
-    screen->initWithUserObject(user);
-    screen->setNav_delegate(requests());
-    screen->setChet_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.chat_settings(requests(), user); });
 }
 
 void base_model_nav_ctl::check_all_kapian_by_id(const std::string& userId) {
-    auto screen = std::make_shared<GRChatView>();
-    screen->initWithUserId(userId);
-    screen->setDelegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.cards_exchanged(requests(), userId); });
 }
 
 void base_model_nav_ctl::model_card_trans_model() {
-    auto data = std::make_shared<ModelCardEditorData>();
-    data->setEditorEntry(0);
-    auto screen = std::make_shared<ModelCardEditorController>();
-    screen->initWithData(data);
-    screen->setNav_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.model_card_editor(requests(), 0); });
 }
 
 void base_model_nav_ctl::model_card_trans_photographer() {
-    auto data = std::make_shared<PhotographerEditorData>();
-    data->setEditorEntry(0);
-    auto screen = std::make_shared<PhotographerEditorController>();
-    screen->initWithData(data);
-    screen->setNav_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.photographer_card_editor(requests(), 0); });
 }
 
 void base_model_nav_ctl::login_view() {
-    auto screen = std::make_shared<kitrel_login_view>();
-    screen->init_type_phone(0, std::nullopt);
-    screen->setNav_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.sign_in(requests(), 0, std::nullopt); });
 }
 
 void base_model_nav_ctl::relogin_view() {
-    auto screen = std::make_shared<kitrel_login_view>();
-    screen->init_type_phone(2, std::nullopt);
-    screen->setNav_delegate(requests());
-    screen->setLogin_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.sign_in(requests(), 2, std::nullopt); });
 }
 
 // --- Closing ----------------------------------------------------------------------------------
@@ -199,7 +154,7 @@ void base_model_nav_ctl::closeOrLeave(bool postBack) {
         popViewControllerAnimated(true);
         return;
     }
-    if (postBack) fnd::NotificationCenter::defaultCenter().post("back to webView");
+    if (postBack) fnd::NotificationCenter::defaultCenter().post(notification_names::kBackToWebView);
     // The caller is one of this navigation's screens: keep the stack until the event ends.
     fnd::RunLoop::releaseLater(shared_from_this());
     if (auto v = viewIfLoaded()) v->removeFromSuperview();
@@ -215,8 +170,7 @@ void base_model_nav_ctl::message_end() {
 void base_model_nav_ctl::close_web_view_with_web(
     const std::shared_ptr<my_web_view_controller>& web) {
     if (web) {
-        web->setDelegate({});
-        web->close_timer();
+        if (auto screens = section_screens::shared()) screens->close_web_page(web);
     }
     popViewControllerAnimated(true);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "base/notification_names.h"
 #include "kit/nav_request_roles.h"
 #include "kit/setting_web_delegate.h"
 #include "kit/switch_view_delegate.h"
@@ -14,6 +16,8 @@ struct Notification;
 }
 
 namespace zorvan {
+
+class section_screens;
 
 // The navigation every section derives from. Screens ask it to open the next screen (it
 // sets itself as their delegates and pushes), ask it to switch sections (through the
@@ -43,8 +47,9 @@ class base_model_nav_ctl : public ui::NavigationController,
     static constexpr int kReloginAlertTag = 34543;
     static constexpr const char* kLogoutNotification = "LOGOUT_QIV_CLIENT";
     static constexpr const char* kOtherDeviceNotification =
-        "kitrel_message_key_notify_from_remote_server";
-    static constexpr const char* kTokenRefusedNotification = "KITREL_ACCESS_TOKEN_UNNORMAL_NOTIFY";
+        notification_names::kKitrelMessageKeyNotifyFromRemoteServer;
+    static constexpr const char* kTokenRefusedNotification =
+        notification_names::kKitrelAccessTokenUnnormalNotify;
 
     ~base_model_nav_ctl() override;
 
@@ -122,6 +127,8 @@ class base_model_nav_ctl : public ui::NavigationController,
   protected:
     void push(std::shared_ptr<ui::ViewController> controller);
     std::shared_ptr<nav_request_delegate> requests();
+    // Pushes the screen the shell makes; nothing without a shell.
+    void pushMade(const std::function<std::shared_ptr<ui::ViewController>(section_screens&)>& make);
     // Runs the task now on the main thread, else queues it there without waiting.
     void onMain(std::function<void(base_model_nav_ctl&)> task);
 

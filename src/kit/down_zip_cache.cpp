@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "base/defaults_keys.h"
+#include "base/notification_names.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
@@ -17,13 +19,13 @@
 #include "gfx/image.h"
 #include "kit/general_fun.h"
 #include "net/http_client.h"
-#include "sections/web/web_package_installer.h"
 #include "service/chat/chet_info_db.h"
 #include "service/net_work_fun.h"
 #include "service/picture_http.h"
 #include "service/request_envelope.h"
 #include "service/service_call.h"
 #include "service/service_host.h"
+#include "service/web_package_installer.h"
 
 namespace zorvan {
 
@@ -125,7 +127,7 @@ void down_zip_cache::init() {
     inIconThread_ = false;
     init_obj_from_file();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(self(), "application_enter_fore_notify",
+    center.addObserver(self(), notification_names::kApplicationEnterForeNotify,
                        [weak = weakSelf<down_zip_cache>()](const fnd::Notification&) {
                            if (auto cache = weak.lock()) cache->start_check();
                        });
@@ -133,14 +135,12 @@ void down_zip_cache::init() {
     auto ownId = net_work_fun::net_fun_instance()->_send_client_id();
     if (ownId) refresh_in_background(chet_info_db::chet_last_message_table_get_id(*ownId));
     center.addObserver(self(), kIconRequest,
-                       [weak = weakSelf<down_zip_cache>()](const fnd::Notification& n) {
-                           if (auto cache = weak.lock()) cache->get_icon_info(n);
-                       });
+                       fnd::bindWeak(self<down_zip_cache>(), &down_zip_cache::get_icon_info));
     center.postValue(kIconRequest, chet_info_db::return_chat_list_info_with_rec_id(ownId));
 }
 
 std::string down_zip_cache::package_check_path() {
-    nlohmann::json debug = fnd::UserDefaults::standard().object("debug");
+    nlohmann::json debug = fnd::UserDefaults::standard().object(defaults_keys::kDebug);
     bool beta = debug.is_object() && fnd::json::intValue(debug, "debug") == 1 &&
                 fnd::json::intValue(debug, "cache_onoff") == 1;
     return beta ? kBetaPath : kReleasePath;

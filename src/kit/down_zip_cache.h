@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/notification_names.h"
 #include "fnd/notification.h"
 #include "fnd/object.h"
 
@@ -24,7 +25,8 @@ namespace zorvan {
 // head pictures in Documents under the bare id, which the chat screens read.
 class down_zip_cache : public fnd::Object {
   public:
-    static constexpr const char* kIconRequest = "application_get_new_icon_information";
+    static constexpr const char* kIconRequest =
+        notification_names::kApplicationGetNewIconInformation;
     static constexpr const char* kIconDownloaded = "application_get_new_icon_down_information";
     static constexpr const char* kIconPath = "/mobile_app/user/app_get_user_icon.php";
     // Documents file of the head picture addresses already downloaded.

@@ -1,5 +1,6 @@
 // General helpers: service addresses, device facts and the sign-in phone number.
 
+#include "base/defaults_keys.h"
 #include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/bundle.h"
@@ -17,7 +18,7 @@ namespace zorvan {
 namespace {
 
 std::string debugMode() {
-    nlohmann::json debug = fnd::UserDefaults::standard().object("debug");
+    nlohmann::json debug = fnd::UserDefaults::standard().object(defaults_keys::kDebug);
     if (!debug.is_object() || fnd::json::intValue(debug, "debug") != 1) return "release";
     return fnd::json::intValue(debug, "cache_onoff") != 0 ? "preview" : "debugurl";
 }

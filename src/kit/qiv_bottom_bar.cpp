@@ -67,9 +67,7 @@ void qiv_bottom_bar::initWithFrame_with_num(const gfx::Rect& frame, int num) {
     setFrame(frame);
     fnd::NotificationCenter::defaultCenter().addObserver(
         self(), kSetNumNotification,
-        [weak = weakSelf<qiv_bottom_bar>()](const fnd::Notification& n) {
-            if (auto bar = weak.lock()) bar->set_new_num(n);
-        });
+        fnd::bindWeak(self<qiv_bottom_bar>(), &qiv_bottom_bar::set_new_num));
     setClipsToBounds(false);
 
     const float w = ui::Screen::main().bounds().width();

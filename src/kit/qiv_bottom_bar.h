@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/notification_names.h"
 #include "ui/view.h"
 
 namespace fnd {
@@ -29,7 +30,7 @@ class qiv_bottom_bar_delegate {
 // thread: the change moves to the main queue and the poster never waits for it.
 class qiv_bottom_bar : public ui::View {
   public:
-    static constexpr const char* kSetNumNotification = "kitrel_bottom_set_num";
+    static constexpr const char* kSetNumNotification = notification_names::kKitrelBottomSetNum;
     static constexpr int kBadgeTag = 10005;
     static constexpr int kBadgeLabelTag = 10006;
     enum Index { Home = 1, Messages = 2, Mine = 3, List = 4 };

@@ -1,6 +1,6 @@
 #include "kit/section_root_screen.h"
 
-#include "app/ViewController.h"
+#include "kit/root_screen_delegate.h"
 #include "service/net_work_fun.h"
 #include "ui/view.h"
 
@@ -11,7 +11,7 @@ void section_root_screen::viewDidLoad() {
     setIsFirstLevel(true);
     auto root = view();
     bar_ = qiv_bottom_bar::create(qiv_bottom_bar::frameAtBottomOf(root->bounds().size),
-                                  zorvan::ViewController::get_number());
+                                  root_screen_delegate::get_number());
     bar_->setAutoresizingMask(ui::AutoresizingMask::FlexibleTopMargin |
                               ui::AutoresizingMask::FlexibleWidth);
     bar_->set_highlighted(sectionIndex());

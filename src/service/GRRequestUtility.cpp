@@ -1,5 +1,6 @@
 #include "service/GRRequestUtility.h"
 
+#include <cassert>
 #include <map>
 
 #include "fnd/json.h"
@@ -100,6 +101,8 @@ const std::map<std::string, Endpoint>& endpointTable() {
 const Endpoint& GRRequestUtility::endpoint_for(const std::string& selector) {
     static const Endpoint unknown;
     auto it = endpointTable().find(selector);
+    // A name missing from the table is a mistake in the caller, not a call to make.
+    assert(it != endpointTable().end() && "unknown endpoint name");
     return it == endpointTable().end() ? unknown : it->second;
 }
 

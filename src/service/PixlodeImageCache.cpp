@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/notification_names.h"
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/file.h"
@@ -19,7 +20,7 @@ namespace zorvan {
 
 namespace {
 
-constexpr const char* kClearMemoryNotification = "notificationClearMemory";
+constexpr const char* kClearMemoryNotification = notification_names::kNotificationClearMemory;
 
 std::mutex sharedImageCacheMutex;
 std::shared_ptr<PixlodeImageCache> theImageCache;

@@ -2,8 +2,8 @@
 
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
+#include "fnd/str.h"
 #include "gfx/image.h"
-#include "kit/general_fun.h"
 
 namespace zorvan {
 
@@ -20,7 +20,8 @@ bool isVoice(std::string_view bytes) {
 }  // namespace
 
 std::string local_picture::name(const std::string& url) {
-    return general_fun::stringByReplacingOccurrencesOfString_with_str(url, ".");
+    // Slashes and colons become dots: one flat file name per address.
+    return fnd::str::replace(fnd::str::replace(url, "/", "."), ":", ".");
 }
 
 std::optional<std::string> local_picture::path(const std::string& folder, const std::string& url) {

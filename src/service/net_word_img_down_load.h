@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/defaults_keys.h"
+#include "base/notification_names.h"
 #include "fnd/notification_center.h"
 #include "fnd/object.h"
 
@@ -21,12 +23,14 @@ class picture_download;
 // they say otherwise; notifications are posted on the thread that made the call.
 class net_word_img_down_load : public fnd::Object {
   public:
-    static constexpr const char* kTokenRefusedNotification = "KITREL_ACCESS_TOKEN_UNNORMAL_NOTIFY";
+    static constexpr const char* kTokenRefusedNotification =
+        notification_names::kKitrelAccessTokenUnnormalNotify;
     static constexpr const char* kMyInfoFinished = "DOWN_LOAD_MY_INFO_FINISH";
     static constexpr const char* kMyInfoFailed = "DOWN_LOAD_MY_INFO_ERROR";
     static constexpr const char* kBlackListLoaded = "MSG_GET_NEW_BLACK_LIST_INFO";
-    static constexpr const char* kWaitForCheckLoaded = "MSG_GET_NEW_WAIT_FOR_CHECK_MSG";
-    static constexpr const char* kLocationKey = "NET_WORK_LOCATION_ID_KEY";
+    static constexpr const char* kWaitForCheckLoaded =
+        notification_names::kMsgGetNewWaitForCheckMsg;
+    static constexpr const char* kLocationKey = defaults_keys::kLocationId;
     static constexpr const char* kBlackListFile = "black_list.plist";
     static constexpr const char* kMoneyFailed = "获取失败";
 
@@ -101,7 +105,7 @@ class net_word_img_down_load : public fnd::Object {
     // --- Picture download (net_word_img_down_load_pictures.cpp) -----------------------------
     static constexpr const char* kPictureRequestNotification = "kitrel_new_image_url_notify";
     static constexpr const char* kPictureWrittenNotification =
-        "kitrel_down_load_image_with_url_notify";
+        notification_names::kKitrelDownLoadImageWithUrlNotify;
     static constexpr const char* kClearPictureRequestsNotification =
         "KITREL_CLEAR_IMAGE_URL_NOTIFY";
 

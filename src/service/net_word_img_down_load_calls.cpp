@@ -1,4 +1,5 @@
 // The calls the service-client singleton makes on its own.
+#include "base/notification_names.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -226,15 +227,15 @@ void net_word_img_down_load::set_wait_for_check_msg_dic(Json dic) {
 void net_word_img_down_load::observe_call_notifications() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto self = this->self<net_word_img_down_load>();
-    center.addObserver(self, "DOWN_LOAD_MY_INFO",
+    center.addObserver(self, notification_names::kDownLoadMyInfo,
                        [weak = weakSelf<net_word_img_down_load>()](const fnd::Notification&) {
                            if (auto strong = weak.lock()) strong->down_my_information();
                        });
-    center.addObserver(self, "SWITCH_QIV_ID_NOTIFY",
+    center.addObserver(self, notification_names::kSwitchQivIdNotify,
                        [weak = weakSelf<net_word_img_down_load>()](const fnd::Notification&) {
                            if (auto strong = weak.lock()) strong->get_black_list();
                        });
-    center.addObserver(self, "MSG_NEW_CARD_MESSAGE",
+    center.addObserver(self, notification_names::kMsgNewCardMessage,
                        [weak = weakSelf<net_word_img_down_load>()](const fnd::Notification&) {
                            if (auto strong = weak.lock()) strong->get_card_check();
                        });

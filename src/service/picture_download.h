@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/notification_names.h"
 #include "fnd/dispatch.h"
 #include "fnd/object.h"
 
@@ -27,7 +28,8 @@ namespace zorvan {
 class picture_download : public fnd::Object {
   public:
     static constexpr const char* kNeverDownloadFile = "downloaded_ulr_array.plist";
-    static constexpr const char* kWrittenNotification = "kitrel_down_load_image_with_url_notify";
+    static constexpr const char* kWrittenNotification =
+        notification_names::kKitrelDownLoadImageWithUrlNotify;
 
     picture_download();
     ~picture_download() override;

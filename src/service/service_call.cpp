@@ -1,6 +1,7 @@
 #include "service/service_call.h"
 
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
+#include "fnd/log.h"
 #include "service/access_token_store.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
@@ -25,11 +26,46 @@ std::optional<std::string> service_call::address(const Endpoint& endpoint) {
     return std::nullopt;
 }
 
+const char* service_call::stop_text(Stop stop) {
+    switch (stop) {
+        case Stop::None:
+            return "accepted";
+        case Stop::NoNetwork:
+            return "no network";
+        case Stop::NoSession:
+            return "no session";
+        case Stop::NoParameters:
+            return "no parameters";
+        case Stop::NoEnvelope:
+            return "no envelope";
+        case Stop::HttpStatus:
+            return "HTTP status";
+        case Stop::Refused:
+            return "refused answer";
+        case Stop::RenewalFailed:
+            return "renewal failed";
+        case Stop::Renewed:
+            return "token renewed";
+    }
+    return "?";
+}
+
 std::optional<service_answer> service_call::run(const Endpoint& endpoint, const Params& params,
                                                 const Accept& accept) {
+    return call(endpoint, params, accept).answer;
+}
+
+service_call::Outcome service_call::call(const Endpoint& endpoint, const Params& params,
+                                         const Accept& accept) {
+    Outcome outcome;
+    auto stop = [&](Stop why) {
+        outcome.stop = why;
+        fnd::log::debug("%@: stopped, %@ (HTTP %d)", endpoint.path, stop_text(why), outcome.status);
+        return outcome;
+    };
     for (int attempt = 0; attempt < endpoint.attempts; ++attempt) {
         auto url = address(endpoint);
-        if (!url) return std::nullopt;
+        if (!url) return stop(Stop::NoNetwork);
 
         // Read afresh for every attempt, so a repeat carries a renewed token.
         Context context;
@@ -38,27 +74,34 @@ std::optional<service_answer> service_call::run(const Endpoint& endpoint, const 
             context.token = access_token_store::token();
         else if (endpoint.token == TokenSource::Current)
             context.token = net_word_img_down_load::get_token();
-        if (endpoint.token != TokenSource::None && !context.token) return std::nullopt;
-        if (endpoint.needsUser && !context.userId) return std::nullopt;
+        if (endpoint.token != TokenSource::None && !context.token) return stop(Stop::NoSession);
+        if (endpoint.needsUser && !context.userId) return stop(Stop::NoSession);
 
         auto param = params(context);
-        if (!param) return std::nullopt;
+        if (!param) return stop(Stop::NoParameters);
         auto envelope = request_envelope::build(*param);
-        if (!envelope) return std::nullopt;
+        if (!envelope) return stop(Stop::NoEnvelope);
 
         auto answer = service_answer::read(
             request_envelope::post(*url, *envelope, endpoint.posting, endpoint.timeoutSeconds));
-        if (accept ? accept(answer) : answer.codeIs("200")) return answer;
+        outcome.status = answer.status();
+        if (accept ? accept(answer) : answer.codeIs("200")) {
+            outcome.answer = std::move(answer);
+            outcome.stop = Stop::None;
+            return outcome;
+        }
+        outcome.stop = answer.isRead() ? Stop::Refused : Stop::HttpStatus;
 
         if (answer.codeIs("205") && endpoint.on205 != On205::Fail) {
-            if (context.token)
-                net_word_img_down_load::refresh_token_after(*context.token);
-            else
-                net_word_img_down_load::refresh_token();
-            if (endpoint.on205 == On205::RenewAndStop) return std::nullopt;
+            auto renewed = context.token
+                               ? net_word_img_down_load::refresh_token_after(*context.token)
+                               : net_word_img_down_load::refresh_token();
+            if (!renewed) outcome.stop = Stop::RenewalFailed;
+            if (endpoint.on205 == On205::RenewAndStop)
+                return stop(renewed ? Stop::Renewed : Stop::RenewalFailed);
         }
     }
-    return std::nullopt;
+    return stop(outcome.stop);
 }
 
 }  // namespace zorvan

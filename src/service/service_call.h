@@ -29,6 +29,20 @@ class service_call : public fnd::Object {
         Reachability,  // Wi-Fi API host on Wi-Fi, no request without a network, else API host
     };
     enum class On205 { Fail, RenewAndRepeat, RenewAndStop };
+    // Why a call ended without an accepted answer.
+    enum class Stop {
+        None,           // an answer was accepted
+        NoNetwork,      // no address: no network while the endpoint chooses by reachability
+        NoSession,      // no token, or no signed-in user where the endpoint needs one
+        NoParameters,   // the caller gave no parameters for the attempt
+        NoEnvelope,     // the envelope could not be built
+        HttpStatus,     // no answer, another HTTP status than 200, or a body that is not JSON
+        Refused,        // the answer was read but not accepted (its "code")
+        RenewalFailed,  // "205": the token could not be renewed
+        Renewed,        // "205": the token was renewed and the endpoint does not repeat
+    };
+    // "no network", "no session", ...: for logs.
+    static const char* stop_text(Stop stop);
 
     struct Endpoint {
         std::string path;
@@ -53,9 +67,17 @@ class service_call : public fnd::Object {
     // that were not read (another status, bad JSON).
     using Accept = std::function<bool(const service_answer&)>;
 
+    struct Outcome {
+        std::optional<service_answer> answer;  // the accepted answer
+        Stop stop = Stop::None;                // why there is none (the last attempt's reason)
+        int status = 0;                        // the last answer's HTTP status (0: none)
+    };
+
     // The accepted answer, or nullopt once the attempts are spent or the call stopped.
     static std::optional<service_answer> run(const Endpoint& endpoint, const Params& params,
                                              const Accept& accept = {});
+    // The same call, saying why it stopped; a stop is logged with the endpoint's path.
+    static Outcome call(const Endpoint& endpoint, const Params& params, const Accept& accept = {});
     // The address one attempt of the endpoint posts to; nullopt when there is no network and
     // the endpoint chooses its host by reachability.
     static std::optional<std::string> address(const Endpoint& endpoint);

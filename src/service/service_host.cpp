@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "base/defaults_keys.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/bundle.h"
 #include "fnd/user_defaults.h"
@@ -86,7 +87,7 @@ std::string service_host::get_wifi_url_str_by_key(const std::string& address) {
 }
 
 std::string service_host::get_version() {
-    if (fnd::UserDefaults::standard().has("bs_debug_version")) return "88.8.8";
+    if (fnd::UserDefaults::standard().has(defaults_keys::kBusinessDebugVersion)) return "88.8.8";
     return fnd::Bundle::main().infoString("CFBundleShortVersionString");
 }
 

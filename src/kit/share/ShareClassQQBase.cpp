@@ -43,15 +43,11 @@ void ShareClassQQBase::sendNews(sdk::QQNewsRequest news) {
 
 void ShareClassQQBase::observeResults() {
     auto& center = fnd::NotificationCenter::defaultCenter();
-    auto weak = weakSelf<ShareClassQQBase>();
-    tokens_.push_back(
-        center.addObserver(self(), kSuccessNotification, [weak](const fnd::Notification& n) {
-            if (auto s = weak.lock()) s->tencentDidShareSuccess(n);
-        }));
-    tokens_.push_back(
-        center.addObserver(self(), kFailNotification, [weak](const fnd::Notification& n) {
-            if (auto s = weak.lock()) s->tencentDidShareFail(n);
-        }));
+    auto me = self<ShareClassQQBase>();
+    tokens_.push_back(center.addObserver(
+        me, kSuccessNotification, fnd::bindWeak(me, &ShareClassQQBase::tencentDidShareSuccess)));
+    tokens_.push_back(center.addObserver(
+        me, kFailNotification, fnd::bindWeak(me, &ShareClassQQBase::tencentDidShareFail)));
 }
 
 bool ShareClassQQBase::stopObservingResults() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/notification_names.h"
 #include "fnd/notification_center.h"
 #include "kit/share/ShareClassBase.h"
 #include "sdk/share_clients.h"
@@ -16,8 +17,10 @@ namespace zorvan {
 class ShareClassQQBase : public ShareClassBase, public sdk::TencentSessionDelegate {
   public:
     static constexpr const char* kArchiveName = "qq_login_obj.plist";
-    static constexpr const char* kSuccessNotification = "notificationShareTencentSuccess";
-    static constexpr const char* kFailNotification = "NotificationShareTencentFail";
+    static constexpr const char* kSuccessNotification =
+        notification_names::kNotificationShareTencentSuccess;
+    static constexpr const char* kFailNotification =
+        notification_names::kNotificationShareTencentFail;
 
     // QQ installed and supporting the library's interface.
     bool isLogin() override;

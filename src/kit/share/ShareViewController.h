@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/notification_names.h"
 #include "kit/QVStatisticsViewControllerBase.h"
 #include "kit/share/SendMessageObjectBase.h"
 #include "kit/share/ShareClassBase.h"
@@ -31,7 +32,7 @@ class ShareIcon;
 // Main thread only.
 class ShareViewController : public QVStatisticsViewControllerBase, public ShareClassDelegate {
   public:
-    static constexpr const char* kBackToWebViewNotification = "back to webView";
+    static constexpr const char* kBackToWebViewNotification = notification_names::kBackToWebView;
     static constexpr float kCardHeight = 660;  // design units
     static constexpr int kFirstShareTag = 100;
     static constexpr int kFirstOtherTag = 200;

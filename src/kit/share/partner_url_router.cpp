@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/MainCache.h"
+#include "base/notification_names.h"
 #include "fnd/bundle.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
@@ -48,7 +49,9 @@ void postQQShareResult(const std::string& url) {
         text = success ? "分享成功" : "分享失败";
     }
     fnd::NotificationCenter::defaultCenter().postValue(
-        success ? "notificationShareTencentSuccess" : "NotificationShareTencentFail", text);
+        success ? notification_names::kNotificationShareTencentSuccess
+                : notification_names::kNotificationShareTencentFail,
+        text);
 }
 
 std::string partnerUrlHost(const std::string& url) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/notification_names.h"
+
 namespace zorvan {
 
 // What follows every successful account flow, on the main thread: makes the signed-in user the
@@ -9,8 +11,8 @@ namespace zorvan {
 // Without a signed-in user it does nothing.
 class login_end_sequence {
   public:
-    static constexpr const char* kMessageCountNotification = "MSG_COUNT_CHANGE";
-    static constexpr const char* kDownloadMyInfoNotification = "DOWN_LOAD_MY_INFO";
+    static constexpr const char* kMessageCountNotification = notification_names::kMsgCountChange;
+    static constexpr const char* kDownloadMyInfoNotification = notification_names::kDownLoadMyInfo;
 
     static void onLoginSuc();
 

@@ -1,13 +1,12 @@
 #include "sections/account/login_navigation.h"
 
 #include "fnd/notification_center.h"
+#include "kit/section_screens.h"
 #include "sections/account/kitrel_login_forget_password.h"
 #include "sections/account/kitrel_login_select_identity.h"
 #include "sections/account/kitrel_register.h"
 #include "sections/account/kitrel_second_register.h"
 #include "sections/account/login_end_sequence.h"
-#include "sections/card_editor/ModelCardEditorController.h"
-#include "sections/card_editor/PhotographerEditorController.h"
 
 namespace zorvan {
 
@@ -71,13 +70,11 @@ void login_navigation::close_view() {
     kitrel_force_cancel();
 }
 
-template <class Editor, class Data>
-void login_navigation::open_editor() {
-    auto data = std::make_shared<Data>();
-    data->setEditorEntry(1);
-    auto editor = std::make_shared<Editor>();
-    editor->initWithData(data);
-    editor->setNav_delegate(requests());
+void login_navigation::open_editor(bool photographer) {
+    auto screens = section_screens::shared();
+    if (!screens) return;
+    auto editor = photographer ? screens->photographer_card_editor(requests(), 1)
+                               : screens->model_card_editor(requests(), 1);
     // Editors that know the sign-in entry end the flow once the card is submitted.
     if (auto entry = std::dynamic_pointer_cast<sign_in_entry_editor>(editor))
         entry->setLogin_delegate(self<login_navigation>());
@@ -85,11 +82,11 @@ void login_navigation::open_editor() {
 }
 
 void login_navigation::model_card_trans_model() {
-    open_editor<ModelCardEditorController, ModelCardEditorData>();
+    open_editor(false);
 }
 
 void login_navigation::model_card_trans_photographer() {
-    open_editor<PhotographerEditorController, PhotographerEditorData>();
+    open_editor(true);
 }
 
 void login_navigation::login_to_view_ctl(std::shared_ptr<ui::ViewController> screen) {

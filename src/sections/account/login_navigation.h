@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/notification_names.h"
 #include "kit/account_delegates.h"
 #include "kit/base_model_nav_ctl.h"
 
@@ -17,7 +18,8 @@ class login_navigation : public base_model_nav_ctl,
                          public second_register_trans_delegate,
                          public kitrel_change_over_delegate {
   public:
-    static constexpr const char* kLoginSuccessNotification = "LOGIN_SUCCESS_NOTIFY";
+    static constexpr const char* kLoginSuccessNotification =
+        notification_names::kLoginSuccessNotify;
 
     const std::weak_ptr<kitrel_login_over_delegate>& login_over_delegate() const {
         return login_over_delegate_;
@@ -44,8 +46,7 @@ class login_navigation : public base_model_nav_ctl,
     void login_to_view_ctl(std::shared_ptr<ui::ViewController> screen);
 
   private:
-    template <class Editor, class Data>
-    void open_editor();
+    void open_editor(bool photographer);
 
     std::weak_ptr<kitrel_login_over_delegate> login_over_delegate_;
 };

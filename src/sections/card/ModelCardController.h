@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/notification_names.h"
 #include "kit/GRTableControlBase.h"
 #include "kit/GRTableViewHandler.h"
 #include "kit/ModelCardData.h"
@@ -44,7 +45,8 @@ class ModelCardController : public GRTableControlBase,
                             public DateFriendsListDelegate,
                             public web_obj_temp_delegate {
   public:
-    static constexpr const char* kRefreshNotification = "notificationRefreshModelCard";
+    static constexpr const char* kRefreshNotification =
+        notification_names::kNotificationRefreshModelCard;
     static constexpr const char* kModelPid = "1220025";
     static constexpr const char* kPhotographerPid = "1220026";
     static constexpr const char* kShareWord = "drosk_share_model";

@@ -5,8 +5,8 @@
 #include "fnd/dispatch.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
+#include "kit/share/web_get_share_model_ctl.h"
 #include "sections/card/ModelCardController.h"
-#include "sections/web/web_get_share_model_ctl.h"
 #include "service/GRRequestUtility.h"
 #include "service/net_work_fun.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/notification_names.h"
+
 #include <functional>
 #include <memory>
 
@@ -15,7 +17,8 @@ class ModelCardEditorObject;
 // and the outcome comes back on the main queue.
 namespace card_editor_save {
 
-inline constexpr const char* kRefreshNotification = "notificationRefreshModelCard";
+inline constexpr const char* kRefreshNotification =
+    notification_names::kNotificationRefreshModelCard;
 inline constexpr const char* kSavedNotice = "提交成功";
 inline constexpr const char* kSaveFailedNotice = "提交失败";
 

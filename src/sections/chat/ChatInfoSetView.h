@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/notification_names.h"
 #include "kit/base_nav_swipe_view_controller.h"
 #include "kit/nav_request_delegate.h"
 #include "service/GRUserObject.h"
@@ -30,7 +31,7 @@ class ChatInfoSetView : public base_nav_swipe_view_controller,
   public:
     static constexpr int kSwitchTag = 1103;
     static constexpr const char* kBlockListChanged = "MSG_GET_NEW_BLACK_LIST_INFO";
-    static constexpr const char* kDeleteAll = "MSG_DELETE_ALL_INFO";
+    static constexpr const char* kDeleteAll = notification_names::kMsgDeleteAllInfo;
     static constexpr const char* kSystemAccountNotice = "不能举报系统账号!";
 
     ~ChatInfoSetView() override;

@@ -2,8 +2,10 @@
 
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
+#include "kit/section_screens.h"
 #include "sections/chat/grp_list_delegate.h"
 #include "sections/chat/message_list_view_ctl.h"
+#include "service/GRFriendListData.h"
 #include "service/chat/chet_info_db.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -54,11 +56,10 @@ void GRMessageFriendController::GRMessageSwitchLeft(bool left) {
         auto friends = fnd::make<GRFriendListData>();
         friends->setController(weak_from_this());
         friends->setGroupDataObject(chet_info_db::selectGroupDataObject());
-        auto groups = fnd::make<GRFriendGroupController>();
-        groups->initWithData(friends);
-        groups->setGroup_delegate(
-            std::dynamic_pointer_cast<group_list_delegate>(shared_from_this()));
-        selected_ = groups;
+        auto screens = section_screens::shared();
+        if (!screens) return;
+        selected_ = screens->friend_groups(
+            friends, std::dynamic_pointer_cast<group_list_delegate>(shared_from_this()));
     }
     messageListShown_ = left;
     selected_->view()->setFrame(frame);

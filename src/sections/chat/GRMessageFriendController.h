@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "kit/group_list_delegate.h"
 #include "kit/nav_request_delegate.h"
 #include "kit/section_root_screen.h"
 #include "sections/chat/GRMessageFriendData.h"
 #include "sections/chat/GRMessageSwitch.h"
-#include "sections/mine/GRFriendGroupController.h"
 
 namespace ui {
 class ImageView;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/notification_names.h"
 #include "ui/table_view.h"
 #include "ui/table_view_data_source.h"
 #include "ui/table_view_delegate.h"
@@ -28,7 +29,7 @@ class GRMsgConfirmView : public ui::ViewController,
                          public ui::TableViewDataSource,
                          public ui::TableViewDelegate {
   public:
-    static constexpr const char* kTapNotification = "notificationTapConfirmMsg";
+    static constexpr const char* kTapNotification = notification_names::kNotificationTapConfirmMsg;
     static constexpr float kRowHeight = 90;
     static constexpr int kVisibleRows = 4;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/notification_names.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/format.h"
@@ -28,7 +29,7 @@ namespace {
 
 enum BubbleKind { kText = 0, kPicture = 1, kVoice = 2 };
 
-constexpr const char* kResendNotification = "kitrel_resend_image_with_url_notify";
+constexpr const char* kResendNotification = notification_names::kKitrelResendImageWithUrlNotify;
 
 }  // namespace
 

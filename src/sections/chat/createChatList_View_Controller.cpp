@@ -1,6 +1,5 @@
 #include "sections/chat/createChatList_View_Controller.h"
 
-#include "app/ViewController.h"
 #include "base/GRStatisticsReplyDTO.h"
 #include "fnd/clock.h"
 #include "fnd/dispatch.h"
@@ -15,6 +14,7 @@
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
 #include "kit/qiv_bottom_bar.h"
+#include "kit/root_screen_delegate.h"
 #include "sections/chat/message_group_model.h"
 #include "service/chat/chet_info_db.h"
 #include "service/net_word_img_down_load.h"
@@ -111,7 +111,7 @@ void createChatList_View_Controller::init_view() {
     auto me = shared_from_this();
     if (!connection_) connection_ = mtqq_fun::share_instance();
     connection_->state_delegate = std::dynamic_pointer_cast<mqtt_connnect_state_delegate>(me);
-    const int total = zorvan::ViewController::get_number();
+    const int total = root_screen_delegate::get_number();
     const float status = chat_parts::statusHeight();
     const float W = ui::Screen::main().bounds().width();
     const float H = root->bounds().height();
@@ -460,7 +460,7 @@ void createChatList_View_Controller::tableView_didSelectRowAtIndexPath(ui::Table
     const std::string name = nameOf(partner);
     if (auto d = delegate.lock())
         d->chet_list_with_send_id_with_rec_id_with_name(sendId_, partner, name);
-    const int total = zorvan::ViewController::get_number();
+    const int total = root_screen_delegate::get_number();
     if (badge_) {
         badge_->setHidden(total == 0);
         if (auto number = std::dynamic_pointer_cast<ui::Label>(badge_->viewWithTag(10006)))

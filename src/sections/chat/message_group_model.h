@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/notification_names.h"
 #include "fnd/object.h"
 #include "sections/chat/message_list_data.h"
 
@@ -34,9 +35,10 @@ class message_group_model : public fnd::Object {
   public:
     static constexpr const char* kListStateChange = "MSG_LIST_STATE_CHANGE_INFO";
     static constexpr const char* kRemoveUnread = "KITREL_REMOVE_LIST_MESSAGE_FROM_MESSAGE_NOTIFY";
-    static constexpr const char* kDeleteAll = "MSG_DELETE_ALL_INFO";
+    static constexpr const char* kDeleteAll = notification_names::kMsgDeleteAllInfo;
     static constexpr const char* kIconDownloaded = "application_get_new_icon_down_information";
-    static constexpr const char* kIconRequest = "application_get_new_icon_information";
+    static constexpr const char* kIconRequest =
+        notification_names::kApplicationGetNewIconInformation;
     static constexpr const char* kDefaultHead = "head_icon.png";
     // The wait between the first row that lacks a name or picture and the one request for all.
     static constexpr double kInfoRequestDelay = 0.5;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/notification_names.h"
 #include "fnd/object.h"
 
 namespace zorvan {
@@ -38,8 +39,9 @@ class message_model_data_change_delegate {
 // messages added from another thread hop there without making the poster wait.
 class message_model : public fnd::Object {
   public:
-    static constexpr const char* kClearedNotification = "MSG_DELETE_ALL_INFO";
-    static constexpr const char* kConfirmNotification = "MSG_GET_NEW_WAIT_FOR_CHECK_MSG";
+    static constexpr const char* kClearedNotification = notification_names::kMsgDeleteAllInfo;
+    static constexpr const char* kConfirmNotification =
+        notification_names::kMsgGetNewWaitForCheckMsg;
     static constexpr int kPageSize = 15;
 
     ~message_model() override;

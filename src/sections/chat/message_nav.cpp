@@ -2,7 +2,7 @@
 
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
-#include "sections/mine/GRFriendListController.h"
+#include "kit/section_screens.h"
 
 namespace zorvan {
 
@@ -32,11 +32,7 @@ void message_nav::show_list_view() {
 }
 
 void message_nav::changeFriendListWithData(const std::shared_ptr<GRFriendListData>& data) {
-    auto screen = fnd::make<GRFriendListController>();
-    screen->initWithData(data);
-    screen->setNav_delegate(requests());
-    screen->setChet_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.friend_list(requests(), data); });
 }
 
 }  // namespace zorvan

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/notification_names.h"
 #include "kit/base_model_nav_ctl.h"
 #include "sections/chat/grp_list_delegate.h"
 
@@ -17,7 +18,7 @@ namespace zorvan {
 // notices may come from any thread; the link goes to the router on the main thread, unchanged.
 class message_nav : public base_model_nav_ctl, public grp_list_delegate {
   public:
-    static constexpr const char* kTapConfirm = "notificationTapConfirmMsg";
+    static constexpr const char* kTapConfirm = notification_names::kNotificationTapConfirmMsg;
     static constexpr const char* kTapCard = "notificationTapCard";
     static constexpr const char* kTapHead = "notificationTapHeadImg";
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/ViewController.h"
 #include "base/GRStatisticsReplyDTO.h"
+#include "base/notification_names.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
@@ -25,6 +25,7 @@
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
+#include "kit/root_screen_delegate.h"
 #include "media/audio_file_player.h"
 #include "media/audio_session.h"
 #include "sections/chat/BuildDataDirector.h"
@@ -109,7 +110,7 @@ void message_view_controller::init_with_rec_id_with_send_id_with_name(const std:
     userNickname_ = name;
     loadHistory();
     chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(sendId_, recId_, 0);
-    if (auto root = zorvan::ViewController::share_instance()) {
+    if (auto root = root_screen_delegate::root()) {
         root->set_web_num();
         root->start_message_with_send_with_rec(sendId_, recId_);
     }
@@ -141,7 +142,7 @@ void message_view_controller::registerObservers() {
                        hop([](message_view_controller& m, const fnd::Notification& n) {
                            m.reload_fun_message(n.value);
                        }));
-    center.addObserver(me, "kitrel_resend_image_with_url_notify",
+    center.addObserver(me, notification_names::kKitrelResendImageWithUrlNotify,
                        hop([](message_view_controller& m, const fnd::Notification& n) {
                            if (n.value.is_string())
                                m.resend_fun_message(n.value.get<std::string>());
@@ -235,7 +236,7 @@ void message_view_controller::init_view(const std::string& name) {
         F::create_sub_button_with_frame_with_normal_img_str_with_highlight_img_str_with_target_with_touchup_sel(
             {520, 0, 100, 88}, "msgSetInfoIcon.png", "msgSetInfoIconHover.png", me, "complain"));
 
-    unreadCount_ = zorvan::ViewController::get_number();
+    unreadCount_ = root_screen_delegate::get_number();
     msgCount_ = F::create_uilable_with_frame_with_text_with_color_with_text_color_font_align(
         {50, 20, 300, 40}, "", gfx::Color::clearColor(), gfx::Color::rgb255(255, 73, 120),
         gfx::Font::systemFont(mu(32)), gfx::TextAlignment::Left);
@@ -273,7 +274,7 @@ void message_view_controller::setCounterText() {
 }
 
 const char* message_view_controller::incoming_notice() {
-    return "kitrel_message_key_notify_from_remote_off_line_server";
+    return notification_names::kKitrelMessageKeyNotifyFromRemoteOffLineServer;
 }
 
 // --- Time labels and pages --------------------------------------------------------------------
@@ -555,7 +556,7 @@ void message_view_controller::stopPlayer() {
 void message_view_controller::close_view() {
     stopPlayer();
     fnd::withDelegate(delegate_, [](nav_request_delegate& d) { d.message_end(); });
-    if (auto root = zorvan::ViewController::share_instance()) root->start_message_end();
+    if (auto root = root_screen_delegate::root()) root->start_message_end();
 }
 
 void message_view_controller::complain() {
@@ -571,7 +572,7 @@ void message_view_controller::complain() {
 void message_view_controller::viewDidAppear(bool animated) {
     QVStatisticsViewControllerBase::viewDidAppear(animated);
     chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(sendId_, recId_, 0);
-    if (auto root = zorvan::ViewController::share_instance()) {
+    if (auto root = root_screen_delegate::root()) {
         root->set_web_num();
         root->start_message_with_send_with_rec(sendId_, recId_);
     }
@@ -583,7 +584,7 @@ void message_view_controller::viewDidDisappear(bool animated) {
     media::AudioSession::setCategory(media::AudioSession::Category::Ambient);
     media::AudioSession::setActive(false);
     observeKeyboard(false);
-    if (auto root = zorvan::ViewController::share_instance()) root->start_message_end();
+    if (auto root = root_screen_delegate::root()) root->start_message_end();
 }
 
 // --- Table and its taps -----------------------------------------------------------------------

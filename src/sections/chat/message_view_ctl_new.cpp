@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/ViewController.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -16,6 +15,7 @@
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
+#include "kit/root_screen_delegate.h"
 #include "media/audio_session.h"
 #include "sections/chat/GRMsgConfirmView.h"
 #include "sections/chat/NSBubbleData.h"
@@ -211,7 +211,7 @@ void message_view_ctl_new::viewDidAppear(bool animated) {
     fnd::NotificationCenter::defaultCenter().postValue(
         message_group_model::kRemoveUnread, Json{{"receive_id", recId_}, {"send_id", sendId_}});
     chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(sendId_, recId_, 0);
-    if (auto root = zorvan::ViewController::share_instance()) {
+    if (auto root = root_screen_delegate::root()) {
         root->set_web_num();
         root->start_message_with_send_with_rec(sendId_, recId_);
     }
@@ -223,7 +223,7 @@ void message_view_ctl_new::viewDidDisappear(bool animated) {
     PlayerManager::sharedManager()->stopPlaying();
     media::AudioSession::setCategory(media::AudioSession::Category::Ambient);
     media::AudioSession::setActive(false);
-    if (auto root = zorvan::ViewController::share_instance()) root->start_message_end();
+    if (auto root = root_screen_delegate::root()) root->start_message_end();
 }
 
 void message_view_ctl_new::close_view() {
@@ -458,7 +458,7 @@ std::string message_view_ctl_new::userLink(const std::string& userId) {
 
 void message_view_ctl_new::message_top_bar_select_back() {
     fnd::withDelegate(delegate_, [](nav_request_delegate& d) { d.message_end(); });
-    if (auto root = zorvan::ViewController::share_instance()) root->start_message_end();
+    if (auto root = root_screen_delegate::root()) root->start_message_end();
 }
 
 void message_view_ctl_new::message_top_bar_select_right() {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/notification_names.h"
 #include "kit/GRTableViewHandler.h"
 #include "kit/base_nav_swipe_view_controller.h"
 #include "kit/nav_request_delegate.h"
@@ -50,7 +51,8 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     static constexpr float kMinVoiceSeconds = 1.7f;
     static constexpr double kVoiceResultDelay = 0.5;
     static constexpr int kMaxPictures = 9;
-    static constexpr const char* kResendNotification = "kitrel_resend_image_with_url_notify";
+    static constexpr const char* kResendNotification =
+        notification_names::kKitrelResendImageWithUrlNotify;
     static constexpr const char* kTooShortNotice = "录音时间太短!";
     static constexpr const char* kNoMicrophoneNotice = "请打开录音!";
 

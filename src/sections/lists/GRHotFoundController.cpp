@@ -2,13 +2,13 @@
 
 #include <numbers>
 
-#include "app/ViewController.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification_center.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "kit/create_active_factory.h"
+#include "kit/root_screen_delegate.h"
 #include "kit/share/QRCodeScan.h"
 #include "kit/share/qrcode_ios_seven_scane.h"
 #include "kit/sideways_pager.h"
@@ -350,7 +350,7 @@ void GRHotFoundController::initBottomBar() {
     // The bar every section root shows, at the bottom of the screen.
     bottom_bar_view_ =
         qiv_bottom_bar::create(qiv_bottom_bar::frameAtBottomOf(ui::Screen::main().bounds().size),
-                               zorvan::ViewController::get_number());
+                               root_screen_delegate::get_number());
     bottom_bar_view_->setHidden(false);
     bottom_bar_view_->setQiv_bar_delegate(self<GRHotFoundController>());
     bottom_bar_view_->set_highlighted(qiv_bottom_bar::Home);

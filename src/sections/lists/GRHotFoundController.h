@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/defaults_keys.h"
+#include "base/notification_names.h"
 #include "kit/QVStatisticsViewControllerBase.h"
 #include "kit/nav_request_delegate.h"
 #include "kit/qiv_bottom_bar.h"
@@ -41,8 +43,9 @@ class GRHotFoundController : public QVStatisticsViewControllerBase,
   public:
     static constexpr const char* kPageId = "1220002";
     static constexpr const char* kCacheFile = "homePageShowInfo.plist";
-    static constexpr const char* kCityChangedNotification = "SWITCH_QIV_CITY_NOTIFY";
-    static constexpr const char* kCityKey = "hot_ctl_city";
+    static constexpr const char* kCityChangedNotification =
+        notification_names::kSwitchQivCityNotify;
+    static constexpr const char* kCityKey = defaults_keys::kHotCity;
     static constexpr const char* kCheckInPage = "?from_app=1#mine/checkins";
     enum Tag {
         HotSwitch = 101,

@@ -1,5 +1,7 @@
 #include "sections/lists/hot_found_list_base.h"
 
+#include "base/defaults_keys.h"
+#include "base/notification_names.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -80,7 +82,8 @@ void hot_found_list_base::viewDidLoad() {
     startPass(Origin::FirstLoad);
 
     auto& center = fnd::NotificationCenter::defaultCenter();
-    for (const char* name : {"SWITCH_QIV_ID_NOTIFY", "SWITCH_QIV_CITY_NOTIFY"}) {
+    for (const char* name :
+         {notification_names::kSwitchQivIdNotify, notification_names::kSwitchQivCityNotify}) {
         // Posted from any thread; the pass starts on the main thread.
         center.addObserver(self(), name,
                            [weak = weakSelf<hot_found_list_base>()](const fnd::Notification&) {
@@ -123,7 +126,7 @@ void hot_found_list_base::buildTopBar() {
 }
 
 void hot_found_list_base::select_city(const std::string& name) {
-    fnd::UserDefaults::standard().set("hot_ctl_city", name);
+    fnd::UserDefaults::standard().set(defaults_keys::kHotCity, name);
     fnd::UserDefaults::standard().synchronize();
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/notification_names.h"
 #include "device/location_manager.h"
 #include "kit/base_nav_swipe_view_controller.h"
 #include "kit/kitrel_top_bar.h"
@@ -27,7 +28,7 @@ class qiv_hot_city_ctl : public base_nav_swipe_view_controller,
                          public qiv_top_bar_delegate,
                          public device::LocationManagerDelegate {
   public:
-    static constexpr const char* kSwitchCityNotification = "SWITCH_QIV_CITY_NOTIFY";
+    static constexpr const char* kSwitchCityNotification = notification_names::kSwitchQivCityNotify;
     static constexpr const char* kLocating = "定位中";
     static constexpr const char* kLocationError = "错误";
     static constexpr const char* kServicesOffNotice =

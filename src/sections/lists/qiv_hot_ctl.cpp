@@ -1,9 +1,9 @@
 #include "sections/lists/qiv_hot_ctl.h"
 
-#include "app/ViewController.h"
 #include "fnd/dispatch.h"
 #include "fnd/json.h"
 #include "gfx/color.h"
+#include "kit/root_screen_delegate.h"
 #include "sections/lists/GRAdvertiseData.h"
 #include "sections/lists/qiv_hot_city_delegate.h"
 #include "sections/lists/qiv_search_view_delegate.h"
@@ -59,7 +59,7 @@ void qiv_hot_ctl::init_view() {
 
     const float height = view()->bounds().size.height;
     bottom_ = qiv_bottom_bar::create({0, height - 98 * u, 640 * u, 98 * u},
-                                     zorvan::ViewController::get_number());
+                                     root_screen_delegate::get_number());
     bottom_->setHidden(false);
     bottom_->setQiv_bar_delegate(self<qiv_hot_ctl>());
     bottom_->set_highlighted(qiv_bottom_bar::Home);

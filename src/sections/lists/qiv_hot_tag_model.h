@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/defaults_keys.h"
+#include "base/notification_names.h"
 #include "fnd/object.h"
 #include "service/GRAdRequestObject.h"
 #include "service/qiv_hot_req.h"
@@ -32,8 +34,8 @@ class qiv_hot_tag_model : public fnd::Object, public qiv_hot_req_delegate {
     static constexpr int kAdTag = 11;
     static constexpr const char* kTopPath = "/mobile_app/event/get_hot_top.php";
     static constexpr const char* kAdPath = "/mobile_app/event/get_hot_ad.php";
-    static constexpr const char* kLoginNotification = "LOGIN_SUCCESS_NOTIFY";
-    static constexpr const char* kCityKey = "hot_ctl_city";
+    static constexpr const char* kLoginNotification = notification_names::kLoginSuccessNotify;
+    static constexpr const char* kCityKey = defaults_keys::kHotCity;
     static constexpr const char* kModelMid = "122PT02002";
     // Entries of the info dictionary and of each tile dictionary.
     static constexpr const char* kRole = "QIV_ROLE";

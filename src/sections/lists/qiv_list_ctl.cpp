@@ -1,6 +1,5 @@
 #include "sections/lists/qiv_list_ctl.h"
 
-#include "app/ViewController.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -8,6 +7,7 @@
 #include "fnd/notification_center.h"
 #include "kit/create_active_factory.h"
 #include "kit/kitrel_top_bar.h"
+#include "kit/root_screen_delegate.h"
 #include "sections/lists/qiv_list_active_cell.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
@@ -60,7 +60,7 @@ void qiv_list_ctl::init_view() {
 
     bottom_ =
         qiv_bottom_bar::create({0, height - design_units(98), design_units(640), design_units(98)},
-                               zorvan::ViewController::get_number());
+                               root_screen_delegate::get_number());
     bottom_->setHidden(false);
     bottom_->setQiv_bar_delegate(self<qiv_list_ctl>());
     bottom_->set_highlighted(qiv_bottom_bar::List);

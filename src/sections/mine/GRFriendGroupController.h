@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "kit/GRTableControlBase.h"
+#include "kit/group_list_delegate.h"
 #include "service/GRFriendListData.h"
 
 namespace zorvan {
 
 class GRMsgStatusTipView;
-
-// Told which friend group was chosen.
-class group_list_delegate {
-  public:
-    virtual ~group_list_delegate() = default;
-    virtual void selectFriendListWithData(const std::shared_ptr<GRFriendListData>&) {}
-};
 
 // The friends half of the message section: two groups, the shoot partners ("date") and the
 // followed users ("follow"), each with its member count. The counts shown first are the ones

@@ -1,6 +1,5 @@
 #include "sections/mine/my_information.h"
 
-#include "app/ViewController.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -11,9 +10,10 @@
 #include "fnd/sandbox.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
+#include "kit/root_screen_delegate.h"
+#include "kit/share/web_get_qrcode_model_view_ctl.h"
 #include "sections/mine/qiv_info_unit.h"
 #include "sections/mine/qiv_my_info_cell.h"
-#include "sections/web/web_get_qrcode_model_view_ctl.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
 #include "ui/screen.h"
@@ -87,7 +87,7 @@ void my_information::init_view() {
     const float barHeight = design_units(98);
     const float bottom = view()->bounds().height();
     bottomBar_ = qiv_bottom_bar::create({0, bottom - barHeight, width, barHeight},
-                                        zorvan::ViewController::get_number());
+                                        root_screen_delegate::get_number());
     bottomBar_->setAutoresizingMask(ui::AutoresizingMask::FlexibleTopMargin |
                                     ui::AutoresizingMask::FlexibleWidth);
     bottomBar_->set_highlighted(qiv_bottom_bar::Mine);

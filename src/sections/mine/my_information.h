@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/notification_names.h"
 #include "kit/GRTableControlBase.h"
 #include "kit/kitrel_top_bar.h"
 #include "kit/nav_request_delegate.h"
@@ -53,9 +54,10 @@ class my_information : public GRTableControlBase,
     static constexpr const char* kShareWord = "drosk_share_model";
     static constexpr const char* kOwnCardLink =
         "zorvan://goto?user_id=%@&pid=1220025&type=inner_app";
-    static constexpr const char* kIconRequest = "application_get_new_icon_information";
+    static constexpr const char* kIconRequest =
+        notification_names::kApplicationGetNewIconInformation;
     static constexpr const char* kIconDone = "application_get_new_icon_down_information";
-    static constexpr const char* kDownloadMyInfo = "DOWN_LOAD_MY_INFO";
+    static constexpr const char* kDownloadMyInfo = notification_names::kDownLoadMyInfo;
     static constexpr size_t kMaxHeldCommands = 10;
 
     ~my_information() override;

@@ -1,10 +1,10 @@
 #include "sections/mine/my_navigation.h"
 
-#include "app/ViewController.h"
 #include "fnd/json.h"
 #include "fnd/plist.h"
 #include "fnd/sandbox.h"
-#include "sections/account/kitrel_login_view.h"
+#include "kit/root_screen_delegate.h"
+#include "kit/section_screens.h"
 #include "sections/mine/settings/my_about_view_ctl.h"
 #include "sections/mine/settings/my_set_view_control.h"
 #include "sections/mine/settings/my_setting_view_controller.h"
@@ -34,10 +34,7 @@ void my_navigation::change_pass_word(const std::string& /*url*/) {
         const auto& value = fnd::json::member(*archive, net_work_fun::kPhoneNumberKey);
         if (value.is_string() || value.is_number()) phone = fnd::json::textValue(value);
     }
-    auto screen = fnd::make<kitrel_login_view>();
-    screen->init_type_phone(1, phone);
-    screen->setNav_delegate(requests());
-    push(screen);
+    pushMade([&](section_screens& s) { return s.sign_in(requests(), 1, phone); });
 }
 
 void my_navigation::zfb_bangding(const std::string& url) {
@@ -65,7 +62,7 @@ void my_navigation::about_qiv() {
 
 void my_navigation::logout_qiv() {
     net_work_fun::net_fun_instance()->logout();
-    if (auto root = zorvan::ViewController::share_instance()) {
+    if (auto root = root_screen_delegate::root()) {
         root->set_web_num();
         root->logout_web_view_success();
     }

@@ -9,7 +9,7 @@
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "kit/down_zip_cache.h"
-#include "sections/web/web_package_installer.h"
+#include "service/web_package_installer.h"
 
 namespace zorvan {
 

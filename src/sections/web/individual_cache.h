@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/notification_names.h"
 #include "fnd/object.h"
 #include "net/url_cache.h"
 
@@ -19,7 +20,8 @@ namespace zorvan {
 // Manifests are read again when their file changes. Thread safe.
 class individual_cache : public net::URLCache {
   public:
-    static constexpr const char* kMemoryWarning = "APPLICATION_SYSTEM_MEMORY_WARNING";
+    static constexpr const char* kMemoryWarning =
+        notification_names::kApplicationSystemMemoryWarning;
 
     individual_cache();
     ~individual_cache() override;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/defaults_keys.h"
 #include "fnd/object.h"
 #include "ui/alert_view.h"
 #include "ui/view.h"
@@ -53,7 +54,7 @@ class js_web_view : public ui::View,
                     public ui::AlertViewDelegate {
   public:
     using Table = std::map<std::string, std::string>;
-    static constexpr const char* kDebugKey = "debug";
+    static constexpr const char* kDebugKey = defaults_keys::kDebug;
     static constexpr const char* kUserAgentKey = "UserAgent";
     static constexpr const char* kOtherBrowserScheme = "userOtherBrowser";
     static constexpr const char* kSignedOutInfo =

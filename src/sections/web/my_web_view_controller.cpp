@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/ViewController.h"
 #include "base/QVStatisticsObjectBase.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/dispatch.h"
@@ -16,9 +15,10 @@
 #include "kit/GRStatisticsUtility.h"
 #include "kit/QVStatisticsDataCenter.h"
 #include "kit/QVStatisticsViewBase.h"
+#include "kit/root_screen_delegate.h"
+#include "kit/web_obj_temp.h"
 #include "sections/web/my_web_view_top_bar.h"
 #include "sections/web/web_command_table.h"
-#include "sections/web/web_obj_temp.h"
 #include "service/net_work_fun.h"
 #include "ui/image_view.h"
 #include "ui/screen.h"
@@ -134,7 +134,7 @@ void my_web_view_controller::init_bar_view() {
     float bottom =
         screen.statusBarOverlap() > 0 ? view()->bounds().height() : view()->bounds().height();
     bottomBar_ = qiv_bottom_bar::create({0, bottom - h, view()->bounds().width(), h},
-                                        zorvan::ViewController::get_number());
+                                        root_screen_delegate::get_number());
     bottomBar_->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
                                     ui::AutoresizingMask::FlexibleTopMargin);
     bottomBar_->setQiv_bar_delegate(std::static_pointer_cast<qiv_bottom_bar_delegate>(

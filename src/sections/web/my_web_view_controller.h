@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/notification_names.h"
 #include "kit/kitrel_top_bar.h"
 #include "kit/nav_request_delegate.h"
 #include "kit/navigation_tag_view_controller.h"
@@ -38,7 +39,7 @@ class my_web_view_controller : public navigation_tag_view_controller,
                                public js_web_view_delegate {
   public:
     static constexpr std::size_t kMaxPending = 10;
-    static constexpr const char* kBackHereNotification = "back to webView";
+    static constexpr const char* kBackHereNotification = notification_names::kBackToWebView;
     static constexpr const char* kFirstTitle = "Zorvan";
 
     ~my_web_view_controller() override;

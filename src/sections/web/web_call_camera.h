@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sections/web/web_obj_temp.h"
+#include "kit/web_obj_temp.h"
 
 namespace zorvan {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "sections/web/web_obj_temp.h"
+#include "base/defaults_keys.h"
+#include "kit/web_obj_temp.h"
 
 namespace zorvan {
 
@@ -9,7 +10,7 @@ namespace zorvan {
 class web_call_id : public web_call_obj_temp {
   public:
     void execute() override;
-    static constexpr const char* kLocationKey = "NET_WORK_LOCATION_ID_KEY";
+    static constexpr const char* kLocationKey = defaults_keys::kLocationId;
     static constexpr const char* kDefaultLocation = "101029001";
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "sections/web/web_obj_temp.h"
+#include "base/notification_names.h"
+#include "kit/web_obj_temp.h"
 
 namespace zorvan {
 
@@ -12,7 +13,7 @@ class web_call_info : public web_call_obj_temp {
     void execute() override;
     static constexpr const char* kFirstUseKey = "com_tool_first";
     static constexpr const char* kPushStoredKey = "kitrel_token_key_static";
-    static constexpr const char* kAskNotifications = "UNDEFINE_NOTIFY_MSG";
+    static constexpr const char* kAskNotifications = notification_names::kUndefineNotifyMsg;
 };
 
 }  // namespace zorvan

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "sections/web/web_obj_temp.h"
+#include "kit/web_obj_temp.h"
 
 namespace ui {
 class WebView;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "kit/share/ShareClassDelegate.h"
-#include "sections/web/web_obj_temp.h"
+#include "kit/web_obj_temp.h"
 
 namespace zorvan {
 

@@ -10,7 +10,7 @@
 #include "kit/pictures/GRCropViewController.h"
 #include "kit/pictures/GRImageSelectorViewController.h"
 #include "kit/pictures/pin_jie_select_view_base.h"
-#include "sections/web/web_obj_temp.h"
+#include "kit/web_obj_temp.h"
 #include "ui/action_sheet.h"
 
 namespace ui {

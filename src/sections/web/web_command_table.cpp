@@ -1,5 +1,8 @@
 #include "sections/web/web_command_table.h"
 
+#include "kit/share/web_get_qrcode_model_view_ctl.h"
+#include "kit/share/web_get_share_model_ctl.h"
+#include "kit/web_obj_temp.h"
 #include "sections/web/web_call_camera.h"
 #include "sections/web/web_call_id.h"
 #include "sections/web/web_call_info.h"
@@ -21,13 +24,10 @@
 #include "sections/web/web_get_module_id.h"
 #include "sections/web/web_get_openloginpage.h"
 #include "sections/web/web_get_qrcode.h"
-#include "sections/web/web_get_qrcode_model_view_ctl.h"
-#include "sections/web/web_get_share_model_ctl.h"
 #include "sections/web/web_get_show_big_image_ctl.h"
 #include "sections/web/web_get_switch.h"
 #include "sections/web/web_get_url_share_ctl.h"
 #include "sections/web/web_get_wxpay.h"
-#include "sections/web/web_obj_temp.h"
 #include "sections/web/web_open_link.h"
 
 namespace zorvan {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fnd/selector_table.h"
-#include "sections/web/web_obj_temp.h"
+#include "kit/web_obj_temp.h"
 
 namespace zorvan {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "sections/web/web_obj_temp.h"
+#include "base/notification_names.h"
+#include "kit/web_obj_temp.h"
 
 namespace zorvan {
 
@@ -10,9 +11,9 @@ namespace zorvan {
 // without conversations gets the welcome message. Only an id of digits is taken.
 class web_get_login : public web_get_obj_temp {
   public:
-    static constexpr const char* kSwitchUserNotification = "SWITCH_QIV_ID_NOTIFY";
-    static constexpr const char* kDownloadMyInfo = "DOWN_LOAD_MY_INFO";
-    static constexpr const char* kMessageCount = "MSG_COUNT_CHANGE";
+    static constexpr const char* kSwitchUserNotification = notification_names::kSwitchQivIdNotify;
+    static constexpr const char* kDownloadMyInfo = notification_names::kDownLoadMyInfo;
+    static constexpr const char* kMessageCount = notification_names::kMsgCountChange;
 
     void execute() override;
     // Forgets that a page signed someone in during this run (tests).

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "sections/web/web_obj_temp.h"
+#include "base/notification_names.h"
+#include "kit/web_obj_temp.h"
 
 namespace fnd {
 struct Notification;
@@ -13,7 +14,7 @@ namespace zorvan {
 // the sign-in screen answers nothing.
 class web_get_openloginpage : public web_get_obj_view_ctl_temp {
   public:
-    static constexpr const char* kLoginSuccess = "LOGIN_SUCCESS_NOTIFY";
+    static constexpr const char* kLoginSuccess = notification_names::kLoginSuccessNotify;
 
     ~web_get_openloginpage() override;
     void execute() override;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kit/share/qrcode_delegate.h"
-#include "sections/web/web_obj_temp.h"
+#include "kit/web_obj_temp.h"
 
 namespace zorvan {
 

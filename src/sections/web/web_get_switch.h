@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "sections/web/web_obj_temp.h"
+#include "kit/web_obj_temp.h"
 
 namespace zorvan {
 

@@ -2,7 +2,7 @@
 
 #include "kit/GRStatisticsUtility.h"
 #include "kit/share/ShareViewController.h"
-#include "sections/web/web_get_share_model_ctl.h"
+#include "kit/share/web_get_share_model_ctl.h"
 #include "service/net_work_fun.h"
 #include "ui/view_controller.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "kit/web_obj_temp.h"
 #include "sdk/wx_api.h"
-#include "sections/web/web_obj_temp.h"
 
 namespace zorvan {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/notification_names.h"
 #include "fnd/object.h"
 
 namespace zorvan {
@@ -55,7 +56,8 @@ struct chet_received_message {
 class chet_info_db : public fnd::Object {
   public:
     static constexpr const char* kFileName = "drosk_image_database1188.db";
-    static constexpr const char* kNewPartnerNotification = "application_get_new_icon_information";
+    static constexpr const char* kNewPartnerNotification =
+        notification_names::kApplicationGetNewIconInformation;
 
     static std::string dataFilePath();
     // Closes the pooled connections (the next operation opens the file again).

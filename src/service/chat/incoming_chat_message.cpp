@@ -11,7 +11,6 @@
 #include "fnd/json.h"
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
-#include "kit/general_fun.h"
 #include "service/chat/chet_info_db.h"
 #include "service/chat/incoming_chat_batch.h"
 
@@ -65,7 +64,7 @@ read_message read(const nlohmann::json* message) {
         key = fnd::date::format(double(fnd::json::intValue(m, "send_time")) + kServiceZoneOffset,
                                 "yyyy-MM-dd HH:mm:ss", "UTC");
     else
-        key = general_fun::get_sys_date_time();
+        key = fnd::date::nowText();
     const std::string media = incomingText(m, "media_type");
     const std::string type = media == "notify" ? "notify" : media == "card" ? "card" : "normal";
     const bool isMe = incomingText(m, "is_me") == "1";

@@ -7,18 +7,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/notification_names.h"
 #include "service/chat/chet_info_db.h"
 
 namespace zorvan::incoming_chat_message {
 
 // Posted with {"off-line": true} when the service signs this device out.
 inline constexpr const char* kForceOfflineNotification =
-    "kitrel_message_key_notify_from_remote_server";
+    notification_names::kKitrelMessageKeyNotifyFromRemoteServer;
 // Posted without a value after every stored message.
-inline constexpr const char* kNewCardNotification = "MSG_NEW_CARD_MESSAGE";
+inline constexpr const char* kNewCardNotification = notification_names::kMsgNewCardMessage;
 // Posted with the chat row after every stored message, last.
 inline constexpr const char* kMessageNotification =
-    "kitrel_message_key_notify_from_remote_off_line_server";
+    notification_names::kKitrelMessageKeyNotifyFromRemoteOffLineServer;
 // The longest message text a record of the offline batch may inflate to.
 inline constexpr std::size_t kMaxBatchText = 9999;
 

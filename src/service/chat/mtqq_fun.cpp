@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/notification_names.h"
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
 #include "fnd/clock.h"
 #include "fnd/log.h"
@@ -133,11 +134,11 @@ std::shared_ptr<mtqq_fun> mtqq_fun::share_instance() {
         mtqqInstance = std::make_shared<mtqq_fun>();
         auto& center = fnd::NotificationCenter::defaultCenter();
         std::weak_ptr<mtqq_fun> weak = mtqqInstance;
-        center.addObserver(mtqqInstance, "application_enter_background_notify",
+        center.addObserver(mtqqInstance, notification_names::kApplicationEnterBackgroundNotify,
                            [weak](const fnd::Notification&) {
                                if (auto m = weak.lock()) m->stop_mosq();
                            });
-        center.addObserver(mtqqInstance, "application_enter_fore_notify",
+        center.addObserver(mtqqInstance, notification_names::kApplicationEnterForeNotify,
                            [weak](const fnd::Notification&) {
                                if (auto m = weak.lock()) m->start_mosq();
                            });

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/notification_names.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
@@ -63,13 +64,14 @@ void net_work_message_fun::init_with_array(const Json& messages) {
     failed_.clear();
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto weak = weakSelf<net_work_message_fun>();
-    center.addObserver(self(), "application_enter_background_notify",
+    center.addObserver(self(), notification_names::kApplicationEnterBackgroundNotify,
                        [weak](const fnd::Notification&) {
                            if (auto q = weak.lock()) q->stop_message_queue();
                        });
-    center.addObserver(self(), "application_enter_fore_notify", [weak](const fnd::Notification&) {
-        if (auto q = weak.lock()) q->start_message_queue();
-    });
+    center.addObserver(self(), notification_names::kApplicationEnterForeNotify,
+                       [weak](const fnd::Notification&) {
+                           if (auto q = weak.lock()) q->start_message_queue();
+                       });
     center.addObserver(self(), kNewMessageNotification, [weak](const fnd::Notification& note) {
         if (auto q = weak.lock()) q->new_message(note.value);
     });

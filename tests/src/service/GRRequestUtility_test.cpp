@@ -251,5 +251,87 @@ TEST_F(RequestRoadTest, LocationDefaultsToTheHomeCity) {
     EXPECT_EQ(GRRequestUtility::location_id(), "101010100");
 }
 
+TEST_F(RequestRoadTest, AStoppedCallSaysWhy) {
+    using Stop = service_call::Stop;
+    struct Case {
+        const char* name;
+        bool signedIn;
+        net::NetworkState network;
+        const char* selector;
+        const char* path;
+        std::vector<StubAnswer> answers;
+        Stop stop;
+        int status;
+    };
+    using S = net::NetworkState;
+    const std::vector<Case> cases = {
+        {"accepted",
+         true,
+         S::Mobile,
+         "requestHotDataArr",
+         "/mobile_app/event/get_hot_data.php",
+         {StubAnswer::code("200")},
+         Stop::None,
+         200},
+        {"signed out",
+         false,
+         S::Mobile,
+         "requestSetFollowWithUserId:",
+         kFollow,
+         {},
+         Stop::NoSession,
+         0},
+        {"no network",
+         true,
+         S::None,
+         "requestChatPermissionWithObject:",
+         "",
+         {},
+         Stop::NoNetwork,
+         0},
+        {"HTTP 500",
+         true,
+         S::Mobile,
+         "requestHotDataArr",
+         "/mobile_app/event/get_hot_data.php",
+         {StubAnswer::http(500)},
+         Stop::HttpStatus,
+         500},
+        {"refused code",
+         true,
+         S::Mobile,
+         "requestHotDataArr",
+         "/mobile_app/event/get_hot_data.php",
+         {StubAnswer::code("500")},
+         Stop::Refused,
+         200},
+        {"renewed, not repeated",
+         true,
+         S::Mobile,
+         "postModelCardEditorWithDic:",
+         "/mobile_app/user/edit_user_post.php",
+         {StubAnswer::code("205")},
+         Stop::Renewed,
+         200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stub_->clear();
+        if (c.signedIn)
+            signIn();
+        else
+            net_work_fun::net_fun_instance()->logout();
+        net::Reachability::setOverride(c.network);
+        if (*c.path) stub_->script(c.path, c.answers);
+        auto outcome = service_call::call(GRRequestUtility::endpoint_for(c.selector),
+                                          [](const service_call::Context&) -> std::optional<Json> {
+                                              return Json{{"v_id", "1"}};
+                                          });
+        EXPECT_EQ(outcome.answer.has_value(), c.stop == Stop::None);
+        EXPECT_EQ(outcome.stop, c.stop) << service_call::stop_text(outcome.stop);
+        EXPECT_EQ(outcome.status, c.status);
+    }
+}
+
 }  // namespace
 }  // namespace zorvan::testing

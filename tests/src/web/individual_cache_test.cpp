@@ -8,7 +8,7 @@
 #include "fnd/sandbox.h"
 #include "kit/down_zip_cache.h"
 #include "sections/web/individual_cache.h"
-#include "sections/web/web_package_installer.h"
+#include "service/web_package_installer.h"
 #include "support/app_test.h"
 
 namespace zorvan::testing {

@@ -8,7 +8,7 @@
 #include "sections/web/individual_cache.h"
 #include "sections/web/js_web_view.h"
 #include "sections/web/my_web_view_controller.h"
-#include "sections/web/web_package_installer.h"
+#include "service/web_package_installer.h"
 #include "src/general/zip_test_support.h"
 #include "support/screens.h"
 #include "ui/render.h"

@@ -12,7 +12,7 @@
 #include "kit/down_zip_cache.h"
 #include "net/reachability.h"
 #include "sections/web/individual_cache.h"
-#include "sections/web/web_package_installer.h"
+#include "service/web_package_installer.h"
 #include "src/general/zip_test_support.h"
 #include "support/app_test.h"
 #include "support/service_stub.h"

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/defaults_keys.h"
 #include "sections/mine/settings/my_set_base_view_ctl.h"
 
 namespace ui {
@@ -22,8 +23,8 @@ namespace zorvan {
 // start from 0 at every visit. Main thread.
 class my_about_view_ctl : public my_set_base_view_ctl {
   public:
-    static constexpr const char* kDebugKey = "debug";
-    static constexpr const char* kBusinessKey = "bs_debug_version";
+    static constexpr const char* kDebugKey = defaults_keys::kDebug;
+    static constexpr const char* kBusinessKey = defaults_keys::kBusinessDebugVersion;
     static constexpr const char* kBusinessVersion = "88.8.8";
 
     void viewDidLoad() override;

@@ -1,4 +1,4 @@
-#include "sections/web/web_get_share_model_ctl.h"
+#include "kit/share/web_get_share_model_ctl.h"
 
 #include <regex>
 
@@ -6,9 +6,9 @@
 #include "fnd/run_loop.h"
 #include "kit/GRStatisticsUtility.h"
 #include "kit/create_active_factory.h"
+#include "kit/section_screens.h"
 #include "kit/share/SendMessageObjectBase.h"
 #include "kit/share/ShareViewController.h"
-#include "sections/mine/complain_view_controller.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
 #include "ui/view_controller.h"
@@ -71,10 +71,11 @@ void web_get_share_model_ctl::switch_complain() {
         create_active_factory::showAlterWithTitle("请先登录!");
         return;
     }
-    comp_ = fnd::make<complain_view_controller>();
-    comp_->init_with_frame_send_id_rec_id(root->view()->frame(), *own, param("userid"));
-    comp_->setComplain_delegate(
-        std::static_pointer_cast<nav_request_delegate>(self<web_get_share_model_ctl>()));
+    auto screens = section_screens::shared();
+    if (!screens) return;
+    comp_ = screens->complain(
+        std::static_pointer_cast<nav_request_delegate>(self<web_get_share_model_ctl>()),
+        root->view()->frame(), *own, param("userid"));
     root->view()->addSubview(comp_->view());
 }
 

@@ -1,4 +1,4 @@
-#include "sections/web/web_obj_temp.h"
+#include "kit/web_obj_temp.h"
 
 #include "fnd/json.h"
 

@@ -5,11 +5,10 @@
 
 #include "kit/nav_request_delegate.h"
 #include "kit/share/share_view_delegate.h"
-#include "sections/web/web_obj_temp.h"
+#include "kit/web_obj_temp.h"
 
 namespace zorvan {
 
-class complain_view_controller;
 class SendMessageObjectBase;
 
 // Shares a card: the share panel over the root screen with "content", "title", "url", "pic"
@@ -30,7 +29,7 @@ class web_get_share_model_ctl : public web_get_obj_view_ctl_temp,
     // The complaint screen is done.
     void close_view() override;
 
-    const std::shared_ptr<complain_view_controller>& complaint() const { return comp_; }
+    const std::shared_ptr<ui::ViewController>& complaint() const { return comp_; }
 
     // The payload the share panels take from a page's parameters (`picKey` names the picture).
     static std::shared_ptr<SendMessageObjectBase> payload(const nlohmann::json& info,
@@ -40,7 +39,7 @@ class web_get_share_model_ctl : public web_get_obj_view_ctl_temp,
     static std::string page_call(const std::string& function, const nlohmann::json& values);
 
   private:
-    std::shared_ptr<complain_view_controller> comp_;
+    std::shared_ptr<ui::ViewController> comp_;
 };
 
 }  // namespace zorvan

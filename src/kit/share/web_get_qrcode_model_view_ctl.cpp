@@ -1,10 +1,10 @@
-#include "sections/web/web_get_qrcode_model_view_ctl.h"
+#include "kit/share/web_get_qrcode_model_view_ctl.h"
 
 #include "kit/GRStatisticsUtility.h"
 #include "kit/share/SendMessageObjectBase.h"
 #include "kit/share/ShareQRCodeController.h"
 #include "kit/share/ShareQRCodeData.h"
-#include "sections/web/web_get_share_model_ctl.h"
+#include "kit/share/web_get_share_model_ctl.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
 #include "ui/view_controller.h"

@@ -1,4 +1,4 @@
-#include "sections/web/web_package_installer.h"
+#include "service/web_package_installer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
