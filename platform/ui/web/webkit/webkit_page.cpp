@@ -13,6 +13,7 @@
 
 #include "ui/web/webkit/engine_host.h"
 #include "ui/web/webkit/glib_pump.h"
+#include "ui/web/webkit/served_address.h"
 #include "ui/web/webkit/served_scheme.h"
 #include "ui/web/webkit/tls_trust.h"
 #include "ui/web/webkit/web_display.h"
@@ -262,7 +263,9 @@ struct WebKitPage::Impl {
     bool loading = false;
     int terminations = 0;
     net::Request lastRequest;  // the last load the owner asked for, headers and all
-    // The address and method of the last navigation let through.
+    // The address and method of the last navigation let through (or loaded by the owner):
+    // only its document is the one the page is on its way to, any other one it still asks
+    // about was superseded.
     std::pair<std::string, std::string> lastNavigation;
     // An attempt of the owner's load that failed for a reason of our own side goes again.
     static constexpr int kExtraAttempts = 3;
@@ -276,7 +279,8 @@ struct WebKitPage::Impl {
     // page keeps the service's origin) in place of the web process's attempt, which is dropped.
     std::string servingDocument;
     ServedAnswer servedDocument;
-    bool servedDirectly = false;  // servingDocument was loaded from its answer at once
+    bool servedDirectly = false;    // servingDocument was loaded from its answer at once
+    bool supersededEnding = false;  // the engine is ending a load a newer navigation replaced
     // The web process ended (for a page that did not answer, or it crashed) and no load has
     // started another: nothing would answer, so nobody waits on the page.
     bool processEnded = false;
@@ -390,6 +394,10 @@ struct WebKitPage::Impl {
             if (self->hooks.started) self->hooks.started();
         } else if (event == WEBKIT_LOAD_COMMITTED) {
             self->committed = true;
+            self->supersededEnding = false;  // the newer load is past where the engine ends others
+        } else if (event == WEBKIT_LOAD_FINISHED && self->supersededEnding) {
+            // The end the engine gives a superseded load after its failure: not the newer one's.
+            self->supersededEnding = false;
         } else if (event == WEBKIT_LOAD_FINISHED && self->loading) {
             // The end of the attempt that goes again: the load is still under way.
             if (self->retrying && !self->retryStarted) return;
@@ -399,31 +407,45 @@ struct WebKitPage::Impl {
         }
     }
 
+    // The address a page asked for, also when it was handed over to the served scheme.
+    static std::string unwrapped(const std::string& address) {
+        std::string asked = served_address::unwrap(address);
+        return asked.empty() ? address : asked;
+    }
+
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                gpointer data) {
         auto* self = static_cast<Impl*>(data);
         // The load under way was failed when its process ended.
         if (self->processEnded) return TRUE;
+        std::string address = uri ? uri : "";
+        bool cancelled =
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
         // The web process's attempt at a document taken over ends here: the document is
         // loaded from its answer as the content of its own address, in the failed attempt's
         // place in the history. Going back to it asks for it again and loads it as a new entry
         // after the one gone back to (the entries ahead are dropped): the engine keeps the
         // place only for a failed new load.
-        if (self->retrying && !self->retryStarted && !self->servingDocument.empty() &&
-            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+        // Only the document of the last navigation is: one the page has left since stays gone.
+        if (self->retrying && !self->retryStarted && !self->servingDocument.empty() && cancelled &&
+            self->servingDocument == self->lastNavigation.first) {
             webkit_web_view_load_alternate_html(self->view, self->servedDocument.body.c_str(),
                                                 self->servingDocument.c_str(),
                                                 self->servingDocument.c_str());
             return TRUE;
         }
         // The attempt that goes again is cancelled by the next one; the load is not over.
-        if (self->retrying && !self->retryStarted &&
-            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+        if (self->retrying && !self->retryStarted && cancelled) return TRUE;
+        // A load superseded by a newer navigation ends cancelled: the newer one goes on, and
+        // what was prepared for it stays.
+        if ((cancelled || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) &&
+            !address.empty() && unwrapped(address) != self->lastNavigation.first) {
+            self->supersededEnding = true;
             return TRUE;
+        }
         // Now and then the network layer drops a secure page's first connection as cancelled
         // (nobody cancelled it, and no certificate was shown): the load goes again, a bounded
         // number of times, before it is failed.
-        std::string address = uri ? uri : "";
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && self->attemptsLeft > 0 &&
             !self->retrySource && address.rfind("https:", 0) == 0 &&
             self->lastNavigation == std::make_pair(address, std::string("GET"))) {
@@ -481,6 +503,10 @@ struct WebKitPage::Impl {
     char takeDocument(const net::Request& request, ServedAnswer answer) {
         // This page's own load of it: nothing goes to the network for it.
         if (request.url == servingDocument) return '0';
+        // A document asked for before the last navigation began (the owner's load of a
+        // screen's first address, then of the one it was opened for): the engine drops it
+        // when the newer one goes on, and its answer must never be loaded in that one's place.
+        if (!leadsTo(request)) return '0';
         // Only a fetched page of UTF-8 text can be loaded again from an answer; anything else
         // keeps the web process's request, handed to the served scheme.
         if (request.method != "GET" || retrySource || !utf8HTML(answer)) return '1';
@@ -491,6 +517,10 @@ struct WebKitPage::Impl {
         retryStarted = false;
         retryURL = request.url;
         return '2';
+    }
+
+    bool leadsTo(const net::Request& request) const {
+        return lastNavigation == std::make_pair(request.url, request.method);
     }
 
     // The owner's load is tried again once the failed attempt has wound down.
@@ -728,6 +758,8 @@ void WebKitPage::load(const net::Request& request) {
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
     if (!impl_->view) return;
     impl_->ownerNavigates();
+    // Given text is no fetch: no document the web process asks about is taken over for it.
+    impl_->lastNavigation = {baseURL.empty() ? "about:blank" : baseURL, "text"};
     webkit_web_view_load_html(impl_->view, html.c_str(),
                               baseURL.empty() ? nullptr : baseURL.c_str());
 }
