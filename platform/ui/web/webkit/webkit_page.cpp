@@ -281,6 +281,11 @@ struct WebKitPage::Impl {
     ServedAnswer servedDocument;
     bool servedDirectly = false;    // servingDocument was loaded from its answer at once
     bool supersededEnding = false;  // the engine is ending a load a newer navigation replaced
+    // A served document is handed to the engine from the main loop, so that of loads asked
+    // for back to back (a screen's first address, then the one it was opened for) only the
+    // last reaches it: the engine lets the first of two such loads win.
+    std::string directURL, directBody;
+    guint directSource = 0;
     // The web process ended (for a page that did not answer, or it crashed) and no load has
     // started another: nothing would answer, so nobody waits on the page.
     bool processEnded = false;
@@ -325,8 +330,28 @@ struct WebKitPage::Impl {
         return answered;
     }
 
+    static gboolean loadDirect(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->directSource = 0;
+        std::string body = std::move(self->directBody);
+        // What the end of an earlier load cleared meanwhile.
+        self->servingDocument = self->directURL;
+        self->servedDirectly = true;
+        webkit_web_view_load_alternate_html(self->view, body.c_str(), self->directURL.c_str(),
+                                            self->directURL.c_str());
+        return G_SOURCE_REMOVE;
+    }
+
+    void cancelDirect() {
+        if (directSource) g_source_remove(directSource);
+        directSource = 0;
+        directBody.clear();
+        directURL.clear();
+    }
+
     // What the owner asks for replaces what was under way, and may reload a page again.
     void ownerNavigates() {
+        cancelDirect();
         cancelRetry();
         reloadsLeft = kReloadsAfterEnd;
     }
@@ -723,6 +748,7 @@ WebKitPage::~WebKitPage() {
     if (!impl_->view) return;
     for (auto& [key, script] : impl_->keyedScripts)
         webkit_user_script_unref(script);
+    impl_->cancelDirect();
     impl_->cancelRetry();
     served_scheme::removePage(webkit_web_view_get_page_id(impl_->view));
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
@@ -747,8 +773,9 @@ void WebKitPage::load(const net::Request& request) {
             impl_->lastNavigation = {request.url, request.method};
             impl_->servingDocument = request.url;
             impl_->servedDirectly = true;
-            webkit_web_view_load_alternate_html(impl_->view, answer->body.c_str(),
-                                                request.url.c_str(), request.url.c_str());
+            impl_->directURL = request.url;
+            impl_->directBody = std::move(answer->body);
+            impl_->directSource = g_idle_add(Impl::loadDirect, impl_.get());
             return;
         }
     }
@@ -765,6 +792,7 @@ void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
 }
 
 void WebKitPage::stop() {
+    impl_->cancelDirect();
     impl_->cancelRetry();
     if (impl_->view) webkit_web_view_stop_loading(impl_->view);
 }
@@ -797,6 +825,7 @@ bool WebKitPage::isLoading() const {
 }
 
 std::string WebKitPage::url() const {
+    if (impl_->directSource) return impl_->directURL;
     const char* uri = impl_->view ? webkit_web_view_get_uri(impl_->view) : nullptr;
     return uri ? uri : "";
 }

@@ -356,12 +356,16 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
 
     startAtHome();
     if (HasFatalFailure()) return;
+    // The demo offers its pages as the offline package, which the program installs at start.
+    ASSERT_TRUE(eventually([&] { return webPackageInstalled(); }, kPatienceSeconds))
+        << "the web package was never installed";
 
-    // A tile's page, with its people from the service.
+    // A tile's page from the package (not the web screen's first address, also in it), with
+    // its people from the service.
     auto page = openTilePage();
     ASSERT_TRUE(page) << "the tile's page never showed";
     page->writePNG(screenPath("zorvan-demo-window-web-page.png"));
-    EXPECT_EQ(requestsFor("/web-host/rank").size(), 1u);
+    EXPECT_EQ(requestsFor("/web-host/rank").size(), 0u);
 
     // A person on it: their card.
     const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
