@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -347,6 +348,102 @@ struct WebKitPage::Impl {
         directSource = 0;
         directBody.clear();
         directURL.clear();
+    }
+
+    // Loads the owner's request: a served page from its answer, the rest from the engine.
+    void load(const net::Request& request) {
+        ownerNavigates();
+        lastRequest = request;
+        // A page the owner serves is loaded from its answer as the content of its own address
+        // (so it keeps that origin) at once: the web process never asks for it, which would
+        // take a second navigation.
+        if (request.method == "GET" && hooks.serve && loadsHere(request.url) &&
+            request.url.rfind("http", 0) == 0) {
+            if (auto answer = hooks.serve(request); answer && utf8HTML(*answer)) {
+                // The engine puts no load of given text to the policy: it is asked here, once.
+                if (hooks.policy && !hooks.policy(request, NavigationType::Other)) return;
+                lastNavigation = {request.url, request.method};
+                servingDocument = request.url;
+                servedDirectly = true;
+                directURL = request.url;
+                directBody = std::move(answer->body);
+                directSource = g_idle_add(Impl::loadDirect, this);
+                primeTrust(request.url);
+                return;
+            }
+        }
+        loadRequest(view, request);
+    }
+
+    // A page loaded from its answer asks its own host for the rest over the network, whose
+    // certificate no navigation has put to our own CA yet (the engine tells nothing of a
+    // request that fails on it). The host's certificate is fetched beside the load and checked
+    // there; once allowed, the page loads again so that its requests go through.
+    static void primeTrust(const std::string& url) {
+        const std::string host = tls_trust::hostOf(url);
+        if (url.rfind("https://", 0) != 0 || host.empty() || !checkedHosts().insert(host).second)
+            return;
+        GSocketClient* client = g_socket_client_new();
+        g_socket_client_set_tls(client, TRUE);
+        auto* asked = new std::string(url);
+        g_signal_connect(client, "event", G_CALLBACK(Impl::primeEvent), asked);
+        g_socket_client_connect_to_uri_async(client, url.c_str(), 443, nullptr, Impl::primed,
+                                             asked);
+    }
+
+    static void primeEvent(GSocketClient*, GSocketClientEvent event, GSocketConnectable*,
+                           GIOStream* connection, gpointer data) {
+        if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING || !G_IS_TLS_CLIENT_CONNECTION(connection))
+            return;
+        g_signal_connect(connection, "accept-certificate", G_CALLBACK(Impl::primeCertificate),
+                         data);
+    }
+
+    static gboolean primeCertificate(GTlsConnection*, GTlsCertificate* certificate,
+                                     GTlsCertificateFlags, gpointer data) {
+        const std::string& url = *static_cast<std::string*>(data);
+        std::string why;
+        if (!tls_trust::verifies(certificate, url, engine_host::get().trustedCAFile(), &why)) {
+            if (!why.empty()) engine_host::get().warn(url + ": " + why);
+            return FALSE;
+        }
+        webkit_web_context_allow_tls_certificate_for_host(sharedContext(), certificate,
+                                                          tls_trust::hostOf(url).c_str());
+        for (Impl* page : livePages())
+            if (page->servedDirectly && page->lastRequest.url == page->servingDocument &&
+                tls_trust::hostOf(page->servingDocument) == tls_trust::hostOf(url) &&
+                !page->reloadSource)
+                page->reloadSource = g_idle_add(Impl::loadServedAgain, page);
+        return TRUE;
+    }
+
+    static void primed(GObject* client, GAsyncResult* result, gpointer data) {
+        GIOStream* connection = G_IO_STREAM(
+            g_socket_client_connect_to_uri_finish(G_SOCKET_CLIENT(client), result, nullptr));
+        if (connection) {
+            g_io_stream_close(connection, nullptr, nullptr);
+            g_object_unref(connection);
+        }
+        g_object_unref(client);
+        delete static_cast<std::string*>(data);
+    }
+
+    static gboolean loadServedAgain(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->reloadSource = 0;
+        net::Request again = self->lastRequest;
+        self->load(again);
+        return G_SOURCE_REMOVE;
+    }
+
+    // Hosts whose certificate was fetched for a served page, once each.
+    static std::set<std::string>& checkedHosts() {
+        static auto* hosts = new std::set<std::string>;
+        return *hosts;
+    }
+    static std::set<Impl*>& livePages() {
+        static auto* pages = new std::set<Impl*>;
+        return *pages;
     }
 
     // What the owner asks for replaces what was under way, and may reload a page again.
@@ -715,6 +812,7 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
     g_signal_connect(impl_->view, "load-failed-with-tls-errors", G_CALLBACK(Impl::tlsFailed),
                      impl_.get());
     g_signal_connect(impl_->view, "script-dialog", G_CALLBACK(Impl::scriptDialog), impl_.get());
+    Impl::livePages().insert(impl_.get());
     g_signal_connect(impl_->view, "web-process-terminated", G_CALLBACK(Impl::processTerminated),
                      impl_.get());
     g_signal_connect(impl_->window, "damage-event", G_CALLBACK(Impl::windowDamaged), impl_.get());
@@ -750,6 +848,7 @@ WebKitPage::~WebKitPage() {
         webkit_user_script_unref(script);
     impl_->cancelDirect();
     impl_->cancelRetry();
+    Impl::livePages().erase(impl_.get());
     served_scheme::removePage(webkit_web_view_get_page_id(impl_->view));
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
@@ -759,27 +858,7 @@ WebKitPage::~WebKitPage() {
 }
 
 void WebKitPage::load(const net::Request& request) {
-    if (!impl_->view) return;
-    impl_->ownerNavigates();
-    impl_->lastRequest = request;
-    // A page the owner serves is loaded from its answer as the content of its own address (so
-    // it keeps that origin) at once: the web process never asks for it, which would take a
-    // second navigation.
-    if (request.method == "GET" && impl_->hooks.serve && loadsHere(request.url) &&
-        request.url.rfind("http", 0) == 0) {
-        if (auto answer = impl_->hooks.serve(request); answer && utf8HTML(*answer)) {
-            // The engine puts no load of given text to the policy: it is asked here, once.
-            if (impl_->hooks.policy && !impl_->hooks.policy(request, NavigationType::Other)) return;
-            impl_->lastNavigation = {request.url, request.method};
-            impl_->servingDocument = request.url;
-            impl_->servedDirectly = true;
-            impl_->directURL = request.url;
-            impl_->directBody = std::move(answer->body);
-            impl_->directSource = g_idle_add(Impl::loadDirect, impl_.get());
-            return;
-        }
-    }
-    loadRequest(impl_->view, request);
+    if (impl_->view) impl_->load(request);
 }
 
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {

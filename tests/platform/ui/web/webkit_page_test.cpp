@@ -602,6 +602,30 @@ TEST_F(WebKitPageTest, TheLastServedDocumentAskedForWinsOverOneItSuperseded) {
     }
 }
 
+// A served page is the first of its HTTPS host the engine sees: what it then asks of that host
+// over the network goes through once the settings' CA vouches for the host's certificate.
+TEST_F(WebKitPageTest, AServedPageReachesItsOwnHostThatTheSettingsCAVouchesFor) {
+    nlohmann::json saved = fnd::Bundle::main().settings();
+    nlohmann::json settings = saved;
+    settings["tls"]["ca_file"] = TestCA::shared().caFile();
+    fnd::Bundle::main().overrideSettings(settings);
+    HttpServer secure(HttpServer::Mode::TLS, &TestCA::shared());
+    Reply data = Reply::text(R"({"name":"小雨"})");
+    data.contentType = "application/json";
+    secure.route("GET", "/people.json", data);
+    ui::ServedAnswer document;
+    document.mimeType = "text/html; charset=utf-8";
+    document.body =
+        "<title>列表</title><script>fetch('/people.json').then(r => r.json())"
+        ".then(p => { document.title = p.name; })</script>";
+    served[secure.url("/rank")] = document;
+    page->load(net::Request::get(secure.url("/rank")));
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page->title() == "小雨"; }, 30))
+        << page->title();
+    EXPECT_EQ(page->url(), secure.url("/rank"));
+    fnd::Bundle::main().overrideSettings(saved);
+}
+
 TEST_F(WebKitPageTest, AServedDocumentTheOwnerRefusesIsNotLoadedAndThePageStays) {
     html("/a.html", "<title>A</title>");
     ASSERT_TRUE(load("/a.html"));
