@@ -49,10 +49,12 @@ class WebPackagePageTest : public WebPageTest {
             {book, "pages/book.html"},
             {serviceUrl("/web-host/static/css/pages.css"), "css/pages.css"},
             {serviceUrl("/web-host/static/js/drosk_tamberlo.js"), "js/drosk_tamberlo.js"},
+            {serviceUrl("/web-host/static/js/pages.js"), "js/pages.js"},
             {serviceUrl("/web-host/static/js/secret.js"), "js/secret.js"}};
         std::vector<ZipEntry> files = {{"pages/book.html", bookPage()},
                                        {"css/pages.css", demoFile("css/pages.css")},
                                        {"js/drosk_tamberlo.js", demoFile("js/drosk_tamberlo.js")},
+                                       {"js/pages.js", demoFile("js/pages.js")},
                                        {"js/secret.js", "window.secret = 'package';"}};
         if (withMinePage) {
             table[serviceUrl("/mobile/app")] = "pages/mine.html";
