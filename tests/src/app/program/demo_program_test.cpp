@@ -427,12 +427,6 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     });
     ASSERT_TRUE(events) << "the events list never showed";
     events->writePNG(screenPath("zorvan-demo-window-events.png"));
-    auto eventPages = [&] {
-        std::size_t n = 0;
-        for (const auto& request : service_->stub().server().requests())
-            if (request.path.rfind("/web-host/e/", 0) == 0) ++n;
-        return n;
-    };
     // The event page's title, in its red, beside its own back button.
     auto showsEventPage = [](const gfx::Image& shot) {
         int red = 0;
@@ -441,11 +435,9 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
                 if (near(shot.pixel(x, y), 192, 57, 43, 40)) ++red;
         return red > 20;
     };
+    // Event pages come from the installed package, or from the web host when not in it.
     auto openEvent = [&] {
-        const auto before = eventPages();
-        EXPECT_EQ(clickAt(320, 300), 0);
-        auto shot = settledCapture(
-            [&](const gfx::Image& shot) { return eventPages() > before && showsEventPage(shot); });
+        auto shot = clickUntilShown({320, 300}, showsEventPage);
         if (!shot) dump("event-unsettled");
         return shot;
     };
