@@ -703,6 +703,16 @@ struct WebKitPage::Impl {
     static gboolean reloadEnded(gpointer data) {
         auto* self = static_cast<Impl*>(data);
         self->reloadSource = 0;
+        // The owner's own load goes again as it was asked for: a served page from its answer
+        // (the engine's reload of it would ask the network).
+        const char* uri = webkit_web_view_get_uri(self->view);
+        if (uri && self->lastRequest.url == uri && self->lastRequest.method == "GET") {
+            net::Request again = self->lastRequest;
+            int left = self->reloadsLeft;
+            self->load(again);
+            self->reloadsLeft = left;  // a page that stalls again stays empty
+            return G_SOURCE_REMOVE;
+        }
         webkit_web_view_reload(self->view);
         return G_SOURCE_REMOVE;
     }
