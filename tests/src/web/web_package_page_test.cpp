@@ -120,8 +120,9 @@ TEST_F(WebPackagePageTest, TheAddressAScreenIsOpenedForWinsOverItsFirstAddressIn
         SCOPED_TRACE(visit);
         if (screen_) screen_->web()->web_clear_back_target();
         open(serviceUrl("/web-host/book/20001"));
-        // Once the page answers a script, every question about the first address was answered.
-        EXPECT_EQ(js("document.title"), "预约拍摄");
+        // Once the page answers a script, every question about the first address was answered
+        // (the page may load once more when its host's certificate has been vouched for).
+        EXPECT_TRUE(waitFor([&] { return js("document.title") == "预约拍摄"; }));
         ASSERT_TRUE(waitFor([&] { return !screen_->web()->web_view()->isLoading(); }));
         EXPECT_EQ(js("document.title"), "预约拍摄");
         EXPECT_EQ(js("location.href"), serviceUrl("/web-host/book/20001"));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -286,6 +287,7 @@ struct WebKitPage::Impl {
     // for back to back (a screen's first address, then the one it was opened for) only the
     // last reaches it: the engine lets the first of two such loads win.
     std::string directURL, directBody;
+    bool reloadWhenDone = false;  // its host was vouched for while it loaded
     guint directSource = 0;
     // The web process ended (for a page that did not answer, or it crashed) and no load has
     // started another: nothing would answer, so nobody waits on the page.
@@ -412,8 +414,13 @@ struct WebKitPage::Impl {
         for (Impl* page : livePages())
             if (page->servedDirectly && page->lastRequest.url == page->servingDocument &&
                 tls_trust::hostOf(page->servingDocument) == tls_trust::hostOf(url) &&
-                !page->reloadSource)
-                page->reloadSource = g_idle_add(Impl::loadServedAgain, page);
+                !page->reloadSource) {
+                // Not while its first load is under way: once that has ended.
+                if (page->loading || page->directSource)
+                    page->reloadWhenDone = true;
+                else
+                    page->reloadSource = g_idle_add(Impl::loadServedAgain, page);
+            }
         return TRUE;
     }
 
@@ -525,6 +532,8 @@ struct WebKitPage::Impl {
             if (self->retrying && !self->retryStarted) return;
             self->loading = false;
             self->cancelRetry();
+            if (std::exchange(self->reloadWhenDone, false) && !self->reloadSource)
+                self->reloadSource = g_idle_add(Impl::loadServedAgain, self);
             if (self->hooks.finished) self->hooks.finished();
         }
     }
