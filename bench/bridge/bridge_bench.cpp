@@ -172,6 +172,11 @@ int main() {
                 anchorRate, anchor.cpu * 1e6);
     std::printf("ratio %.0f %% of the anchor (target at least %.0f %%): %s\n", ratio * 100,
                 kTarget * 100, ratio >= kTarget ? "met" : "MISSED");
+    // The same figures as the cost of a round trip over that of the bare evaluate.
+    std::printf(
+        "a round trip costs %.0f %% over a bare evaluate (wall), %.0f %% (main-thread "
+        "CPU)\n",
+        (bridge.wall / anchor.wall - 1) * 100, (bridge.cpu / anchor.cpu - 1) * 100);
     screen.reset();
     window.reset();
     return ratio >= kTarget ? 0 : 1;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "fnd/file.h"
@@ -181,6 +183,9 @@ Result checkLimits(unzFile file, const zip_extractor::Limits& limits) {
 
 // Writes every entry under the staging folder (whose real path is `root`).
 Result extractAll(unzFile file, const std::string& root) {
+    // Folders made and found inside already: nothing but this writes in the private staging
+    // folder, and it makes no links, so each is checked once (not once per file).
+    std::set<std::string> checked;
     int rc = unzGoToFirstFile(file);
     for (; rc == UNZ_OK; rc = unzGoToNextFile(file)) {
         Result failure = Result::CorruptArchive;
@@ -188,8 +193,11 @@ Result extractAll(unzFile file, const std::string& root) {
         if (!entry) return failure;
         std::string target = entry->path.empty() ? root : fnd::file::join(root, entry->path);
         std::string folder = entry->directory ? target : fnd::file::parent(target);
-        if (!fnd::file::createDirectories(folder) || !staysInside(folder, root))
-            return Result::WriteFailed;
+        if (!checked.count(folder)) {
+            if (!fnd::file::createDirectories(folder) || !staysInside(folder, root))
+                return Result::WriteFailed;
+            checked.insert(folder);
+        }
         if (!entry->directory) {
             Result written = extractFile(file, target);
             if (written != Result::Ok) return written;

@@ -1,6 +1,7 @@
 #include "service/web_package_installer.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +82,45 @@ bool isRegularFile(const std::string& path) {
     return ::lstat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
+// The tree at `from` again at `to` (which does not exist yet): folders made, files hard-linked
+// (copied where a link cannot be made), links made again, never followed.
+bool linkTree(const std::string& from, const std::string& to) {
+    struct stat s {};
+    if (::lstat(from.c_str(), &s) != 0) return false;
+    if (S_ISDIR(s.st_mode)) {
+        if (::mkdir(to.c_str(), 0755) != 0) return false;
+        for (const std::string& name : fnd::file::list(from))
+            if (!linkTree(fnd::file::join(from, name), fnd::file::join(to, name))) return false;
+        return true;
+    }
+    if (S_ISLNK(s.st_mode)) {
+        std::string target(static_cast<std::size_t>(s.st_size) + 1, '\0');
+        ssize_t n = ::readlink(from.c_str(), target.data(), target.size());
+        if (n < 0) return false;
+        target.resize(static_cast<std::size_t>(n));
+        return ::symlink(target.c_str(), to.c_str()) == 0;
+    }
+    if (!S_ISREG(s.st_mode)) return true;  // nothing else belongs in the package folder
+    if (::link(from.c_str(), to.c_str()) == 0) return true;
+    auto bytes = fnd::file::read(from);
+    return bytes && fnd::file::writeAtomic(to, *bytes);
+}
+
+// Puts the folder `next` in the place of `destination` in one step: exchanged with the old
+// one (which is left at `next`), or renamed when there was none.
+bool swapIn(const std::string& next, const std::string& destination) {
+    if (::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno == ENOENT) return ::rename(next.c_str(), destination.c_str()) == 0;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot exchange: the old folder steps aside for a moment.
+    const std::string aside = next + ".old";
+    if (::rename(destination.c_str(), aside.c_str()) != 0) return false;
+    if (::rename(next.c_str(), destination.c_str()) == 0) return true;  // the old goes with staging
+    ::rename(aside.c_str(), destination.c_str());
+    return false;
+}
+
 }  // namespace
 
 web_package_installer::Limits web_package_installer::default_limits() {
@@ -131,13 +171,18 @@ web_package_installer::Outcome web_package_installer::install_archive(
             return Outcome::BadArchive;
     }
     if (!checked_manifest(unpacked)) return Outcome::BadManifest;
-    // The manifest goes last, so a reader never finds a new manifest before its files.
-    const std::string manifest = fnd::file::join(unpacked, kManifestName);
-    const std::string heldBack = fnd::file::join(staging.path(), kManifestName);
-    if (::rename(manifest.c_str(), heldBack.c_str()) != 0) return Outcome::WriteFailed;
-    if (!zip_extractor::moveInto(unpacked, destination, true)) return Outcome::WriteFailed;
-    if (::rename(heldBack.c_str(), fnd::file::join(destination, kManifestName).c_str()) != 0)
+    // The new folder is made whole beside the old one (its other files linked in, the
+    // package's over them) and swapped in with one rename: an install cut short anywhere
+    // leaves the old package as it was, and a reader never sees half of each.
+    const std::string next = fnd::file::join(staging.path(), "next");
+    struct stat old {};
+    if (::lstat(destination.c_str(), &old) == 0) {
+        if (!S_ISDIR(old.st_mode) || !linkTree(destination, next)) return Outcome::WriteFailed;
+        if (!zip_extractor::moveInto(unpacked, next, true)) return Outcome::WriteFailed;
+    } else if (::rename(unpacked.c_str(), next.c_str()) != 0) {
         return Outcome::WriteFailed;
+    }
+    if (!swapIn(next, destination)) return Outcome::WriteFailed;
     fnd::NotificationCenter::defaultCenter().post(kInstalledNotification);
     return Outcome::Installed;
 }

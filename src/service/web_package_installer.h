@@ -13,9 +13,10 @@ namespace zorvan {
 // Installs an offline web package: a zip archive with the manifest "cacheConfig.json" at its
 // top. The archive is unpacked (with bounds) into a staging folder beside the destination and
 // accepted only when its manifest is a JSON object with "currentVer" and a "cacheTable" object
-// whose every file name is a safe relative name of a file in the package; only then are its
-// files moved into the destination, other files there kept. A refused package leaves the
-// destination as it was, and the staging folder and any downloaded archive are always removed.
+// whose every file name is a safe relative name of a file in the package; only then is the
+// new destination made whole beside the old one (its other files kept, linked in) and swapped
+// in with one rename. A refused or interrupted install leaves the destination as it was, and
+// the staging folder and any downloaded archive are always removed (but by a killed process).
 // Blocking; safe on any thread for distinct destinations.
 class web_package_installer {
   public:

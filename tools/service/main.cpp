@@ -43,7 +43,6 @@ void printUsage(std::ostream& out) {
            "  --quiet              no line per request on the console\n"
            "  --no-chat            no chat broker (by default mosquitto is started with this\n"
            "                       service's CA and chat messages are relayed through it)\n"
-           "  --web-package        offer the demo's pages as the offline web package\n"
            "  --help               this text\n"
            "The service keeps its state in demo.sqlite in its folder, beside its CA.\n";
 }
@@ -76,10 +75,6 @@ bool parseArgs(int argc, char** argv, ServiceArgs& args) {
         }
         if (arg == "--or-free-ports") {
             args.service.portFallback = true;
-            continue;
-        }
-        if (arg == "--web-package") {
-            args.service.webPackage = true;
             continue;
         }
         if (i + 1 >= argc) return false;

@@ -14,6 +14,7 @@
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"
 #include "net/url_cache.h"
+#include "net/user_agent.h"
 #include "sections/web/Tamberlo.h"
 #include "sections/web/individual_cache.h"
 #include "sections/web/web_call_targer.h"
@@ -55,6 +56,12 @@ std::string js_web_view::user_info_statement() {
     if (!userId || userId->empty() || !token || token->empty()) return kSignedOutInfo;
     return "window.__QIV_APP_USER_INFO__={token:" + jsonText(*token) +
            ",user_id:" + jsonText(*userId) + "}";
+}
+
+std::string js_web_view::web_user_agent() {
+    // The engine refuses a user agent that is not products and comments ("rv:320" is
+    // neither): the build number goes in brackets, every word of it kept.
+    return net::userAgentHeaderValue(ui::WebView::builtInUserAgent() + " " + http_user_agent());
 }
 
 std::string js_web_view::http_user_agent() {
@@ -127,8 +134,7 @@ void js_web_view::init_js_web_bridge(const std::string& startUrl) {
     webView_ = fnd::make<ui::WebView>(gfx::Rect{0, 0, bounds().width(), bounds().height()});
     webView_->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
                                   ui::AutoresizingMask::FlexibleHeight);
-    fnd::UserDefaults::standard().registerDefaults(
-        {{kUserAgentKey, ui::WebView::builtInUserAgent() + " " + http_user_agent()}});
+    fnd::UserDefaults::standard().registerDefaults({{kUserAgentKey, web_user_agent()}});
     if (net::URLCache::shared() != std::static_pointer_cast<net::URLCache>(cache))
         net::URLCache::setShared(cache);
     addSubview(webView_);

@@ -86,8 +86,11 @@ class js_web_view : public ui::View,
 
     // The statement that tells a page who is signed in, values JSON-encoded.
     static std::string user_info_statement();
-    // The default user agent the host registers: the web view's and the HTTP requests'.
+    // The HTTP requests' default user agent.
     static std::string http_user_agent();
+    // The web views' user agent: the engine's built-in one and the HTTP one, as a header value
+    // the engine takes.
+    static std::string web_user_agent();
 
     // Reached through the bridge, which is the web view's delegate.
     std::optional<bool> webView_shouldStartLoadWithRequest_navigationType(

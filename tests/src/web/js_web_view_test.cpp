@@ -240,6 +240,21 @@ TEST_F(JsWebViewTest, TheFirstScriptOfAServicePageSeesWhoIsSignedIn) {
     }
 }
 
+// The engine takes the application's user agent whole: the page and the service see the
+// engine's part, the application's name, version and build, the device and the system.
+TEST_F(JsWebViewTest, PagesAndTheServiceSeeTheApplicationsUserAgentWithItsBuild) {
+    open(serviceUrl("/web/bridge.html"));
+    const std::string agent = js("navigator.userAgent");
+    EXPECT_EQ(agent, js_web_view::web_user_agent());
+    EXPECT_EQ(agent.rfind(ui::WebView::builtInUserAgent(), 0), 0u) << agent;
+    for (const char* part : {" 3.2.0 (rv:320) (", "iPhone OS "})
+        EXPECT_NE(agent.find(part), std::string::npos) << part << " in " << agent;
+    std::string heard;
+    for (const auto& request : stub_->server().requests())
+        if (request.path == "/web/bridge.html") heard = request.header("User-Agent");
+    EXPECT_EQ(heard, agent);
+}
+
 TEST_F(JsWebViewTest, MessagesSentBeforeTheFirstLoadArriveWhenItEnds) {
     host_ =
         js_web_view::create({0, 0, 320, 460}, serviceUrl("/web/bridge.html"), target_,

@@ -42,22 +42,30 @@ class WebPackagePageTest : public WebPageTest {
         net::Reachability::clearOverride();
         WebPageTest::TearDown();
     }
-    void installPackage() {
+    // With the screen's first address ("/mobile/app", the Mine page) in it too, when asked.
+    void installPackage(bool withMinePage = false) {
         const std::string book = serviceUrl("/web-host/book/20001");
         nlohmann::json table = {
             {book, "pages/book.html"},
             {serviceUrl("/web-host/static/css/pages.css"), "css/pages.css"},
             {serviceUrl("/web-host/static/js/drosk_tamberlo.js"), "js/drosk_tamberlo.js"},
+            {serviceUrl("/web-host/static/js/pages.js"), "js/pages.js"},
             {serviceUrl("/web-host/static/js/secret.js"), "js/secret.js"}};
+        std::vector<ZipEntry> files = {{"pages/book.html", bookPage()},
+                                       {"css/pages.css", demoFile("css/pages.css")},
+                                       {"js/drosk_tamberlo.js", demoFile("js/drosk_tamberlo.js")},
+                                       {"js/pages.js", demoFile("js/pages.js")},
+                                       {"js/secret.js", "window.secret = 'package';"}};
+        if (withMinePage) {
+            table[serviceUrl("/mobile/app")] = "pages/mine.html";
+            files.push_back(
+                {"pages/mine.html", fnd::str::replace(demoFile("mine.html"), "{{TITLE}}", "我的")});
+        }
+        files.push_back(
+            {"cacheConfig.json",
+             nlohmann::json{{"currentVer", "2026.12.13"}, {"cacheTable", table}}.dump()});
         TempDir dir;
-        ASSERT_TRUE(
-            writeZip(dir.file("web.zip"),
-                     {{"cacheConfig.json",
-                       nlohmann::json{{"currentVer", "2026.12.13"}, {"cacheTable", table}}.dump()},
-                      {"pages/book.html", bookPage()},
-                      {"css/pages.css", demoFile("css/pages.css")},
-                      {"js/drosk_tamberlo.js", demoFile("js/drosk_tamberlo.js")},
-                      {"js/secret.js", "window.secret = 'package';"}}));
+        ASSERT_TRUE(writeZip(dir.file("web.zip"), files));
         ASSERT_EQ(
             web_package_installer::install_archive(
                 dir.file("web.zip"), fnd::Sandbox::documentsPath(down_zip_cache::kPackageFolder),
@@ -102,6 +110,25 @@ TEST_F(WebPackagePageTest, APackagePageLoadsWithItsStylesAndScriptsWithoutTheWeb
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("web_package_page.png")));
+}
+
+// The screen loads its first address (the Mine page) and at once the one it was opened for:
+// with both in the package, the first one's answer must not take the second one's place.
+TEST_F(WebPackagePageTest, TheAddressAScreenIsOpenedForWinsOverItsFirstAddressInThePackage) {
+    installPackage(true);
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE(visit);
+        if (screen_) screen_->web()->web_clear_back_target();
+        open(serviceUrl("/web-host/book/20001"));
+        // Once the page answers a script, every question about the first address was answered
+        // (the page may load once more when its host's certificate has been vouched for).
+        EXPECT_TRUE(waitFor([&] { return js("document.title") == "预约拍摄"; }));
+        ASSERT_TRUE(waitFor([&] { return !screen_->web()->web_view()->isLoading(); }));
+        EXPECT_EQ(js("document.title"), "预约拍摄");
+        EXPECT_EQ(js("location.href"), serviceUrl("/web-host/book/20001"));
+    }
+    for (const auto& request : stub_->server().requests())
+        EXPECT_NE(request.path, "/mobile/app") << "the first address went to the network";
 }
 
 TEST_F(WebPackagePageTest, AForeignPageGetsNothingFromTheServingHook) {

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -237,6 +243,102 @@ TEST_F(PackageTest, HostilePackagesLeaveTheOldOneServed) {
                       {{"packageVer", "3"}, {"no_wifi_packageUrl", "http://127.0.0.1:9/web.zip"}}));
     ASSERT_TRUE(check());
     EXPECT_EQ(down_zip_cache::get_current_version(), std::optional<std::string>("1"));
+}
+
+// The package folder holds one version whole: the manifest's, in every page. "" otherwise.
+std::string wholeVersion(int pages) {
+    auto text = fnd::file::read(fnd::file::join(packageFolder(), "cacheConfig.json"));
+    auto parsed = nlohmann::json::parse(text.value_or(""), nullptr, false);
+    if (!parsed.is_object()) return "";
+    const std::string version = parsed.value("currentVer", "");
+    for (int i = 0; i < pages; ++i) {
+        auto page = fnd::file::read(
+            fnd::file::join(packageFolder(), "pages/p" + std::to_string(i) + ".html"));
+        if (page != "<p>" + version + "</p>") return "";
+    }
+    return version;
+}
+
+// An install killed at any moment (while it unpacks, or once anything of the new version
+// shows in the package folder) leaves one version whole there, the old one or the new.
+TEST_F(PackageTest, AnInstallCutShortLeavesOneVersionWhole) {
+    constexpr int kPages = 1500;
+    auto package = [&](const std::string& version) {
+        nlohmann::json table = nlohmann::json::object();
+        std::vector<ZipEntry> entries;
+        for (int i = 0; i < kPages; ++i) {
+            const std::string name = "pages/p" + std::to_string(i) + ".html";
+            table[base() + "/web-host/p" + std::to_string(i)] = name;
+            entries.push_back({name, "<p>" + version + "</p>"});
+        }
+        entries.push_back({"cacheConfig.json", manifest(version, table)});
+        return entries;
+    };
+    TempDir dir;
+    ASSERT_TRUE(writeZip(dir.file("1.zip"), package("1")));
+    ASSERT_TRUE(writeZip(dir.file("2.zip"), package("2")));
+    auto stagingShown = [] {
+        for (const auto& name : fnd::file::list(fnd::Sandbox::documents()))
+            if (name.rfind(".web-package-", 0) == 0) return true;
+        return false;
+    };
+    auto newerShown = [&] {
+        if (fnd::file::read(fnd::file::join(packageFolder(), "cacheConfig.json"))
+                .value_or("")
+                .find(R"("currentVer":"2")") != std::string::npos)
+            return true;
+        for (int i = 0; i < kPages; i += 7)
+            if (fnd::file::read(
+                    fnd::file::join(packageFolder(), "pages/p" + std::to_string(i) + ".html")) ==
+                std::optional<std::string>("<p>2</p>"))
+                return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> killWhen;
+        bool oldStays;
+    };
+    const std::vector<Case> cases = {{"while it unpacks", stagingShown, true},
+                                     {"once the new version shows", newerShown, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fnd::file::removeAll(packageFolder());
+        ASSERT_EQ(web_package_installer::install_archive(dir.file("1.zip"), packageFolder(),
+                                                         web_package_installer::default_limits()),
+                  Outcome::Installed);
+        ASSERT_EQ(wholeVersion(kPages), "1");
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            web_package_installer::install_archive(dir.file("2.zip"), packageFolder(),
+                                                   web_package_installer::default_limits());
+            ::_exit(0);
+        }
+        int status = 0;
+        bool ended = false;
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             std::chrono::steady_clock::now() < until;) {
+            if (c.killWhen()) break;
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                ended = true;
+                break;
+            }
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        const std::string version = wholeVersion(kPages);
+        EXPECT_TRUE(version == "1" || version == "2") << "a mix of versions";
+        if (c.oldStays) {
+            EXPECT_EQ(version, "1");
+        }
+        // What the killed install left beside the package.
+        for (const auto& name : fnd::file::list(fnd::Sandbox::documents()))
+            if (name.rfind(".web-package-", 0) == 0 || name.rfind(".unzip-", 0) == 0)
+                fnd::file::removeAll(fnd::file::join(fnd::Sandbox::documents(), name));
+    }
 }
 
 TEST_F(PackageTest, TheInstallerBoundsWhatAnArchiveUnpacksTo) {

@@ -90,7 +90,7 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     service->addPictures();
     service->addStoreEndpoints();
     add_demo_web_pages(*service->stub_, options.data);
-    if (options.webPackage) add_demo_web_package(*service->stub_, options.data);
+    add_demo_web_package(*service->stub_, options.data);
     add_demo_payments(*service->stub_, *service->bookings_,
                       [accounts = service->accounts_.get()](const std::string& token) {
                           return accounts->ownerOf(token);
@@ -105,6 +105,11 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
 // The server stops first: its handlers use the accounts and the store.
 DemoService::~DemoService() {
     if (stub_) stub_->server().stop();
+}
+
+void DemoService::cutWebPages() {
+    for (const auto& [path, file] : demo_web_files(options_.data))
+        stub_->server().route("GET", path, testing::Reply::close());
 }
 
 std::string DemoService::storeFile() const {

@@ -41,9 +41,6 @@ class DemoService {
         bool recordCalls = true;  // tests read the calls; the program keeps none
         bool logRequests = true;  // a console line per request (through `say`)
         bool chat = false;        // start a mosquitto broker and relay chat messages through it
-        // Offer the demo's pages as the offline web package. Off by default: a package page
-        // opened with a query in its address shows blank in the program (not yet mended).
-        bool webPackage = false;
         std::pair<double, double> replyDelay = {1, 3};  // seconds before a demo person answers
     };
     static constexpr const char* kStoreName = "demo.sqlite";
@@ -68,6 +65,10 @@ class DemoService {
     // the device's position.
     nlohmann::json settingsOverride() const;
     testing::ServiceStub& stub() { return *stub_; }
+    // The web host's pages, scripts, styles and lists stop answering (their connections are
+    // dropped), as when the network to it is cut; the package offer and its archive still
+    // answer, and so does every other host.
+    void cutWebPages();
     DemoStore& store() { return *store_; }
     ChatRelay& relay() { return *relay_; }
     // The chat broker's port; 0 without one.

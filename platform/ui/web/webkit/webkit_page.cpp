@@ -7,12 +7,15 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ui/web/webkit/engine_host.h"
 #include "ui/web/webkit/glib_pump.h"
+#include "ui/web/webkit/served_address.h"
 #include "ui/web/webkit/served_scheme.h"
 #include "ui/web/webkit/tls_trust.h"
 #include "ui/web/webkit/web_display.h"
@@ -262,7 +265,9 @@ struct WebKitPage::Impl {
     bool loading = false;
     int terminations = 0;
     net::Request lastRequest;  // the last load the owner asked for, headers and all
-    // The address and method of the last navigation let through.
+    // The address and method of the last navigation let through (or loaded by the owner):
+    // only its document is the one the page is on its way to, any other one it still asks
+    // about was superseded.
     std::pair<std::string, std::string> lastNavigation;
     // An attempt of the owner's load that failed for a reason of our own side goes again.
     static constexpr int kExtraAttempts = 3;
@@ -276,7 +281,14 @@ struct WebKitPage::Impl {
     // page keeps the service's origin) in place of the web process's attempt, which is dropped.
     std::string servingDocument;
     ServedAnswer servedDocument;
-    bool servedDirectly = false;  // servingDocument was loaded from its answer at once
+    bool servedDirectly = false;    // servingDocument was loaded from its answer at once
+    bool supersededEnding = false;  // the engine is ending a load a newer navigation replaced
+    // A served document is handed to the engine from the main loop, so that of loads asked
+    // for back to back (a screen's first address, then the one it was opened for) only the
+    // last reaches it: the engine lets the first of two such loads win.
+    std::string directURL, directBody;
+    bool reloadWhenDone = false;  // its host was vouched for while it loaded
+    guint directSource = 0;
     // The web process ended (for a page that did not answer, or it crashed) and no load has
     // started another: nothing would answer, so nobody waits on the page.
     bool processEnded = false;
@@ -321,8 +333,129 @@ struct WebKitPage::Impl {
         return answered;
     }
 
+    static gboolean loadDirect(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->directSource = 0;
+        std::string body = std::move(self->directBody);
+        // What the end of an earlier load cleared meanwhile.
+        self->servingDocument = self->directURL;
+        self->servedDirectly = true;
+        webkit_web_view_load_alternate_html(self->view, body.c_str(), self->directURL.c_str(),
+                                            self->directURL.c_str());
+        return G_SOURCE_REMOVE;
+    }
+
+    void cancelDirect() {
+        if (directSource) g_source_remove(directSource);
+        directSource = 0;
+        directBody.clear();
+        directURL.clear();
+    }
+
+    // Loads the owner's request: a served page from its answer, the rest from the engine.
+    void load(const net::Request& request) {
+        ownerNavigates();
+        lastRequest = request;
+        // A page the owner serves is loaded from its answer as the content of its own address
+        // (so it keeps that origin) at once: the web process never asks for it, which would
+        // take a second navigation.
+        if (request.method == "GET" && hooks.serve && loadsHere(request.url) &&
+            request.url.rfind("http", 0) == 0) {
+            if (auto answer = hooks.serve(request); answer && utf8HTML(*answer)) {
+                // The engine puts no load of given text to the policy: it is asked here, once.
+                if (hooks.policy && !hooks.policy(request, NavigationType::Other)) return;
+                lastNavigation = {request.url, request.method};
+                servingDocument = request.url;
+                servedDirectly = true;
+                directURL = request.url;
+                directBody = std::move(answer->body);
+                directSource = g_idle_add(Impl::loadDirect, this);
+                primeTrust(request.url);
+                return;
+            }
+        }
+        loadRequest(view, request);
+    }
+
+    // A page loaded from its answer asks its own host for the rest over the network, whose
+    // certificate no navigation has put to our own CA yet (the engine tells nothing of a
+    // request that fails on it). The host's certificate is fetched beside the load and checked
+    // there; once allowed, the page loads again so that its requests go through.
+    static void primeTrust(const std::string& url) {
+        const std::string host = tls_trust::hostOf(url);
+        if (url.rfind("https://", 0) != 0 || host.empty() || !checkedHosts().insert(host).second)
+            return;
+        GSocketClient* client = g_socket_client_new();
+        g_socket_client_set_tls(client, TRUE);
+        auto* asked = new std::string(url);
+        g_signal_connect(client, "event", G_CALLBACK(Impl::primeEvent), asked);
+        g_socket_client_connect_to_uri_async(client, url.c_str(), 443, nullptr, Impl::primed,
+                                             asked);
+    }
+
+    static void primeEvent(GSocketClient*, GSocketClientEvent event, GSocketConnectable*,
+                           GIOStream* connection, gpointer data) {
+        if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING || !G_IS_TLS_CLIENT_CONNECTION(connection))
+            return;
+        g_signal_connect(connection, "accept-certificate", G_CALLBACK(Impl::primeCertificate),
+                         data);
+    }
+
+    static gboolean primeCertificate(GTlsConnection*, GTlsCertificate* certificate,
+                                     GTlsCertificateFlags, gpointer data) {
+        const std::string& url = *static_cast<std::string*>(data);
+        std::string why;
+        if (!tls_trust::verifies(certificate, url, engine_host::get().trustedCAFile(), &why)) {
+            if (!why.empty()) engine_host::get().warn(url + ": " + why);
+            return FALSE;
+        }
+        webkit_web_context_allow_tls_certificate_for_host(sharedContext(), certificate,
+                                                          tls_trust::hostOf(url).c_str());
+        for (Impl* page : livePages())
+            if (page->servedDirectly && page->lastRequest.url == page->servingDocument &&
+                tls_trust::hostOf(page->servingDocument) == tls_trust::hostOf(url) &&
+                !page->reloadSource) {
+                // Not while its first load is under way: once that has ended.
+                if (page->loading || page->directSource)
+                    page->reloadWhenDone = true;
+                else
+                    page->reloadSource = g_idle_add(Impl::loadServedAgain, page);
+            }
+        return TRUE;
+    }
+
+    static void primed(GObject* client, GAsyncResult* result, gpointer data) {
+        GIOStream* connection = G_IO_STREAM(
+            g_socket_client_connect_to_uri_finish(G_SOCKET_CLIENT(client), result, nullptr));
+        if (connection) {
+            g_io_stream_close(connection, nullptr, nullptr);
+            g_object_unref(connection);
+        }
+        g_object_unref(client);
+        delete static_cast<std::string*>(data);
+    }
+
+    static gboolean loadServedAgain(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->reloadSource = 0;
+        net::Request again = self->lastRequest;
+        self->load(again);
+        return G_SOURCE_REMOVE;
+    }
+
+    // Hosts whose certificate was fetched for a served page, once each.
+    static std::set<std::string>& checkedHosts() {
+        static auto* hosts = new std::set<std::string>;
+        return *hosts;
+    }
+    static std::set<Impl*>& livePages() {
+        static auto* pages = new std::set<Impl*>;
+        return *pages;
+    }
+
     // What the owner asks for replaces what was under way, and may reload a page again.
     void ownerNavigates() {
+        cancelDirect();
         cancelRetry();
         reloadsLeft = kReloadsAfterEnd;
     }
@@ -390,13 +523,25 @@ struct WebKitPage::Impl {
             if (self->hooks.started) self->hooks.started();
         } else if (event == WEBKIT_LOAD_COMMITTED) {
             self->committed = true;
+            self->supersededEnding = false;  // the newer load is past where the engine ends others
+        } else if (event == WEBKIT_LOAD_FINISHED && self->supersededEnding) {
+            // The end the engine gives a superseded load after its failure: not the newer one's.
+            self->supersededEnding = false;
         } else if (event == WEBKIT_LOAD_FINISHED && self->loading) {
             // The end of the attempt that goes again: the load is still under way.
             if (self->retrying && !self->retryStarted) return;
             self->loading = false;
             self->cancelRetry();
+            if (std::exchange(self->reloadWhenDone, false) && !self->reloadSource)
+                self->reloadSource = g_idle_add(Impl::loadServedAgain, self);
             if (self->hooks.finished) self->hooks.finished();
         }
+    }
+
+    // The address a page asked for, also when it was handed over to the served scheme.
+    static std::string unwrapped(const std::string& address) {
+        std::string asked = served_address::unwrap(address);
+        return asked.empty() ? address : asked;
     }
 
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
@@ -404,26 +549,34 @@ struct WebKitPage::Impl {
         auto* self = static_cast<Impl*>(data);
         // The load under way was failed when its process ended.
         if (self->processEnded) return TRUE;
+        std::string address = uri ? uri : "";
+        bool cancelled =
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
         // The web process's attempt at a document taken over ends here: the document is
         // loaded from its answer as the content of its own address, in the failed attempt's
         // place in the history. Going back to it asks for it again and loads it as a new entry
         // after the one gone back to (the entries ahead are dropped): the engine keeps the
         // place only for a failed new load.
-        if (self->retrying && !self->retryStarted && !self->servingDocument.empty() &&
-            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+        // Only the document of the last navigation is: one the page has left since stays gone.
+        if (self->retrying && !self->retryStarted && !self->servingDocument.empty() && cancelled &&
+            self->servingDocument == self->lastNavigation.first) {
             webkit_web_view_load_alternate_html(self->view, self->servedDocument.body.c_str(),
                                                 self->servingDocument.c_str(),
                                                 self->servingDocument.c_str());
             return TRUE;
         }
         // The attempt that goes again is cancelled by the next one; the load is not over.
-        if (self->retrying && !self->retryStarted &&
-            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+        if (self->retrying && !self->retryStarted && cancelled) return TRUE;
+        // A load superseded by a newer navigation ends cancelled: the newer one goes on, and
+        // what was prepared for it stays.
+        if ((cancelled || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) &&
+            !address.empty() && unwrapped(address) != self->lastNavigation.first) {
+            self->supersededEnding = true;
             return TRUE;
+        }
         // Now and then the network layer drops a secure page's first connection as cancelled
         // (nobody cancelled it, and no certificate was shown): the load goes again, a bounded
         // number of times, before it is failed.
-        std::string address = uri ? uri : "";
         if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && self->attemptsLeft > 0 &&
             !self->retrySource && address.rfind("https:", 0) == 0 &&
             self->lastNavigation == std::make_pair(address, std::string("GET"))) {
@@ -481,6 +634,10 @@ struct WebKitPage::Impl {
     char takeDocument(const net::Request& request, ServedAnswer answer) {
         // This page's own load of it: nothing goes to the network for it.
         if (request.url == servingDocument) return '0';
+        // A document asked for before the last navigation began (the owner's load of a
+        // screen's first address, then of the one it was opened for): the engine drops it
+        // when the newer one goes on, and its answer must never be loaded in that one's place.
+        if (!leadsTo(request)) return '0';
         // Only a fetched page of UTF-8 text can be loaded again from an answer; anything else
         // keeps the web process's request, handed to the served scheme.
         if (request.method != "GET" || retrySource || !utf8HTML(answer)) return '1';
@@ -491,6 +648,10 @@ struct WebKitPage::Impl {
         retryStarted = false;
         retryURL = request.url;
         return '2';
+    }
+
+    bool leadsTo(const net::Request& request) const {
+        return lastNavigation == std::make_pair(request.url, request.method);
     }
 
     // The owner's load is tried again once the failed attempt has wound down.
@@ -551,6 +712,16 @@ struct WebKitPage::Impl {
     static gboolean reloadEnded(gpointer data) {
         auto* self = static_cast<Impl*>(data);
         self->reloadSource = 0;
+        // The owner's own load goes again as it was asked for: a served page from its answer
+        // (the engine's reload of it would ask the network).
+        const char* uri = webkit_web_view_get_uri(self->view);
+        if (uri && self->lastRequest.url == uri && self->lastRequest.method == "GET") {
+            net::Request again = self->lastRequest;
+            int left = self->reloadsLeft;
+            self->load(again);
+            self->reloadsLeft = left;  // a page that stalls again stays empty
+            return G_SOURCE_REMOVE;
+        }
         webkit_web_view_reload(self->view);
         return G_SOURCE_REMOVE;
     }
@@ -660,6 +831,7 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
     g_signal_connect(impl_->view, "load-failed-with-tls-errors", G_CALLBACK(Impl::tlsFailed),
                      impl_.get());
     g_signal_connect(impl_->view, "script-dialog", G_CALLBACK(Impl::scriptDialog), impl_.get());
+    Impl::livePages().insert(impl_.get());
     g_signal_connect(impl_->view, "web-process-terminated", G_CALLBACK(Impl::processTerminated),
                      impl_.get());
     g_signal_connect(impl_->window, "damage-event", G_CALLBACK(Impl::windowDamaged), impl_.get());
@@ -693,7 +865,9 @@ WebKitPage::~WebKitPage() {
     if (!impl_->view) return;
     for (auto& [key, script] : impl_->keyedScripts)
         webkit_user_script_unref(script);
+    impl_->cancelDirect();
     impl_->cancelRetry();
+    Impl::livePages().erase(impl_.get());
     served_scheme::removePage(webkit_web_view_get_page_id(impl_->view));
     g_signal_handlers_disconnect_by_data(impl_->view, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
@@ -703,36 +877,20 @@ WebKitPage::~WebKitPage() {
 }
 
 void WebKitPage::load(const net::Request& request) {
-    if (!impl_->view) return;
-    impl_->ownerNavigates();
-    impl_->lastRequest = request;
-    // A page the owner serves is loaded from its answer as the content of its own address (so
-    // it keeps that origin) at once: the web process never asks for it, which would take a
-    // second navigation.
-    if (request.method == "GET" && impl_->hooks.serve && loadsHere(request.url) &&
-        request.url.rfind("http", 0) == 0) {
-        if (auto answer = impl_->hooks.serve(request); answer && utf8HTML(*answer)) {
-            // The engine puts no load of given text to the policy: it is asked here, once.
-            if (impl_->hooks.policy && !impl_->hooks.policy(request, NavigationType::Other)) return;
-            impl_->lastNavigation = {request.url, request.method};
-            impl_->servingDocument = request.url;
-            impl_->servedDirectly = true;
-            webkit_web_view_load_alternate_html(impl_->view, answer->body.c_str(),
-                                                request.url.c_str(), request.url.c_str());
-            return;
-        }
-    }
-    loadRequest(impl_->view, request);
+    if (impl_->view) impl_->load(request);
 }
 
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
     if (!impl_->view) return;
     impl_->ownerNavigates();
+    // Given text is no fetch: no document the web process asks about is taken over for it.
+    impl_->lastNavigation = {baseURL.empty() ? "about:blank" : baseURL, "text"};
     webkit_web_view_load_html(impl_->view, html.c_str(),
                               baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
 void WebKitPage::stop() {
+    impl_->cancelDirect();
     impl_->cancelRetry();
     if (impl_->view) webkit_web_view_stop_loading(impl_->view);
 }
@@ -765,6 +923,7 @@ bool WebKitPage::isLoading() const {
 }
 
 std::string WebKitPage::url() const {
+    if (impl_->directSource) return impl_->directURL;
     const char* uri = impl_->view ? webkit_web_view_get_uri(impl_->view) : nullptr;
     return uri ? uri : "";
 }

@@ -574,6 +574,75 @@ TEST_F(WebKitPageTest, AServedDocumentKeepsItsAddressAndOrigin) {
     EXPECT_EQ(server.requestCount(), 1u);
 }
 
+// The owner asks for two served documents back to back (a screen's first address, then the
+// one it was opened for): the web process still asks about the first after the second began,
+// and its answer must not replace the second. Likewise for a page's own navigation superseded
+// by the owner's.
+TEST_F(WebKitPageTest, TheLastServedDocumentAskedForWinsOverOneItSuperseded) {
+    auto document = [](const std::string& title) {
+        ui::ServedAnswer answer;
+        answer.mimeType = "text/html; charset=utf-8";
+        answer.body = "<title>" + title + "</title><p>" + title + "</p>";
+        return answer;
+    };
+    served[server.url("/mobile/app")] = document("我的");
+    served[server.url("/web-host/rank?s=tile0")] = document("找模特");
+    served[server.url("/web-host/rank?s=tile1")] = document("人气模特");
+    struct Case {
+        const char* name;
+        std::vector<std::string> loads;
+    };
+    const std::vector<Case> cases = {
+        {"two served documents", {"/mobile/app", "/web-host/rank?s=tile0"}},
+        {"three served documents",
+         {"/web-host/rank?s=tile1", "/mobile/app", "/web-host/rank?s=tile0"}},
+        {"a network document, then a served one", {"/net.html", "/web-host/rank?s=tile1"}},
+    };
+    html("/net.html", "<title>网络</title>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load("/blank.html") || !errors.empty());
+        for (const auto& path : c.loads)
+            page->load(net::Request::get(server.url(path)));
+        const std::string last = server.url(c.loads.back());
+        const std::string title = served[last].body.substr(7, served[last].body.find('<', 7) - 7);
+        // Settled on the last document, and still there once the web process has answered a
+        // script (every question it asked about the documents before has been answered by then).
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+            [&] { return !page->isLoading() && page->title() == title; }, 30))
+            << page->url() << " " << page->title();
+        js("document.title");
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !page->isLoading(); }, 30));
+        EXPECT_EQ(page->url(), last);
+        EXPECT_EQ(page->title(), title);
+        EXPECT_EQ(js("location.href"), last);
+    }
+}
+
+// A served page is the first of its HTTPS host the engine sees: what it then asks of that host
+// over the network goes through once the settings' CA vouches for the host's certificate.
+TEST_F(WebKitPageTest, AServedPageReachesItsOwnHostThatTheSettingsCAVouchesFor) {
+    nlohmann::json saved = fnd::Bundle::main().settings();
+    nlohmann::json settings = saved;
+    settings["tls"]["ca_file"] = TestCA::shared().caFile();
+    fnd::Bundle::main().overrideSettings(settings);
+    HttpServer secure(HttpServer::Mode::TLS, &TestCA::shared());
+    Reply data = Reply::text(R"({"name":"小雨"})");
+    data.contentType = "application/json";
+    secure.route("GET", "/people.json", data);
+    ui::ServedAnswer document;
+    document.mimeType = "text/html; charset=utf-8";
+    document.body =
+        "<title>列表</title><script>fetch('/people.json').then(r => r.json())"
+        ".then(p => { document.title = p.name; })</script>";
+    served[secure.url("/rank")] = document;
+    page->load(net::Request::get(secure.url("/rank")));
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return page->title() == "小雨"; }, 30))
+        << page->title();
+    EXPECT_EQ(page->url(), secure.url("/rank"));
+    fnd::Bundle::main().overrideSettings(saved);
+}
+
 TEST_F(WebKitPageTest, AServedDocumentTheOwnerRefusesIsNotLoadedAndThePageStays) {
     html("/a.html", "<title>A</title>");
     ASSERT_TRUE(load("/a.html"));

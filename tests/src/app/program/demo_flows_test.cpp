@@ -3,6 +3,7 @@
 // an alert of its own, and what is checked is what the service keeps or the window shows.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,80 @@ TEST_F(DemoTaskTest, TheCardsSharePanelShowsOverTheDimmedCardAndEscapeClosesItAl
     EXPECT_EQ(countMismatches(*back, *card), 0) << "not the card as before";
     EXPECT_TRUE(stopAndReadScreenshot());
     expectEveryCallAnsweredFromDemoData();
+}
+
+// The first filled button of a page's red (its "微信支付"), scanning rows from the top below the
+// web screen's bar; a point inside it.
+std::optional<gfx::Point> firstRedButton(const gfx::Image& shot) {
+    for (int y = kTableTop + 10; y < kShotHeight - 120; y += 2)
+        for (int x = 0; x < kShotWidth / 2; x += 2)
+            if (near(shot.pixel(x, y), 230, 86, 106, 6) &&
+                near(shot.pixel(x + 20, y + 14), 230, 86, 106, 6))
+                return gfx::Point{float(x + 10), float(y + 14)};
+    return std::nullopt;
+}
+
+// The page's green of a confirmed payment ("支付成功" and the order under it).
+bool showsPaid(const gfx::Image& shot) {
+    int green = 0;
+    for (int y = kTableTop; y < kShotHeight - 120; y += 2)
+        for (int x = 0; x < kShotWidth; x += 2)
+            if (near(shot.pixel(x, y), 46, 139, 87, 40)) ++green;
+    return green > 20;
+}
+
+// Signed in, a card opened from a tile's page; then the network to the web host is cut: the
+// card's booking page still comes from the installed package, its WeChat payment goes through
+// the partner stand-in, and the page says it is paid once the service has verified it.
+TEST_F(DemoTaskTest, ABookingFromThePackageIsPaidThroughThePartnerWhileTheWebHostIsCut) {
+    startAtHome({"--partner-pay", "accept"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(eventually([&] { return webPackageInstalled(); }, kPatienceSeconds))
+        << "the web package was never installed";
+    signInOnTheMineTab("13800138000");
+    if (HasFatalFailure()) return;
+    const auto tile = tileColour(0);
+    auto home = clickUntilShown({240, 1090}, [&](const gfx::Image& shot) {
+        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), tile.r, tile.g, tile.b);
+    });
+    ASSERT_TRUE(home) << "not back home";
+    // 找模特's page, its people from the service, and the first one's card.
+    auto list = clickUntilShown({160, 600}, [](const gfx::Image& shot) {
+        return !near(shot.pixel(88, 348), 255, 255, 255, 10) &&
+               !near(shot.pixel(88, 348), 246, 246, 246, 10);
+    });
+    ASSERT_TRUE(list) << "the list never showed its people";
+    const auto cards = service_->stub().count("/mobile_app/event/get_detail_info.php");
+    auto card = clickUntilShown({200, 368}, [&](const gfx::Image& shot) {
+        return service_->stub().count("/mobile_app/event/get_detail_info.php") > cards &&
+               countMismatches(shot, *list) > 100000;
+    });
+    ASSERT_TRUE(card) << "the card never opened";
+    card->writePNG(screenPath("zorvan-task-booking-card.png"));
+
+    service_->cutWebPages();
+    service_->stub().server().clearRequests();
+    // The card's booking button, left of its chat button: the booking page, from the package.
+    auto book = clickUntilShown({170, 1085}, [&](const gfx::Image& shot) {
+        return firstRedButton(shot).has_value() && countMismatches(shot, *card) > 100000;
+    });
+    if (!book && lastCapture_) lastCapture_->writePNG(screenPath("zorvan-task-booking-page.png"));
+    ASSERT_TRUE(book) << "the booking page never showed";
+    book->writePNG(screenPath("zorvan-window-web-package-page.png"));
+    for (const auto& request : service_->stub().server().requests())
+        EXPECT_NE(request.path.rfind("/web-host/book/", 0), 0u) << "asked the web host";
+
+    // 微信支付: the order from the service, the partner's acceptance, the service's word.
+    auto pay = firstRedButton(*book);
+    ASSERT_TRUE(pay);
+    ASSERT_EQ(clickAt(*pay), 0);
+    auto paid = settledCapture(showsPaid);
+    if (!paid && lastCapture_) lastCapture_->writePNG(screenPath("zorvan-task-booking-paid.png"));
+    ASSERT_TRUE(paid) << "the page never said the payment was made";
+    paid->writePNG(screenPath("zorvan-window-web-payment-result.png"));
+    EXPECT_EQ(requestsFor("/web-host/pay/order").size(), 1u);
+    EXPECT_GE(service_->stub().count("/ecpay/tenpay_wxapp_return_verify.php"), 1u);
+    EXPECT_TRUE(stopAndReadScreenshot());
 }
 
 TEST_F(DemoTaskTest, EscapeClosesTheCameraNoticeThenLeavesThePresentedScanner) {

@@ -183,6 +183,10 @@ class DemoWindowTest : public AppTest {
         return settledCapture(
             [&](const gfx::Image& shot) { return countMismatches(shot, *before) > 0; });
     }
+    // The program has installed the demo's offline web package.
+    bool webPackageInstalled() const {
+        return fnd::file::exists(home() + "/Documents/app_cache_support_dir/cacheConfig.json");
+    }
     // Signs in on the Mine tab's sign-in page with the demo's code, which is every number's
     // password there, and waits for the Mine page.
     void signInOnTheMineTab(const std::string& phone);
