@@ -7,7 +7,7 @@
 #include "base/zip_extractor.h"
 #include "fnd/file.h"
 #include "fuzz_scratch.h"
-#include "sections/web/web_package_installer.h"
+#include "service/web_package_installer.h"
 
 using namespace zorvan;
 
