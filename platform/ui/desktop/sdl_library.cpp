@@ -13,6 +13,7 @@ namespace {
 
 struct Loaded {
     SdlLibrary* library = nullptr;
+    void* handle = nullptr;
     std::string error;
     std::thread loader;
     bool begun = false;
@@ -39,6 +40,7 @@ void SdlLibrary::load() {
         state.error = reason ? reason : "libSDL2-2.0.so.0 not found";
         return;
     }
+    state.handle = handle;
     auto* library = new SdlLibrary();
 #define ZORVAN_SDL_RESOLVE(name, function)                                           \
     library->name = reinterpret_cast<decltype(&function)>(dlsym(handle, #function)); \
@@ -78,7 +80,15 @@ void SdlLibrary::prepareInBackground() {
     Loaded& state = loaded();
     if (state.begun) return;
     state.begun = true;
-    state.loader = fnd::startThread([] { load(); });
+    state.loader = fnd::startThread([] {
+        load();
+        // SDL keeps per-thread data (its last error) that it frees itself only for threads it
+        // started; this one ends here.
+        using Cleanup = void (*)();
+        if (void* handle = loaded().handle)
+            if (auto cleanup = reinterpret_cast<Cleanup>(dlsym(handle, "SDL_TLSCleanup")))
+                cleanup();
+    });
 }
 
 const SdlLibrary* SdlLibrary::ready(std::string& error) {
