@@ -16,6 +16,7 @@
 #include "service/net_word_img_down_load.h"
 #include "support/screens.h"
 #include "ui/image_view.h"
+#include "ui/label.h"
 #include "ui/render.h"
 
 namespace zorvan::testing {
@@ -123,9 +124,21 @@ TEST_F(ChatScreenPicturesTest, Conversation) {
     ASSERT_EQ(screen_->model()->get_bubble_count(), 10);
     EXPECT_FALSE(screen_->confirmBanner()->isHidden());
     auto table = screen_->bubbleTable();
-    table->setContentOffset({0, 0});
+    table->setContentOffset(table->minimumContentOffset());
     table->layoutIfNeeded();
     write("chat_screen.png");
+    // Scrolled to the top, the awaiting tag covers neither the first time label nor a head.
+    const gfx::Rect tag = screen_->confirmBanner()->frame();
+    for (const auto& shown : table->visibleCells()) {
+        auto bubble = std::dynamic_pointer_cast<QuillanCell>(shown);
+        if (!bubble) continue;
+        for (const std::shared_ptr<ui::View>& part : std::vector<std::shared_ptr<ui::View>>{
+                 bubble->headerLabel(), bubble->header_image_view()}) {
+            if (part->isHidden()) continue;
+            const gfx::Rect seen = part->convertRect_toView(part->bounds(), screen_->view().get());
+            EXPECT_FALSE(seen.intersects(tag)) << seen.y();
+        }
+    }
     // The unplayed mark stands beside received voice only.
     int marks = 0;
     for (const auto& shown : table->visibleCells()) {
