@@ -137,14 +137,9 @@ int main(int argc, char** argv) {
         c.fillEllipse({60, 22, 14, 14});
     });
 
-    // The round frame over a square head picture: the chat screen's grey outside the circle,
-    // a thin ring.
+    // The thin ring over a head picture the cell clips round; clear outside, so no square
+    // shows on whatever lies behind the bubbles.
     drawPicture("header_mask", {40, 40}, [](gfx::Context& c) {
-        c.setFillColor(gfx::Color::rgb255(238, 238, 238));
-        gfx::Path outside;
-        outside.addRect({0, 0, 40, 40});
-        outside.addEllipse({1, 1, 38, 38});
-        c.fillPath(outside, gfx::FillRule::EvenOdd);
         c.setStrokeColor(gfx::Color::rgb255(221, 221, 221));
         c.setLineWidth(1);
         c.strokeEllipse({1.5f, 1.5f, 37, 37});

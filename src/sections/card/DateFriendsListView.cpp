@@ -29,8 +29,9 @@ DateFriendsListView::~DateFriendsListView() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+// A model card's heads leave their names below them: the strip keeps room for the names.
 float DateFriendsListView::stripHeight(int type) {
-    return card_parts::units(type == 1 ? 194 : 150);
+    return card_parts::units(type == 1 ? 194 : 160);
 }
 
 float DateFriendsListView::headHeight(int type) {

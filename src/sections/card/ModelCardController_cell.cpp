@@ -91,7 +91,7 @@ void ModelCardController::buildCell() {
     add(condition, kFirstBlockTag + ModelCardLayout::Condition);
 
     auto booked = fnd::make<DateFriendsListView>();
-    booked->initWithFrame_data(rect(0, 0, 640, 210), fnd::make<DateFriendsListData>());
+    booked->initWithFrame_data(rect(0, 0, 640, 220), fnd::make<DateFriendsListData>());
     booked->setDelegate(weak);
     add(booked, kFirstBlockTag + ModelCardLayout::BookedBy);
 

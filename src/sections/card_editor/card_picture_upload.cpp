@@ -331,7 +331,8 @@ void card_picture_upload::showNotice(const std::string& message,
     label->setText(message);
     label->setTextAlignment(gfx::TextAlignment::Center);
     label->setTextColor(gfx::Color::whiteColor());
-    label->setBackgroundColor(gfx::Color::white(0, 0.5f));
+    // Dark enough that the works' badges and pictures under it do not read through the words.
+    label->setBackgroundColor(gfx::Color::white(0, 0.8f));
     label->setFont(gfx::Font::systemFont(design_units(28)));
     label->layer().setCornerRadius(5);
     label->layer().setMasksToBounds(true);

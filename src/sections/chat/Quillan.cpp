@@ -217,7 +217,7 @@ std::shared_ptr<ui::TableViewCell> Quillan::tableView_cellForRowAtIndexPath(
 }
 
 void Quillan::scrollViewDidEndDragging_willDecelerate(ui::ScrollView&, bool) {
-    if (contentOffset().y < -kPullDistance) {
+    if (contentOffset().y < minimumContentOffset().y - kPullDistance) {
         scroll_ = true;
         if (auto d = bubble_delegate.lock()) d->show_more_info();
     }

@@ -67,6 +67,9 @@ void QuillanCell::init_view() {
     mask->setTag(kMaskTag);
     mask->setImage(gfx::Image::named("header_mask.png"));
     headImage_->addSubview(mask);
+    // Square head pictures are shown round; the mask adds only the ring.
+    headImage_->layer().setCornerRadius(design_units(40));
+    headImage_->setClipsToBounds(true);
     headImage_->setUserInteractionEnabled(true);
 
     progressLabel_ = fnd::make<ui::Label>();

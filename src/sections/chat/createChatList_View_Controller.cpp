@@ -1,5 +1,7 @@
 #include "sections/chat/createChatList_View_Controller.h"
 
+#include <cmath>
+
 #include "base/GRStatisticsReplyDTO.h"
 #include "fnd/clock.h"
 #include "fnd/dispatch.h"
@@ -400,11 +402,18 @@ std::shared_ptr<ui::TableViewCell> createChatList_View_Controller::tableView_cel
     auto content = cell->contentView();
     auto find = [&](int tag) { return content->viewWithTag(tag); };
 
-    gfx::ImagePtr head;
-    if (auto file = chat_parts::headPictureFile(partner)) head = gfx::Image::fromFile(*file);
-    if (!head) head = gfx::Image::named("head_icon.png");
-    if (auto b = std::dynamic_pointer_cast<ui::Button>(find(kHeadTag)))
+    if (auto b = std::dynamic_pointer_cast<ui::Button>(find(kHeadTag))) {
+        gfx::ImagePtr head;
+        if (auto file = chat_parts::headPictureFile(partner)) head = gfx::Image::fromFile(*file);
+        // A button shows its picture at the picture's own size: a downloaded head is brought
+        // to the head's.
+        const float scale = gfx::Image::screenScale();
+        const int side = static_cast<int>(std::lround(b->bounds().width() * scale));
+        if (head && side > 0 && (head->pixelWidth() != side || head->pixelHeight() != side))
+            if (auto scaled = head->resized(side, side)) head = scaled->withScale(scale);
+        if (!head) head = gfx::Image::named("head_icon.png");
         b->setImage_forState(head, ui::ControlState::Normal);
+    }
     if (auto l = std::dynamic_pointer_cast<ui::Label>(find(kNameTag))) l->setText(nameOf(partner));
     if (auto l = std::dynamic_pointer_cast<ui::Label>(find(kTimeTag)))
         l->setText(message_group_model::age_of(talk));

@@ -179,6 +179,7 @@ void message_view_ctl_new::init_view() {
     confirm_->setHidden(true);
     confirm_->set_unread_message(static_cast<int>(model_->fetch_confirm_array().size()));
     root->addSubview(confirm_);
+    fitTableUnderBanner();
 
     dropDown_ = fnd::make<ui::Button>();
     dropDown_->setFrame(root->bounds());
@@ -274,6 +275,16 @@ void message_view_ctl_new::message_new_count(int count) {
 void message_view_ctl_new::message_new_pj(const nlohmann::json& orders) {
     if (confirm_)
         confirm_->set_unread_message(orders.is_array() ? static_cast<int>(orders.size()) : 0);
+    fitTableUnderBanner();
+}
+
+// The awaiting-confirmation tag floats over the top of the table: while it shows, the first
+// rows (time label, head) can be scrolled down clear of it.
+void message_view_ctl_new::fitTableUnderBanner() {
+    if (!table_ || !confirm_) return;
+    const float top =
+        confirm_->isHidden() ? 0 : std::max(0.0f, confirm_->frame().maxY() - table_->frame().y());
+    table_->setContentInset({top, 0, 0, 0});
 }
 
 // --- Height -----------------------------------------------------------------------------------

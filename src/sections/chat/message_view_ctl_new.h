@@ -156,6 +156,7 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     void registerObservers();
     void init_view();
     void fitTableHeight();
+    void fitTableUnderBanner();
     void scrollToEnd();
     // Runs the task on the main thread now when already there, else queued; skipped once the
     // screen is gone.

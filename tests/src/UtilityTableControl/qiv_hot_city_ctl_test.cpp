@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "device/location_stand_in.h"
+#include "fnd/file.h"
+#include "fnd/json.h"
 #include "fnd/run_loop.h"
 #include "fnd/user_defaults.h"
 #include "gfx/fixed_text_measurer.h"
@@ -13,6 +15,7 @@
 #include "kit/nav_request_delegate.h"
 #include "sections/lists/qiv_hot_choose_city_delegate.h"
 #include "src/service/service_test_fixture.h"
+#include "support/fixtures.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"
 #include "ui/button.h"
@@ -158,7 +161,11 @@ TEST_F(CityChoiceTest, GridHasThreeColumnsAndEveryCityCanBeReached) {
 
 TEST_F(CityChoiceTest, ChoosingAServedCityStoresItsIdAndTellsEveryone) {
     // Ids arrive as numbers or text; a name listed twice takes its first id.
-    stub_->script(kCitiesPath, {StubAnswer::fixture("get_location_cities.json")});
+    auto answer = fnd::json::parse(
+        fnd::file::read(fixturePath("service/get_location_cities.json")).value_or(""));
+    ASSERT_TRUE(answer);
+    (*answer)["data"].push_back({{"name", "北京"}, {"location_id", "999999999"}});
+    stub_->script(kCitiesPath, {StubAnswer::json(*answer)});
     open();
     struct Case {
         const char* name;

@@ -148,13 +148,17 @@ TEST_F(DateFriendsListViewTest, StripAndHeadsFollowTheCardKind) {
         int type;
         float strip, head;
     };
-    for (const Case& c : std::vector<Case>{{0, 150, 100}, {1, 194, 144}}) {
+    for (const Case& c : std::vector<Case>{{0, 160, 100}, {1, 194, 144}}) {
         SCOPED_TRACE(c.type);
         auto view = make(bookedBy(3, c.type));
         EXPECT_FLOAT_EQ(view->tableView()->frame().height(), c.strip * unit_);
         EXPECT_FLOAT_EQ(view->tableView()->frame().y(), 60 * unit_);
         auto cell = page(*view, 0);
         EXPECT_FLOAT_EQ(head(*cell, 0)->frame().height(), c.head * unit_);
+        // The name under a head is not cut by the strip's edge.
+        auto name = head(*cell, 0)->charmLabel();
+        const gfx::Rect seen = name->convertRect_toView(name->bounds(), view.get());
+        EXPECT_LE(seen.maxY(), view->tableView()->frame().maxY() + 0.01f);
         view->removeFromSuperview();
     }
 }

@@ -178,7 +178,7 @@ TEST_F(CardBlocksLookTest, BookedByOnBothKindsOfCard) {
         list->initWithFrame_data({0, 0, 640 * unit_, 254 * unit_},
                                  fnd::make<DateFriendsListData>());
         list->refreshData(booked);
-        stack(list, type == 0 ? 210 : 254);
+        stack(list, type == 0 ? 220 : 254);
     }
     save("card_blocks_booked.png");
 }

@@ -69,7 +69,7 @@ TEST_F(CardScreenTest, TheCardKindChoosesPageIdBlocksOrderHeightsAndBars) {
         // Fixed heights, in points at 320 wide.
         EXPECT_FLOAT_EQ(screen->block(100)->frame().height(), 213);
         EXPECT_FLOAT_EQ(screen->block(102)->frame().height(), 75);
-        EXPECT_FLOAT_EQ(screen->block(105)->frame().height(), isModel ? 105 : 127);
+        EXPECT_FLOAT_EQ(screen->block(105)->frame().height(), isModel ? 110 : 127);
         EXPECT_FLOAT_EQ(screen->block(106)->frame().height(), 164);
         // Bars: booking only on a model card, chat centred on a photographer card.
         EXPECT_EQ(screen->kitrelBtn()->isHidden(), !isModel);
@@ -167,7 +167,7 @@ TEST_F(CardScreenTest, AnEmptyBookedByListRemovesItsBlockHeightAndGapBar) {
     EXPECT_TRUE(empty->block(105)->isHidden());
     EXPECT_FLOAT_EQ(empty->block(105)->frame().height(), 0);
     EXPECT_EQ(empty->lineArr().size(), full->lineArr().size() - 1);
-    EXPECT_FLOAT_EQ(rowHeight(*empty), fullHeight - 105);
+    EXPECT_FLOAT_EQ(rowHeight(*empty), fullHeight - 110);
     // No bar is left where the list would be.
     const float listTop = empty->block(104)->frame().maxY();
     for (const auto& bar : empty->lineArr())

@@ -14,8 +14,10 @@
 #include "service/chat/chet_info_db.h"
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/image_view.h"
+#include "ui/label.h"
 #include "ui/render.h"
 
 namespace zorvan::testing {
@@ -36,16 +38,12 @@ class ChatScreenPicturesTest : public ChatScreenTest {
         net::Reachability::clearOverride();
         ChatScreenTest::TearDown();
     }
-    static void picture(const std::string& name, gfx::Size size, const gfx::Color& sky) {
-        gfx::Context c(size, 1, true);
-        c.setFillColor(sky);
-        c.fillRect({0, 0, size.width, size.height});
-        c.setFillColor(gfx::Color::rgb255(250, 220, 90));
-        c.fillEllipse({size.width / 3, size.height / 4, size.height / 2, size.height / 2});
-        c.setFillColor(gfx::Color::rgb255(60, 150, 90));
-        c.fillRect({0, size.height * 0.75f, size.width, size.height / 4});
+    // A shared fixture photograph cut to the picture's shape, stored as a chat picture.
+    static void picture(const std::string& name, gfx::Size size, const std::string& photo) {
+        auto image = fixturePictureCropped(photo, size);
+        ASSERT_TRUE(image);
         ASSERT_TRUE(fnd::file::createDirectories(local_picture::chat_folder()));
-        ASSERT_TRUE(c.makeImage()->writePNG(fnd::file::join(local_picture::chat_folder(), name)));
+        ASSERT_TRUE(image->writePNG(fnd::file::join(local_picture::chat_folder(), name)));
     }
     static void row(bool mine, double ago, const std::string& text, int state = 0,
                     const std::string& pic = "", const std::string& mp3 = "",
@@ -74,11 +72,9 @@ class ChatScreenPicturesTest : public ChatScreenTest {
         named(kPartner, "小美", "杭州");
         headPicture(kPartner, 4);
         headPicture(kOwn, 5);
-        picture(local_picture::name("shttp://m.example/beach.jpg"), {160, 120},
-                gfx::Color::rgb255(120, 180, 235));
-        picture(local_picture::name("http://m.example/beach.jpg"), {160, 120},
-                gfx::Color::rgb255(120, 180, 235));
-        picture("s20261212100500.jpg", {90, 120}, gfx::Color::rgb255(230, 150, 110));
+        picture(local_picture::name("shttp://m.example/beach.jpg"), {160, 120}, "event-502.jpg");
+        picture(local_picture::name("http://m.example/beach.jpg"), {160, 120}, "event-502.jpg");
+        picture("s20261212100500.jpg", {90, 120}, "work-1002-1.jpg");
         ASSERT_TRUE(chet_info_db::insert_voice_file_name_time(
             local_picture::name("http://m.example/hello.spx"), 3));
         ASSERT_TRUE(chet_info_db::insert_voice_file_name_time("20261212101000.ogg", 12));
@@ -123,9 +119,21 @@ TEST_F(ChatScreenPicturesTest, Conversation) {
     ASSERT_EQ(screen_->model()->get_bubble_count(), 10);
     EXPECT_FALSE(screen_->confirmBanner()->isHidden());
     auto table = screen_->bubbleTable();
-    table->setContentOffset({0, 0});
+    table->setContentOffset(table->minimumContentOffset());
     table->layoutIfNeeded();
     write("chat_screen.png");
+    // Scrolled to the top, the awaiting tag covers neither the first time label nor a head.
+    const gfx::Rect tag = screen_->confirmBanner()->frame();
+    for (const auto& shown : table->visibleCells()) {
+        auto bubble = std::dynamic_pointer_cast<QuillanCell>(shown);
+        if (!bubble) continue;
+        for (const std::shared_ptr<ui::View>& part : std::vector<std::shared_ptr<ui::View>>{
+                 bubble->headerLabel(), bubble->header_image_view()}) {
+            if (part->isHidden()) continue;
+            const gfx::Rect seen = part->convertRect_toView(part->bounds(), screen_->view().get());
+            EXPECT_FALSE(seen.intersects(tag)) << seen.y();
+        }
+    }
     // The unplayed mark stands beside received voice only.
     int marks = 0;
     for (const auto& shown : table->visibleCells()) {

@@ -286,6 +286,14 @@ TEST_F(OlderListTest, OlderConversationListPicture) {
     list_->reload_tbl();
     list_->mqtt_connect_current_state(2);
     window_->layoutIfNeeded();
+    // Heads of any file size are shown at the cell's head size.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto head = std::dynamic_pointer_cast<ui::Button>(
+            row(i)->contentView()->viewWithTag(List::kHeadTag));
+        ASSERT_TRUE(head && head->currentImage());
+        EXPECT_EQ(head->currentImage()->size(), head->bounds().size);
+    }
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("older_conversation_list.png")));

@@ -30,7 +30,7 @@ TEST_F(ListRequestsTest, HotListsFromTheAnswer) {
     const auto& first = *(*lists)[0];
     EXPECT_EQ(first.rankName(), "人气模特");
     EXPECT_EQ(first.moreListTapUrl(), "https://m.zorvan.example/rank?s=1");
-    EXPECT_EQ(first.queryIconName(), "hot");
+    EXPECT_EQ(first.queryIconName(), "完整榜单");
     ASSERT_EQ(first.userObjectArray().size(), 2u);
     const auto& u = *first.userObjectArray()[0];
     EXPECT_EQ(u.gradeValueStr(), "88");

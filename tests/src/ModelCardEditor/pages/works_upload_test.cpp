@@ -452,7 +452,7 @@ TEST_F(WorksRoadTest, EditorClosedDuringAnUploadIsLeftAlone) {
 
 TEST_F(WorksRoadTest, DrawsTheWorksPageAndTheNotice) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 5; ++i)
         storeWork(work(i), i);
     storeWork(base() + "/pictures/cover.jpg", 0);
     auto& editor = open(card(5));
@@ -469,6 +469,18 @@ TEST_F(WorksRoadTest, DrawsTheWorksPageAndTheNotice) {
     auto notice = ui::render(*window_);
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->writePNG(screenPath("editor_upload_notice.png")));
+    // Nothing under the notice shows through it in colour (a pink delete badge lies there).
+    auto label = road().noticeLabel();
+    ASSERT_TRUE(label);
+    const gfx::Rect box = label->convertRect_toView(label->bounds(), nullptr);
+    const float s = float(notice->pixelWidth()) / window_->bounds().width();
+    int coloured = 0;
+    for (int y = int(box.minY() * s); y < int(box.maxY() * s); ++y)
+        for (int x = int(box.minX() * s); x < int(box.maxX() * s); ++x) {
+            const gfx::Rgba8 p = notice->pixel(x, y);
+            if (p.r > p.g + 40) ++coloured;
+        }
+    EXPECT_EQ(coloured, 0);
 }
 
 }  // namespace
