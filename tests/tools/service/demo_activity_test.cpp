@@ -50,6 +50,31 @@ class DemoActivityTest : public DemoServiceTest {
         Json answer = fnd::json::parse(response.body).value_or(Json());
         return fnd::json::member(fnd::json::member(answer, "data"), "value");
     }
+    // The signed-in user's messages awaiting their check, as the service client asks for them
+    // (a plain body): {"code", "data"}.
+    Json awaiting(const Json& param) {
+        auto response = request_envelope::post(base_ + "/mobile_app/user/get_date_info_list.php",
+                                               *request_envelope::build(param), Posting::Plain, 10);
+        EXPECT_EQ(response.status, 200) << response.body;
+        return fnd::json::parse(response.body).value_or(Json());
+    }
+    // The other person of each group, with its messages.
+    static std::vector<std::pair<std::string, std::vector<std::string>>> groups(
+        const Json& answer) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> out;
+        for (const auto& group : fnd::json::member(answer, "data")) {
+            std::vector<std::string> messages;
+            for (const auto& m : fnd::json::member(group, "msg_list"))
+                messages.push_back(fnd::json::text(m, "msg"));
+            out.emplace_back(fnd::json::text(group, "user"), messages);
+        }
+        return out;
+    }
+    Json book(const Session& s, const std::string& whom) {
+        return page(
+            "/web-host/pay/order",
+            {{"book_id", whom}, {"way", "wxpay"}, {"user_id", s.userId}, {"token", s.token}});
+    }
 };
 
 TEST_F(DemoActivityTest, ListsEventsFromTheStoreAndCountsEachUsersSignUpOnceAcrossARestart) {
@@ -176,6 +201,60 @@ TEST_F(DemoActivityTest, ABookingShowsBetweenThePairUnpaidUntilItsPaymentIsConfi
         EXPECT_NE(fnd::json::text(page("/web-host/pay/order", body), "code"), "0000");
     }
     EXPECT_TRUE(orders("../1", "1003").empty());
+}
+
+TEST_F(DemoActivityTest, AwaitsTheUsersUnpaidBookingsEitherSideByTheOtherPersonAcrossARestart) {
+    using Groups = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    start();
+    Session a = signUp("13900000071", "pass-a");
+    Session b = signUp("13900000072", "pass-b");
+    auto mine = [&](const Session& s) {
+        return awaiting({{"user_id", s.userId}, {"access_token", s.token}});
+    };
+    // A new account is booked by the demo's people, as the demo data says.
+    const Groups welcome = {{"2001", {"周六下午 外景人像拍摄 ¥800"}},
+                            {"2002", {"下周日 棚拍互免 ¥0", "下周日 棚拍加时 ¥300"}}};
+    EXPECT_EQ(groups(mine(a)), welcome);
+    EXPECT_EQ(fnd::json::text(mine(a), "code"), "200");
+    EXPECT_EQ(orders(a.userId, "2001").size(), 1u) << "the pair's orders name the same booking";
+
+    Json order = book(a, "1004");
+    ASSERT_EQ(fnd::json::text(order, "code"), "0000") << order.dump();
+    const Json now = mine(a);
+    ASSERT_EQ(groups(now).size(), 3u);
+    EXPECT_EQ(groups(now)[0].first, "1004") << "the newest booking leads";
+    EXPECT_TRUE(fnd::str::hasSuffix(groups(now)[0].second.at(0), "¥800"));
+    EXPECT_EQ(fnd::json::text(now["data"][0]["msg_list"][0], "url"),
+              base_ + "/mobile/app/order?id=" + fnd::json::text(order, "payment_no"));
+    EXPECT_EQ(groups(mine(b)), welcome) << "another user's booking is not b's";
+
+    // Booked by a: b sees it from the other side.
+    ASSERT_EQ(fnd::json::text(book(a, b.userId), "code"), "0000");
+    restart();
+    EXPECT_EQ(groups(mine(b))[0], Groups::value_type(a.userId, groups(now)[0].second));
+    // A confirmed payment leaves the list.
+    auto response = net::HttpClient::shared().send(
+        net::Request::get(base_ + "/account-host/ecpay/tenpay_wxapp_return_verify.php?payment_no=" +
+                          fnd::json::text(order, "payment_no")));
+    ASSERT_EQ(response.status, 200);
+    Groups left = groups(mine(a));
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0].first, b.userId);
+    EXPECT_EQ(Groups(left.begin() + 1, left.end()), welcome);
+
+    struct Case {
+        const char* name;
+        Json param;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"signed out", {{"user_id", a.userId}}},
+             {"unknown token", {{"user_id", a.userId}, {"access_token", "nope"}}},
+             {"someone else's id", {{"user_id", b.userId}, {"access_token", a.token}}}}) {
+        SCOPED_TRACE(c.name);
+        const Json refused = awaiting(c.param);
+        EXPECT_EQ(fnd::json::text(refused, "code"), "205");
+        EXPECT_TRUE(groups(refused).empty());
+    }
 }
 
 TEST_F(DemoActivityTest, ComputesTheHotListsFromThePeopleAndTheirFollowers) {

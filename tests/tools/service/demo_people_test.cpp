@@ -7,6 +7,7 @@
 #include "base/upload/uploadlib/drosk/MerroMD5Util.h"
 #include "demo/demo_people.h"
 #include "demo/demo_uploads.h"
+#include "demo/demo_web_pages.h"
 #include "demo_service_fixture.h"
 #include "fnd/file.h"
 #include "fnd/str.h"
@@ -19,6 +20,34 @@ namespace {
 Json searchQuery(const std::string& key, const std::string& tag = "", const std::string& price = "",
                  const std::string& order = "") {
     return {{"tag", tag}, {"order", order}, {"key", key}, {"price", price}, {"hour", ""}};
+}
+
+// The card editor's save of a whole card: a name, a head picture ("" keeps the one there) and one
+// style at 350 for 2 hours.
+Json cardSave(const std::string& userId, const std::string& token, const std::string& nickname,
+              const std::string& icon, const std::string& base) {
+    return {{"user_id", userId},
+            {"access_token", token},
+            {"nickname", nickname},
+            {"sex", "女"},
+            {"intro", "周末可拍"},
+            {"location_id", "101020100"},
+            {"height", "165"},
+            {"weight", "47"},
+            {"chest_inch", "33"},
+            {"cup", "B"},
+            {"chest", "84"},
+            {"waist", "60"},
+            {"hip", "88"},
+            {"limit_num", "2"},
+            {"level_require", "1"},
+            {"pic_arr", {{{"img", base + "/demo/pictures/work-1001-1.jpg"}}}},
+            {"cover_img", ""},
+            {"icon", icon},
+            {"new_model_style_arr",
+             {{"main",
+               {{{"price", "350"}, {"hour", "2"}, {"continue_price", "100"}, {"style", "清新"}}}},
+              {"other", Json::array()}}}};
 }
 
 std::vector<std::string> ids(const Json& list) {
@@ -147,29 +176,7 @@ TEST_F(DemoServiceTest, ServesTheOwnCardSavedByTheEditorBack) {
         data("/mobile_app/user/edit_user.php", {{"user_id", s.userId}, {"access_token", s.token}});
     EXPECT_EQ(fnd::json::text(editor, "user_id"), s.userId);
     EXPECT_TRUE(editor["pic_arr"].empty());
-    Json save = {
-        {"user_id", s.userId},
-        {"access_token", s.token},
-        {"nickname", "小青"},
-        {"sex", "女"},
-        {"intro", "周末可拍"},
-        {"location_id", "101020100"},
-        {"height", "165"},
-        {"weight", "47"},
-        {"chest_inch", "33"},
-        {"cup", "B"},
-        {"chest", "84"},
-        {"waist", "60"},
-        {"hip", "88"},
-        {"limit_num", "2"},
-        {"level_require", "1"},
-        {"pic_arr", {{{"img", base_ + "/demo/pictures/work-1001-1.jpg"}}}},
-        {"cover_img", ""},
-        {"icon", ""},
-        {"new_model_style_arr",
-         {{"main",
-           {{{"price", "350"}, {"hour", "2"}, {"continue_price", "100"}, {"style", "清新"}}}},
-          {"other", Json::array()}}}};
+    Json save = cardSave(s.userId, s.token, "小青", "", base_);
     Json saved = answer("/mobile_app/user/edit_user_post.php", save);
     EXPECT_EQ(fnd::json::text(saved["data"], "code"), "1") << saved.dump();
 
@@ -187,6 +194,52 @@ TEST_F(DemoServiceTest, ServesTheOwnCardSavedByTheEditorBack) {
     Json found =
         data("/mobile_app/event/search.php", {{"query", searchQuery("小青")}, {"limit", "0,20"}});
     EXPECT_EQ(ids(found["list"]), std::vector<std::string>{s.userId});
+}
+
+TEST_F(DemoServiceTest, ListsThePeoplePagesPeopleFromTheStoreWithANewPersonsSavedCard) {
+    start();
+    auto people = [&] {
+        auto response =
+            net::HttpClient::shared().send(net::Request::get(base_ + demo::kWebPeoplePath));
+        EXPECT_EQ(response.status, 200);
+        return fnd::json::parse(response.body).value_or(Json());
+    };
+    auto listed = [](const Json& list) {
+        std::vector<std::string> out;
+        for (const auto& p : list)
+            out.push_back(fnd::json::text(p, "id"));
+        return out;
+    };
+    const Json seeded = people();
+    const std::vector<std::string> demoPeople = {"1001", "1002", "1003", "1004",
+                                                 "2001", "2002", "2003", "2004"};
+    ASSERT_EQ(listed(seeded), demoPeople);
+    for (const auto& p : seeded) {
+        SCOPED_TRACE(p.dump());
+        EXPECT_FALSE(fnd::json::text(p, "name").empty());
+        // The pages load pictures from their own server, whatever its port.
+        const std::string icon = fnd::json::text(p, "icon");
+        ASSERT_TRUE(fnd::str::hasPrefix(icon, "/demo/pictures/"));
+        EXPECT_EQ(net::HttpClient::shared().send(net::Request::get(base_ + icon)).status, 200);
+    }
+    EXPECT_EQ(fnd::json::text(seeded[4], "role"), "photographer");
+
+    Session s = signUp("13900000061", "pass-p", "photographer");
+    ASSERT_FALSE(s.token.empty());
+    Json saved = answer(
+        "/mobile_app/user/edit_user_post.php",
+        cardSave(s.userId, s.token, "小青", base_ + "/demo/pictures/person-2003.jpg", base_));
+    ASSERT_EQ(fnd::json::text(saved["data"], "code"), "1") << saved.dump();
+    restart();
+    const Json now = people();
+    ASSERT_EQ(now.size(), demoPeople.size() + 1);
+    EXPECT_EQ(fnd::json::text(now.back(), "id"), s.userId);
+    EXPECT_EQ(fnd::json::text(now.back(), "name"), "小青");
+    EXPECT_EQ(fnd::json::text(now.back(), "role"), "photographer");
+    EXPECT_EQ(fnd::json::text(now.back(), "style"), "清新");
+    EXPECT_EQ(fnd::json::text(now.back(), "icon"), "/demo/pictures/person-2003.jpg");
+    restart(true);
+    EXPECT_EQ(listed(people()), demoPeople);
 }
 
 class DemoUploadTest : public DemoServiceTest {

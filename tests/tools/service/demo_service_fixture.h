@@ -47,6 +47,7 @@ class DemoServiceTest : public AppTest {
         auto o = options();
         o.reset = reset;
         o.port = port_;
+        o.say = say_;
         service_ = DemoService::start(o, error);
         ASSERT_TRUE(service_) << error;
         base_ = service_->stub().server().baseUrl();
@@ -104,6 +105,7 @@ class DemoServiceTest : public AppTest {
 
     TempDir folder_;
     int port_ = 0;
+    std::function<void(const std::string&)> say_;  // the console, when a test reads it
     Json bundleSettings_;
     std::unique_ptr<DemoService> service_;
     std::string base_;

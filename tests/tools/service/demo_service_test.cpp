@@ -7,6 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <regex>
 #include <set>
 #include <vector>
 
@@ -246,6 +251,41 @@ TEST_F(DemoServiceTest, SignsInAnyPhoneNumberWithTheCodeItPrints) {
         auto response = post("/mobile_app/user/get_balance.php", {{"access_token", used}});
         EXPECT_EQ(fnd::json::text(*fnd::json::parse(response.body), "code"), expected);
     }
+}
+
+TEST_F(DemoServiceTest, PrintsARequestLinePerCallAndNeverAPasswordOrToken) {
+    std::mutex mutex;
+    std::condition_variable said;
+    std::vector<std::string> lines;
+    say_ = [&](const std::string& line) {
+        std::lock_guard<std::mutex> hold(mutex);
+        lines.push_back(line);
+        said.notify_all();
+    };
+    start();
+    Session s = signUp("13900000091", "secret-pass-91");
+    ASSERT_FALSE(s.token.empty());
+    data("/mobile_app/user/get_balance.php", {{"user_id", s.userId}, {"access_token", s.token}});
+    EXPECT_EQ(
+        net::HttpClient::shared().send(net::Request::get(base_ + "/nowhere?t=" + s.token)).status,
+        404);
+    // The line is written once the answer is out: a bounded wait for the last one.
+    std::unique_lock<std::mutex> hold(mutex);
+    ASSERT_TRUE(said.wait_for(hold, std::chrono::seconds(10), [&] {
+        return !lines.empty() && fnd::str::hasPrefix(lines.back(), "GET /nowhere 404 ");
+    }));
+    const std::regex request(R"(^(GET|POST) /[^ ?]* [0-9]{3} [0-9]+\.[0-9] ms$)");
+    int requests = 0;
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line);
+        for (const std::string& secret : {std::string("secret-pass-91"), s.token, s.refresh})
+            EXPECT_EQ(line.find(secret), std::string::npos);
+        if (std::regex_match(line, request)) ++requests;
+    }
+    EXPECT_GE(requests, 4) << "registration, sign-in, balance and the unknown address";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("POST /account-host/app/reg.php 200 ", 0) == 0;
+    }));
 }
 
 }  // namespace

@@ -62,6 +62,13 @@ merged="$work/home-good/settings.json"
 [[ "$(jq -r .protocol.sign_prefix "$merged")" == "$(jq -r .protocol.sign_prefix "$root/resources/settings.json")" ]] ||
     fail_case "good settings: the bundle's keys were lost"
 
+# The demo service's --help names every option it takes.
+help="$("$build/tools/service/zorvan-service" --help 2>&1)" || fail_case "zorvan-service --help failed"
+for option in --port --broker-port --or-free-ports --port-file --settings-out --folder --data \
+    --listen --reset --quiet --no-chat --help; do
+    [[ "$help" == *"  $option "* ]] || fail_case "zorvan-service --help does not list $option"
+done
+
 # The demo service listens on loopback only.
 for address in 0.0.0.0 192.168.1.20; do
     out="$(timeout 10 "$build/tools/service/zorvan-service" --listen "$address" --folder "$work/service" \

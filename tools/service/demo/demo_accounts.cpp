@@ -230,7 +230,9 @@ std::string DemoAccounts::accountFor(const std::string& phone, const std::string
                          {phone, userId, std::int64_t(nowSeconds())})
                   .run() &&
               transaction.commit();
-    return ok ? userId : "";
+    if (!ok) return "";
+    if (made_) made_(userId);
+    return userId;
 }
 
 DemoAccounts::Issued DemoAccounts::issue(const std::string& userId) {

@@ -26,6 +26,8 @@ class DemoAccounts {
 
     // Answers the account endpoints and checks every token of the stub.
     void install(testing::ServiceStub& stub);
+    // Called with the user id of each account made, once it is stored, on the server's thread.
+    void onNewAccount(std::function<void(const std::string&)> made) { made_ = std::move(made); }
     // The user an access token belongs to; "" for an unknown or expired one.
     std::string ownerOf(const std::string& accessToken);
 
@@ -49,6 +51,7 @@ class DemoAccounts {
     DemoStore& store_;
     std::string code_;
     std::function<void(const std::string&)> say_;
+    std::function<void(const std::string&)> made_;
 };
 
 }  // namespace zorvan::demo

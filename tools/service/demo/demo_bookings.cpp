@@ -3,10 +3,12 @@
 #include <openssl/rand.h>
 
 #include <cstdio>
+#include <map>
 
 #include "demo/demo_people.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
+#include "fnd/file.h"
 #include "fnd/json.h"
 
 namespace zorvan::demo {
@@ -29,12 +31,50 @@ std::string newPaymentNumber(double now) {
 
 }  // namespace
 
-DemoBookings::DemoBookings(DemoStore& store, std::string base)
-    : store_(store), base_(std::move(base)) {}
+DemoBookings::DemoBookings(DemoStore& store, std::string base, const std::string& data)
+    : store_(store), base_(std::move(base)) {
+    auto file = fnd::json::parse(
+        fnd::file::read(fnd::file::join(data, "service/get_date_info_list.json")).value_or(""));
+    const Json& list = file ? fnd::json::member(*file, "data") : Json();
+    welcomes_ = list.is_array() ? list : Json::array();
+}
 
 void DemoBookings::install(testing::ServiceStub& stub) {
     stub.answer("/mobile_app/event/get_date_info.php",
                 [this](const ServiceCall& c) { return between(c); });
+    stub.answer("/mobile_app/user/get_date_info_list.php",
+                [this](const ServiceCall& c) { return awaiting(c); });
+}
+
+bool DemoBookings::insert(const std::string& buyer, const std::string& seller,
+                          const std::string& label, const std::string& number, double now) {
+    return StoreQuery(store_.db(),
+                      "insert into bookings (payment_no, buyer, seller, label, paid, created)"
+                      " values (?,?,?,?,0,?)",
+                      {number, buyer, seller, label, std::int64_t(now)})
+        .run();
+}
+
+bool DemoBookings::welcome(const std::string& userId) {
+    const double now = fnd::Clock::nowSeconds();
+    auto lock = store_.db().lock();
+    StoreTransaction transaction(store_.db());
+    if (!transaction.begun()) return false;
+    // Stored last to first, so that the newest-first lists show them in the data's order.
+    for (auto entry = welcomes_.rbegin(); entry != welcomes_.rend(); ++entry) {
+        const std::string buyer = fnd::json::text(*entry, "user");
+        if (buyer == userId) continue;
+        StoreQuery known(store_.db(), "select 1 from people where user_id = ?", {buyer});
+        if (!known.next()) continue;
+        const Json& messages = fnd::json::member(*entry, "msg_list");
+        if (!messages.is_array()) continue;
+        for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
+            const std::string label = fnd::json::text(*message, "msg");
+            if (!label.empty() && !insert(buyer, userId, label, newPaymentNumber(now), now))
+                return false;
+        }
+    }
+    return transaction.commit();
 }
 
 std::optional<std::string> DemoBookings::book(const std::string& buyer, const std::string& seller) {
@@ -48,13 +88,8 @@ std::optional<std::string> DemoBookings::book(const std::string& buyer, const st
     StoreQuery known(store_.db(), "select 1 from people where user_id = ?", {seller});
     if (!known.next()) return std::nullopt;
     StoreTransaction transaction(store_.db());
-    bool ok = transaction.begun() &&
-              StoreQuery(store_.db(),
-                         "insert into bookings (payment_no, buyer, seller, label, paid, created)"
-                         " values (?,?,?,?,0,?)",
-                         {number, buyer, seller, label, std::int64_t(now)})
-                  .run() &&
-              transaction.commit();
+    bool ok =
+        transaction.begun() && insert(buyer, seller, label, number, now) && transaction.commit();
     if (!ok) return std::nullopt;
     return number;
 }
@@ -87,6 +122,28 @@ StubAnswer DemoBookings::between(const ServiceCall& call) {
                           {"wifi_url", url}});
     }
     return StubAnswer::code("200", {{"value", orders}});
+}
+
+// The signed-in user's unpaid bookings, made or received, grouped by the other person; the
+// group with the newest booking first.
+StubAnswer DemoBookings::awaiting(const ServiceCall& call) {
+    if (!call.actsForTokenOwner()) return StubAnswer::code("205");
+    Json groups = Json::array();
+    std::map<std::string, std::size_t> at;
+    auto lock = store_.db().lock();
+    StoreQuery q(store_.db(),
+                 "select case when buyer = ?1 then seller else buyer end, payment_no, label from"
+                 " bookings where paid = 0 and (buyer = ?1 or seller = ?1) order by created"
+                 " desc, rowid desc",
+                 {call.userId});
+    while (q.next()) {
+        const std::string other = q.text(0);
+        auto [slot, added] = at.emplace(other, groups.size());
+        if (added) groups.push_back({{"user", other}, {"msg_list", Json::array()}});
+        groups[slot->second]["msg_list"].push_back(
+            {{"msg", q.text(2)}, {"url", base_ + "/mobile/app/order?id=" + q.text(1)}});
+    }
+    return StubAnswer::code("200", groups);
 }
 
 }  // namespace zorvan::demo

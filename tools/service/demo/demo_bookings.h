@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -10,14 +11,21 @@ namespace zorvan::demo {
 
 // Bookings between two people, kept in the store: the booking page's order makes one (unpaid)
 // with a payment number, a confirmed payment marks it paid, and the orders awaiting
-// confirmation between two users (get_date_info, no envelope) list them, newest first.
+// confirmation between two users (get_date_info, no envelope) list them, newest first. The
+// signed-in user's unpaid bookings, either side, are the messages awaiting their check
+// (get_date_info_list), by the other person. A new account is booked by the demo people that
+// service/get_date_info_list.json names, with its messages as the bookings' labels.
 class DemoBookings {
   public:
     static constexpr const char* kPackage = "半天人像套餐";
     static constexpr int kPrice = 800;
 
-    DemoBookings(DemoStore& store, std::string base);
+    // `data` is the demo data folder.
+    DemoBookings(DemoStore& store, std::string base, const std::string& data);
     void install(testing::ServiceStub& stub);
+
+    // Books the new account by the demo's people; false when the store fails.
+    bool welcome(const std::string& userId);
 
     // A new booking of `seller` by `buyer`; its payment number, nullopt when the seller is no
     // other person of the store or the store fails.
@@ -27,9 +35,14 @@ class DemoBookings {
 
   private:
     testing::StubAnswer between(const testing::ServiceCall& call);
+    testing::StubAnswer awaiting(const testing::ServiceCall& call);
+    // Inserts an unpaid booking; the caller holds the lock and a transaction.
+    bool insert(const std::string& buyer, const std::string& seller, const std::string& label,
+                const std::string& number, double now);
 
     DemoStore& store_;
     std::string base_;
+    nlohmann::json welcomes_;  // [{"user", "msg_list": [{"msg"}]}] of the demo data
 };
 
 }  // namespace zorvan::demo

@@ -130,8 +130,7 @@ StubAnswer DemoOwnCard::mine(const ServiceCall& call) {
 }
 
 StubAnswer DemoOwnCard::editor(const ServiceCall& call) {
-    if (call.userId.empty() || (call.has("user_id") && call.text("user_id") != call.userId))
-        return StubAnswer::code("205");
+    if (!call.actsForTokenOwner()) return StubAnswer::code("205");
     auto file = fnd::file::read(fnd::file::join(data_, "service/edit_user.json")).value_or("");
     Json record = fnd::json::member(
         fnd::json::parse(fnd::str::replace(file, "${base}", base_)).value_or(Json()), "data");

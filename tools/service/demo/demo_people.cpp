@@ -112,6 +112,21 @@ void DemoPeople::install(testing::ServiceStub& stub) {
 
 // The people the query's "drosk_id" names (ids joined by commas), as they are now: a
 // registered user's saved name and head picture too. Unknown ids are left out.
+Json DemoPeople::webList() {
+    Json people = Json::array();
+    auto lock = store_.db().lock();
+    StoreQuery q(store_.db(),
+                 "select user_id, nickname, icon, style, tips, role from people order by seq");
+    while (q.next())
+        people.push_back({{"id", q.text(0)},
+                          {"name", q.text(1)},
+                          {"icon", fnd::str::replace(q.text(2), "${base}", "")},
+                          {"style", q.text(3)},
+                          {"tips", q.text(4)},
+                          {"role", q.text(5)}});
+    return people;
+}
+
 StubAnswer DemoPeople::contacts(const ServiceCall& call) {
     std::string ids;
     for (const auto& [name, value] : call.request.queryItems)

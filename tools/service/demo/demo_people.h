@@ -33,6 +33,9 @@ class DemoPeople {
     static std::string cardLink(const std::string& userId);
     // A person's id as the requests carry it: digits only, at most 12.
     static bool isUserId(const std::string& text);
+    // Everyone in the store, in the order they joined, for the web host's people pages:
+    // [{"id", "name", "icon", "style", "tips", "role"}], pictures by their path on this server.
+    nlohmann::json webList();
 
   private:
     testing::StubAnswer search(const testing::ServiceCall& call);

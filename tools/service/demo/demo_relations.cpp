@@ -29,11 +29,6 @@ StubAnswer refused(const char* why) {
     return StubAnswer::code("201", {{"msg", why}});
 }
 
-// The user a token-holding call acts for: the token's owner; a "user_id" must name them.
-bool actsForOwner(const ServiceCall& call) {
-    return !call.userId.empty() && (!call.has("user_id") || call.text("user_id") == call.userId);
-}
-
 }  // namespace
 
 DemoRelations::DemoRelations(DemoStore& store, std::string base)
@@ -56,7 +51,7 @@ void DemoRelations::install(testing::ServiceStub& stub) {
 
 // Turns following the person on or off and answers the new state.
 StubAnswer DemoRelations::follow(const ServiceCall& call) {
-    if (!actsForOwner(call)) return StubAnswer::code("205");
+    if (!call.actsForTokenOwner()) return StubAnswer::code("205");
     const std::string me = call.userId, other = call.text("v_id");
     if (!DemoPeople::isUserId(other) || other == me) return refused("v_id is not another user");
     auto lock = store_.db().lock();
@@ -109,7 +104,7 @@ StubAnswer DemoRelations::followList(const ServiceCall& call, bool fans) {
 }
 
 StubAnswer DemoRelations::friendTotals(const ServiceCall& call) {
-    if (!actsForOwner(call)) return StubAnswer::code("205");
+    if (!call.actsForTokenOwner()) return StubAnswer::code("205");
     auto lock = store_.db().lock();
     StoreQuery q(store_.db(),
                  "select (select count(*) from follows a join follows b on a.followed ="
@@ -126,7 +121,7 @@ StubAnswer DemoRelations::friendTotals(const ServiceCall& call) {
 
 // "date": partners, the people who follow the user back; "follow": whom the user follows.
 StubAnswer DemoRelations::friendList(const ServiceCall& call) {
-    if (!actsForOwner(call)) return StubAnswer::code("205");
+    if (!call.actsForTokenOwner()) return StubAnswer::code("205");
     const std::string type = call.text("type");
     if (type != "date" && type != "follow") return refused("type is not date or follow");
     const char* sql = type == "date"
@@ -149,7 +144,7 @@ StubAnswer DemoRelations::friendList(const ServiceCall& call) {
 }
 
 StubAnswer DemoRelations::balance(const ServiceCall& call) {
-    if (!actsForOwner(call)) return StubAnswer::code("205");
+    if (!call.actsForTokenOwner()) return StubAnswer::code("205");
     auto lock = store_.db().lock();
     StoreQuery q(store_.db(), "select balance from people where user_id = ?", {call.userId});
     if (!q.next()) return StubAnswer::code("205");

@@ -89,7 +89,8 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     service->addAccounts();
     service->addPictures();
     service->addStoreEndpoints();
-    add_demo_web_pages(*service->stub_, options.data);
+    add_demo_web_pages(*service->stub_, options.data,
+                       [people = service->people_.get()] { return people->webList(); });
     add_demo_web_package(*service->stub_, options.data);
     add_demo_payments(*service->stub_, *service->bookings_,
                       [accounts = service->accounts_.get()](const std::string& token) {
@@ -110,6 +111,7 @@ DemoService::~DemoService() {
 void DemoService::cutWebPages() {
     for (const auto& [path, file] : demo_web_files(options_.data))
         stub_->server().route("GET", path, testing::Reply::close());
+    stub_->server().route("GET", kWebPeoplePath, testing::Reply::close());
 }
 
 std::string DemoService::storeFile() const {
@@ -181,7 +183,9 @@ void DemoService::addStoreEndpoints() {
     uploads_->install(*stub_);
     events_ = std::make_unique<DemoEvents>(*store_, base, ownerOf);
     evaluations_ = std::make_unique<DemoEvaluations>(*store_, ownerOf);
-    bookings_ = std::make_unique<DemoBookings>(*store_, base);
+    bookings_ = std::make_unique<DemoBookings>(*store_, base, options_.data);
+    accounts_->onNewAccount(
+        [bookings = bookings_.get()](const std::string& userId) { bookings->welcome(userId); });
     events_->install(*stub_);
     evaluations_->install(*stub_);
     bookings_->install(*stub_);

@@ -69,8 +69,6 @@ std::string add_demo_web_package(testing::ServiceStub& stub, const std::string& 
     std::map<std::string, std::string> entries;
     nlohmann::json table = nlohmann::json::object();
     for (const auto& [path, file] : demo_web_files(dataFolder)) {
-        // Lists load fresh from the service; pages, scripts and styles come from the package.
-        if (file.type == "application/json") continue;
         const std::string name = fileNameFor(path);
         entries[name] = file.body;
         table[origin + path] = name;

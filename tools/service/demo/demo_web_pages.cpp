@@ -60,31 +60,15 @@ std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder)
         files["/web-host/static/" + file] = {
             fnd::file::read(fnd::file::join(web, file)).value_or(""), type};
 
-    // Every page address of the demo answers, and the people of its lists.
+    // Every page address the demo's answers name.
     std::set<std::string> paths = {"/web-host/rank", "/mobile/app"};
-    nlohmann::json people = nlohmann::json::array();
-    std::set<std::string> seen;
     static const std::regex address(R"(\$\{base\}((/web-host|/mobile/app)[^"?\s]*))");
     const std::string service = fnd::file::join(dataFolder, "service");
     for (const auto& name : fnd::file::list(service)) {
         std::string text = fnd::file::read(fnd::file::join(service, name)).value_or("");
         for (std::sregex_iterator it(text.begin(), text.end(), address), end; it != end; ++it)
             paths.insert((*it)[1].str());
-        auto answer = nlohmann::json::parse(text, nullptr, false);
-        if (name != "get_hot_data.json" || !answer.is_object()) continue;
-        for (const auto& group : answer["data"])
-            for (const auto& user : group.value("user_list", nlohmann::json::array())) {
-                std::string id = user.value("user_id", "");
-                if (id.empty() || !seen.insert(id).second) continue;
-                people.push_back({{"id", id},
-                                  {"name", user.value("nickname", "")},
-                                  {"icon", fill(user.value("user_icon", ""), "${base}", "")},
-                                  {"style", user.value("style", "")},
-                                  {"tips", user.value("tips", "")},
-                                  {"role", user.value("role", "")}});
-            }
     }
-    files["/web-host/people.json"] = {people.dump(), "application/json"};
     for (const auto& path : paths) {
         std::string page = fnd::file::read(fnd::file::join(web, templateFor(path))).value_or("");
         std::string id = path.substr(path.find_last_of('/') + 1);
@@ -93,10 +77,14 @@ std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder)
     return files;
 }
 
-void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder) {
+void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder,
+                        std::function<nlohmann::json()> people) {
     auto& server = stub.server();
     for (const auto& [path, file] : demo_web_files(dataFolder))
         server.route("GET", path, typed(file.body, file.type));
+    server.route("GET", kWebPeoplePath, [people = std::move(people)](const RecordedRequest&) {
+        return typed(people().dump(), "application/json");
+    });
 
     // A page's picture upload keeps nothing and answers a demo picture for each one sent.
     server.route("POST", "/web-host/upload", [base = server.baseUrl()](const RecordedRequest& r) {

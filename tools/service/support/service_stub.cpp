@@ -90,6 +90,10 @@ bool ServiceCall::has(const std::string& key) const {
     return param.is_object() && param.contains(key);
 }
 
+bool ServiceCall::actsForTokenOwner() const {
+    return !userId.empty() && (!has("user_id") || text("user_id") == userId);
+}
+
 StubAnswer StubAnswer::json(const Json& body, int status) {
     return raw(fnd::json::dump(body), status);
 }

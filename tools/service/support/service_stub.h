@@ -30,6 +30,8 @@ struct ServiceCall {
 
     std::string text(const std::string& paramKey) const;  // a member of param as text
     bool has(const std::string& paramKey) const;
+    // The token named a user (`userId`) and the "user_id" the call may send names the same one.
+    bool actsForTokenOwner() const;
 };
 
 // What the stand-in answers.

@@ -31,8 +31,9 @@ class DemoTaskTest : public DemoWindowTest {
     gfx::ImagePtr clickAndSettle(const gfx::Point& at, gfx::ImagePtr before, const char* what) {
         EXPECT_EQ(clickAt(at), 0) << what;
         auto after = changedFrom(before);
-        if (!after && lastCapture_)
-            lastCapture_->writePNG(screenPath(std::string("zorvan-task-") + what + ".png"));
+        if (!after && window_.lastCapture())
+            window_.lastCapture()->writePNG(
+                screenPath(std::string("zorvan-task-") + what + ".png"));
         EXPECT_TRUE(after) << what << ": nothing changed";
         return after;
     }
@@ -46,21 +47,18 @@ class DemoTaskTest : public DemoWindowTest {
     }
     gfx::ImagePtr alertShown(const char* what) {
         auto shot = settledCapture(dimmed);
-        if (!shot && lastCapture_)
-            lastCapture_->writePNG(screenPath(std::string("zorvan-task-") + what + ".png"));
+        if (!shot && window_.lastCapture())
+            window_.lastCapture()->writePNG(
+                screenPath(std::string("zorvan-task-") + what + ".png"));
         EXPECT_TRUE(shot) << what << ": no alert";
         return shot;
     }
     // From the home screen: 找模特, then the first model of the list; her card once it shows.
     gfx::ImagePtr openFirstModelsCard() {
-        const auto want = tileColour(0);
-        auto onHome = [&](const gfx::Image& shot) {
-            return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
-        };
         // The page draws its people when their list arrives: the first one's head is no longer
         // white.
         auto list = clickUntilShown({160, 600}, [&](const gfx::Image& shot) {
-            return !onHome(shot) && !near(shot.pixel(88, 348), 255, 255, 255, 10);
+            return !showsHomeTiles(shot) && !near(shot.pixel(88, 348), 255, 255, 255, 10);
         });
         if (!list) {
             ADD_FAILURE() << "the list never showed its people";
@@ -172,9 +170,9 @@ TEST_F(DemoTaskTest, ACacheClearedThroughItsConfirmationIsEmptyAndShownAsZero) {
     if (HasFatalFailure()) return;
     signInOnTheMineTab("13800138000");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(lastCapture_);
+    ASSERT_TRUE(window_.lastCapture());
     // The settings button at the right of the Mine page's bar, then 清理缓存.
-    auto page = clickAndSettle({590, 84}, lastCapture_, "settings");
+    auto page = clickAndSettle({590, 84}, window_.lastCapture(), "settings");
     ASSERT_TRUE(page);
     page = clickAndSettle({320, 386}, page, "cache-page");
     ASSERT_TRUE(page);
@@ -209,7 +207,7 @@ TEST_F(DemoTaskTest, ACacheClearedThroughItsConfirmationIsEmptyAndShownAsZero) {
 TEST_F(DemoTaskTest, TheCardsSharePanelShowsOverTheDimmedCardAndEscapeClosesItAlone) {
     startAtHome();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(lastCapture_);
+    ASSERT_TRUE(window_.lastCapture());
     auto card = openFirstModelsCard();
     ASSERT_TRUE(card);
     // The share button at the right of the card's bar: the panel, white, over the dimmed card.
@@ -220,8 +218,8 @@ TEST_F(DemoTaskTest, TheCardsSharePanelShowsOverTheDimmedCardAndEscapeClosesItAl
     };
     ASSERT_EQ(clickAt(590, 84), 0);
     auto panel = settledCapture(panelShown);
-    if (!panel && lastCapture_)
-        lastCapture_->writePNG(screenPath("zorvan-task-share-unsettled.png"));
+    if (!panel && window_.lastCapture())
+        window_.lastCapture()->writePNG(screenPath("zorvan-task-share-unsettled.png"));
     ASSERT_TRUE(panel) << "no share panel";
     panel->writePNG(screenPath("zorvan-task-share-panel.png"));
     // Escape is the panel's 取消: the card stays, as it was.
@@ -263,10 +261,7 @@ TEST_F(DemoTaskTest, ABookingFromThePackageIsPaidThroughThePartnerWhileTheWebHos
         << "the web package was never installed";
     signInOnTheMineTab("13800138000");
     if (HasFatalFailure()) return;
-    const auto tile = tileColour(0);
-    auto home = clickUntilShown({240, 1090}, [&](const gfx::Image& shot) {
-        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), tile.r, tile.g, tile.b);
-    });
+    auto home = clickUntilShown({240, 1090}, showsHomeTiles);
     ASSERT_TRUE(home) << "not back home";
     // 找模特's page, its people from the service, and the first one's card.
     auto list = clickUntilShown({160, 600}, [](const gfx::Image& shot) {
@@ -288,7 +283,8 @@ TEST_F(DemoTaskTest, ABookingFromThePackageIsPaidThroughThePartnerWhileTheWebHos
     auto book = clickUntilShown({170, 1085}, [&](const gfx::Image& shot) {
         return firstRedButton(shot).has_value() && countMismatches(shot, *card) > 100000;
     });
-    if (!book && lastCapture_) lastCapture_->writePNG(screenPath("zorvan-task-booking-page.png"));
+    if (!book && window_.lastCapture())
+        window_.lastCapture()->writePNG(screenPath("zorvan-task-booking-page.png"));
     ASSERT_TRUE(book) << "the booking page never showed";
     book->writePNG(screenPath("zorvan-window-web-package-page.png"));
     for (const auto& request : service_->stub().server().requests())
@@ -299,7 +295,8 @@ TEST_F(DemoTaskTest, ABookingFromThePackageIsPaidThroughThePartnerWhileTheWebHos
     ASSERT_TRUE(pay);
     ASSERT_EQ(clickAt(*pay), 0);
     auto paid = settledCapture(showsPaid);
-    if (!paid && lastCapture_) lastCapture_->writePNG(screenPath("zorvan-task-booking-paid.png"));
+    if (!paid && window_.lastCapture())
+        window_.lastCapture()->writePNG(screenPath("zorvan-task-booking-paid.png"));
     ASSERT_TRUE(paid) << "the page never said the payment was made";
     paid->writePNG(screenPath("zorvan-window-web-payment-result.png"));
     EXPECT_EQ(requestsFor("/web-host/pay/order").size(), 1u);
@@ -310,23 +307,20 @@ TEST_F(DemoTaskTest, ABookingFromThePackageIsPaidThroughThePartnerWhileTheWebHos
 TEST_F(DemoTaskTest, EscapeClosesTheCameraNoticeThenLeavesThePresentedScanner) {
     startAtHome();
     if (HasFatalFailure()) return;
-    const auto want = tileColour(0);
-    auto onHome = [&](const gfx::Image& shot) {
-        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
-    };
     // Scanning is for those signed in; then back to the home tab.
     signInOnTheMineTab("13800138000");
     if (HasFatalFailure()) return;
     ASSERT_EQ(clickAt(240, 1090), 0);
-    ASSERT_TRUE(eventually([&] { return capture() && onHome(*lastCapture_); }, kPatienceSeconds));
+    ASSERT_TRUE(eventually([&] { return capture() && showsHomeTiles(*window_.lastCapture()); },
+                           kPatienceSeconds));
     // The QR button at the right of the home bar presents the scanner; without a camera it
     // says so in an alert over it.
     ASSERT_EQ(clickAt(590, 84), 0);
     // The scanner's picture moves, so these waits are for a condition, not a settled window.
     gfx::ImagePtr notice;
-    ASSERT_TRUE(
-        eventually([&] { return (notice = capture()) && dimmed(*notice) && !onHome(*notice); },
-                   kPatienceSeconds))
+    ASSERT_TRUE(eventually(
+        [&] { return (notice = capture()) && dimmed(*notice) && !showsHomeTiles(*notice); },
+        kPatienceSeconds))
         << "no scanner with its camera notice";
     notice->writePNG(screenPath("zorvan-task-scanner-notice.png"));
     // The first Escape answers the notice, the second leaves the scanner.
@@ -335,10 +329,11 @@ TEST_F(DemoTaskTest, EscapeClosesTheCameraNoticeThenLeavesThePresentedScanner) {
     ASSERT_TRUE(
         eventually([&] { return (scanner = capture()) && !dimmed(*scanner); }, kPatienceSeconds))
         << "the notice stayed";
-    EXPECT_FALSE(onHome(*scanner));
+    EXPECT_FALSE(showsHomeTiles(*scanner));
     ASSERT_EQ(key("Escape"), 0);
     gfx::ImagePtr shot;
-    EXPECT_TRUE(eventually([&] { return (shot = capture()) && onHome(*shot); }, kPatienceSeconds))
+    EXPECT_TRUE(
+        eventually([&] { return (shot = capture()) && showsHomeTiles(*shot); }, kPatienceSeconds))
         << "still on the scanner";
     EXPECT_TRUE(stopAndReadScreenshot());
 }
@@ -349,10 +344,7 @@ TEST_F(DemoTaskTest, TypingInChatLeavesNoEmptyBandAndTheEmojiPanelGoesWhenTyping
     signInOnTheMineTab("13800138000");
     if (HasFatalFailure()) return;
     // Home, 找模特, the first model's card, then 聊天.
-    const auto want = tileColour(0);
-    ASSERT_TRUE(clickUntilShown({240, 1090}, [&](const gfx::Image& shot) {
-        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
-    })) << "not back home";
+    ASSERT_TRUE(clickUntilShown({240, 1090}, showsHomeTiles)) << "not back home";
     auto card = openFirstModelsCard();
     ASSERT_TRUE(card);
     // The input bar's grey along the very bottom of the window: nothing below it.
@@ -375,7 +367,8 @@ TEST_F(DemoTaskTest, TypingInChatLeavesNoEmptyBandAndTheEmojiPanelGoesWhenTyping
             if (near(shot.pixel(420, y), 255, 127, 168, 4)) return true;
         return false;
     });
-    if (!sent && lastCapture_) lastCapture_->writePNG(screenPath("zorvan-task-chat-unsent.png"));
+    if (!sent && window_.lastCapture())
+        window_.lastCapture()->writePNG(screenPath("zorvan-task-chat-unsent.png"));
     ASSERT_TRUE(sent) << "no bubble for the sent text";
     sent->writePNG(screenPath("zorvan-task-chat-sent.png"));
     EXPECT_TRUE(barAtBottom(*sent)) << "an empty band below the input bar";
@@ -388,8 +381,8 @@ TEST_F(DemoTaskTest, TypingInChatLeavesNoEmptyBandAndTheEmojiPanelGoesWhenTyping
     // to typing: the panel is gone and the bar is at the bottom again.
     ASSERT_EQ(clickAt(503, 706), 0);
     auto typing = settledCapture(barAtBottom);
-    if (!typing && lastCapture_)
-        lastCapture_->writePNG(screenPath("zorvan-task-chat-panel-stayed.png"));
+    if (!typing && window_.lastCapture())
+        window_.lastCapture()->writePNG(screenPath("zorvan-task-chat-panel-stayed.png"));
     ASSERT_TRUE(typing) << "the emoji panel stayed";
     // The conversation shows as before, down to the bar.
     long changed = 0;

@@ -25,6 +25,7 @@
 #include "gfx/image.h"
 #include "platform/ui/desktop/xvfb_support.h"
 #include "service/request_envelope.h"
+#include "src/app/program/program_window.h"
 #include "support/app_test.h"
 #include "support/mosquitto_daemon.h"
 #include "support/screens.h"
@@ -51,7 +52,7 @@ bool at(const gfx::Image& shot, int x, int y, Colour c, int tolerance = 2) {
 struct Program {
     std::string home;
     std::unique_ptr<ChildProgram> child;
-    std::string window;
+    ProgramWindow window;
 };
 
 class DemoJourneyTest : public AppTest {
@@ -103,13 +104,22 @@ class DemoJourneyTest : public AppTest {
 
     // A program with its own home, whose photo album holds a demo picture.
     Program& newProgram(const std::string& name) {
-        auto p = std::make_unique<Program>();
-        p->home = work_.file(name);
+        auto p = std::make_unique<Program>(
+            Program{.home = work_.file(name),
+                    .child = nullptr,
+                    .window = ProgramWindow({.patienceSeconds = kPatienceSeconds,
+                                             .clickRetrySeconds = kPatienceSeconds / 4,
+                                             .captureFile = work_.file(name + "-capture.png"),
+                                             .failurePrefix = "zorvan-demo-journey"})});
         fnd::file::createDirectories(p->home + "/Photos");
         fnd::file::writeAtomic(
             p->home + "/Photos/cover.jpg",
             *fnd::file::read(fnd::Bundle::main().path() + "/demo/pictures/person-1003.jpg"));
         programs_.push_back(std::move(p));
+        // Two programs' windows overlap on the display: the one looked at goes on top.
+        if (programs_.size() > 1)
+            for (auto& each : programs_)
+                each->window.setRaise(true);
         return *programs_.back();
     }
 
@@ -121,7 +131,8 @@ class DemoJourneyTest : public AppTest {
             args, std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
                                                      {"ZORVAN_SETTINGS", settings_}});
         ASSERT_TRUE(p.child->started());
-        ASSERT_TRUE(eventually([&] { return !(p.window = windowOf(p)).empty(); }, kPatienceSeconds))
+        p.window.setPid(p.child->pid());
+        ASSERT_TRUE(eventually([&] { return !p.window.find().empty(); }, kPatienceSeconds))
             << "no window";
         ASSERT_TRUE(shows(p, homePage, "home")) << "the home screen never showed";
     }
@@ -131,88 +142,39 @@ class DemoJourneyTest : public AppTest {
         p.child.reset();
     }
 
-    std::string windowOf(const Program& p) const {
-        return firstLineOf("DISPLAY=" + SuiteXvfb::display() +
-                           " xdotool search --all --onlyvisible --pid " +
-                           std::to_string(p.child->pid()) + " --name '^Zorvan$' 2>/dev/null");
-    }
-    gfx::ImagePtr capture(Program& p) {
-        p.window = windowOf(p);
-        if (p.window.empty()) return nullptr;
-        // Two programs' windows overlap on the display: the one looked at goes on top.
-        if (programs_.size() > 1 && xdotool({"windowraise", p.window}) != 0) return nullptr;
-        const std::string file = work_.file("capture.png");
-        if (runProgram(
-                {"import", "-display", SuiteXvfb::display(), "-window", p.window, "PNG24:" + file},
-                10) != 0)
-            return nullptr;
-        return fnd::file::exists(file) ? gfx::Image::fromFile(file) : nullptr;
-    }
+    gfx::ImagePtr capture(Program& p) { return p.window.capture(); }
     // The capture once two in a row agree and the condition holds of it; nullptr on time-out,
     // the last capture kept under `name` for the failure's message.
     gfx::ImagePtr settled(Program& p, const std::function<bool(const gfx::Image&)>& condition,
                           const std::string& name = "unsettled") {
-        gfx::ImagePtr last, now;
-        bool ok = eventually(
-            [&] {
-                last = std::move(now);
-                now = capture(p);
-                return now && last && condition(*now) && countMismatches(*now, *last) == 0;
-            },
-            kPatienceSeconds);
-        if (!ok && now) now->writePNG(screenPath("zorvan-demo-journey-" + name + ".png"));
-        return ok ? now : nullptr;
+        return p.window.settled(condition, name);
     }
     // A capture of which the condition holds, settled or not (the home carousel moves on by
     // itself).
     bool shows(Program& p, const std::function<bool(const gfx::Image&)>& condition,
                const std::string& name) {
-        gfx::ImagePtr now;
-        bool ok =
-            eventually([&] { return (now = capture(p)) && condition(*now); }, kPatienceSeconds);
-        if (!ok && now) now->writePNG(screenPath("zorvan-demo-journey-" + name + ".png"));
-        return ok;
+        return p.window.shows(condition, name) != nullptr;
     }
     // The home tab: its first tile in the demo's blue, under the carousel.
     static bool homePage(const gfx::Image& shot) {
         return at(shot, 25, 453, {59, 140, 230}, 30) && at(shot, 320, 1060, kWhite, 30);
     }
-    int xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), {"env", "DISPLAY=" + SuiteXvfb::display(), "xdotool"});
-        return runProgram(args);
-    }
-    void click(Program& p, int x, int y) {
-        if (programs_.size() > 1) {
-            ASSERT_EQ(xdotool({"windowraise", p.window}), 0);
-        }
-        ASSERT_EQ(xdotool({"mousemove", "--window", p.window, std::to_string(x), std::to_string(y),
-                           "click", "1"}),
-                  0);
-    }
-    // Clicks until the window shows what the click opens, then waits for it to settle. A click
-    // that lands while the screen before still slides away is not taken (as on a phone): a
-    // person clicks again, and so does this, a few times.
+    void click(Program& p, int x, int y) { ASSERT_EQ(p.window.clickAt(x, y), 0); }
     gfx::ImagePtr clickUntil(Program& p, int x, int y,
                              const std::function<bool(const gfx::Image&)>& shown,
                              const std::string& name, bool settle = true) {
-        constexpr int kAttempts = 4;
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            click(p, x, y);
-            gfx::ImagePtr shot;
-            if (eventually([&] { return (shot = capture(p)) && shown(*shot); },
-                           kPatienceSeconds / kAttempts))
-                return settle ? settled(p, shown, name) : shot;
-        }
-        return settle ? settled(p, shown, name) : nullptr;
+        return p.window.clickUntil({float(x), float(y)}, shown, name,
+                                   settle ? ProgramWindow::Settle::Yes : ProgramWindow::Settle::No);
     }
     // Clicks into a field and types there.
     void typeAt(Program& p, int x, int y, const std::string& text, int erase = 0) {
-        ASSERT_EQ(xdotool({"windowfocus", "--sync", p.window}), 0);
+        ASSERT_EQ(ProgramWindow::xdotool({"windowfocus", "--sync", p.window.id()}), 0);
         click(p, x, y);
         if (erase > 0) {
-            ASSERT_EQ(xdotool({"key", "--repeat", std::to_string(erase), "BackSpace"}), 0);
+            ASSERT_EQ(
+                ProgramWindow::xdotool({"key", "--repeat", std::to_string(erase), "BackSpace"}), 0);
         }
-        ASSERT_EQ(xdotool({"type", "--delay", "5", text}), 0);
+        ASSERT_EQ(ProgramWindow::xdotool({"type", "--delay", "5", text}), 0);
     }
     bool called(const std::string& path, std::size_t times = 1) {
         return eventually([&] { return service_->stub().count(path) >= times; }, kPatienceSeconds);
@@ -262,7 +224,7 @@ class DemoJourneyTest : public AppTest {
             "search"));
         const auto before = service_->stub().count("/mobile_app/event/search.php");
         typeAt(p, 300, 84, keyword);
-        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        ASSERT_EQ(ProgramWindow::xdotool({"key", "Return"}), 0);
         ASSERT_TRUE(called("/mobile_app/event/search.php", before + 1));
         ASSERT_TRUE(settled(
             p,
@@ -299,7 +261,7 @@ class DemoJourneyTest : public AppTest {
     void sendText(Program& p, const std::string& text) {
         const auto before = service_->stub().count("/sendserver.cgi");
         typeAt(p, 270, 1092, text);
-        ASSERT_EQ(xdotool({"key", "Return"}), 0);
+        ASSERT_EQ(ProgramWindow::xdotool({"key", "Return"}), 0);
         ASSERT_TRUE(called("/sendserver.cgi", before + 1));
     }
 
@@ -528,8 +490,8 @@ TEST_F(DemoJourneyTest, TheFirstHoldOfTheVoiceButtonRecordsAndSendsTheVoice) {
     ASSERT_TRUE(clickUntil(
         a, 42, 1092, [&](const gfx::Image& s) { return !(s.pixel(300, 1092) == field); },
         "voice-mode"));
-    ASSERT_EQ(xdotool({"mousemove", "--window", a.window, "300", "1092", "mousedown", "1", "sleep",
-                       "2.5", "mouseup", "1"}),
+    ASSERT_EQ(ProgramWindow::xdotool({"mousemove", "--window", a.window.id(), "300", "1092",
+                                      "mousedown", "1", "sleep", "2.5", "mouseup", "1"}),
               0);
     EXPECT_TRUE(called("/sendserverpic.cgi", before + 1)) << "the first hold sent no voice";
 }

@@ -144,8 +144,8 @@ TEST_F(DemoWindowTest, ClickOpensAScreenThatTheWindowShowsAsRenderedPixelForPixe
             auto p = shot.pixel(c.checkX, c.checkY);
             return near(p, c.opened.r, c.opened.g, c.opened.b, 0);
         });
-        if (!shown && lastCapture_)
-            lastCapture_->writePNG(
+        if (!shown && window_.lastCapture())
+            window_.lastCapture()->writePNG(
                 screenPath(std::string("zorvan-demo-window-") + c.name + "-unsettled.png"));
         ASSERT_TRUE(shown) << "the opened screen never settled";
         auto rendered = stopAndReadScreenshot();
@@ -173,7 +173,7 @@ TEST_F(DemoWindowTest, AWrongPasswordAlertDimsTheScreenTakesEveryClickAndItsButt
     if (HasFatalFailure()) return;
     ASSERT_EQ(clickAt(560, 1090), 0);
     ASSERT_TRUE(settledCapture(pageShown)) << "the sign-in page never opened";
-    ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
+    ASSERT_EQ(xdotool({"windowfocus", "--sync", window_.id()}), 0);
     ASSERT_EQ(clickAt(320, 213), 0);
     ASSERT_EQ(xdotool({"type", "--delay", "1", "13800138000"}), 0);
     ASSERT_EQ(clickAt(320, 303), 0);
@@ -181,8 +181,9 @@ TEST_F(DemoWindowTest, AWrongPasswordAlertDimsTheScreenTakesEveryClickAndItsButt
     const auto asked = service_->stub().count("/app/login.php");
     ASSERT_EQ(clickAt(320, 413), 0);
     auto alert = settledCapture(alertShown);
-    if (!alert && lastCapture_)
-        lastCapture_->writePNG(screenPath("zorvan-demo-window-wrong-password-unsettled.png"));
+    if (!alert && window_.lastCapture())
+        window_.lastCapture()->writePNG(
+            screenPath("zorvan-demo-window-wrong-password-unsettled.png"));
     ASSERT_TRUE(alert) << "no alert over the dimmed page";
     EXPECT_EQ(service_->stub().count("/app/login.php"), asked + 1);
     alert->writePNG(screenPath("zorvan-demo-window-wrong-password.png"));
@@ -218,17 +219,13 @@ TEST_F(DemoWindowTest, EscapeAltLeftAndTheMouseBackButtonLeaveTheScreenOnTop) {
     const std::vector<Case> cases = {
         {"Escape",
          [&] {
-             return xdotool({"key", "--window", window_, "Escape"});
+             return xdotool({"key", "--window", window_.id(), "Escape"});
          }},
         {"Alt+Left",
          [&] {
-             return xdotool({"key", "--window", window_, "alt+Left"});
+             return xdotool({"key", "--window", window_.id(), "alt+Left"});
          }},
         {"mouse back button", [&] { return clickAt(320, 600, "8"); }},
-    };
-    const auto want = tileColour(0);
-    auto showsHome = [&](const gfx::Image& shot) {
-        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
     };
     startAtHome();
     if (HasFatalFailure()) return;
@@ -253,7 +250,7 @@ TEST_F(DemoWindowTest, EscapeAltLeftAndTheMouseBackButtonLeaveTheScreenOnTop) {
             ASSERT_EQ(c.press(), 0);
             // The home carousel moves on by itself: the tile is enough, settled or not.
             gfx::ImagePtr shot;
-            bool back = eventually([&] { return (shot = capture()) && showsHome(*shot); });
+            bool back = eventually([&] { return (shot = capture()) && showsHomeTiles(*shot); });
             if (!back && shot)
                 shot->writePNG(screenPath(std::string("zorvan-demo-window-escape-") +
                                           std::to_string(&c - cases.data()) + ".png"));
@@ -295,7 +292,7 @@ TEST_F(DemoWindowTest, TypingReachesTheSearchFieldAndTheWheelScrollsItsHistory) 
     after->writePNG(screenPath("zorvan-demo-window-history-scrolled.png"));
 
     // Typed text and Return search for it, which puts it first in the stored history.
-    ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
+    ASSERT_EQ(xdotool({"windowfocus", "--sync", window_.id()}), 0);
     ASSERT_EQ(xdotool({"type", "--delay", "1", "hello"}), 0);
     ASSERT_EQ(xdotool({"key", "Return"}), 0);
     EXPECT_TRUE(eventually(
@@ -314,10 +311,6 @@ TEST_F(DemoWindowTest, TypingReachesTheSearchFieldAndTheWheelScrollsItsHistory) 
 // outdoor event's sign-up reaches the service; and each web screen is left with its back
 // button and with Escape.
 TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
-    const auto tile = tileColour(0);
-    auto showsHome = [&](const gfx::Image& shot) {
-        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), tile.r, tile.g, tile.b);
-    };
     // The web screen's bar: its grey band and the dark back chevron at its left.
     auto showsWebBar = [](const gfx::Image& shot) {
         return near(shot.pixel(320, 44), 250, 250, 250, 3) &&
@@ -332,8 +325,9 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
         return red > 20;
     };
     auto dump = [&](const char* name) {
-        if (lastCapture_)
-            lastCapture_->writePNG(screenPath(std::string("zorvan-demo-web-") + name + ".png"));
+        if (window_.lastCapture())
+            window_.lastCapture()->writePNG(
+                screenPath(std::string("zorvan-demo-web-") + name + ".png"));
     };
     auto openTilePage = [&] {
         const auto pages = requestsFor("/web-host/people.json").size();
@@ -352,7 +346,7 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     };
     auto backHome = [&](const char* how) {
         gfx::ImagePtr shot;
-        bool back = eventually([&] { return (shot = capture()) && showsHome(*shot); });
+        bool back = eventually([&] { return (shot = capture()) && showsHomeTiles(*shot); });
         if (!back && shot)
             shot->writePNG(screenPath(std::string("zorvan-demo-web-left-") + how + ".png"));
         return back;
@@ -393,11 +387,11 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
 
     // Escape closes the panel alone, a second one leaves the card for the page, whose back
     // button leaves for home.
-    ASSERT_EQ(xdotool({"key", "--window", window_, "Escape"}), 0);
+    ASSERT_EQ(xdotool({"key", "--window", window_.id(), "Escape"}), 0);
     ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
         return countMismatches(shot, *card) < 20000;
     })) << "Escape did not close the share panel";
-    ASSERT_EQ(xdotool({"key", "--window", window_, "Escape"}), 0);
+    ASSERT_EQ(xdotool({"key", "--window", window_.id(), "Escape"}), 0);
     ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
         return showsWebBar(shot) && showsPageTitle(shot);
     })) << "Escape did not come back to the page";
@@ -405,7 +399,7 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     EXPECT_TRUE(backHome("back-button"));
     // Opened again, Escape leaves it.
     ASSERT_TRUE(openTilePage());
-    ASSERT_EQ(xdotool({"key", "--window", window_, "Escape"}), 0);
+    ASSERT_EQ(xdotool({"key", "--window", window_.id(), "Escape"}), 0);
     EXPECT_TRUE(backHome("escape"));
 
     // Signed in with the run's code on the Mine tab's sign-in page.
@@ -416,7 +410,7 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     auto signInShown = clickUntilShown({560, 1090}, signInPage);
     if (!signInShown) dump("sign-in-unsettled");
     ASSERT_TRUE(signInShown) << "the sign-in page never opened";
-    ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}), 0);
+    ASSERT_EQ(xdotool({"windowfocus", "--sync", window_.id()}), 0);
     ASSERT_EQ(clickAt(320, 213), 0);
     ASSERT_EQ(xdotool({"type", "--delay", "1", "13800138000"}), 0);
     ASSERT_EQ(clickAt(320, 303), 0);
@@ -487,7 +481,7 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     ASSERT_EQ(clickAt(48, 96), 0);
     EXPECT_TRUE(backToEvents("back-button"));
     ASSERT_TRUE(openEvent());
-    ASSERT_EQ(xdotool({"key", "--window", window_, "Escape"}), 0);
+    ASSERT_EQ(xdotool({"key", "--window", window_.id(), "Escape"}), 0);
     EXPECT_TRUE(backToEvents("escape"));
     EXPECT_TRUE(stopAndReadScreenshot());
     expectEveryCallAnsweredFromDemoData();

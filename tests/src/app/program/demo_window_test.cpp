@@ -37,20 +37,18 @@ void DemoWindowTest::signInOnTheMineTab(const std::string& phone) {
     const auto asked = service_->stub().count("/app/login.php");
     ASSERT_EQ(clickAt(320, 413), 0);
     // Signed in, the program goes back to the home screen; the Mine tab then shows the page.
-    const auto want = tileColour(0);
-    auto onHome = [&](const gfx::Image& shot) {
-        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
-    };
     ASSERT_TRUE(eventually(
         [&] {
             auto shot = capture();
-            return service_->stub().count("/app/login.php") > asked && shot && onHome(*shot);
+            return service_->stub().count("/app/login.php") > asked && shot &&
+                   showsHomeTiles(*shot);
         },
         kPatienceSeconds))
         << "not back home after signing in";
-    auto mine = clickUntilShown({560, 1090}, [&](const gfx::Image& shot) { return !onHome(shot); });
-    if (!mine && lastCapture_)
-        lastCapture_->writePNG(screenPath("zorvan-demo-window-signin-unsettled.png"));
+    auto mine =
+        clickUntilShown({560, 1090}, [&](const gfx::Image& shot) { return !showsHomeTiles(shot); });
+    if (!mine && window_.lastCapture())
+        window_.lastCapture()->writePNG(screenPath("zorvan-demo-window-signin-unsettled.png"));
     ASSERT_TRUE(mine) << "the Mine page never showed";
 }
 

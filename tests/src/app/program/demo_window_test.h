@@ -19,6 +19,7 @@
 #include "gfx/geometry.h"
 #include "gfx/image.h"
 #include "platform/ui/desktop/xvfb_support.h"
+#include "src/app/program/program_window.h"
 #include "support/app_test.h"
 #include "support/screens.h"
 
@@ -101,82 +102,40 @@ class DemoWindowTest : public AppTest {
             args, std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
                                                      {"ZORVAN_SETTINGS", settings_}});
         ASSERT_TRUE(program_->started());
-        ASSERT_TRUE(
-            eventually([&] { return !(window_ = windowOfProgram()).empty(); }, kPatienceSeconds))
+        ASSERT_TRUE(eventually([&] { return !window_.find().empty(); }, kPatienceSeconds))
             << "no window";
-        auto want = tileColour(0);
         ASSERT_TRUE(eventually(
             [&] {
                 auto shot = capture();
-                return shot &&
-                       near(shot->pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
+                return shot && showsHomeTiles(*shot);
             },
             kPatienceSeconds))
             << "the home screen never showed the demo tiles";
     }
 
-    std::string windowOfProgram() const {
-        return firstLineOf("DISPLAY=" + SuiteXvfb::display() +
-                           " xdotool search --onlyvisible --name '^Zorvan$' 2>/dev/null");
+    // The home screen's tiles show: the first one in the colour the demo data gives it.
+    static bool showsHomeTiles(const gfx::Image& shot) {
+        static const gfx::Rgba8 want = tileColour(0);
+        return near(shot.pixel(kTileSpots[0].x, kTileSpots[0].y), want.r, want.g, want.b);
     }
-    // The window as it shows now. SDL may replace the first window it makes while it sets up
-    // drawing, so the window is looked up again each time.
-    gfx::ImagePtr capture() {
-        window_ = windowOfProgram();
-        if (window_.empty()) return nullptr;
-        std::string file = work_.file("capture.png");
-        if (runProgram(
-                {"import", "-display", SuiteXvfb::display(), "-window", window_, "PNG24:" + file},
-                10) != 0)
-            return nullptr;
-        auto picture = loadPicture(file);
-        if (picture) lastCapture_ = picture;
-        return picture;
-    }
+
+    // The window as it shows now.
+    gfx::ImagePtr capture() { return window_.capture(); }
     // The capture once two in a row agree and the condition holds of it.
     gfx::ImagePtr settledCapture(const std::function<bool(const gfx::Image&)>& condition) {
-        gfx::ImagePtr last, now;
-        bool settled = eventually(
-            [&] {
-                last = std::move(now);
-                now = capture();
-                if (now) lastCapture_ = now;
-                return now && last && condition(*now) && countMismatches(*now, *last) == 0;
-            },
-            kPatienceSeconds);
-        return settled ? now : nullptr;
+        return window_.settled(condition);
     }
-    int xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), {"env", "DISPLAY=" + SuiteXvfb::display(), "xdotool"});
-        return runProgram(args);
-    }
-    // At a point of the window, in its pixels.
+    int xdotool(std::vector<std::string> args) { return ProgramWindow::xdotool(std::move(args)); }
     int clickAt(int x, int y, const std::string& button = "1") {
-        return xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y),
-                        "click", button});
+        return window_.clickAt(x, y, button);
     }
-    // Keys pressed on the window (xdotool's names: "Escape", "alt+Left", "Return").
-    int key(const std::string& keys) { return xdotool({"key", "--window", window_, keys}); }
-    // Text typed into whatever has the focus in the window.
-    int typeText(const std::string& text) {
-        if (int status = xdotool({"windowfocus", "--sync", window_}); status != 0) return status;
-        return xdotool({"type", "--delay", "1", text});
-    }
-    int clickAt(const gfx::Point& pixel) { return clickAt(int(pixel.x), int(pixel.y)); }
-    // Clicks until the window shows what the click opens, then waits for it to settle. A click
-    // that lands while the screen before still slides away is not taken (as on a phone): a
-    // person clicks again, and so does this, a few times.
+    int clickAt(const gfx::Point& pixel) { return window_.clickAt(pixel); }
+    int key(const std::string& keys) { return window_.key(keys); }
+    int typeText(const std::string& text) { return window_.typeText(text); }
+    // Clicks until the window shows what the click opens, then waits for it to settle.
     gfx::ImagePtr clickUntilShown(const gfx::Point& at,
                                   const std::function<bool(const gfx::Image&)>& shown) {
-        constexpr int kAttempts = 4;
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            if (clickAt(at) != 0) return nullptr;
-            gfx::ImagePtr shot;
-            if (eventually([&] { return (shot = capture()) && shown(*shot); },
-                           kPatienceSeconds / (2 * kAttempts)))
-                break;
-        }
-        return settledCapture(shown);
+        return window_.clickUntil(at, shown);
     }
     // The capture once two in a row agree and differ from `before` (something happened).
     gfx::ImagePtr changedFrom(gfx::ImagePtr before) {
@@ -224,9 +183,12 @@ class DemoWindowTest : public AppTest {
     TempDir work_;
     nlohmann::json bundleSettings_;
     std::unique_ptr<demo::DemoService> service_;
-    std::string settings_, shot_, window_;
+    std::string settings_, shot_;
     std::unique_ptr<ChildProgram> program_;
-    gfx::ImagePtr lastCapture_;  // for a failure's message
+    ProgramWindow window_{{.patienceSeconds = kPatienceSeconds,
+                           .clickRetrySeconds = kPatienceSeconds / 8,
+                           .captureFile = work_.file("capture.png"),
+                           .failurePrefix = ""}};
 };
 
 // Where a person clicks an alert's button, in window pixels: the program's own alert, laid out
