@@ -1,9 +1,12 @@
 #include "gfx/qr_decode.h"
 
+#include <dlfcn.h>
 #include <zbar.h>
 
 #include <cstdint>
 #include <memory>
+
+#include "fnd/log.h"
 
 namespace gfx {
 
@@ -27,31 +30,76 @@ std::vector<std::uint8_t> luminance(const Image& upright) {
     return grey;
 }
 
+// libzbar, opened the first time a code is read rather than linked: it brings a dozen libraries
+// of its own (D-Bus, systemd, video capture) that every start of the program would load for a
+// feature few runs use.
+// clang-format off
+#define ZORVAN_ZBAR_FUNCTIONS(X)                                                   \
+    X(image_scanner_create) X(image_scanner_destroy) X(image_scanner_set_config)   \
+    X(image_create) X(image_destroy) X(image_set_format) X(image_set_size)         \
+    X(image_set_data) X(scan_image) X(image_first_symbol) X(symbol_next)           \
+    X(symbol_get_type) X(symbol_get_data) X(symbol_get_data_length)
+// clang-format on
+
+struct Zbar {
+#define ZORVAN_ZBAR_MEMBER(name) decltype(&zbar::zbar_##name) name = nullptr;
+    ZORVAN_ZBAR_FUNCTIONS(ZORVAN_ZBAR_MEMBER)
+#undef ZORVAN_ZBAR_MEMBER
+};
+
+// The library's functions; nullptr (logged once) when it cannot be opened.
+const Zbar* zbarLibrary() {
+    static const Zbar* library = []() -> const Zbar* {
+        void* handle = dlopen("libzbar.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* reason = dlerror();
+            fnd::log::error("QR codes cannot be read: %@",
+                            std::string(reason ? reason : "no libzbar"));
+            return nullptr;
+        }
+        static Zbar table;
+#define ZORVAN_ZBAR_RESOLVE(name)                                                      \
+    table.name = reinterpret_cast<decltype(table.name)>(dlsym(handle, "zbar_" #name)); \
+    if (!table.name) {                                                                 \
+        fnd::log::error("QR codes cannot be read: libzbar lacks zbar_" #name);         \
+        return nullptr;                                                                \
+    }
+        ZORVAN_ZBAR_FUNCTIONS(ZORVAN_ZBAR_RESOLVE)
+#undef ZORVAN_ZBAR_RESOLVE
+        return &table;
+    }();
+    return library;
+}
+
+#undef ZORVAN_ZBAR_FUNCTIONS
+
 }  // namespace
 
 std::vector<std::string> decodeQRTexts(const Image& picture) {
     std::vector<std::string> texts;
+    const Zbar* z = zbarLibrary();
+    if (!z) return texts;
     ImagePtr upright = picture.upright();
     if (!upright || upright->pixelWidth() <= 0 || upright->pixelHeight() <= 0) return texts;
     std::vector<std::uint8_t> grey = luminance(*upright);
 
     std::unique_ptr<zbar::zbar_image_scanner_t, void (*)(zbar::zbar_image_scanner_t*)> scanner(
-        zbar::zbar_image_scanner_create(), zbar::zbar_image_scanner_destroy);
-    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
-    std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t*)> image(
-        zbar::zbar_image_create(), zbar::zbar_image_destroy);
-    zbar::zbar_image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
-    zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(upright->pixelWidth()),
-                              static_cast<unsigned>(upright->pixelHeight()));
+        z->image_scanner_create(), z->image_scanner_destroy);
+    z->image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    z->image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t*)> image(z->image_create(),
+                                                                             z->image_destroy);
+    z->image_set_format(image.get(), zbar_fourcc('Y', '8', '0', '0'));
+    z->image_set_size(image.get(), static_cast<unsigned>(upright->pixelWidth()),
+                      static_cast<unsigned>(upright->pixelHeight()));
     // The buffer outlives the scan; zbar must not free it.
-    zbar::zbar_image_set_data(image.get(), grey.data(), grey.size(), nullptr);
-    if (zbar::zbar_scan_image(scanner.get(), image.get()) <= 0) return texts;
-    for (const zbar::zbar_symbol_t* symbol = zbar::zbar_image_first_symbol(image.get()); symbol;
-         symbol = zbar::zbar_symbol_next(symbol)) {
-        if (zbar::zbar_symbol_get_type(symbol) != zbar::ZBAR_QRCODE) continue;
-        const char* data = zbar::zbar_symbol_get_data(symbol);
-        const unsigned length = zbar::zbar_symbol_get_data_length(symbol);
+    z->image_set_data(image.get(), grey.data(), grey.size(), nullptr);
+    if (z->scan_image(scanner.get(), image.get()) <= 0) return texts;
+    for (const zbar::zbar_symbol_t* symbol = z->image_first_symbol(image.get()); symbol;
+         symbol = z->symbol_next(symbol)) {
+        if (z->symbol_get_type(symbol) != zbar::ZBAR_QRCODE) continue;
+        const char* data = z->symbol_get_data(symbol);
+        const unsigned length = z->symbol_get_data_length(symbol);
         texts.emplace_back(data ? std::string(data, length) : std::string());
     }
     return texts;

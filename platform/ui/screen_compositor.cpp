@@ -19,6 +19,31 @@ struct ScreenCompositor::Kept {
     gfx::ImagePtr image;
 };
 
+namespace {
+
+// Whether the view, or a subview of it (a few levels down), paints every pixel of `area` (in
+// the view's bounds coordinates) with an opaque colour of its own: a plain rectangle, fully
+// opaque, unmasked, not turned or scaled. Nothing beneath then shows through there.
+bool paintsAll(const View& view, const Layer::Presentation& p, const gfx::Rect& area, int depth) {
+    if (view.isHidden() || p.opacity < 1 || view.layer().mask()) return false;
+    const gfx::Color& bg = p.backgroundColor;
+    if (!bg.isPattern() && bg.alpha() >= 1 && p.cornerRadius <= 0 && p.bounds.contains(area))
+        return true;
+    if (depth == 0) return false;
+    for (const auto& sub : view.subviews()) {
+        const Layer::Presentation sp = sub->presentation();
+        if (!sp.transform.isIdentity()) continue;
+        // The subview's bounds centre sits at its position in this view's bounds.
+        const gfx::Point offset{sp.position.x - sp.bounds.x() - sp.bounds.width() / 2,
+                                sp.position.y - sp.bounds.y() - sp.bounds.height() / 2};
+        const gfx::Rect inSub = area.offset(-offset.x, -offset.y);
+        if (paintsAll(*sub, sp, inSub, depth - 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 ScreenCompositor::ScreenCompositor(float scale) : scale_(scale) {}
 
 ScreenCompositor::~ScreenCompositor() = default;
@@ -108,6 +133,7 @@ bool ScreenCompositor::composeInto(std::uint8_t* pixels, int pixelWidth, int pix
         return false;
     gfx::Context context(pixels, pixelWidth, pixelHeight, stride, scale_);
     if (!context.isValid()) return false;
+    if (drawAloneInto(context)) return true;
     auto pictures = windowPictures();
     if (pictures.empty()) return false;
     const auto& [first, frame] = pictures[0];
@@ -125,6 +151,31 @@ bool ScreenCompositor::composeInto(std::uint8_t* pixels, int pixelWidth, int pix
     context.fillRect(screen);
     for (const auto& [image, at] : pictures)
         context.drawImage(image, at);
+    return true;
+}
+
+bool ScreenCompositor::drawAloneInto(gfx::Context& context) {
+    FND_ASSERT_MAIN_THREAD();
+    auto windows = visibleWindows();
+    if (windows.size() != 1) return false;
+    const auto& w = windows[0];
+    if (w->frame() != Screen::main().bounds()) return false;
+    w->layoutIfNeeded();
+    const Layer::Presentation p = w->presentation();
+    // Only a window that paints the whole screen itself: nothing shows through it then, and
+    // no picture of it need be kept, since nothing else is drawn over it.
+    constexpr int kDepth = 3;
+    if (!paintsAll(*w, p, p.bounds, kDepth)) return false;
+    Kept& k = keptFor(w);
+    context.save();
+    context.translate(w->frame().x() - p.bounds.x(), w->frame().y() - p.bounds.y());
+    renderInContext(*w, context);
+    context.restore();
+    // Drawing lays the tree out first: what that changed is on this frame too.
+    k.generation = w->layer().treeGeneration();
+    k.image.reset();
+    lastShown_.assign(1, w.get());
+    ++rendered_;
     return true;
 }
 

@@ -8,6 +8,10 @@
 #include "gfx/geometry.h"
 #include "gfx/image.h"
 
+namespace gfx {
+class Context;
+}
+
 namespace ui {
 
 class Window;
@@ -47,6 +51,9 @@ class ScreenCompositor {
   private:
     struct Kept;
     Kept& keptFor(const std::shared_ptr<Window>& window);
+    // Draws the only visible window straight into the context when it covers the screen
+    // opaquely (no picture of it in between, none kept); false, drawing nothing, otherwise.
+    bool drawAloneInto(gfx::Context& context);
     // Every visible window's picture (drawn again where it changed) and its frame, bottom up.
     std::vector<std::pair<gfx::ImagePtr, gfx::Rect>> windowPictures();
 

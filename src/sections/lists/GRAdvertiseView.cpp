@@ -128,7 +128,7 @@ std::shared_ptr<ui::TableViewCell> GRAdvertiseView::tableView_cellForRowAtIndexP
     if (!ad) return cell;
     const auto file = local_picture::path(local_picture::web_folder(), ad->adImageStr());
     if (file && fnd::file::exists(*file)) {
-        icon->setIconImage(gfx::Image::fromFile(*file));
+        icon->setIconImage(picture(*file));
     } else if (!ad->adImageStr().empty()) {
         fnd::NotificationCenter::defaultCenter().postValue(
             net_word_img_down_load::kPictureRequestNotification,
@@ -138,6 +138,17 @@ std::shared_ptr<ui::TableViewCell> GRAdvertiseView::tableView_cellForRowAtIndexP
     }
     icon->setStatisticsDataWithObject(ad);
     return cell;
+}
+
+gfx::ImagePtr GRAdvertiseView::picture(const std::string& file) {
+    // Pages come back into view on every turn: decode each file once, again only when it
+    // was written anew.
+    const auto written = fnd::file::modificationTime(file);
+    const auto size = fnd::file::size(file);
+    auto& kept = pictures_[file];
+    if (!kept.image || kept.written != written || kept.size != size)
+        kept = {written, size, gfx::Image::fromFile(file)};
+    return kept.image;
 }
 
 void GRAdvertiseView::tableView_didSelectRowAtIndexPath(ui::TableView& table,

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "fnd/timer.h"
 #include "kit/GRPageControl.h"
@@ -54,6 +58,8 @@ class GRAdvertiseView : public ui::View,
     int adCount() const;
     // The page at the table's present offset.
     int currentRow() const;
+    // The decoded picture of an advertisement's file.
+    gfx::ImagePtr picture(const std::string& file);
 
   private:
     int scroll_idx_ = 0;
@@ -61,6 +67,12 @@ class GRAdvertiseView : public ui::View,
     std::shared_ptr<GRAdvertiseData> data_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<GRPageControl> pageControl_;
+    struct Picture {
+        std::optional<double> written;
+        std::uint64_t size = 0;
+        gfx::ImagePtr image;
+    };
+    std::map<std::string, Picture> pictures_;  // by file
 };
 
 }  // namespace zorvan

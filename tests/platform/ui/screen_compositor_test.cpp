@@ -66,22 +66,34 @@ TEST_F(ScreenCompositorTest, OneWindowIsDrawnExactlyAsItRenders) {
 
 // The window host draws straight into the display's image, whose rows may be wider than the
 // screen: the pixels are those of compose(), the padding untouched; a size that is not the
-// screen's is refused.
+// screen's is refused. A lone opaque window is drawn straight in, a translucent one over black;
+// either way the screen then counts as up to date.
 TEST_F(ScreenCompositorTest, ComposedIntoOutsidePixelsAsComposed) {
     struct Case {
         const char* name;
         bool alert;
         int width, height, stride;
         bool taken;
+        float windowAlpha = 1;     // of the screen's background colour
+        bool opaqueCover = false;  // a view over the whole screen, as a screen's root view
     };
     const std::vector<Case> cases = {
         {"one window", false, 640, 1136, 640 * 4, true},
         {"one window, padded rows", false, 640, 1136, 700 * 4, true},
+        {"one translucent window", false, 640, 1136, 640 * 4, true, 0.5f},
+        {"one clear window covered by its view", false, 640, 1136, 640 * 4, true, 0, true},
         {"alert over the screen", true, 640, 1136, 640 * 4, true},
         {"not the screen's size", false, 600, 1136, 640 * 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        window().setBackgroundColor(gfx::Color::rgb255(255, 200, 100).withAlpha(c.windowAlpha));
+        std::shared_ptr<ui::View> cover;
+        if (c.opaqueCover) {
+            cover = add({0, 0, 320, 568});
+            cover->setBackgroundColor(gfx::Color::rgb255(250, 245, 240));
+            cover->addSubview(title);
+        }
         std::shared_ptr<ui::AlertView> alert;
         if (c.alert) {
             (alert = ui::AlertView::create("提示", "密码错误", {}, "确定"))->show();
@@ -103,9 +115,11 @@ TEST_F(ScreenCompositorTest, ComposedIntoOutsidePixelsAsComposed) {
             }
             EXPECT_EQ(different, 0);
             EXPECT_EQ(padding, 0);
+            EXPECT_FALSE(compositor.needsFrame());
         } else {
             EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x5a), long(pixels.size()));
         }
+        if (cover) cover->removeFromSuperview();
         if (alert) {
             alert->dismissWithClickedButtonIndex_animated(0, false);
             clock().advance(1);

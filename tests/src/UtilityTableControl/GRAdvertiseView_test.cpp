@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +153,58 @@ TEST_F(CarouselTest, PicturesAreAskedForAndShownWhenTheyArrive) {
     cell = view->tableView()->cellForRowAtIndexPath({0, 0});
     icon = std::dynamic_pointer_cast<GRAdvertiseIcon>(cell->viewWithTag(GRAdvertiseView::kIconTag));
     EXPECT_TRUE(icon->iconImageView()->image());
+}
+
+// Pages come back into view on every turn: a picture is decoded once, and again only when its
+// file was written anew.
+TEST_F(CarouselTest, PicturesAreDecodedOnceUntilTheirFileChanges) {
+    auto view = make(2);
+    fnd::file::createDirectories(local_picture::web_folder());
+    std::vector<std::string> files;
+    for (const auto& ad : view->data()->adDataArray()) {
+        files.push_back(*local_picture::path(local_picture::web_folder(), ad->adImageStr()));
+        ASSERT_TRUE(gfx::Image::filled(64, 25, gfx::Color::redColor())->writePNG(files.back()));
+    }
+    auto shown = [&] {
+        view->tableView()->layoutIfNeeded();
+        auto cell = view->tableView()->cellForRowAtIndexPath({0, 0});
+        if (!cell) return gfx::ImagePtr();
+        auto icon = std::dynamic_pointer_cast<GRAdvertiseIcon>(
+            cell->viewWithTag(GRAdvertiseView::kIconTag));
+        return icon ? icon->iconImageView()->image() : gfx::ImagePtr();
+    };
+    view->tableView()->reloadData();
+    auto first = shown();
+    ASSERT_TRUE(first);
+    struct Step {
+        const char* name;
+        std::function<void()> make;
+        bool samePicture;
+        int pixelWidth;
+    };
+    const std::vector<Step> steps = {
+        {"turned away and back",
+         [&] {
+             ui::testing::advance(16);  // page 1, then page 0 again
+             ASSERT_EQ(page(*view), 0);
+         },
+         true, 64},
+        {"reloaded", [&] { view->tableView()->reloadData(); }, true, 64},
+        {"its file written anew",
+         [&] {
+             ASSERT_TRUE(gfx::Image::filled(80, 31, gfx::Color::blueColor())->writePNG(files[0]));
+             view->tableView()->reloadData();
+         },
+         false, 80},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.make();
+        auto now = shown();
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now == first, step.samePicture);
+        EXPECT_EQ(now->pixelWidth(), step.pixelWidth);
+    }
 }
 
 TEST_F(CarouselTest, AnAnnouncementFromAWorkerNeverWaitsForTheMainThread) {
