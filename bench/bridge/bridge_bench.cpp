@@ -165,6 +165,8 @@ int main() {
             std::printf("bridge: round %d did not finish\n", round + 1);
             return 1;
         }
+        std::printf("round %d: %.0f us per round trip, %.0f us per evaluate\n", round + 1,
+                    b.wall * 1e6, a.wall * 1e6);
         keepBest(bridge, b);
         keepBest(anchor, a);
     }
