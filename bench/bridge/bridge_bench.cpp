@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,9 @@ Cost measure(Work work) {
 
 int main() {
     fnd::RunLoop::main().bindToCurrentThread();
+    // Run from the build tree, as the tests are: the web engine module (and the web-process
+    // module beside it) is taken from where this build put it.
+    setenv(ui::web_engine_loader::kBuildTreeVariable, "1", 0);
     zorvan::testing::TempDir home;
     fnd::Sandbox::setHome(home.path());
     fnd::UserDefaults::resetStandard();
@@ -161,6 +165,8 @@ int main() {
             std::printf("bridge: round %d did not finish\n", round + 1);
             return 1;
         }
+        std::printf("round %d: %.0f us per round trip, %.0f us per evaluate\n", round + 1,
+                    b.wall * 1e6, a.wall * 1e6);
         keepBest(bridge, b);
         keepBest(anchor, a);
     }

@@ -126,6 +126,10 @@ class WebPageBackend {
     // A web process that ends for any reason ends the load under way once, with a failure,
     // and tells `damaged`; certificate and connection retries of that load are dropped.
     virtual ScriptResult evaluate(const std::string& script, double budgetSeconds) = 0;
+    // Runs script in the main frame without waiting for its answer, which is dropped. Scripts
+    // run in the order they were given, this one before any later evaluate. Nothing runs while
+    // the page's process has ended or a dialog of the page waits.
+    virtual void post(const std::string& script) = 0;
     // The visible page as pixels (nullptr when the engine gave none within the budget, or the
     // frame's allowance was spent).
     virtual gfx::ImagePtr snapshot(double budgetSeconds = 5) = 0;

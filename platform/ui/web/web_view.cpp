@@ -5,6 +5,7 @@
 
 #include "fnd/dispatch.h"
 #include "fnd/run_loop.h"
+#include "fnd/thread_check.h"
 #include "fnd/user_defaults.h"
 #include "gfx/context.h"
 #include "ui/keyboard.h"
@@ -288,6 +289,11 @@ std::string WebView::title() const {
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
     return evaluate(script).text;
+}
+
+void WebView::post(const std::string& script) {
+    FND_ASSERT_MAIN_THREAD();
+    engine_->post(script);
 }
 
 ScriptResult WebView::evaluate(const std::string& script) {

@@ -321,6 +321,11 @@ ScriptResult WebView::Engine::evaluate(const std::string& script) {
     return result;
 }
 
+void WebView::Engine::post(const std::string& script) {
+    auto keep = keepAlive();
+    if (WebPageBackend* target = page()) target->post(script);
+}
+
 std::shared_ptr<WebUIDelegate> WebView::Engine::dialogs() const {
     if (auto own = uiDelegate.lock()) return own;
     return defaultDialogs();

@@ -127,14 +127,14 @@ void Tamberlo::queueMessage(nlohmann::json message) {
 }
 
 // The message travels as a script string literal of its JSON text, so no value of it can end
-// the literal or the statement.
+// the literal or the statement. Its answer is not needed, so nothing waits for it: the page gets
+// its messages in order all the same, before any later fetch of its queue.
 void Tamberlo::dispatchMessage(const nlohmann::json& message) {
     auto view = webView_.lock();
     if (!view || !documentMayTalk()) return;
     std::string text = fnd::json::dump(message);
-    std::string script =
-        "DroskTamberlo._handleMessageFromOvik(" + fnd::json::dump(nlohmann::json(text)) + ");";
-    view->evaluate(script);
+    view->post("DroskTamberlo._handleMessageFromOvik(" + fnd::json::dump(nlohmann::json(text)) +
+               ");");
 }
 
 void Tamberlo::flushMessageQueue() {

@@ -991,6 +991,20 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
     return result;
 }
 
+void WebKitPage::post(const std::string& script) {
+    if (!impl_->view || impl_->processEnded || impl_->dialogsOpen > 0) return;
+    webkit_web_view_evaluate_javascript(
+        impl_->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* answer, gpointer) {
+            GError* error = nullptr;
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), answer, &error);
+            if (value) g_object_unref(value);
+            if (error) g_error_free(error);
+        },
+        nullptr);
+}
+
 gfx::ImagePtr WebKitPage::snapshot(double budgetSeconds) {
     struct Call {
         bool done = false;

@@ -48,6 +48,7 @@ class WebKitPage final : public WebPageBackend {
     void typeText(const std::string& text) override;
     ScrollMetrics scrollMetrics() override;
     ScriptResult evaluate(const std::string& script, double budgetSeconds) override;
+    void post(const std::string& script) override;
     gfx::ImagePtr snapshot(double budgetSeconds = 5) override;
     int terminations() const override;
 

@@ -94,6 +94,17 @@ TEST_F(WebViewTest, EvaluateReturnsTheTextThePageBuilt) {
     EXPECT_EQ(js("card.price / 4"), "75");
 }
 
+TEST_F(WebViewTest, PostedScriptsRunInOrderBeforeALaterEvaluate) {
+    page("/p.html", "<script>var seen = [];</script>");
+    ASSERT_TRUE(load("/p.html"));
+    for (int i = 0; i < 20; ++i)
+        web->post("seen.push(" + std::to_string(i) + ");");
+    // A posted script that fails leaves the ones after it running.
+    web->post("notThere();");
+    web->post("seen.push('last');");
+    EXPECT_EQ(js("seen.join(',')"), "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,last");
+}
+
 TEST_F(WebViewTest, EvaluateFromAnotherThreadRunsOnTheMainThread) {
     page("/p.html", "<script>var mainOnly = 41;</script>");
     ASSERT_TRUE(load("/p.html"));

@@ -1,5 +1,7 @@
 // The XML frame and decoration catalogues, walked with XPath.
-#include <set>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "base/upload/uploadlib/httpoperator/CatalogueJson.h"
 #include "base/upload/uploadlib/httpoperator/HttpOperator.h"
@@ -14,6 +16,12 @@ namespace {
 
 using J = nlohmann::json;
 using Nodes = std::vector<ServiceXmlNode>;
+
+// The lists "//frames/frame/..." of the catalogues, taken from the frames' children: one walk of
+// the document for the frames, instead of one per list.
+Nodes childrenOf(const Nodes& frames, std::string_view path) {
+    return ServiceXmlNode::childrenOf(frames, path);
+}
 
 constexpr HttpOperator::FetchRule kXmlFramesRule{15, true, false};
 
@@ -41,40 +49,66 @@ J integersOf(const Nodes& nodes) {
     return out;
 }
 
+// Members gathered for an object and put into it at the end in key order, each beside the one
+// before: setting thousands of keys one by one walks the object's growing tree for each. A later
+// value of a key replaces an earlier one, as setting them in turn would.
+class Members {
+  public:
+    void set(std::string key, J value) { entries_.emplace_back(std::move(key), std::move(value)); }
+    void into(J& object) {
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto& members = object.get_ref<J::object_t&>();
+        auto hint = members.begin();
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (i + 1 < entries_.size() && entries_[i + 1].first == entries_[i].first) continue;
+            hint = std::next(members.insert_or_assign(hint, std::move(entries_[i].first),
+                                                      std::move(entries_[i].second)));
+        }
+        entries_.clear();
+    }
+
+  private:
+    std::vector<std::pair<std::string, J>> entries_;
+};
+
 // Pictures in runs of `length`, run K under the number K; an incomplete last run is dropped.
 J runsOf(const Nodes& pictures, std::size_t length) {
-    J out = J::object();
+    Members runs;
     for (std::size_t k = 0; (k + 1) * length <= pictures.size(); ++k) {
         J run = J::array();
         for (std::size_t i = k * length; i < (k + 1) * length; ++i)
             run.push_back(pictures[i].text());
-        out[std::to_string(k)] = run;
+        runs.set(std::to_string(k), std::move(run));
     }
+    J out = J::object();
+    runs.into(out);
     return out;
 }
 
 // The three operation tables of the decorations reader.
 struct OperationTables {
-    J compose = J::object(), cut = J::object(), touming = J::object();
+    Members compose, cut, touming;
 };
 
 // One resource group of a decorations frame.
-void readGroup(const ServiceXmlNode& frame, int group, const std::string& thumb, J& out,
+void readGroup(const ServiceXmlNode& frame, int group, const std::string& thumb, Members& out,
                OperationTables& tables) {
     std::string g = std::to_string(group);
-    Nodes pics = frame.query(group == 0 ? "res/pic" : "res" + g + "/pic");
+    Nodes pics = childrenOf({frame}, group == 0 ? "res/pic" : "res" + g + "/pic");
     J names = J::array(), types = J::array();
     for (const auto& pic : pics) {
         int type = fnd::str::intValue(pic.attribute("type").value_or(""));
         names.push_back(pic.text());
         types.push_back(type);
         std::string key = "res" + g + "_" + std::to_string(type) + thumb;
-        tables.compose[key] = fnd::str::intValue(pic.attribute("compose_operation").value_or(""));
-        tables.cut[key] = fnd::str::intValue(pic.attribute("cut_operation").value_or(""));
-        tables.touming[key] = fnd::str::intValue(pic.attribute("tp").value_or(""));
+        tables.compose.set(key,
+                           fnd::str::intValue(pic.attribute("compose_operation").value_or("")));
+        tables.cut.set(key, fnd::str::intValue(pic.attribute("cut_operation").value_or("")));
+        tables.touming.set(std::move(key), fnd::str::intValue(pic.attribute("tp").value_or("")));
     }
-    out[thumb + "_res" + g] = names;
-    out[thumb + "_res" + g + "_pic_type"] = types;
+    out.set(thumb + "_res" + g, std::move(names));
+    out.set(thumb + "_res" + g + "_pic_type", std::move(types));
 }
 
 }  // namespace
@@ -89,36 +123,38 @@ std::optional<J> HttpOperator::translateDecorateXML(const std::string& url) {
         {"decorate_id", "decorate_tj_id", "decorate_name", "decorate_thumb", "decorate_type",
          "decorate_no", "decorate_thumb_120", "decorate_size", "decorate_res_count"},
         {"decorate_compose", "decorate_cut", "decorate_touming"});
-    Nodes names = doc.query("//frames/frame/name");
     Nodes frames = doc.query("//frames/frame");
+    Nodes names = childrenOf(frames, "name");
     for (std::size_t i = 0; i < names.size() && i < frames.size(); ++i) {
         out["decorate_id"].push_back(attributeAt(frames, i, "id"));
         out["decorate_tj_id"].push_back(attributeAt(frames, i, "tj_id"));
         out["decorate_name"].push_back(names[i].text());
     }
-    Nodes thumbs = doc.query("//frames/frame/thumb");
-    Nodes counts = doc.query("//frames/frame/res_count");
+    Nodes thumbs = childrenOf(frames, "thumb");
+    Nodes counts = childrenOf(frames, "res_count");
     out["decorate_thumb"] = textsOf(thumbs);
-    out["decorate_type"] = textsOf(doc.query("//frames/frame/type"));
-    out["decorate_no"] = textsOf(doc.query("//frames/frame/no"));
-    out["decorate_thumb_120"] = textsOf(doc.query("//frames/frame/thumb_120"));
-    out["decorate_size"] = integersOf(doc.query("//frames/frame/size"));
+    out["decorate_type"] = textsOf(childrenOf(frames, "type"));
+    out["decorate_no"] = textsOf(childrenOf(frames, "no"));
+    out["decorate_thumb_120"] = textsOf(childrenOf(frames, "thumb_120"));
+    out["decorate_size"] = integersOf(childrenOf(frames, "size"));
     out["decorate_res_count"] = integersOf(counts);
     OperationTables tables;
+    Members groups;
     for (std::size_t o = 0; o < frames.size(); ++o) {
         std::string thumb = textAt(thumbs, o);
         int count = fnd::str::intValue(textAt(counts, o));
-        readGroup(frames[o], 0, thumb, out, tables);
+        readGroup(frames[o], 0, thumb, groups, tables);
         // A frame cannot hold more groups than it has child elements.
         if (count > 1) {
             int children = static_cast<int>(frames[o].childElementCount());
             for (int x = 1; x < count && x <= children; ++x)
-                readGroup(frames[o], x, thumb, out, tables);
+                readGroup(frames[o], x, thumb, groups, tables);
         }
     }
-    out["decorate_compose"] = std::move(tables.compose);
-    out["decorate_cut"] = std::move(tables.cut);
-    out["decorate_touming"] = std::move(tables.touming);
+    groups.into(out);
+    tables.compose.into(out["decorate_compose"]);
+    tables.cut.into(out["decorate_cut"]);
+    tables.touming.into(out["decorate_touming"]);
     fnd::log::debug("decorate : %@", out.size());
     return out;
 }
@@ -130,11 +166,11 @@ std::optional<J> HttpOperator::translate_beauty_decorate_class_not_check(const s
     J out = CatalogueJson::withKeys({"decorate_tjid", "decorate_thumb", "decorate_big_thumb",
                                      "decorate_pic", "decorate_no", "decorate_type"});
     Nodes frames = doc.query("//frames/frame");
-    Nodes thumbs = doc.query("//frames/frame/thumb");
-    Nodes bigThumbs = doc.query("//frames/frame/thumb_120");
-    Nodes nos = doc.query("//frames/frame/no");
-    Nodes pics = doc.query("//frames/frame/res/pic");
-    Nodes types = doc.query("//frames/frame/type");
+    Nodes thumbs = childrenOf(frames, "thumb");
+    Nodes bigThumbs = childrenOf(frames, "thumb_120");
+    Nodes nos = childrenOf(frames, "no");
+    Nodes pics = childrenOf(frames, "res/pic");
+    Nodes types = childrenOf(frames, "type");
     // The walk ends at the first index any list lacks; what was appended for it stays.
     for (std::size_t i = 0; i < thumbs.size(); ++i) {
         auto tj = i < frames.size() ? frames[i].attribute("tj_id") : std::nullopt;
@@ -163,7 +199,7 @@ J textGroup(const Nodes& texts, std::size_t g,
         J values = J::array();
         for (std::size_t e = 3 * g; e < 3 * g + 3; ++e)
             values.push_back(texts[e].attribute(attribute).value_or(""));
-        group[key] = values;
+        group[key] = std::move(values);
     }
     return group;
 }
@@ -176,16 +212,16 @@ std::optional<J> HttpOperator::velnorTranslateFestivalFramesXML_check(const std:
     if (f.kind != Fetched::Kind::Ok) return std::nullopt;
     ServiceXmlDocument doc = ServiceXmlDocument::parse(f.response.body);
     J out = CatalogueJson::withKeys({"tj_id", "frameID", "name", "thumb"}, {"texts"});
-    Nodes names = doc.query("//frames/frame/name");
     Nodes frames = doc.query("//frames/frame");
+    Nodes names = childrenOf(frames, "name");
     for (std::size_t i = 0; i < names.size(); ++i) {
         out["frameID"].push_back(attributeAt(frames, i, "id"));
         out["tj_id"].push_back(attributeAt(frames, i, "tj_id"));
         out["name"].push_back(names[i].text());
     }
-    out["framedownloadtype"] = integersOf(doc.query("//frames/frame/type"));
-    out["framedownloadno"] = integersOf(doc.query("//frames/frame/no"));
-    out["thumb120"] = textsOf(doc.query("//frames/frame/thumb_120"));
+    out["framedownloadtype"] = integersOf(childrenOf(frames, "type"));
+    out["framedownloadno"] = integersOf(childrenOf(frames, "no"));
+    out["thumb120"] = textsOf(childrenOf(frames, "thumb_120"));
     static const std::vector<std::pair<const char*, const char*>> kAttributes = {
         {"texttype", "type"},
         {"textsize", "size"},
@@ -201,19 +237,19 @@ std::optional<J> HttpOperator::velnorTranslateFestivalFramesXML_check(const std:
         {"textbtype", "btype"},
         {"textbgcolor", "bg_color"},
         {"textsystemfontsize", "systemfont_size"}};
-    Nodes textsElements = doc.query("//frames/frame/texts");
-    Nodes texts = doc.query("//frames/frame/texts/text");
-    Nodes thumbs = doc.query("//frames/frame/thumb");
+    Nodes textsElements = childrenOf(frames, "texts");
+    Nodes texts = childrenOf(frames, "texts/text");
+    Nodes thumbs = childrenOf(frames, "thumb");
     for (std::size_t k = 0; k < thumbs.size(); ++k) {
         std::string thumb = thumbs[k].text();
         out["thumb"].push_back(thumb);
         J table = J::object();
         if (3 * k + 3 <= texts.size()) table["0"] = textGroup(texts, k, kAttributes);
         table["textstype"] = J::array({attributeAt(textsElements, k, "type")});
-        out["texts"][thumb] = table;
+        out["texts"][thumb] = std::move(table);
     }
-    out["bgcolor"] = textsOf(doc.query("//frames/frame/bkcolor"));
-    out["rec"] = runsOf(doc.query("//frames/frame/res/pic"), 5);
+    out["bgcolor"] = textsOf(childrenOf(frames, "bkcolor"));
+    out["rec"] = runsOf(childrenOf(frames, "res/pic"), 5);
     return out;
 }
 
@@ -226,34 +262,35 @@ std::optional<J> HttpOperator::translateFramesXML_check_type_droskFestivalFrame(
     const bool isLong = longFrames || festival;
     J out = CatalogueJson::withKeys({"frameID", "tj_id", "name", "thumb", "size"}, {"texts"});
     if (isLong) out["long"] = J::array();
-    Nodes names = doc.query("//frames/frame/name");
     Nodes frames = doc.query("//frames/frame");
+    Nodes names = childrenOf(frames, "name");
     const std::size_t n = names.size();
-    std::set<std::size_t> festivalFrames;
+    std::vector<bool> festivalFrames(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (isLong) {
             auto mark = i < frames.size() ? frames[i].attribute("long") : std::nullopt;
             if (!mark) fnd::log::debug("longNUM 为空！！！");
             out["long"].push_back(mark.value_or(""));
-            if (mark == std::optional<std::string>("3")) festivalFrames.insert(i);
+            if (mark == std::optional<std::string>("3")) festivalFrames[i] = true;
         }
         out["frameID"].push_back(attributeAt(frames, i, "id"));
         out["tj_id"].push_back(attributeAt(frames, i, "tj_id"));
         out["name"].push_back(names[i].text());
     }
-    out["framedownloadtype"] = integersOf(doc.query("//frames/frame/type"));
-    out["thumb120"] = textsOf(doc.query("//frames/frame/thumb_120"));
-    out["framedownloadno"] = integersOf(doc.query("//frames/frame/no"));
+    out["framedownloadtype"] = integersOf(childrenOf(frames, "type"));
+    out["thumb120"] = textsOf(childrenOf(frames, "thumb_120"));
+    out["framedownloadno"] = integersOf(childrenOf(frames, "no"));
     static const std::vector<std::pair<const char*, const char*>> kAttributes = {
         {"texttype", "type"}, {"textsize", "size"}, {"textfont", "font"}, {"textcolor", "color"},
         {"textx", "x"},       {"texty", "y"},       {"textw", "w"},       {"texth", "h"}};
-    Nodes thumbs = doc.query("//frames/frame/thumb");
+    Nodes thumbs = childrenOf(frames, "thumb");
+    Members texts;
     for (std::size_t k = 0; k < n; ++k) {
         std::string thumb = textAt(thumbs, k);
         out["thumb"].push_back(thumb);
-        if (!festival || !festivalFrames.count(k) || k >= frames.size()) continue;
+        if (!festival || !festivalFrames[k] || k >= frames.size()) continue;
         // Each festival frame keeps its own table, built from its own text layout.
-        Nodes own = frames[k].query("texts/text");
+        Nodes own = childrenOf({frames[k]}, "texts/text");
         J table = J::object();
         for (std::size_t g = 0; 3 * g + 3 <= own.size(); ++g) {
             J group = textGroup(own, g, kAttributes);
@@ -265,20 +302,21 @@ std::optional<J> HttpOperator::translateFramesXML_check_type_droskFestivalFrame(
                     fnd::log::debug("pos %@", pos);
                     positions.push_back(pos);
                 }
-                group["textpos"] = positions;
+                group["textpos"] = std::move(positions);
             }
-            table[std::to_string(g)] = group;
+            table[std::to_string(g)] = std::move(group);
         }
         J types = J::array();
-        for (const auto& t : frames[k].query("texts"))
+        for (const auto& t : childrenOf({frames[k]}, "texts"))
             types.push_back(t.attribute("type").value_or(""));
-        table["textstype"] = types;
-        out["texts"][thumb] = table;
+        table["textstype"] = std::move(types);
+        texts.set(std::move(thumb), std::move(table));
     }
-    Nodes sizes = doc.query("//frames/frame/size");
+    texts.into(out["texts"]);
+    Nodes sizes = childrenOf(frames, "size");
     for (std::size_t i = 0; i < n && i < sizes.size(); ++i)
         out["size"].push_back(sizes[i].text());
-    out["rec"] = runsOf(doc.query("//frames/frame/res/pic"), isLong ? 9 : 5);
+    out["rec"] = runsOf(childrenOf(frames, "res/pic"), isLong ? 9 : 5);
     fnd::log::debug("rec已加进dict");
     return out;
 }

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <mutex>
@@ -78,6 +79,39 @@ std::size_t ServiceXmlNode::childElementCount() const {
     return count;
 }
 
+std::vector<ServiceXmlNode> ServiceXmlNode::childrenOf(const std::vector<ServiceXmlNode>& parents,
+                                                       std::string_view path) {
+    std::vector<xmlNodePtr> level;
+    level.reserve(parents.size());
+    for (const auto& p : parents)
+        level.push_back(static_cast<xmlNodePtr>(p.node_));
+    std::vector<xmlNodePtr> next;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string name(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        next.clear();
+        // A name test without a prefix matches an element of no namespace only, as in XPath.
+        for (xmlNodePtr parent : level)
+            for (xmlNodePtr n = parent->children; n; n = n->next)
+                if (n->type == XML_ELEMENT_NODE && n->ns == nullptr &&
+                    name == reinterpret_cast<const char*>(n->name))
+                    next.push_back(n);
+        level.swap(next);
+    }
+    // Parents nested in one another give their children out of document order; the children of
+    // distinct parents are distinct, so an order is all that may be wrong.
+    auto before = [](xmlNodePtr a, xmlNodePtr b) { return xmlXPathCmpNodes(a, b) == 1; };
+    if (!std::is_sorted(level.begin(), level.end(), before))
+        std::stable_sort(level.begin(), level.end(), before);
+    std::vector<ServiceXmlNode> nodes;
+    if (parents.empty()) return nodes;
+    nodes.reserve(level.size());
+    for (xmlNodePtr n : level)
+        nodes.push_back(ServiceXmlNode(parents.front().state_, n));
+    return nodes;
+}
+
 ServiceXmlDocument ServiceXmlDocument::parse(std::string_view bytes) {
     initOnce();
     ServiceXmlDocument d;
@@ -89,7 +123,9 @@ ServiceXmlDocument ServiceXmlDocument::parse(std::string_view bytes) {
     if (!ctxt) return d;
     // Network access off, errors kept out of stderr. Without NOENT, DTDLOAD and DTDVALID no
     // external entity is ever read, and without HUGE the parser keeps its depth and size limits.
-    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // Small texts are kept inside their nodes (the tree is never changed), which saves an
+    // allocation per value to make and, when the document goes, to free.
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()),
                                       "answer.xml", nullptr, options);
     if (!doc || !ctxt->wellFormed) {

@@ -22,6 +22,13 @@ class ServiceXmlNode {
     std::vector<ServiceXmlNode> query(const std::string& xpath) const;
     // The number of element children.
     std::size_t childElementCount() const;
+    // The element children, at the end of a path of plain element names ("res/pic"), of each of
+    // `parents`, in document order: the nodes the same child steps as an XPath query give, found
+    // by walking only the parents' children. Readers that take one list per element of every
+    // frame use it instead of a query from the document's root per list, which walks the whole
+    // document each time.
+    static std::vector<ServiceXmlNode> childrenOf(const std::vector<ServiceXmlNode>& parents,
+                                                  std::string_view path);
 
   private:
     friend class ServiceXmlDocument;

@@ -1,0 +1,77 @@
+// The frames' child lists the catalogue readers take instead of document-wide queries: the same
+// nodes, in the same order, as the XPath query they replace.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/upload/uploadlib/httpoperator/ServiceXmlDocument.h"
+
+namespace zorvan {
+namespace {
+
+std::vector<std::string> textsOf(const std::vector<ServiceXmlNode>& nodes) {
+    std::vector<std::string> out;
+    for (const auto& n : nodes)
+        out.push_back(n.text());
+    return out;
+}
+
+TEST(ServiceXmlDocumentTest, FramesChildListsMatchTheDocumentWideQuery) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        const char* path;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"one per frame",
+         "<frames><frame><no>1</no></frame><frame><no>2</no></frame></frames>",
+         "no",
+         {"1", "2"}},
+        {"a frame without, one with two",
+         "<frames><frame/><frame><no>1</no><x/><no>2</no></frame></frames>",
+         "no",
+         {"1", "2"}},
+        {"two steps",
+         "<frames><frame><res><pic>a</pic><pic>b</pic></res></frame>"
+         "<frame><res1><pic>x</pic></res1><res><pic>c</pic></res></frame></frames>",
+         "res/pic",
+         {"a", "b", "c"}},
+        {"frames below the root",
+         "<r><frames><frame><no>1</no></frame></frames><frames><frame><no>2</no></frame>"
+         "</frames></r>",
+         "no",
+         {"1", "2"}},
+        // A nested frame's children come between its outer frame's, in document order.
+        {"nested frames",
+         "<frames><frame><no>1</no><frames><frame><no>2</no></frame></frames><no>3</no></frame>"
+         "</frames>",
+         "no",
+         {"1", "2", "3"}},
+        {"an element of a namespace is not named by a plain name",
+         "<frames xmlns:p=\"urn:p\"><frame><p:no>0</p:no><no>1</no></frame></frames>",
+         "no",
+         {"1"}},
+        {"a default namespace hides every element",
+         "<frames xmlns=\"urn:d\"><frame><no>1</no></frame></frames>",
+         "no",
+         {}},
+        {"text, comments and attributes are not elements",
+         "<frames><frame no=\"a\">no<!--no--><no>1</no></frame></frames>",
+         "no",
+         {"1"}},
+        {"not parsed", "<frames><frame><no>1</no>", "no", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceXmlDocument doc = ServiceXmlDocument::parse(c.xml);
+        auto walked = ServiceXmlNode::childrenOf(doc.query("//frames/frame"), c.path);
+        auto queried = doc.query(std::string("//frames/frame/") + c.path);
+        EXPECT_EQ(textsOf(walked), c.expected);
+        EXPECT_EQ(textsOf(walked), textsOf(queried));
+    }
+}
+
+}  // namespace
+}  // namespace zorvan
