@@ -11,7 +11,7 @@ target="${1:-all}"
 seconds="${2:-600}"
 build="$root/build/fuzz"
 targets=(plist keyed_archive service_answer url zip jpeg png voice chat_message chat_batch
-    upload_reply keychain web_bridge catalogue_json catalogue_xml)
+    upload_reply keychain web_bridge catalogue_json catalogue_xml service_call)
 
 cd "$root"
 [[ -f "$build/build.ninja" ]] || cmake --preset fuzz >/dev/null
@@ -40,6 +40,7 @@ fuzz_one() {
     echo "== fuzz_$name for ${seconds}s"
     local status=0
     ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}" \
+        LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:${LSAN_OPTIONS:-}" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         "$build/fuzz/fuzz_$name" "$fresh" "$corpus" "${dict[@]}" \
         -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=3072 \
