@@ -6,7 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "fnd/bundle.h"
+#include "fuzz_scratch.h"
+#include "net/reachability.h"
 
 namespace zorvan::fuzz {
 
@@ -48,21 +56,65 @@ void LoopbackAnswerServer::serve() {
     }
 }
 
+namespace {
+
+// The request's Content-Length; 0 without one.
+std::size_t bodyLength(std::string head) {
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string name = "\r\ncontent-length:";
+    auto at = head.find(name);
+    return at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + name.size(), nullptr, 10);
+}
+
+}  // namespace
+
+LoopbackAnswerServer& answeringServer() {
+    static LoopbackAnswerServer* server = [] {
+        scratchHome();
+        net::Reachability::setOverride(net::NetworkState::WiFi);
+        return new LoopbackAnswerServer();  // kept for the process
+    }();
+    return *server;
+}
+
+void pointHostsAtServer(const char* section, std::initializer_list<const char*> roles) {
+    const std::string base = answeringServer().base();
+    nlohmann::json settings = fnd::Bundle::main().settings();
+    if (!settings.is_object()) settings = nlohmann::json::object();
+    nlohmann::json& hosts = settings[section];
+    if (!hosts.is_object()) hosts = nlohmann::json::object();
+    for (const char* role : roles)
+        hosts[role] = nlohmann::json::object();
+    for (auto& [role, host] : hosts.items())
+        if (host.is_object()) host = {{"normal", base}, {"wifi", base}, {"path", ""}};
+    fnd::Bundle::main().overrideSettings(std::move(settings));
+}
+
 void LoopbackAnswerServer::answer(int connection) {
     std::string request;
     char buffer[4096];
     for (;;) {
-        // Requests carry no body: each ends at its blank line.
+        // A request ends at its blank line, or after its body when it says how long that is.
         std::size_t end;
-        while ((end = request.find("\r\n\r\n")) == std::string::npos) {
+        auto readMore = [&] {
             ssize_t n = ::read(connection, buffer, sizeof buffer);
-            if (n <= 0) {
+            if (n <= 0) return false;
+            request.append(buffer, std::size_t(n));
+            return true;
+        };
+        while ((end = request.find("\r\n\r\n")) == std::string::npos)
+            if (!readMore()) {
                 ::close(connection);
                 return;
             }
-            request.append(buffer, std::size_t(n));
-        }
-        request.erase(0, end + 4);
+        const std::size_t whole = end + 4 + bodyLength(request.substr(0, end + 2));
+        while (request.size() < whole)
+            if (!readMore()) {
+                ::close(connection);
+                return;
+            }
+        request.erase(0, whole);
         std::string body;
         {
             std::lock_guard lock(mutex_);

@@ -249,6 +249,39 @@ def bridge():
     for name, queue in queues.items():
         put("web_bridge", name, json.dumps(queue, ensure_ascii=False))
     put("web_bridge", "deep", "[" * 70 + "]" * 70)
+    # One message per page command, with the parameters its command reads.
+    commands = {
+        "login": ("drosk.kitrel.function.login", {"droskid": "20001", "username": "林晓雨"}),
+        "device": ("drosk.kitrel.info.device", {}),
+        "alipay": ("drosk.kitrel.function.alipay", {"alipayparams": "b3JkZXI%3D", "payment_no": "P1"}),
+        "wxpay": ("drosk.kitrel.function.wxpay", {"payment_no": "P2", "appid": "wx1",
+                                                  "partnerid": "1", "prepayid": "p",
+                                                  "noncestr": "n", "timestamp": "1765600000",
+                                                  "package": "Sign=WXPay", "sign": "s"}),
+        "uploadpic": ("drosk.kitrel.function.uploadpic", {"operation": "modify_headicon",
+                                                          "src_opts": "album"}),
+        "gps": ("drosk.kitrel.function.getgps", {}),
+        "debug": ("drosk.kitrel.function.debug", {"debug": 1, "url": "https://web.zorvan.example/a",
+                                                  "cache_onoff": 0}),
+        "album": ("drosk.kitrel.function.show_album_imgs", {"img_arr": [{"url": "a.jpg"}, {"url": None}],
+                                                           "index": "1"}),
+        "netstatus": ("drosk.kitrel.info.netstatus", {}),
+        "bind": ("drosk.kitrel.function.bind_account", {"platform": "sina"}),
+        "bottombar": ("drosk.kitrel.function.showbottombar", {"show": "0"}),
+        "switch": ("drosk.kitrel.function.switchtopage", {"page": "mine"}),
+        "shareurl": ("drosk.kitrel.function.shareurl", {"title": "杭州外拍", "qrcodeurl": "q.png"}),
+        "sharecard": ("drosk.kitrel.function.sharecard", {"title": "模特卡", "pic": "c.jpg"}),
+        "eventtongji": ("drosk.kitrel.function.eventtongji", {"id": "click_1"}),
+        "moduletongji": ("drosk.kitrel.function.moduletongji", {"pid": "1", "mid": "2", "rm": "x"}),
+        "callphone": ("drosk.kitrel.function.callphone", {"number": "138-0000-0000"}),
+        "openlink": ("drosk.kitrel.function.openlink", {"url": "https://web.zorvan.example/b"}),
+        "openloginpage": ("drosk.kitrel.function.openloginpage", {}),
+        "qrcodescan": ("drosk.kitrel.function.qrcodescan", {}),
+        "openchatlist": ("drosk.kitrel.function.openchatlist", {}),
+    }
+    for name, (command, data) in commands.items():
+        put("web_bridge", "command-" + name, json.dumps(
+            [{"handlerName": command, "data": data, "callbackId": "cb_" + name}], ensure_ascii=False))
 
 
 def catalogues():
@@ -259,7 +292,8 @@ def catalogues():
         if name:
             put("catalogue_json", "%02d-%s" % (index, name), bytes([index]) + fixture("maker_service", name))
     put("catalogue_json", "wrong-types", b"\x00" + b'{"list":[{"id":[1],"name":null}],"total":"x"}')
-    xml_readers = ["decorate.xml", "class.xml", "cover.xml", None, None, "recommend_apps.xml"]
+    xml_readers = ["decorate.xml", "class.xml", "cover.xml", None, None, "recommend_apps.xml",
+                   "topic_list.xml", "greetings.xml", "settings.xml"]
     for index, name in enumerate(xml_readers):
         if name:
             put("catalogue_xml", "%02d-%s" % (index, name), bytes([index]) + fixture("maker_service", name))
@@ -272,8 +306,28 @@ def catalogues():
     put("catalogue_xml", "entity", b"\x00<!DOCTYPE x [<!ENTITY a \"aaaa\">]><xml><result>&a;</result></xml>")
 
 
+def service_calls():
+    # First byte: the call (see service_call_fuzzer.cpp), then the answer every host gives.
+    answers = [
+        (0, "icon-name", {"code": "0", "data": {"value": {"nickname": "林晓雨", "icon": "h/1001.jpg"}}}),
+        (1, "complaint", {"code": 0}),
+        (2, "zip-url", {"code": "0", "url": "https://img.zorvan.example/a.jpg"}),
+        (3, "zip-list", {"url": ["https://img.zorvan.example/a.jpg", "https://img.zorvan.example/b.jpg"]}),
+        (3, "zip-list-mixed", {"code": "0", "url": ["a.jpg", 2, None]}),
+        (4, "chat-text", {"code": "1"}),
+        (5, "chat-picture-again", {"code": "10", "file_url": "p/1.jpg", "file_small_url": "p/1s.jpg"}),
+        (6, "chat-voice", {"code": 3, "file_url": "v/1.mp3"}),
+        (7, "confirmations", {"data": {"value": [{"date": "2026-12-20", "city": "杭州"}, 1]}}),
+    ]
+    for index, name, answer in answers:
+        put("service_call", "%02d-%s" % (index, name),
+            bytes([index]) + json.dumps(answer, ensure_ascii=False).encode())
+    put("service_call", "07-wrong-types", b"\x07" + b'{"data":{"value":{"a":1}}}')
+    put("service_call", "05-not-json", b"\x05" + b"<html>502</html>")
+
+
 if __name__ == "__main__":
     for make in (plists, keyed_archives, service_answers, urls, zips, pictures, voices, chats,
-                 upload_replies, keychains, bridge, catalogues):
+                 upload_replies, keychains, bridge, catalogues, service_calls):
         make()
     sys.exit(0)

@@ -11,7 +11,7 @@ target="${1:-all}"
 seconds="${2:-600}"
 build="$root/build/fuzz"
 targets=(plist keyed_archive service_answer url zip jpeg png voice chat_message chat_batch
-    upload_reply keychain web_bridge catalogue_json catalogue_xml)
+    upload_reply keychain web_bridge catalogue_json catalogue_xml service_call)
 
 cd "$root"
 [[ -f "$build/build.ninja" ]] || cmake --preset fuzz >/dev/null
@@ -39,9 +39,12 @@ fuzz_one() {
     mkdir -p "$corpus" "$fresh" "$findings"
     echo "== fuzz_$name for ${seconds}s"
     local status=0
-    ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}" \
-        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        "$build/fuzz/fuzz_$name" "$fresh" "$corpus" "${dict[@]}" \
+    # The merge below runs the target again: it gets the same sanitizer options.
+    local ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}"
+    local LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:${LSAN_OPTIONS:-}"
+    local UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+    "$build/fuzz/fuzz_$name" "$fresh" "$corpus" "${dict[@]}" \
         -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=3072 \
         -print_final_stats=1 -artifact_prefix="$findings/" \
         >"$build/fuzz-$name.log" 2>&1 || status=$?
@@ -49,7 +52,7 @@ fuzz_one() {
     "$build/fuzz/fuzz_$name" -merge=1 "$corpus" "$fresh" "${dict[@]}" \
         -max_len="$(max_len "$name")" -timeout=10 >>"$build/fuzz-$name.log" 2>&1 || true
     rm -rf "$fresh"
-    grep -E '^(stat::|#[0-9]+ +DONE)|ERROR|SUMMARY' "$build/fuzz-$name.log" | tail -12 || true
+    grep -E '^(stat::|#[0-9]+[[:space:]]+DONE)|ERROR|SUMMARY' "$build/fuzz-$name.log" | tail -12 || true
     echo "   corpus: $(ls "$corpus" | wc -l) files, $(du -sk "$corpus" | cut -f1) KiB"
     return $status
 }

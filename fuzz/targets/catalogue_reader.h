@@ -5,9 +5,7 @@
 #include <string>
 
 #include "base/upload/uploadlib/httpoperator/HttpOperator.h"
-#include "fuzz_scratch.h"
 #include "loopback_answer_server.h"
-#include "net/reachability.h"
 
 namespace zorvan::fuzz {
 
@@ -16,16 +14,12 @@ namespace zorvan::fuzz {
 // those bytes.
 template <class Reader, std::size_t N>
 void readCatalogue(const std::uint8_t* data, std::size_t size, const Reader (&readers)[N]) {
-    static LoopbackAnswerServer* server = [] {
-        scratchHome();
-        net::Reachability::setOverride(net::NetworkState::WiFi);
-        return new LoopbackAnswerServer();  // kept for the process
-    }();
+    LoopbackAnswerServer& server = answeringServer();
     if (size == 0) return;
     const Reader& reader = readers[data[0] % N];
-    server->setBody(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    server.setBody(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     auto op = HttpOperator::shareInstant();
-    reader(*op, server->base() + "/catalogue");
+    reader(*op, server.base() + "/catalogue");
 }
 
 }  // namespace zorvan::fuzz

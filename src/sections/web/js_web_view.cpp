@@ -146,7 +146,10 @@ void js_web_view::init_js_web_bridge(const std::string& startUrl) {
         [](const std::string& address) { return web_service_origin::is_service_address(address); });
 
     std::weak_ptr<web_call_targer> weakTarget = target_;
-    for (const auto& [name, operation] : responseDic_) {
+    for (const auto& entry : responseDic_) {
+        // Named copies: clang 14 cannot capture structured bindings.
+        const std::string& name = entry.first;
+        const std::string& operation = entry.second;
         auto found = responseTypeDic_.find(name);
         std::string className = found == responseTypeDic_.end() ? std::string() : found->second;
         bridge_->registerHandler_handler(

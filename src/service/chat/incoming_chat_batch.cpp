@@ -10,8 +10,9 @@ void incoming_chat_batch::add(const nlohmann::json* message, int messageId) {
 
 void incoming_chat_batch::add_payload(const std::uint8_t* payload, std::size_t length,
                                       int messageId) {
-    auto message = nlohmann::json::parse(payload, payload + length, nullptr, false);
-    add(message.is_object() ? &message : nullptr, messageId);
+    auto message = incoming_chat_message::parse_payload(
+        std::string_view(reinterpret_cast<const char*>(payload), length));
+    add(message ? &*message : nullptr, messageId);
 }
 
 void incoming_chat_batch::add_offline_batch(const std::uint8_t* payload, std::size_t length) {

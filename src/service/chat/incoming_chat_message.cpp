@@ -110,6 +110,12 @@ read_message read(const nlohmann::json* message) {
     return out;
 }
 
+std::optional<nlohmann::json> parse_payload(std::string_view text) {
+    auto message = fnd::json::parseBounded(text, text.size(), kMaxPayloadDepth);
+    if (!message || !message->is_object()) return std::nullopt;
+    return message;
+}
+
 void finish(read_message& message, int messageId, const chet_info_db::store_outcome& outcome,
             const ack_queue& queueAck) {
     auto& center = fnd::NotificationCenter::defaultCenter();
@@ -181,8 +187,8 @@ void read_offline_batch(const std::uint8_t* payload, std::size_t length,
         }
         std::string_view json(reinterpret_cast<const char*>(text.data()), produced);
         json = json.substr(0, json.find('\0'));
-        auto message = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-        record(message.is_object() ? &message : nullptr, messageId);
+        auto message = parse_payload(json);
+        record(message ? &*message : nullptr, messageId);
     }
 }
 

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,9 @@ inline constexpr const char* kMessageNotification =
     notification_names::kKitrelMessageKeyNotifyFromRemoteOffLineServer;
 // The longest message text a record of the offline batch may inflate to.
 inline constexpr std::size_t kMaxBatchText = 9999;
+// How deep a payload's arrays and objects may nest. A message is a flat object; a deeper payload
+// is refused before it is parsed, as the bridge refuses its page messages.
+inline constexpr int kMaxPayloadDepth = 64;
 
 // Queues the acknowledgement of a broker message id on the user's topic ("kitrel/<id>").
 // The connection gives its own queue; tests give a recorder.
@@ -34,6 +39,9 @@ struct read_message {
     nlohmann::json row;              // the chat row posted once it is stored
 };
 read_message read(const nlohmann::json* message);
+// A payload's text as a message object; nullopt when it does not parse, is no object or nests
+// deeper than kMaxPayloadDepth.
+std::optional<nlohmann::json> parse_payload(std::string_view text);
 // What follows the store of a read message: the acknowledgement (stored or known before) and
 // the notifications (stored now). A force-offline message is posted; nothing else happens.
 void finish(read_message& message, int messageId, const chet_info_db::store_outcome& outcome,

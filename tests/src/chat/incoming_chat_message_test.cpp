@@ -599,5 +599,53 @@ TEST_F(IncomingMessageTest, LivePayloadsMustBeJsonObjectsInUtf8) {
     EXPECT_EQ(stored("1", "2").size(), 1u);
 }
 
+// A message with a member nested so that the whole payload is `depth` arrays and objects deep.
+std::string nestedMessage(int notice, int depth) {
+    std::string payload = textMessage("2", "1", notice).dump();
+    payload.pop_back();
+    payload += ",\"extra\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    return payload;
+}
+
+TEST_F(IncomingMessageTest, PayloadsNestedPastTheLimitAreRefusedLiveAndInABatch) {
+    const int limit = incoming::kMaxPayloadDepth;
+    struct Case {
+        std::string name;
+        int depth;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", limit, true},
+        {"one past the limit", limit + 1, false},
+        {"thousands deep", 4000, false},
+    };
+    int notice = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string payload = nestedMessage(++notice, c.depth);
+        clearRecords();
+        incoming::handle_payload(reinterpret_cast<const std::uint8_t*>(payload.data()),
+                                 payload.size(), 5, queue);
+        EXPECT_EQ(acks.size(), c.kept ? 1u : 0u);
+
+        // In an offline batch the record alone is skipped; the next one is still read.
+        clearRecords();
+        Batch batch;
+        batch.count(2).text(6, nestedMessage(++notice, c.depth)).record(7);
+        incoming::handle_offline_batch(batch.bytes.data(), batch.bytes.size(), queue);
+        std::vector<int> acked;
+        for (const auto& [id, topic] : acks)
+            acked.push_back(id);
+        EXPECT_EQ(acked, c.kept ? std::vector<int>({6, 7}) : std::vector<int>({7}));
+    }
+    // A live payload deeper than any batch record may be.
+    clearRecords();
+    const std::string deep = nestedMessage(200, 200000);
+    incoming::handle_payload(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size(), 5,
+                             queue);
+    EXPECT_TRUE(acks.empty());
+    EXPECT_TRUE(posted->names.empty());
+}
+
 }  // namespace
 }  // namespace zorvan::testing
