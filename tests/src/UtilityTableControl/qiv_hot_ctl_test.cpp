@@ -140,8 +140,13 @@ TEST_F(HomeScreenTest, ShowsTheArchiveAtOnceThenTheFreshAnswer) {
     EXPECT_EQ(ctl_->adView()->data()->adDataArray().size(), 1u);
     EXPECT_EQ(ctl_->hotBar()->cityLabel()->text(), "广州");
 
-    settle();
-    ui::render(*window_);
+    // Both answers, however late the second comes on a busy machine.
+    fnd::RunLoop::main().runUntil(
+        [&] {
+            ui::render(*window_);
+            return showsModelTiles() && ctl_->adView()->data()->adDataArray().size() == 3u;
+        },
+        10);
     EXPECT_TRUE(showsModelTiles());
     EXPECT_EQ(ctl_->adView()->data()->adDataArray().size(), 3u);
     EXPECT_EQ(ctl_->mid(), std::optional<std::string>("122PT02002"));
