@@ -677,7 +677,10 @@ void message_view_controller::end_show_img_view(show_img_view& view) {
     auto shown = view.self<show_img_view>();
     ui::View::animate(
         0.2, [shown] { shown->setTransform(gfx::AffineTransform::makeScale(0, 0)); },
-        [shown](bool) { shown->removeFromSuperview(); });
+        // Held weakly: the animation lives in the view's own layer.
+        [weak = std::weak_ptr<show_img_view>(shown)](bool) {
+            if (auto still = weak.lock()) still->removeFromSuperview();
+        });
 }
 
 void message_view_controller::select_web_with_url(const std::string& url) {

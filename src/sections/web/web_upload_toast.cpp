@@ -32,8 +32,10 @@ std::shared_ptr<web_upload_toast> web_upload_toast::show(const std::shared_ptr<u
     view->addSubview(toast);
     ui::View::animate(
         kFadeSeconds, [toast] { toast->setAlpha(0); },
-        [toast, done = std::move(done)](bool) {
-            toast->removeFromSuperview();
+        // The fade is kept by the toast's own layer: held weakly, a screen closed before the
+        // fade ends frees the toast with it.
+        [weak = std::weak_ptr<web_upload_toast>(toast), done = std::move(done)](bool) {
+            if (auto shown = weak.lock()) shown->removeFromSuperview();
             if (done) done();
         });
     return toast;
