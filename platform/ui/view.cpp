@@ -16,10 +16,11 @@ namespace {
 
 // One layout pass over the windows per turn of the main loop, however many views asked.
 void scheduleLayoutPass() {
-    static std::weak_ptr<int> pending;
-    if (!pending.expired()) return;
+    // Never destroyed: views held by other statics may still ask for a layout at exit.
+    static auto* pending = new std::weak_ptr<int>();
+    if (!pending->expired()) return;
     auto token = std::make_shared<int>(0);
-    pending = token;
+    *pending = token;
     fnd::RunLoop::main().post([token] {
         for (const auto& window : Window::allWindows())
             window->layoutIfNeeded();

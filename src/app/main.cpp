@@ -254,6 +254,12 @@ int main(int argc, char** argv) {
     app.terminate();
     delegate->join_start_thread();
     fnd::UserDefaults::standard().synchronize();
+    // The screens end here, while what they use at their end still exists, not among the
+    // statics at exit, whose order is not theirs. What their ending posts runs too.
+    app.setDelegate(nullptr);
+    delegate.reset();
+    for (int turn = 0; turn < 100 && loop.runOnce(0); ++turn) {
+    }
     fnd::log::info("zorvan stopped");
     return screenshotFailed ? 1 : 0;
 }
