@@ -28,6 +28,7 @@
 #include "gfx/pango_text_measurer.h"
 #include "media/microphone.h"
 #include "ui/application.h"
+#include "ui/desktop/session_bus.h"
 #include "ui/desktop/window_host.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
         usage(std::cerr);
         return 2;
     }
+    // Before any thread of ours starts: it may set a variable.
+    ui::desktop::avoidSessionBusAutolaunch();
 
     // SIGINT and SIGTERM stop the run loop. Libraries may start threads before main (the web
     // engine's allocator does), so a signal can land on any thread: the handler only writes to a

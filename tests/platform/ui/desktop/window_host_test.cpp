@@ -1,4 +1,5 @@
 #include "ui/desktop/window_host.h"
+#include "ui/desktop/session_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,10 @@ class HundredRows : public ui::TableViewDataSource {
 // that opens a second screen, a text field and a table.
 class WindowHostTest : public zorvan::testing::AppTest {
   protected:
-    static void SetUpTestSuite() { SuiteXvfb::start(); }
+    static void SetUpTestSuite() {
+        ui::desktop::avoidSessionBusAutolaunch();
+        SuiteXvfb::start();
+    }
     static void TearDownTestSuite() { SuiteXvfb::stop(); }
 
     void SetUp() override {
