@@ -73,5 +73,25 @@ TEST(ServiceXmlDocumentTest, FramesChildListsMatchTheDocumentWideQuery) {
     }
 }
 
+// What a query gives stays readable while the document lives, whatever it selects.
+TEST(ServiceXmlDocumentTest, QueriesGiveOnlyNodesOfTheDocument) {
+    struct Case {
+        const char* xpath;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"//namespace::*", {}},
+        {"//frame/@id", {"7"}},
+        {"//frame/text()", {"t"}},
+        {"//frame | //frame/namespace::p", {"t"}},
+    };
+    ServiceXmlDocument doc =
+        ServiceXmlDocument::parse("<frames xmlns:p=\"urn:p\"><frame id=\"7\">t</frame></frames>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xpath);
+        EXPECT_EQ(textsOf(doc.query(c.xpath)), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace zorvan

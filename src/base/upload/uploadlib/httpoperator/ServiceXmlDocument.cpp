@@ -160,8 +160,12 @@ std::vector<ServiceXmlNode> ServiceXmlDocument::evaluate(
     xmlXPathObjectPtr result = xmlXPathCompiledEval(it->second, state->context);
     if (result && result->type == XPATH_NODESET && result->nodesetval) {
         nodes.reserve(static_cast<std::size_t>(result->nodesetval->nodeNr));
-        for (int i = 0; i < result->nodesetval->nodeNr; ++i)
-            nodes.push_back(ServiceXmlNode(state, result->nodesetval->nodeTab[i]));
+        for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
+            xmlNodePtr node = result->nodesetval->nodeTab[i];
+            // A namespace node is a copy that goes with the result: it is not handed out.
+            if (node->type == XML_NAMESPACE_DECL) continue;
+            nodes.push_back(ServiceXmlNode(state, node));
+        }
     }
     if (result) xmlXPathFreeObject(result);
     return nodes;
