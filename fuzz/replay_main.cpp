@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Targets reach the text and web libraries, whose reports the sanitizer builds leave out.
+#include "fnd/sanitizer_suppressions.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 

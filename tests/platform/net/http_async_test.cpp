@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -141,7 +144,19 @@ TEST_F(HttpAsyncTest, AsyncTimeOutEndsWithinASecondOfIt) {
 }
 
 TEST_F(HttpAsyncTest, QueueNeverRunsAThirdRequest) {
-    server.route("GET", "/work", slow(0.1));
+    // The first of each pair waits (bounded) for the second to arrive, so two requests are
+    // in the server together however slowly the machine runs, and a third would be seen too.
+    std::mutex lock;
+    std::condition_variable arrivedMore;
+    int arrived = 0;
+    server.route("GET", "/work", [&](const RecordedRequest&) {
+        std::unique_lock<std::mutex> held(lock);
+        int mine = ++arrived;
+        arrivedMore.notify_all();
+        if (mine % 2 == 1)
+            arrivedMore.wait_for(held, std::chrono::seconds(10), [&] { return arrived > mine; });
+        return Reply::text("work");
+    });
     RequestQueue queue(client);
     int done = 0;
     std::size_t mostRunning = 0;
