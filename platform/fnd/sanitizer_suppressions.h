@@ -28,6 +28,9 @@ extern "C" const char* __tsan_default_suppressions() {
            "race:libpangoft2-1.0.so\n"
            "race:libpangocairo-1.0.so\n"
            "race:libharfbuzz.so\n"
+           // GIO asks libproxy for a proxy when the web view fetches a served page's
+           // certificate; libproxy hands what it makes to its worker through GLib.
+           "race:libproxy.so\n"
            "race:libfreetype.so\n"
            "race:libcairo.so\n"
            // The loopback test server's compiled half is not instrumented, so its own
