@@ -326,8 +326,52 @@ def service_calls():
     put("service_call", "05-not-json", b"\x05" + b"<html>502</html>")
 
 
+def request_utilities():
+    # First byte: the call (see request_utility_fuzzer.cpp), then the answer every host gives.
+    answers = [
+        (0, "check_page_show.json"), (1, "get_hot_ad.json"), (2, "get_hot_data.json"),
+        (3, "get_hot_list.json"), (4, "found_full.json"), (5, "search.json"),
+        (6, "search_tag.json"), (7, "get_fiend_total.json"), (8, "get_fiend_list.json"),
+        (9, "check_chat_pass.json"), (10, "card/full.json"), (11, "set_user_follow.json"),
+        (12, "get_user_follow.json"), (13, "edit_user.json"), (14, "edit_user_post.json"),
+        (15, "login.json"), (16, "sent_verify_code.json"), (17, "verify_phone_code.json"),
+        (18, "login_refused.json"),
+    ]
+    for index, name in answers:
+        put("request_utility", "%02d-%s" % (index, name.replace("/", "-")),
+            bytes([index]) + fixture("service", *name.split("/")))
+    put("request_utility", "19-paid", b"\x13" + b'{"status":"1"}')
+    put("request_utility", "19-status-null", b"\x13" + b'{"status":null}')
+    put("request_utility", "02-wrong-types", b"\x02" + b'{"code":"200","data":{"list":[1,"a",null]}}')
+
+
+def maker_push_partner():
+    # First byte: the call (see maker_push_partner_fuzzer.cpp), then the answer.
+    answers = [(0, "status_ok.xml"), (1, "recommend.xml"), (2, "content_push.json"),
+               (3, "game.json"), (4, "game.json"), (5, "wap.xml"), (6, "onereg.xml"),
+               (7, "bind.json")]
+    for index, name in answers:
+        put("maker_push_partner", "%02d-%s" % (index, name), bytes([index]) + fixture("maker_service", name))
+    put("maker_push_partner", "00-refused", b"\x00" + fixture("maker_service", "refused.xml"))
+    put("maker_push_partner", "05-cut", b"\x05" + b"<root><wap")
+
+
+def kit_answers():
+    contacts = fixture("service", "app_get_user_icon.json")
+    put("contacts_answer", "answer", contacts)
+    put("contacts_answer", "odd-ids", json.dumps({"code": 0, "result": [
+        {"drosk_id": "../1001", "nickname": "林"}, {"drosk_id": 1002, "nickname": None,
+        "user_icon": "h.jpg"}, {"drosk_id": "1" * 21}, "1003", None]}, ensure_ascii=False))
+    put("contacts_answer", "refused", '{"code":"1","result":[]}')
+    put("scan_lookup", "known", fixture("service", "get_info_url.json"))
+    put("scan_lookup", "unknown", '{"result_data":{"code":"0","url":"https://x/"}}')
+    put("scan_lookup", "wrong-types", '{"result_data":{"code":1,"url":["a"],"wifi_url":null}}')
+    put("scan_lookup", "not-json", "<html>502</html>")
+
+
 if __name__ == "__main__":
     for make in (plists, keyed_archives, service_answers, urls, zips, pictures, voices, chats,
-                 upload_replies, keychains, bridge, catalogues, service_calls):
+                 upload_replies, keychains, bridge, catalogues, service_calls, request_utilities,
+                 maker_push_partner, kit_answers):
         make()
     sys.exit(0)

@@ -11,7 +11,8 @@ target="${1:-all}"
 seconds="${2:-600}"
 build="$root/build/fuzz"
 targets=(plist keyed_archive service_answer url zip jpeg png voice chat_message chat_batch
-    upload_reply keychain web_bridge catalogue_json catalogue_xml service_call)
+    upload_reply keychain web_bridge catalogue_json catalogue_xml service_call request_utility
+    maker_push_partner contacts_answer scan_lookup)
 
 cd "$root"
 [[ -f "$build/build.ninja" ]] || cmake --preset fuzz >/dev/null
@@ -48,8 +49,9 @@ fuzz_one() {
         -max_total_time="$seconds" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=3072 \
         -print_final_stats=1 -artifact_prefix="$findings/" \
         >"$build/fuzz-$name.log" 2>&1 || status=$?
-    # Keep only what adds coverage to the kept corpus.
-    "$build/fuzz/fuzz_$name" -merge=1 "$corpus" "$fresh" "${dict[@]}" \
+    # Keep only what adds coverage edges to the kept corpus (not mere new hit counts, which
+    # would keep hundreds of near copies).
+    "$build/fuzz/fuzz_$name" -merge=1 -use_counters=0 "$corpus" "$fresh" "${dict[@]}" \
         -max_len="$(max_len "$name")" -timeout=10 >>"$build/fuzz-$name.log" 2>&1 || true
     rm -rf "$fresh"
     grep -E '^(stat::|#[0-9]+[[:space:]]+DONE)|ERROR|SUMMARY' "$build/fuzz-$name.log" | tail -12 || true

@@ -9,6 +9,8 @@
 
 namespace zorvan::fuzz {
 
+inline constexpr std::int64_t kRepeatedPixels = 4'000'000;
+
 // The decodes the application makes of a picture's bytes.
 inline void decodePicture(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -26,7 +28,10 @@ inline void decodePicture(const std::uint8_t* data, std::size_t size) {
     if (auto deferred = gfx::Image::deferred(std::string(bytes))) {
         deferred->size();
         deferred->reducedCovering(8, 8);
-        deferred->pixel(0, 0);
+        // Its full decode is the one made above; a picture declaring tens of millions of
+        // pixels (whose coding can make them up from a few bytes) is decoded in full once.
+        if (std::int64_t(deferred->pixelWidth()) * deferred->pixelHeight() <= kRepeatedPixels)
+            deferred->pixel(0, 0);
     }
 }
 

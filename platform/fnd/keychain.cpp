@@ -50,8 +50,12 @@ bool setAside(const std::string& path) {
 }
 
 // The items a change starts from; nullopt when an unreadable file could not be set aside.
+// Items that cannot be written back (a text holding a NUL, which another writer's file may
+// have) would make this and every later change fail: that file is set aside as unreadable.
 std::optional<nlohmann::json> itemsToChange(const std::string& path) {
     Loaded loaded = loadItems(path);
+    if (loaded.state == Loaded::State::read && !plist::toBinary(loaded.items))
+        loaded = {Loaded::State::unreadable, nlohmann::json::object()};
     if (loaded.state == Loaded::State::unreadable && !setAside(path)) return std::nullopt;
     return std::move(loaded.items);
 }

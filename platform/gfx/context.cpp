@@ -597,7 +597,7 @@ ImagePtr Context::makeImage() const {
     px->width = w;
     px->height = h;
     px->stride = stride;
-    px->data.assign(data, data + std::size_t(stride) * h);
+    px->data = detail::PixelBytes(data, std::size_t(stride) * h);
     detail::noteOpacity(*px);
     return std::make_shared<const Image>(std::move(px), scale_, ImageOrientation::Up);
 }

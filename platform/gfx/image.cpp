@@ -26,7 +26,7 @@ std::shared_ptr<Image::Pixels> allocatePixels(int width, int height) {
         px->width = width;
         px->height = height;
         px->stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-        px->data.assign(std::size_t(px->stride) * height, 0);
+        px->data = PixelBytes(std::size_t(px->stride) * height);
         return px;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -250,7 +250,7 @@ ImagePtr Image::fromARGB32(int width, int height, std::vector<std::uint8_t> pixe
     px->width = width;
     px->height = height;
     px->stride = stride;
-    px->data = std::move(pixels);
+    px->data = detail::PixelBytes(pixels.data(), std::size_t(stride) * height);
     return std::make_shared<const Image>(std::move(px), scale, o);
 }
 

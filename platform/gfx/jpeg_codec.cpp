@@ -6,6 +6,9 @@
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+
+#include <sys/stat.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -40,6 +43,15 @@ struct ErrorManager {
     std::longjmp(err->jump, 1);
 }
 
+// Arithmetic decoding says nothing when its data runs out: it makes up the remaining rows from
+// nothing. The end of input before its last row of blocks is then a file cut short, not the
+// read-ahead for a missing end marker.
+bool arithmeticCutShort(j_common_ptr common) {
+    if (!common->is_decompressor) return false;
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    return cinfo->arith_code && cinfo->input_iMCU_row + 1 < cinfo->total_iMCU_rows;
+}
+
 // Warnings are tolerated except missing data: entropy-coded data that stops short, or input
 // that ends before the rows are being read (a progressive picture reads all its scans first).
 // The end of input while reading rows is tolerated (the decoder reading ahead for a missing
@@ -49,7 +61,8 @@ void onMessage(j_common_ptr cinfo, int level) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (level >= 0) return;
     if (err->pub.msg_code == JWRN_HIT_MARKER) onError(cinfo);
-    if (err->pub.msg_code == JWRN_JPEG_EOF && (!err->outputStarted || err->requireComplete))
+    if (err->pub.msg_code == JWRN_JPEG_EOF &&
+        (!err->outputStarted || err->requireComplete || arithmeticCutShort(cinfo)))
         onError(cinfo);
 }
 
@@ -149,6 +162,30 @@ struct Source {
     std::FILE* file = nullptr;
 };
 
+// The bytes the decoder may read; unknown (the largest size) for what is not a plain file.
+std::uint64_t inputSize(const Source& source) {
+    if (!source.file) return source.bytes.size();
+    struct stat st;
+    if (fstat(fileno(source.file), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::numeric_limits<std::uint64_t>::max();
+    return std::uint64_t(st.st_size);
+}
+
+// Huffman coding spends at least a bit on the DC value of each 8x8 block its first scan
+// covers, and a sequential scan one more on the block's end. A header promising more blocks
+// than the file's bytes can hold belongs to a file cut short: it is refused before anything
+// is allocated for the picture. Arithmetic coding, and a progressive picture starting with a
+// scan of AC values (out of order, but decoded), have no such floor.
+bool bytesCanHoldFirstScan(const jpeg_decompress_struct& cinfo, std::uint64_t size) {
+    if (cinfo.arith_code || (cinfo.progressive_mode && cinfo.Ss != 0)) return true;
+    std::uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i)
+        blocks += std::uint64_t(cinfo.cur_comp_info[i]->width_in_blocks) *
+                  cinfo.cur_comp_info[i]->height_in_blocks;
+    const std::uint64_t bitsPerBlock = cinfo.progressive_mode ? 1 : 2;
+    return size * 8 >= blocks * bitsPerBlock;
+}
+
 void logFailure(DecodeJob& job) {
     char message[JMSG_LENGTH_MAX];
     job.err.pub.format_message(reinterpret_cast<j_common_ptr>(&job.cinfo), message);
@@ -169,6 +206,11 @@ bool readHeader(DecodeJob& job, const Source& source, const DecodeOptions& optio
     if (!withinPixelLimits(cinfo.image_width, cinfo.image_height)) {
         fnd::log::info("JPEG refused: %dx%d is beyond the picture limits", int(cinfo.image_width),
                        int(cinfo.image_height));
+        return false;
+    }
+    if (!bytesCanHoldFirstScan(cinfo, inputSize(source))) {
+        fnd::log::info("JPEG refused: %dx%d needs more data than the file holds",
+                       int(cinfo.image_width), int(cinfo.image_height));
         return false;
     }
     for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {

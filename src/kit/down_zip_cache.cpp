@@ -17,6 +17,7 @@
 #include "fnd/str.h"
 #include "fnd/user_defaults.h"
 #include "gfx/image.h"
+#include "kit/contacts_answer.h"
 #include "kit/general_fun.h"
 #include "net/http_client.h"
 #include "service/chat/chet_info_db.h"
@@ -32,10 +33,6 @@ namespace zorvan {
 namespace {
 
 constexpr double kIconTimeoutSeconds = 5;
-// Shorter addresses are placeholders of the service, not pictures.
-constexpr std::size_t kMinIconAddressLength = 6;
-// Longer ids are not user ids; they would only make odd file names.
-constexpr std::size_t kMaxIdLength = 20;
 
 std::optional<std::string> versionIn(const std::optional<std::string>& path) {
     if (!path) return std::nullopt;
@@ -46,43 +43,8 @@ std::optional<std::string> versionIn(const std::optional<std::string>& path) {
     return fnd::json::textValue((*value)["currentVer"]);
 }
 
-// Head pictures are Documents files named by the id, so only plain digit ids may name one.
-bool isUserId(const std::string& id) {
-    return !id.empty() && id.size() <= kMaxIdLength &&
-           std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::optional<std::string> member(const nlohmann::json& element, const char* key) {
-    auto it = element.find(key);
-    if (it == element.end() || it->is_null()) return std::nullopt;
-    return fnd::json::textValue(*it);
-}
-
-// The peer info cache entry of one answered contact. The three names come in order and the
-// entry stops at the first one missing; the rest are added when present.
-nlohmann::json contactInfo(const nlohmann::json& element) {
-    nlohmann::json info = nlohmann::json::object();
-    const std::pair<const char*, const char*> required[] = {
-        {"receivername", "nickname"}, {"receivericon", "user_icon"}, {"receiverid", "drosk_id"}};
-    bool complete = true;
-    for (const auto& [to, from] : required) {
-        auto value = member(element, from);
-        if (!value) {
-            complete = false;
-            break;
-        }
-        info[to] = *value;
-    }
-    if (!complete) return info;
-    const std::pair<const char*, const char*> optional[] = {
-        {"url", "url"}, {"wifi_url", "wifi_url"}, {"level", "user_level"}, {"city", "city_name"}};
-    for (const auto& [to, from] : optional) {
-        if (auto value = member(element, from)) info[to] = *value;
-    }
-    return info;
-}
-
-std::optional<nlohmann::json> fetchContacts(const std::vector<std::string>& ids) {
+std::optional<std::vector<contacts_answer::contact>> fetchContacts(
+    const std::vector<std::string>& ids) {
     service_call::Endpoint endpoint;
     endpoint.path = down_zip_cache::kIconPath;
     endpoint.host = service_call::HostChoice::Reachability;
@@ -93,11 +55,7 @@ std::optional<nlohmann::json> fetchContacts(const std::vector<std::string>& ids)
     request.timeoutSeconds = request_envelope::effective_timeout(kIconTimeoutSeconds);
     const net::Response response = net::HttpClient::shared().send(request);
     if (!response.ok() || response.status != 200) return std::nullopt;
-    auto body = fnd::json::parse(response.body);
-    if (!body || !body->is_object() || fnd::json::text(*body, "code") != "0") return std::nullopt;
-    auto result = body->find("result");
-    if (result == body->end() || !result->is_array()) return std::nullopt;
-    return *result;
+    return contacts_answer::read(response.body);
 }
 
 // The picture's bytes, or nullopt when the address gave no picture.
@@ -232,15 +190,9 @@ void down_zip_cache::start_down_icon_info(const std::vector<std::string>& ids) {
         bool listChanged = false;
         const auto ownId = net_work_fun::net_fun_instance()->_send_client_id();
         auto& center = fnd::NotificationCenter::defaultCenter();
-        for (const auto& element : *contacts) {
-            if (!element.is_object()) continue;
-            const std::string id = fnd::json::text(element, "drosk_id");
-            if (!isUserId(id)) continue;
-            if (ownId)
-                general_fun::syn_info_with_droskid_with_send_id_with_dic(id, *ownId,
-                                                                         contactInfo(element));
-            const std::string icon = fnd::json::text(element, "user_icon");
-            if (icon.size() >= kMinIconAddressLength) {
+        for (const auto& [id, info, icon] : *contacts) {
+            if (ownId) general_fun::syn_info_with_droskid_with_send_id_with_dic(id, *ownId, info);
+            if (!icon.empty()) {
                 const std::string path = fnd::Sandbox::documentsPath(id);
                 bool listed = false;
                 {

@@ -8,7 +8,7 @@ namespace {
 
 std::mutex screensMutex;
 
-std::shared_ptr<section_screens>& slot() {
+std::shared_ptr<section_screens>& sharedScreens() {
     static std::shared_ptr<section_screens> screens;
     return screens;
 }
@@ -17,12 +17,12 @@ std::shared_ptr<section_screens>& slot() {
 
 std::shared_ptr<section_screens> section_screens::shared() {
     std::lock_guard lock(screensMutex);
-    return slot();
+    return sharedScreens();
 }
 
 void section_screens::set_shared(std::shared_ptr<section_screens> screens) {
     std::lock_guard lock(screensMutex);
-    slot() = std::move(screens);
+    sharedScreens() = std::move(screens);
 }
 
 }  // namespace zorvan

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/image.h"
+#include "gfx/internal/pixel_bytes.h"
 
 namespace gfx {
 
@@ -23,7 +24,7 @@ struct Image::Pixels {
     int width = 0;
     int height = 0;
     int stride = 0;
-    std::vector<std::uint8_t> data;
+    detail::PixelBytes data;
     // Every pixel has full alpha (known when set; false may also mean "not checked"). Drawing
     // then copies the picture instead of blending it.
     bool opaque = false;
@@ -38,7 +39,8 @@ using PixelsPtr = std::shared_ptr<const Image::Pixels>;
 
 // True when a picture of this size may be allocated.
 bool withinPixelLimits(std::int64_t width, std::int64_t height);
-// Zero-filled storage of the size, or nullptr when beyond the limits or out of memory.
+// Zeroed storage of the size (fresh pages, see PixelBytes), or nullptr when beyond the limits or
+// out of memory.
 std::shared_ptr<Image::Pixels> allocatePixels(int width, int height);
 
 // Sets `opaque` from the pixels' alpha.

@@ -6,6 +6,7 @@
 #include "fnd/url.h"
 #include "kit/general_fun.h"
 #include "kit/share/qiv_hot_qrcode.h"
+#include "kit/share/scan_lookup_answer.h"
 #include "net/http_client.h"
 #include "net/response.h"
 #include "ui/application.h"
@@ -81,15 +82,13 @@ void qiv_hot_qrcode::showLookup(int status, const std::string& body, const std::
         general_fun::dismissProgressionAlter();
         return;
     }
-    auto parsed = fnd::json::parse(body);
-    const nlohmann::json& answer =
-        parsed ? fnd::json::member(*parsed, "result_data") : nlohmann::json();
+    const scan_lookup_answer answer = scan_lookup_answer::read(body);
     general_fun::dismissProgressionAlter();
-    if (answer.is_object() && fnd::json::text(answer, "code") == "1") {
+    if (answer.known) {
         const bool wifi = NetworkUnit::sharedInstance()->isWifiEnable();
-        std::string link = fnd::json::text(answer, wifi ? "wifi_url" : "url");
+        std::string link = wifi ? answer.wifi_url : answer.url;
         // An answer without a Wi-Fi twin still has its address.
-        if (link.empty() && wifi) link = fnd::json::text(answer, "url");
+        if (link.empty() && wifi) link = answer.url;
         if (!link.empty()) handOver(link);
         return;
     }

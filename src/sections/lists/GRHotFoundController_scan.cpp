@@ -8,6 +8,7 @@
 #include "fnd/url.h"
 #include "kit/base_model_nav_ctl.h"
 #include "kit/general_fun.h"
+#include "kit/share/scan_lookup_answer.h"
 #include "net/http_client.h"
 #include "net/response.h"
 #include "ui/application.h"
@@ -88,13 +89,11 @@ void GRHotFoundController::qrcode_back_with_result(const std::string& text) {
 void GRHotFoundController::showLookupResult(int status, const std::string& body,
                                             const std::string& scanned) {
     if (status != 200) return;
-    auto parsed = fnd::json::parse(body);
-    const nlohmann::json& result =
-        parsed ? fnd::json::member(*parsed, "result_data") : nlohmann::json();
-    if (!result.is_object()) return;
-    if (fnd::json::text(result, "code") == "1") {
+    const scan_lookup_answer answer = scan_lookup_answer::read(body);
+    if (!answer.answered) return;
+    if (answer.known) {
         const bool wifi = NetworkUnit::sharedInstance()->isWifiEnable();
-        const std::string link = fnd::json::text(result, wifi ? "wifi_url" : "url");
+        const std::string& link = wifi ? answer.wifi_url : answer.url;
         if (!link.empty()) openLink(link);
         return;
     }

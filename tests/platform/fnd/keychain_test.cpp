@@ -90,6 +90,12 @@ TEST_F(KeychainTest, AnUnreadableFileIsKeptAsideAndReportedNeverOverwritten) {
         {"not a dictionary", "<plist><array><string>x</string></array></plist>", false},
         {"binary noise", "\x01\xff\0secret-ish\x7f"s, true},
         {"empty", "", false},
+        // Read, but its text holding a NUL ("中\\0文" in UTF-16) cannot be written back: set aside
+        // all the same.
+        {"a text holding a NUL",
+         "bplist00\xd1\x01\x02Uother\xd1\x03\x04QkcN-\0\0e\x87\x08\x0b\x11\x14\x16\0\0\0\0\0\0"
+         "\x01\x01\0\0\0\0\0\0\0\x05\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x1d"s,
+         false},
     };
     const std::string path = Keychain::path();
     ASSERT_TRUE(file::createDirectories(file::parent(path)));

@@ -1,0 +1,35 @@
+#pragma once
+
+// Internal to gfx: the bytes of a stored bitmap.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace gfx::detail {
+
+// A bitmap's bytes from calloc. A large bitmap comes from fresh zero pages that cost nothing
+// until written, so a picture whose header declares a huge size and whose data fails after a
+// few rows costs those rows, not a cleared bitmap of the declared size.
+class PixelBytes {
+  public:
+    PixelBytes() = default;
+    // `size` zero bytes; throws std::bad_alloc.
+    explicit PixelBytes(std::size_t size);
+    // A copy of `size` bytes at `bytes`; throws std::bad_alloc.
+    PixelBytes(const std::uint8_t* bytes, std::size_t size);
+
+    std::uint8_t* data() { return bytes_.get(); }
+    const std::uint8_t* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+
+  private:
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, Free> bytes_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace gfx::detail
