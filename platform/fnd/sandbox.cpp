@@ -57,13 +57,14 @@ std::string ensured(const std::string& relative) {
 
 }  // namespace
 
+std::string Sandbox::homePath() {
+    std::lock_guard lock(homeMutex());
+    if (homeSlot().empty()) homeSlot() = defaultHome();
+    return homeSlot();
+}
+
 std::string Sandbox::home() {
-    std::string home;
-    {
-        std::lock_guard lock(homeMutex());
-        if (homeSlot().empty()) homeSlot() = defaultHome();
-        home = homeSlot();
-    }
+    std::string home = homePath();
     ensureHome(home);
     return home;
 }

@@ -9,6 +9,8 @@ namespace fnd {
 class Sandbox {
 public:
     static std::string home();
+    // The home's path without making anything: for naming a file, not for writing it.
+    static std::string homePath();
     // Moves the home (tests use a fresh temporary folder; the program's --home).
     static void setHome(const std::string& path);
     static std::string documents();

@@ -38,7 +38,8 @@ Registry& registry() {
 std::string standardPath() {
     std::string name = Bundle::main().infoString("CFBundleIdentifier");
     if (name.empty() || !file::isSafeName(name + ".plist")) name = kDefaultIdentifier;
-    return file::join(Sandbox::preferences(), name + ".plist");
+    // Named without touching the disk (it is asked for all the time); writing makes the folder.
+    return file::join(Sandbox::homePath(), "Library/Preferences/" + name + ".plist");
 }
 
 std::int64_t saturate(double v) {
@@ -177,7 +178,8 @@ bool UserDefaults::synchronize() {
     if (!dirty_) return true;
     auto bytes = plist::toBinary(*values_);
     if (!bytes) return false;
-    file::createDirectories(file::parent(path_));
+    // The current home's folder is made as the sandbox makes it (the home owner-only).
+    if (file::parent(path_) != Sandbox::preferences()) file::createDirectories(file::parent(path_));
     if (!file::writeAtomic(path_, *bytes, 0600)) {
         log::warn("user defaults: cannot write %@", file::lastComponent(path_));
         return false;

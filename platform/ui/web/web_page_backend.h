@@ -126,10 +126,12 @@ class WebPageBackend {
     // A web process that ends for any reason ends the load under way once, with a failure,
     // and tells `damaged`; certificate and connection retries of that load are dropped.
     virtual ScriptResult evaluate(const std::string& script, double budgetSeconds) = 0;
-    // Runs script in the main frame without waiting for its answer, which is dropped. Scripts
-    // run in the order they were given, this one before any later evaluate. Nothing runs while
-    // the page's process has ended or a dialog of the page waits.
-    virtual void post(const std::string& script) = 0;
+    // Runs script in the main frame without waiting for its answer. Scripts run in the order
+    // they were given, this one before any later evaluate. The answer, when asked for, comes
+    // later from the main loop (a failure when nothing ran); it is dropped when the page goes
+    // first. Nothing runs while the page's process has ended or a dialog of the page waits.
+    virtual void post(const std::string& script,
+                      std::function<void(const ScriptResult&)> answered) = 0;
     // The visible page as pixels (nullptr when the engine gave none within the budget, or the
     // frame's allowance was spent).
     virtual gfx::ImagePtr snapshot(double budgetSeconds = 5) = 0;

@@ -291,9 +291,9 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
     return evaluate(script).text;
 }
 
-void WebView::post(const std::string& script) {
+void WebView::post(const std::string& script, ScriptAnswer answered) {
     FND_ASSERT_MAIN_THREAD();
-    engine_->post(script);
+    engine_->post(script, std::move(answered));
 }
 
 ScriptResult WebView::evaluate(const std::string& script) {

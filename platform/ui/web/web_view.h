@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,9 +70,11 @@ class WebView : public View, public TextInput {
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
     // The same with the failure told apart.
     ScriptResult evaluate(const std::string& script);
-    // Runs script in the page without waiting for its answer: for a message to the page that
-    // needs none. It runs before any script evaluated later. Main thread only.
-    void post(const std::string& script);
+    // Runs script in the page without waiting for its answer. It runs before any script
+    // evaluated later. The answer, when asked for, comes later from the main loop (a failure
+    // when nothing ran), never once the view has gone. Main thread only.
+    using ScriptAnswer = std::function<void(const ScriptResult&)>;
+    void post(const std::string& script, ScriptAnswer answered = nullptr);
     // Seconds the view waits for one script's answer (default 10). A page that does not
     // answer in time has its web process ended and shows nothing until it loads again.
     void setScriptTimeBudget(double seconds);

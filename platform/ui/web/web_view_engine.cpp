@@ -321,9 +321,18 @@ ScriptResult WebView::Engine::evaluate(const std::string& script) {
     return result;
 }
 
-void WebView::Engine::post(const std::string& script) {
+void WebView::Engine::post(const std::string& script, ScriptAnswer answered) {
     auto keep = keepAlive();
-    if (WebPageBackend* target = page()) target->post(script);
+    if (WebPageBackend* target = page()) return target->post(script, std::move(answered));
+    if (!answered) return;
+    std::weak_ptr<int> weak = alive;
+    fnd::RunLoop::main().post([weak, answered = std::move(answered)] {
+        if (weak.expired()) return;
+        ScriptResult none;
+        none.failure = ScriptFailure::NoContext;
+        none.error = "the web engine cannot run here";
+        answered(none);
+    });
 }
 
 std::shared_ptr<WebUIDelegate> WebView::Engine::dialogs() const {

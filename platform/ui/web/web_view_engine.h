@@ -31,7 +31,7 @@ struct WebView::Engine final {
     void loadHTML(const std::string& html, const std::string& baseURL);
     void stop();
     ScriptResult evaluate(const std::string& script);
-    void post(const std::string& script);
+    void post(const std::string& script, ScriptAnswer answered);
     // Runs script that makes the page navigate as a user would (a link, a form).
     void navigateByScript(const std::string& script);
     std::string userAgent() const;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "fnd/dispatch.h"
 #include "fnd/json.h"
@@ -127,23 +128,55 @@ void Tamberlo::queueMessage(nlohmann::json message) {
 }
 
 // The message travels as a script string literal of its JSON text, so no value of it can end
-// the literal or the statement. Its answer is not needed, so nothing waits for it: the page gets
-// its messages in order all the same, before any later fetch of its queue.
+// the literal or the statement. Nothing waits for the script: the page gets its messages in
+// order all the same, and what it queued meanwhile comes back with the answer.
 void Tamberlo::dispatchMessage(const nlohmann::json& message) {
-    auto view = webView_.lock();
-    if (!view || !documentMayTalk()) return;
+    if (!documentMayTalk()) return;
     std::string text = fnd::json::dump(message);
-    view->post("DroskTamberlo._handleMessageFromOvik(" + fnd::json::dump(nlohmann::json(text)) +
-               ");");
+    postAndFetch("DroskTamberlo._handleMessageFromOvik(" + fnd::json::dump(nlohmann::json(text)) +
+                 ");");
 }
 
-void Tamberlo::flushMessageQueue() {
+void Tamberlo::fetchQueue() {
+    if (documentMayTalk()) postAndFetch("");
+}
+
+// The queue is fetched last, also when the page's handling of the message throws, so nothing
+// the page queued before the fetch waits for a signal that was left to it.
+void Tamberlo::postAndFetch(const std::string& statements) {
     auto view = webView_.lock();
-    if (!view || !documentMayTalk()) return;
+    if (!view) return;
+    std::string script = statements.empty()
+                             ? "DroskTamberlo._fetchQueue();"
+                             : "(function () { try { " + statements +
+                                   " } finally { return DroskTamberlo._fetchQueue(); } })();";
+    // Only a fetch sent while no load is under way surely runs in the document that signals.
+    bool counted = numRequestsLoading_ == 0;
+    if (counted) ++fetchesUnderWay_;
+    std::weak_ptr<Tamberlo> weak = self<Tamberlo>();
+    std::uint64_t document = document_;
+    view->post(script, [weak, document, counted](const ui::ScriptResult& result) {
+        if (auto bridge = weak.lock()) bridge->fetched(document, counted, result);
+    });
+}
+
+// What a page queued is run also when its answer comes after a load began or ended: the page
+// sent it (receiveQueue still asks whether the document shown may talk).
+void Tamberlo::fetched(std::uint64_t document, bool counted, const ui::ScriptResult& result) {
     auto keep = self<Tamberlo>();
-    ui::ScriptResult fetched = view->evaluate("DroskTamberlo._fetchQueue();");
-    if (!fetched.ok()) return;
-    receiveQueue(fetched.text);
+    if (document == document_) {
+        if (counted && fetchesUnderWay_ > 0) --fetchesUnderWay_;
+        // A signal left to a fetch that failed is answered by a fetch of its own.
+        if (std::exchange(signalLeft_, false) && !result.ok()) fetchQueue();
+    }
+    if (result.ok()) receiveQueue(result.text);
+}
+
+// Fetches under way may run in a document that is going: a signal left to them is answered.
+void Tamberlo::documentChanges() {
+    ++document_;
+    fetchesUnderWay_ = 0;
+    if (std::exchange(signalLeft_, false)) fetchQueue();
 }
 
 void Tamberlo::receiveQueue(const std::string& fetched) {
@@ -207,7 +240,13 @@ std::optional<bool> Tamberlo::webView_shouldStartLoadWithRequest_navigationType(
         // The host is compared as the page wrote it; the parser lower-cases it.
         std::string rest = request.url.substr(std::string(kScheme).size() + 1);
         if (fnd::str::hasPrefix(rest, "//")) rest = rest.substr(2);
-        if (rest.compare(0, std::string(kQueueHost).size(), kQueueHost) == 0) flushMessageQueue();
+        if (rest.compare(0, std::string(kQueueHost).size(), kQueueHost) == 0) {
+            // The signal is refused at once; its queue comes with a fetch under way or its own.
+            if (fetchesUnderWay_ > 0 && numRequestsLoading_ == 0)
+                signalLeft_ = true;
+            else
+                fetchQueue();
+        }
         return false;
     }
     if (auto next = webViewDelegate_.lock()) {
@@ -219,7 +258,9 @@ std::optional<bool> Tamberlo::webView_shouldStartLoadWithRequest_navigationType(
 
 void Tamberlo::webViewDidStartLoad(ui::WebView& view) {
     if (!isMine(view)) return;
+    auto keep = self<Tamberlo>();
     ++numRequestsLoading_;
+    documentChanges();
     fnd::withDelegate(webViewDelegate_, [&](auto& next) { next.webViewDidStartLoad(view); });
 }
 
@@ -227,6 +268,7 @@ void Tamberlo::webViewDidFinishLoad(ui::WebView& view) {
     if (!isMine(view)) return;
     auto keep = self<Tamberlo>();
     if (numRequestsLoading_ > 0) --numRequestsLoading_;
+    documentChanges();
     if (startupMessageQueue_) {
         auto queued = std::move(*startupMessageQueue_);
         startupMessageQueue_.reset();
@@ -238,7 +280,9 @@ void Tamberlo::webViewDidFinishLoad(ui::WebView& view) {
 
 void Tamberlo::webView_didFailLoadWithError(ui::WebView& view, const ui::WebError& error) {
     if (!isMine(view)) return;
+    auto keep = self<Tamberlo>();
     if (numRequestsLoading_ > 0) --numRequestsLoading_;
+    documentChanges();
     fnd::withDelegate(webViewDelegate_,
                       [&](auto& next) { next.webView_didFailLoadWithError(view, error); });
 }

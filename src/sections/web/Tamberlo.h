@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,11 @@ namespace zorvan {
 // page has moved elsewhere is dropped. Delegate calls, fetches and handlers run on the main
 // thread; replies may be queued from any thread and are handed to the main thread, the caller
 // waiting until the script has run.
+//
+// Every script that hands the page a message fetches its queue at its end, so what the page
+// queues in answer comes back with it, without waiting for its signal. A signal that reaches
+// the bridge while such a fetch is under way in the same document is answered by that fetch:
+// the page's signal was sent before the fetch's answer, so the fetch ran after the page queued.
 class Tamberlo : public fnd::Object, public ui::WebViewDelegate {
   public:
     using ReplyCallback = std::function<void(const nlohmann::json&)>;
@@ -77,7 +83,10 @@ class Tamberlo : public fnd::Object, public ui::WebViewDelegate {
   private:
     bool isMine(ui::WebView& view) const;
     bool documentMayTalk() const;
-    void flushMessageQueue();
+    void fetchQueue();
+    void postAndFetch(const std::string& statements);
+    void fetched(std::uint64_t document, bool counted, const ui::ScriptResult& result);
+    void documentChanges();
     void queueMessage(nlohmann::json message);
     void dispatchMessage(const nlohmann::json& message);
     void sendData(const std::optional<nlohmann::json>& data, ReplyCallback callback,
@@ -92,6 +101,12 @@ class Tamberlo : public fnd::Object, public ui::WebViewDelegate {
     long uniqueId_ = 0;
     Handler messageHandler_;
     std::size_t numRequestsLoading_ = 0;
+    // Loads started or ended so far: fetches of an earlier document count for nothing.
+    std::uint64_t document_ = 0;
+    // Fetches sent to the current document while no load was under way, not yet answered.
+    int fetchesUnderWay_ = 0;
+    // A signal was left to a fetch under way.
+    bool signalLeft_ = false;
     std::function<bool(const std::string&)> documentCheck_;
 };
 

@@ -1,6 +1,7 @@
 #include "sections/web/web_service_origin.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "fnd/bundle.h"
 #include "fnd/url.h"
@@ -13,7 +14,21 @@ std::string web_service_origin::origin_of(const std::string& url) {
     return "https://" + parsed->host() + ":" + std::to_string(parsed->effectivePort());
 }
 
+// Every bridge message asks: the list is made again only when the settings were replaced.
 std::vector<std::string> web_service_origin::origins() {
+    static std::mutex mutex;
+    static const void* madeFrom = nullptr;
+    static std::vector<std::string> made;
+    const void* settings = &fnd::Bundle::main().settings();
+    std::lock_guard lock(mutex);
+    if (settings != madeFrom) {
+        made = originsIn();
+        madeFrom = settings;
+    }
+    return made;
+}
+
+std::vector<std::string> web_service_origin::originsIn() {
     std::vector<std::string> out;
     for (const char* role : {"web", "api", "account"})
         for (const char* variant : {"normal", "wifi"}) {

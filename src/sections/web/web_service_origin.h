@@ -7,7 +7,7 @@ namespace zorvan {
 
 // The service's own web origins: scheme, host and port of the settings' web, API and account
 // hosts, normal and Wi-Fi, HTTPS only. Only documents of these origins talk to the command
-// bridge and see the signed-in user. Read from the settings at each call; any thread.
+// bridge and see the signed-in user. Read from the settings in force; any thread.
 class web_service_origin {
   public:
     // "https://host:port", the port always written.
@@ -17,6 +17,9 @@ class web_service_origin {
     static bool is_service_address(const std::string& url);
     // Address patterns of the origins' hosts for document-start scripts ("https://host/*").
     static std::vector<std::string> address_patterns();
+
+  private:
+    static std::vector<std::string> originsIn();
 };
 
 }  // namespace zorvan

@@ -165,6 +165,28 @@ bool waitForEngine(const bool& done, double budgetSeconds) {
 
 namespace {
 
+// What the engine answered to a script, as text.
+ScriptResult scriptAnswer(GObject* source, GAsyncResult* answer) {
+    ScriptResult result;
+    GError* error = nullptr;
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), answer, &error);
+    if (value) {
+        if (jsc_value_is_string(value) || jsc_value_is_number(value) ||
+            jsc_value_is_boolean(value)) {
+            char* text = jsc_value_to_string(value);
+            result.text = text ? text : "";
+            g_free(text);
+        }
+        g_object_unref(value);
+    } else {
+        result.failure = ScriptFailure::Exception;
+        result.error = error ? error->message : "the script failed";
+    }
+    if (error) g_error_free(error);
+    return result;
+}
+
 // Runs script in the page's main frame and waits up to the budget; false when no answer came.
 bool runScript(WebKitWebView* view, const std::string& script, double budgetSeconds,
                ScriptResult& result) {
@@ -179,22 +201,7 @@ bool runScript(WebKitWebView* view, const std::string& script, double budgetSeco
         view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* answer, gpointer data) {
             auto* call = static_cast<Call*>(data);
-            GError* error = nullptr;
-            JSCValue* value =
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), answer, &error);
-            if (value) {
-                if (jsc_value_is_string(value) || jsc_value_is_number(value) ||
-                    jsc_value_is_boolean(value)) {
-                    char* text = jsc_value_to_string(value);
-                    call->result.text = text ? text : "";
-                    g_free(text);
-                }
-                g_object_unref(value);
-            } else {
-                call->result.failure = ScriptFailure::Exception;
-                call->result.error = error ? error->message : "the script failed";
-                if (error) g_error_free(error);
-            }
+            call->result = scriptAnswer(source, answer);
             call->done = true;
             if (call->abandoned) delete call;
         },
@@ -257,6 +264,8 @@ ConsoleLevel consoleLevel(const std::string& name) {
 
 struct WebKitPage::Impl {
     Hooks hooks;
+    // Answers to posted scripts that come after the page has gone are dropped.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
     std::map<std::string, MessageHandler> messageHandlers;
     bool relayInstalled = false;
     std::map<std::string, WebKitUserScript*> keyedScripts;
@@ -991,18 +1000,36 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
     return result;
 }
 
-void WebKitPage::post(const std::string& script) {
-    if (!impl_->view || impl_->processEnded || impl_->dialogsOpen > 0) return;
+void WebKitPage::post(const std::string& script,
+                      std::function<void(const ScriptResult&)> answered) {
+    struct Call {
+        std::weak_ptr<int> page;
+        std::function<void(const ScriptResult&)> answered;
+    };
+    auto* call = answered ? new Call{impl_->alive, std::move(answered)} : nullptr;
+    if (!impl_->view || impl_->processEnded || impl_->dialogsOpen > 0) {
+        // Nothing runs: told from the main loop all the same, never from inside the caller.
+        if (call)
+            g_idle_add(
+                [](gpointer data) {
+                    std::unique_ptr<Call> call(static_cast<Call*>(data));
+                    ScriptResult none;
+                    none.failure = ScriptFailure::NoContext;
+                    none.error = "the page runs no script now";
+                    if (!call->page.expired()) call->answered(none);
+                    return G_SOURCE_REMOVE;
+                },
+                call);
+        return;
+    }
     webkit_web_view_evaluate_javascript(
         impl_->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* answer, gpointer) {
-            GError* error = nullptr;
-            JSCValue* value =
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), answer, &error);
-            if (value) g_object_unref(value);
-            if (error) g_error_free(error);
+        [](GObject* source, GAsyncResult* answer, gpointer data) {
+            std::unique_ptr<Call> call(static_cast<Call*>(data));
+            ScriptResult result = scriptAnswer(source, answer);
+            if (call && !call->page.expired()) call->answered(result);
         },
-        nullptr);
+        call);
 }
 
 gfx::ImagePtr WebKitPage::snapshot(double budgetSeconds) {

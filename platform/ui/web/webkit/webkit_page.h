@@ -48,7 +48,8 @@ class WebKitPage final : public WebPageBackend {
     void typeText(const std::string& text) override;
     ScrollMetrics scrollMetrics() override;
     ScriptResult evaluate(const std::string& script, double budgetSeconds) override;
-    void post(const std::string& script) override;
+    void post(const std::string& script,
+              std::function<void(const ScriptResult&)> answered) override;
     gfx::ImagePtr snapshot(double budgetSeconds = 5) override;
     int terminations() const override;
 

@@ -105,6 +105,20 @@ TEST_F(WebViewTest, PostedScriptsRunInOrderBeforeALaterEvaluate) {
     EXPECT_EQ(js("seen.join(',')"), "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,last");
 }
 
+// An answer asked for comes later, in order, with a failure told apart.
+TEST_F(WebViewTest, PostedScriptsAnswerLaterWhenAsked) {
+    page("/p.html", "<script>var n = 0;</script>");
+    ASSERT_TRUE(load("/p.html"));
+    std::vector<std::string> answers;
+    for (const char* script : {"++n", "notThere()", "'n=' + n"})
+        web->post(script, [&answers](const ui::ScriptResult& result) {
+            answers.push_back(result.ok() ? result.text : "failed");
+        });
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return answers.size() == 3; }, 10));
+    EXPECT_EQ(answers, (std::vector<std::string>{"1", "failed", "n=1"}));
+}
+
 TEST_F(WebViewTest, EvaluateFromAnotherThreadRunsOnTheMainThread) {
     page("/p.html", "<script>var mainOnly = 41;</script>");
     ASSERT_TRUE(load("/p.html"));
