@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,20 @@ class HomeScreenTest : public ServiceTest {
         }
     }
     std::size_t tileRequests() const { return stub_->count(Model::kTopPath); }
+    // Runs the loop (drawing the window) until the condition holds; bounded.
+    bool until(const std::function<bool()>& condition) {
+        return fnd::RunLoop::main().runUntil(
+            [&] {
+                ui::render(*window_);
+                return condition();
+            },
+            20);
+    }
+    // The first load's two requests reached the service and were answered.
+    bool firstLoadAnswered() const {
+        return tileRequests() >= 1 && stub_->count(Model::kAdPath) >= 1 &&
+               net::HttpClient::shared().inFlight() == 0;
+    }
 
     std::shared_ptr<qiv_hot_ctl> ctl_;
     std::shared_ptr<qiv_hot_navigation> nav_;
@@ -155,6 +170,7 @@ TEST_F(HomeScreenTest, ShowsTheArchiveAtOnceThenTheFreshAnswer) {
 TEST_F(HomeScreenTest, APullRefreshesOnceUntilAnAnswerClearsTheFlag) {
     answerWith("home_top_photographer.json", "home_ad_one.json");
     open();
+    ASSERT_TRUE(until([&] { return firstLoadAnswered(); }));
     settle();
     const auto first = tileRequests();
     EXPECT_EQ(first, 1u);
@@ -162,18 +178,19 @@ TEST_F(HomeScreenTest, APullRefreshesOnceUntilAnAnswerClearsTheFlag) {
     ctl_->scrollToPageUp();
     EXPECT_TRUE(ctl_->isLoadingData());
     ctl_->scrollToPageUp();  // ignored while the first runs
+    ASSERT_TRUE(until([&] { return !ctl_->isLoadingData(); }));
     settle();
     EXPECT_EQ(tileRequests(), first + 1);
-    EXPECT_FALSE(ctl_->isLoadingData());
     EXPECT_FALSE(ctl_->isLoading());
 
     // A failure clears it as well.
     stub_->answer(Model::kTopPath, StubAnswer::http(500));
     stub_->answer(Model::kAdPath, StubAnswer::http(500));
     ctl_->scrollToPageUp();
-    settle();
-    EXPECT_FALSE(ctl_->isLoadingData());
+    EXPECT_TRUE(ctl_->isLoadingData());
+    ASSERT_TRUE(until([&] { return !ctl_->isLoadingData(); }));
     ctl_->scrollToPageUp();
+    ASSERT_TRUE(until([&] { return !ctl_->isLoadingData(); }));
     settle();
     EXPECT_EQ(tileRequests(), first + 3);
 }
@@ -181,6 +198,9 @@ TEST_F(HomeScreenTest, APullRefreshesOnceUntilAnAnswerClearsTheFlag) {
 TEST_F(HomeScreenTest, TapsReachTheRouterWithTheirAddresses) {
     answerWith("home_top_photographer.json", "home_ad_three.json");
     open();
+    // Both answers, however late they come on a busy machine.
+    ASSERT_TRUE(until(
+        [&] { return firstLoadAnswered() && ctl_->adView()->data()->adDataArray().size() == 3u; }));
     settle();
     auto router = std::make_shared<HomeRouter>();
     useRouter(router);

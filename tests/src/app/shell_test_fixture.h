@@ -47,7 +47,7 @@ class ShellTest : public AppTest {
         gfx::Image::setScreenScale(2);
         net::Reachability::setOverride(net::NetworkState::Mobile);
         releaseSingletons();
-        request_envelope::set_timeout_limit(2.0);
+        request_envelope::set_timeout_limit(kStubTimeoutLimit);
         media::SystemSound::reset();
         stub_ = std::make_unique<ServiceStub>();
         // The chat connection the launch starts stays on this machine too: a loopback port

@@ -30,7 +30,7 @@ class ServiceTest : public AppTest {
         net::Reachability::setOverride(net::NetworkState::Mobile);
         net_work_fun::release_instance();
         net_word_img_down_load::release_instance();
-        request_envelope::set_timeout_limit(2.0);
+        request_envelope::set_timeout_limit(kStubTimeoutLimit);
         stub_ = std::make_unique<ServiceStub>();
     }
 

@@ -57,7 +57,9 @@ class ChatPeer {
     }
     ~ChatPeer() {
         mosquitto_disconnect(mosq_);
-        mosquitto_loop_stop(mosq_, true);
+        // The loop thread ends by itself once disconnected; cancelling it could leave
+        // the library's locks held.
+        mosquitto_loop_stop(mosq_, false);
         mosquitto_destroy(mosq_);
     }
     bool connected() const { return connected_; }

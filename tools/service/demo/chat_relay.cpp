@@ -76,7 +76,9 @@ ChatRelay::~ChatRelay() {
     replyThread_.join();
     if (mosq_) {
         mosquitto_disconnect(mosq_);
-        mosquitto_loop_stop(mosq_, true);
+        // The loop thread ends by itself once disconnected; cancelling it could leave
+        // the library's locks held.
+        mosquitto_loop_stop(mosq_, false);
         mosquitto_destroy(mosq_);
     }
 }

@@ -11,6 +11,14 @@
 
 namespace zorvan::testing {
 
+// The time-out cap tests put on service requests to the stub: a fraction of what the application
+// allows, raised under the thread sanitizer, which slows a loopback TLS request several times over.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr double kStubTimeoutLimit = 10.0;
+#else
+inline constexpr double kStubTimeoutLimit = 2.0;
+#endif
+
 // How a request carried its envelope.
 enum class EnvelopeForm : unsigned { None = 0, Multipart = 1, Form = 2, Plain = 4 };
 
