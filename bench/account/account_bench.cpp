@@ -2,12 +2,14 @@
 // beside the bare sign-in request in the same run (the anchor), and what the flow adds to it
 // (medians of alternating runs).
 // (2) Milliseconds of the sign-in end sequence on the main thread for a user with 5,000
-// conversations in the chat database.
+// conversations in the chat database: wall time, and the main thread's own CPU time, which
+// leaves out the moments a loaded machine gives the core to someone else. Budget: 2 ms worst.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,6 +49,13 @@ constexpr int kConversations = 5000;
 
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The calling thread's CPU time.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -118,18 +127,25 @@ void BM_EndSequenceWith5000Conversations(benchmark::State& state) {
         zorvan::chet_info_db::replace_last_message_table_rec_id_pic_content_mp3(
             std::to_string(300000 + i), user, "", "你好 " + std::to_string(i), "");
     zorvan::login_end_sequence::reset_for_new_run();
-    std::vector<double> runs;
+    std::vector<double> runs, cpu;
     for (auto _ : state) {
+        const double c0 = threadCpuMs();
         auto t0 = Clock::now();
         zorvan::login_end_sequence::onLoginSuc();
         runs.push_back(ms(Clock::now() - t0));
+        cpu.push_back(threadCpuMs() - c0);
         while (fnd::RunLoop::main().runOnce(0)) {
         }
     }
     state.counters["median_ms"] = median(runs);
-    state.counters["worst_ms"] = *std::max_element(runs.begin(), runs.end());
-    std::printf("end sequence with %d conversations: median %.3f ms, worst %.3f ms (budget 2 ms)\n",
-                kConversations, median(runs), *std::max_element(runs.begin(), runs.end()));
+    const double worst = *std::max_element(runs.begin(), runs.end());
+    const double worstCpu = *std::max_element(cpu.begin(), cpu.end());
+    state.counters["worst_ms"] = worst;
+    state.counters["worst_cpu_ms"] = worstCpu;
+    std::printf(
+        "end sequence with %d conversations: median %.3f ms, worst %.3f ms; main thread's "
+        "CPU: median %.3f ms, worst %.3f ms (budget 2 ms)\n",
+        kConversations, median(runs), worst, median(cpu), worstCpu);
 }
 BENCHMARK(BM_EndSequenceWith5000Conversations)
     ->Iterations(200)

@@ -85,18 +85,28 @@ class MainQueue final : public Queue {
 };
 
 // A concurrent pool that grows while its threads are busy (requests block on the network), up
-// to a bound; threads are kept for the life of the process.
+// to a bound. Serial queues run their work on these threads too, as libdispatch's do. One idle
+// thread is kept ready, started by the worker that took the last one, so a caller (often the main
+// thread) only wakes a thread instead of starting one; further idle threads end after a while.
 class GlobalQueue final : public Queue {
   public:
     const std::string& label() const override { return label_; }
     void async(std::function<void()> task) override {
         outstanding().begin();
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        // Every queued task needs an idle thread of its own, or a new one.
-        if (static_cast<int>(tasks_.size()) > idle_ && threads_ < kMaxThreads) {
-            ++threads_;
-            startThread([this] { work(); }).detach();
+        enqueue([task = std::move(task)] {
+            runGuarded(task);
+            taskFinished();
+        });
+    }
+    // Queues work that settles its own bookkeeping (a serial queue's drain).
+    void enqueue(std::function<void()> work) {
+        std::unique_lock lock(mutex_);
+        tasks_.push_back(std::move(work));
+        // Only when no thread is idle or on its way; otherwise the workers grow the pool.
+        if (idle_ + starting_ == 0 && threads_ < kMaxThreads) {
+            reserveLocked();
+            lock.unlock();
+            start();
         } else {
             ready_.notify_one();
         }
@@ -109,21 +119,44 @@ class GlobalQueue final : public Queue {
 
   private:
     static constexpr int kMaxThreads = 64;
+    static constexpr auto kIdleEnd = std::chrono::seconds(10);
+    void reserveLocked() {
+        ++threads_;
+        ++starting_;
+    }
+    // Outside the lock: starting a thread can take milliseconds on a busy machine.
+    void start() {
+        startThread([this] { this->work(); }).detach();
+    }
     void work() {
         CurrentQueueScope scope(this);
         std::unique_lock lock(mutex_);
+        --starting_;
+        auto ready = [&] { return !tasks_.empty(); };
         for (;;) {
+            // The only idle thread waits without a time-out: it is the one kept ready.
+            bool spare = idle_ == 0;
             ++idle_;
-            ready_.wait(lock, [&] { return !tasks_.empty(); });
+            bool got =
+                spare ? (ready_.wait(lock, ready), true) : ready_.wait_for(lock, kIdleEnd, ready);
             --idle_;
+            if (!got) {
+                if (idle_ + starting_ == 0) continue;
+                break;
+            }
             auto task = std::move(tasks_.front());
             tasks_.pop_front();
+            // Every waiting task needs a thread of its own, and one more is kept ready.
+            bool keepOneReady =
+                static_cast<int>(tasks_.size()) >= idle_ + starting_ && threads_ < kMaxThreads;
+            if (keepOneReady) reserveLocked();
             lock.unlock();
-            runGuarded(task);
+            if (keepOneReady) start();
+            task();
             task = nullptr;
-            taskFinished();
             lock.lock();
         }
+        --threads_;
     }
     std::string label_ = "global";
     std::mutex mutex_;
@@ -131,9 +164,15 @@ class GlobalQueue final : public Queue {
     std::deque<std::function<void()>> tasks_;
     int threads_ = 0;
     int idle_ = 0;
+    int starting_ = 0;  // started, not yet waiting for work
 };
 
-// One task at a time, in order, on a thread that lives while there is work.
+GlobalQueue& pool() {
+    static auto* q = new std::shared_ptr<GlobalQueue>(std::make_shared<GlobalQueue>());
+    return **q;
+}
+
+// One task at a time, in order, on a pool thread while there is work.
 class SerialQueue final : public Queue {
   public:
     explicit SerialQueue(std::string label) : label_(std::move(label)) {}
@@ -144,10 +183,10 @@ class SerialQueue final : public Queue {
         tasks_.push_back(std::move(task));
         if (!running_) {
             running_ = true;
-            // The worker keeps the queue alive until its work is done.
-            startThread([self = std::static_pointer_cast<SerialQueue>(shared_from_this())] {
+            // The drain keeps the queue alive until its work is done.
+            pool().enqueue([self = std::static_pointer_cast<SerialQueue>(shared_from_this())] {
                 self->work();
-            }).detach();
+            });
         }
     }
     void sync(std::function<void()> task) override {
@@ -207,8 +246,7 @@ std::shared_ptr<Queue> main() {
 }
 
 std::shared_ptr<Queue> global() {
-    static auto* q = new std::shared_ptr<Queue>(std::make_shared<GlobalQueue>());
-    return *q;
+    return pool().shared_from_this();
 }
 
 std::shared_ptr<Queue> serial(const std::string& name) {

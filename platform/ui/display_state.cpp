@@ -1,12 +1,22 @@
 #include "ui/display_state.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace ui::display {
 
 namespace {
 std::atomic<std::uint64_t> displayGenerationCounter{1};
 std::atomic<std::size_t> displayRunningAnimations{0};
+
+std::mutex& damageMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+Damage& pendingDamage() {
+    static auto* d = new Damage();
+    return *d;
+}
 }  // namespace
 
 std::uint64_t generation() {
@@ -14,7 +24,34 @@ std::uint64_t generation() {
 }
 
 void markChanged() {
+    {
+        std::lock_guard lock(damageMutex());
+        pendingDamage().kind = Damage::Kind::Everything;
+    }
     displayGenerationCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
+void markChangedWithin(const void* root, const gfx::Rect& rect) {
+    {
+        std::lock_guard lock(damageMutex());
+        Damage& d = pendingDamage();
+        if (d.kind == Damage::Kind::None) {
+            d = {Damage::Kind::Within, root, rect};
+        } else if (d.kind == Damage::Kind::Within) {
+            if (d.root == root)
+                d.rect = d.rect.unionWith(rect);
+            else
+                d.kind = Damage::Kind::Everything;
+        }
+    }
+    displayGenerationCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
+Damage takeDamage() {
+    std::lock_guard lock(damageMutex());
+    Damage taken = pendingDamage();
+    pendingDamage() = {Damage::Kind::None, nullptr, {}};
+    return taken;
 }
 
 std::size_t runningAnimations() {

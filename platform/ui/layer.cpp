@@ -137,9 +137,12 @@ void Layer::setFrame(const gfx::Rect& frame) {
 
 void Layer::setBounds(const gfx::Rect& bounds) {
     if (bounds == bounds_) return;
-    willChange("bounds", bounds_, bounds);
+    // Scrolling moves what a clipping view shows within its frame and nothing around it.
+    const bool scrollsWithin = masksToBounds_ && view_ && bounds.size == bounds_.size;
+    willChange("bounds", bounds_, bounds, scrollsWithin);
     bounds_ = bounds;
     updateFrameOrigin();
+    if (scrollsWithin) markChangedAround(true);
 }
 
 void Layer::setPosition(gfx::Point position) {
@@ -183,8 +186,32 @@ Layer* Layer::treeRoot() {
 }
 
 void Layer::markChanged() {
-    display::markChanged();
-    treeRoot()->treeGeneration_ = display::generation();
+    markChangedAround(false);
+}
+
+View* Layer::clippingView(bool self) {
+    bool first = true;
+    for (Layer* layer = this; layer;) {
+        if (View* view = layer->view_) {
+            if ((self || !first) && layer->masksToBounds_) return view->superview_ ? view : nullptr;
+            if (!view->superview_) return nullptr;
+            layer = view->superview_->layer_.get();
+        } else {
+            // A free layer's own clip is not followed: the view holding it is.
+            layer = layer->superlayer_;
+        }
+        first = false;
+    }
+    return nullptr;
+}
+
+void Layer::markChangedAround(bool self) {
+    Layer* root = treeRoot();
+    if (View* clip = clippingView(self))
+        display::markChangedWithin(root, clip->transformToRoot(nullptr).apply(clip->bounds()));
+    else
+        display::markChanged();
+    root->treeGeneration_ = display::generation();
 }
 
 bool Layer::isTreeAnimating() const {
@@ -203,8 +230,9 @@ void Layer::updateFrameOrigin() {
     frameOrigin_ = {position_.x - bounds_.size.width / 2, position_.y - bounds_.size.height / 2};
 }
 
-void Layer::willChange(const char* keyPath, const AnimationValue& from, const AnimationValue& to) {
-    markChanged();
+void Layer::willChange(const char* keyPath, const AnimationValue& from, const AnimationValue& to,
+                       bool markedLater) {
+    if (!markedLater) markChanged();
     if (!view_) return;  // free layers change at once
     auto* block = ViewAnimationBlock::current();
     if (block && block->animates()) {

@@ -154,7 +154,7 @@ class Layer : public fnd::Object {
 
     // Something this layer shows changed: moves the display's generation and the generation of
     // the tree it is in (kept by the root of its views and layers, a window on screen), so a
-    // host can tell which windows need drawing again.
+    // host can tell which windows need drawing again, and where.
     void markChanged();
     // The generation of the tree this layer is the root of (read it on a window's layer).
     std::uint64_t treeGeneration() const { return treeGeneration_; }
@@ -183,8 +183,15 @@ class Layer : public fnd::Object {
     // Takes the animation off (or marks it ended) and tells its delegate and callback.
     void stopRunning(std::size_t index, bool finished, bool remove);
     void animationEnded(std::uint64_t serial);
-    // Records a change of a model value for the open animation block, if any.
-    void willChange(const char* keyPath, const AnimationValue& from, const AnimationValue& to);
+    // Records a change of a model value for the open animation block, if any; marks the
+    // change unless the caller marks it itself once the value is set.
+    void willChange(const char* keyPath, const AnimationValue& from, const AnimationValue& to,
+                    bool markedLater = false);
+    // Marks a change, telling the display the part of the window it can show in: the frame of
+    // the nearest view around this layer that clips what it holds (this layer's own view too,
+    // with `self`: what it holds changed, not the layer itself), or the whole window.
+    void markChangedAround(bool self);
+    View* clippingView(bool self);
     void updateFrameOrigin();
 
     Layer* treeRoot();

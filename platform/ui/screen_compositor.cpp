@@ -126,14 +126,14 @@ gfx::ImagePtr ScreenCompositor::compose() {
 }
 
 bool ScreenCompositor::composeInto(std::uint8_t* pixels, int pixelWidth, int pixelHeight,
-                                   int stride) {
+                                   int stride, const display::Damage& changed) {
     gfx::Rect screen = Screen::main().bounds();
     if (std::lround(screen.width() * scale_) != pixelWidth ||
         std::lround(screen.height() * scale_) != pixelHeight)
         return false;
     gfx::Context context(pixels, pixelWidth, pixelHeight, stride, scale_);
     if (!context.isValid()) return false;
-    if (drawAloneInto(context)) return true;
+    if (drawAloneInto(context, changed)) return true;
     auto pictures = windowPictures();
     if (pictures.empty()) return false;
     const auto& [first, frame] = pictures[0];
@@ -154,7 +154,7 @@ bool ScreenCompositor::composeInto(std::uint8_t* pixels, int pixelWidth, int pix
     return true;
 }
 
-bool ScreenCompositor::drawAloneInto(gfx::Context& context) {
+bool ScreenCompositor::drawAloneInto(gfx::Context& context, const display::Damage& changed) {
     FND_ASSERT_MAIN_THREAD();
     auto windows = visibleWindows();
     if (windows.size() != 1) return false;
@@ -167,7 +167,22 @@ bool ScreenCompositor::drawAloneInto(gfx::Context& context) {
     constexpr int kDepth = 3;
     if (!paintsAll(*w, p, p.bounds, kDepth)) return false;
     Kept& k = keptFor(w);
+    // The pixels hold this window's last frame and only a rectangle of it changed: the rest
+    // stays as it is. Rounded out to whole pixels, so no edge is blended with the old frame.
+    const bool within = changed.kind == display::Damage::Kind::Within &&
+                        changed.root == &w->layer() && lastShown_.size() == 1 &&
+                        lastShown_[0] == w.get() && !w->layer().isTreeAnimating();
     context.save();
+    if (within) {
+        const gfx::Rect r =
+            changed.rect.offset(w->frame().x() - p.bounds.x(), w->frame().y() - p.bounds.y());
+        const float x0 = std::floor(r.x() * scale_) / scale_;
+        const float y0 = std::floor(r.y() * scale_) / scale_;
+        const float x1 = std::ceil(r.maxX() * scale_) / scale_;
+        const float y1 = std::ceil(r.maxY() * scale_) / scale_;
+        context.clipToRect({x0, y0, x1 - x0, y1 - y0});
+        ++renderedWithin_;
+    }
     context.translate(w->frame().x() - p.bounds.x(), w->frame().y() - p.bounds.y());
     renderInContext(*w, context);
     context.restore();

@@ -7,6 +7,7 @@
 
 #include "gfx/geometry.h"
 #include "gfx/image.h"
+#include "ui/display_state.h"
 
 namespace gfx {
 class Context;
@@ -43,17 +44,22 @@ class ScreenCompositor {
     gfx::ImagePtr compose();
     // The same drawn straight into a window's own pixels (cairo's ARGB32 layout, the screen's
     // size at the scale), without a picture of the whole screen in between; false, leaving
-    // them as they were, when no window is visible or the pixels do not fit.
-    bool composeInto(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride);
+    // them as they were, when no window is visible or the pixels do not fit. `changed` is what
+    // changed since the pixels were last composed (display::takeDamage): a change within one
+    // rectangle of the one window on screen, still the one drawn last, draws that alone.
+    bool composeInto(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride,
+                     const display::Damage& changed = {});
     // Windows drawn by compose() so far (ones taken from the kept pictures do not count).
     std::uint64_t windowsRendered() const { return rendered_; }
+    // Of those, the ones drawn only within the rectangle that changed.
+    std::uint64_t windowsRenderedWithin() const { return renderedWithin_; }
 
   private:
     struct Kept;
     Kept& keptFor(const std::shared_ptr<Window>& window);
     // Draws the only visible window straight into the context when it covers the screen
     // opaquely (no picture of it in between, none kept); false, drawing nothing, otherwise.
-    bool drawAloneInto(gfx::Context& context);
+    bool drawAloneInto(gfx::Context& context, const display::Damage& changed);
     // Every visible window's picture (drawn again where it changed) and its frame, bottom up.
     std::vector<std::pair<gfx::ImagePtr, gfx::Rect>> windowPictures();
 
@@ -61,6 +67,7 @@ class ScreenCompositor {
     std::vector<Kept> kept_;
     std::vector<const Window*> lastShown_;
     std::uint64_t rendered_ = 0;
+    std::uint64_t renderedWithin_ = 0;
 };
 
 // The screen drawn afresh, with nothing kept (a screenshot); nullptr without a visible window.

@@ -254,7 +254,8 @@ void View::setNeedsLayout() {
     FND_ASSERT_MAIN_THREAD();
     needsLayout_ = true;
     scheduleLayoutPass();
-    layer_->markChanged();
+    // Layout moves what the view holds: a clipping view shows that within its frame.
+    layer_->markChangedAround(true);
 }
 
 void View::layoutIfNeeded() {

@@ -46,9 +46,34 @@ std::shared_ptr<net_work_fun> net_work_fun::net_fun_instance() {
     return created;
 }
 
+namespace {
+
+std::mutex sessionObserverMutex;
+std::function<void()> sessionObserver;
+
+void sessionChanged() {
+    std::function<void()> observer;
+    {
+        std::lock_guard lock(sessionObserverMutex);
+        observer = sessionObserver;
+    }
+    if (observer) observer();
+}
+
+}  // namespace
+
+void net_work_fun::set_session_observer(std::function<void()> observer) {
+    std::lock_guard lock(sessionObserverMutex);
+    sessionObserver = std::move(observer);
+}
+
 void net_work_fun::release_instance() {
-    std::lock_guard lock(sharedSessionMutex);
-    sharedSession.reset();
+    {
+        std::lock_guard lock(sharedSessionMutex);
+        sharedSession.reset();
+    }
+    // The next instance reads the session of the current home.
+    sessionChanged();
 }
 
 net_work_fun::net_work_fun() {
@@ -84,16 +109,22 @@ bool net_work_fun::login_with_id(const std::optional<std::string>& userId) {
     }
     set_object_key(*userId, kClientIdKey);
     startRegistration(*userId);
-    std::lock_guard lock(mutex_);
-    preClientId_ = sendClientId_;
+    {
+        std::lock_guard lock(mutex_);
+        preClientId_ = sendClientId_;
+    }
+    sessionChanged();
     return true;
 }
 
 void net_work_fun::logout() {
     syn_remove_stand_obj_for_key(kClientNameKey);
     remove_client_id_info();
-    std::lock_guard lock(mutex_);
-    sendClientId_.reset();
+    {
+        std::lock_guard lock(mutex_);
+        sendClientId_.reset();
+    }
+    sessionChanged();
 }
 
 std::optional<std::string> net_work_fun::get_client_key() const {

@@ -48,6 +48,10 @@ class net_work_fun : public fnd::Object {
     bool login_with_id(const std::optional<std::string>& userId);
     // Local sign-out: forgets the nickname, deletes the session archive, clears the id.
     void logout();
+    // Called after the signed-in user changed (sign-in, sign-out, a session released), on the
+    // thread that changed it and outside the session's locks; one observer for the process
+    // (the chat connection, which sleeps while nobody is signed in). Thread safe.
+    static void set_session_observer(std::function<void()> observer);
 
     // The session archive. It is read and rewritten whole, so every writer of one of its keys
     // (the sign-in phone number of general_fun too) goes through set_object_key, which orders
@@ -111,7 +115,8 @@ class net_work_fun : public fnd::Object {
     request_send_with_zip_list_with_send_id_with_upload_url_pro_delegate(
         const std::string& zipPath, const std::string& userId, const std::string& uploadUrl,
         std::function<void(double)> progress);
-    std::optional<std::string> request_send_with_sendid_with_header_img_with_upload_url_pro_delegate(
+    std::optional<std::string>
+    request_send_with_sendid_with_header_img_with_upload_url_pro_delegate(
         const std::string& userId, const std::shared_ptr<const gfx::Image>& image,
         const std::string& uploadUrl, std::function<void(double)> progress);
     // Address -> file name in Documents: fetches the missing pictures in the background.
@@ -121,9 +126,11 @@ class net_work_fun : public fnd::Object {
     // UTC year to second, then two random five-digit numbers.
     static std::string getPrefixDateScript_header();
 
-    static bool upload_data_with_send_id_rec_id_with_data_cause_remark(
-        const std::string& sendId, const std::string& recId, const std::string& data,
-        const std::string& cause, const std::string& remark);
+    static bool upload_data_with_send_id_rec_id_with_data_cause_remark(const std::string& sendId,
+                                                                       const std::string& recId,
+                                                                       const std::string& data,
+                                                                       const std::string& cause,
+                                                                       const std::string& remark);
     // The device values as a query on the API host; true at the first HTTP 200 of 3 attempts.
     static bool upload_date_with_token(const nlohmann::json& values);
     using ResponseHandler = std::function<void(const net::Response&)>;

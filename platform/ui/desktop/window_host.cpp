@@ -213,8 +213,14 @@ struct WindowHost::Impl {
         const bool direct = format->BytesPerPixel == 4 && format->Rmask == 0x00ff0000 &&
                             format->Gmask == 0x0000ff00 && format->Bmask == 0x000000ff &&
                             target->w == pixelWidth && target->h == pixelHeight;
-        bool drawn = direct && compositor->composeInto(static_cast<std::uint8_t*>(target->pixels),
-                                                       target->w, target->h, target->pitch);
+        // Laid out first, so what layout changes counts among what changed.
+        for (const auto& w : ScreenCompositor::visibleWindows())
+            w->layoutIfNeeded();
+        display::Damage changed = display::takeDamage();
+        if (exposed) changed.kind = display::Damage::Kind::Everything;
+        bool drawn =
+            direct && compositor->composeInto(static_cast<std::uint8_t*>(target->pixels), target->w,
+                                              target->h, target->pitch, changed);
         if (!drawn) {
             auto image = compositor->compose();
             SDL_Surface* source =

@@ -142,6 +142,9 @@ std::shared_ptr<mtqq_fun> mtqq_fun::share_instance() {
                            [weak](const fnd::Notification&) {
                                if (auto m = weak.lock()) m->start_mosq();
                            });
+        net_work_fun::set_session_observer([weak] {
+            if (auto m = weak.lock()) m->wake_loop();
+        });
         mtqqInstance->start_thread();
         // The loop uses other singletons: it ends before static objects are destroyed.
         static std::once_flag exitOnce;
@@ -212,10 +215,20 @@ void mtqq_fun::stop_at_exit() {
 void mtqq_fun::stop_mosq() {
     finish_connect_ = false;
     in_bg_ = true;
+    wake_loop();
 }
 
 void mtqq_fun::start_mosq() {
     in_bg_ = false;
+    wake_loop();
+}
+
+void mtqq_fun::wake_loop() {
+    {
+        std::lock_guard lock(wait_mutex_);
+        woken_ = true;
+    }
+    wait_cv_.notify_all();
 }
 
 void mtqq_fun::trans_connect_state(int state) {
@@ -264,8 +277,15 @@ void mtqq_fun::sleep_idle() {
         sleeper_(1.0);
         return;
     }
+    // Read before the lock: the session takes locks of its own. A change after this read
+    // leaves woken_ set, so the wait below does not miss it.
+    const bool nothingToDo = in_bg_ || !net_work_fun::net_fun_instance()->_send_client_id();
     std::unique_lock lock(wait_mutex_);
-    wait_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return quit_; });
+    if (nothingToDo)
+        wait_cv_.wait(lock, [this] { return quit_ || woken_; });
+    else
+        wait_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return quit_ || woken_; });
+    woken_ = false;
 }
 
 void mtqq_fun::assert_connection_thread() {

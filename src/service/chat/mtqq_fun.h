@@ -118,7 +118,11 @@ class mtqq_fun : public fnd::Object {
     void clear_mosq();
     void destroy_client();
     bool create_client(const std::string& clientId);
+    // Waits one second, or, while there is nothing to connect (nobody signed in, or in the
+    // background), until that changes.
     void sleep_idle();
+    // Ends the current wait early: the session or the foreground changed.
+    void wake_loop();
     bool readable() const;  // the socket has bytes waiting now
     void assert_connection_thread();
 
@@ -151,6 +155,7 @@ class mtqq_fun : public fnd::Object {
     std::condition_variable wait_cv_;
     bool quit_ = false;
     bool finished_ = false;
+    bool woken_ = false;  // a change arrived since the loop last looked
 };
 
 }  // namespace zorvan

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ui/alert_view.h"
 #include "ui/label.h"
 #include "ui/render.h"
+#include "ui/scroll_view.h"
 
 namespace {
 
@@ -225,6 +227,95 @@ TEST_F(ScreenCompositorTest, OnlyWindowsThatChangedAreDrawnAgain) {
         EXPECT_FALSE(compositor.needsFrame());
     }
     alert->dismissWithClickedButtonIndex_animated(0, false);
+}
+
+// A scroll inside a clipping view (a list, the home carousel, which is a turned list) changes
+// nothing around its frame: the next frame draws that frame alone, over the window's last
+// frame, and the screen then is what a whole drawing shows. Any other change draws it all.
+TEST_F(ScreenCompositorTest, AScrollInAClippingViewDrawsItsFrameAlone) {
+    auto makeList = [&](gfx::Rect frame, bool clips) {
+        auto list = add<ui::ScrollView>(frame);
+        list->setClipsToBounds(clips);
+        list->setContentSize({frame.width(), 1000});
+        for (int i = 0; i < 10; ++i) {
+            auto row = fnd::make<ui::Label>(gfx::Rect{0, i * 100.0f, frame.width(), 100});
+            row->setBackgroundColor(gfx::Color::rgb255(30 * i, 200 - 15 * i, 90));
+            row->setText("广州 · 模特 第" + std::to_string(i + 1) + "位");
+            list->addSubview(row);
+        }
+        return list;
+    };
+    auto list = makeList({0, 150, 320, 200}, true);
+    auto turned = makeList({10, 370, 150, 150}, true);
+    turned->setTransform(gfx::AffineTransform::makeRotation(-std::numbers::pi_v<float> / 2));
+    auto loose = makeList({170, 370, 140, 150}, false);
+    const int stride = 640 * 4;
+    std::vector<std::uint8_t> pixels(std::size_t(stride) * 1136, 0);
+    ui::ScreenCompositor compositor(2);
+    window().layoutIfNeeded();
+    ui::display::takeDamage();  // what the first frame shows
+    ASSERT_TRUE(compositor.composeInto(pixels.data(), 640, 1136, stride));
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool within;
+    };
+    const std::vector<Case> cases = {
+        {"a list scrolled",
+         [&] {
+             list->setContentOffset({0, 37});
+         },
+         true},
+        {"scrolled again, by a fraction of a pixel",
+         [&] {
+             list->setContentOffset({0, 80.3f});
+         },
+         true},
+        {"a turned list scrolled",
+         [&] {
+             turned->setContentOffset({0, 120});
+         },
+         true},
+        {"two lists scrolled",
+         [&] {
+             list->setContentOffset({0, 10});
+             turned->setContentOffset({0, 40});
+         },
+         true},
+        {"a row's text in a list changed",
+         [&] {
+             std::static_pointer_cast<ui::Label>(list->subviews().back())->setText("深圳 · 已约满");
+         },
+         true},
+        {"a view that does not clip scrolled",
+         [&] {
+             loose->setContentOffset({0, 50});
+         },
+         false},
+        {"a list scrolled and a label changed",
+         [&] {
+             list->setContentOffset({0, 200});
+             title->setText("北京 · 婚纱摄影 ¥1200");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        window().layoutIfNeeded();
+        const auto changed = ui::display::takeDamage();
+        const auto before = compositor.windowsRenderedWithin();
+        ASSERT_TRUE(compositor.composeInto(pixels.data(), 640, 1136, stride, changed));
+        EXPECT_EQ(compositor.windowsRenderedWithin() - before, c.within ? 1u : 0u);
+        auto fresh = ui::renderScreen(2);
+        ASSERT_TRUE(fresh);
+        long different = 0;
+        for (int y = 0; y < 1136; ++y)
+            if (std::memcmp(pixels.data() + std::size_t(y) * stride,
+                            fresh->data() + std::size_t(y) * fresh->stride(), 640 * 4) != 0)
+                ++different;
+        EXPECT_EQ(different, 0);
+    }
 }
 
 TEST_F(ScreenCompositorTest, ATouchGoesToTheTopmostVisibleWindowThatTakesIt) {
