@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "demo/demo_people.h"
 #include "fnd/file.h"
+#include "fnd/json.h"
 #include "support/service_stub.h"
 
 namespace zorvan::demo {
@@ -48,6 +50,51 @@ std::string titleFor(const std::string& path) {
     return found == titles.end() ? "Zorvan" : found->second;
 }
 
+// Text from the demo data put into a page as text, never as markup.
+std::string htmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+struct PageFor {
+    std::string name;  // "林小雨"; the number for someone the demo data does not list
+    std::string role;  // "模特", "摄影师"; "对方" when unknown
+};
+
+// The demo's own people by id, so a page about one names them and their role.
+std::map<std::string, PageFor> pagePeople(const std::string& dataFolder) {
+    std::map<std::string, PageFor> people;
+    auto list =
+        fnd::json::parse(fnd::file::read(fnd::file::join(dataFolder, "people.json")).value_or(""));
+    if (!list || !list->is_array()) return people;
+    for (const auto& person : *list)
+        people[fnd::json::text(person, "user_id")] = {
+            fnd::json::text(person, "nickname"),
+            DemoPeople::shownRole(fnd::json::text(person, "role"))};
+    return people;
+}
+
 }  // namespace
 
 std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder) {
@@ -69,9 +116,16 @@ std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder)
         for (std::sregex_iterator it(text.begin(), text.end(), address), end; it != end; ++it)
             paths.insert((*it)[1].str());
     }
+    const auto people = pagePeople(dataFolder);
     for (const auto& path : paths) {
         std::string page = fnd::file::read(fnd::file::join(web, templateFor(path))).value_or("");
         std::string id = path.substr(path.find_last_of('/') + 1);
+        auto person = people.find(id);
+        PageFor shown = person != people.end() && !person->second.name.empty()
+                            ? person->second
+                            : PageFor{"编号 " + id, "对方"};
+        if (shown.role.empty()) shown.role = "对方";
+        page = fill(fill(page, "{{NAME}}", htmlText(shown.name)), "{{ROLE}}", htmlText(shown.role));
         files[path] = {fill(fill(page, "{{ID}}", id), "{{TITLE}}", titleFor(path)), "text/html"};
     }
     return files;
