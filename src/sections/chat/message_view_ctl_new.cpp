@@ -285,13 +285,7 @@ void message_view_ctl_new::fitTableUnderBanner() {
     const float home = design_units(88) + chat_parts::statusHeight();
     const float band = confirm_->isHidden() ? 0 : std::max(0.0f, confirm_->frame().maxY() - home);
     if (band == bannerBand_) return;
-    // The rows at the bottom stay where they were: the table grows or shrinks at its top.
-    const gfx::Rect f = table_->frame();
-    const gfx::Point offset = table_->contentOffset();
-    table_->setFrame({f.x(), home + band, f.width(), std::max(0.0f, f.maxY() - (home + band))});
-    const float y = std::clamp(offset.y + band - bannerBand_, table_->minimumContentOffset().y,
-                               table_->maximumContentOffset().y);
-    table_->setContentOffset({offset.x, y});
+    chat_parts::moveTableTop(*table_, home + band);
     bannerBand_ = band;
 }
 
