@@ -1,6 +1,6 @@
 // Draws the demo service's pictures into resources/demo/pictures, the same pictures the tests show:
 // each person's head picture, two works a person, the events' covers and the adverts (the home
-// carousel's at its shape, 310 x 145 points at 2x, so they fill it undistorted).
+// carousel's and the discover slots' at their shapes, at 2x, so they fill them undistorted).
 //   draw_demo_images <resources/demo/pictures folder>
 #include <cstdio>
 #include <string>
@@ -97,23 +97,30 @@ std::vector<DemoPerson> demoPeople() {
     };
 }
 
-// A banner: a photograph darkened on the text's side, a headline and a line under it.
+// A banner: a photograph darkened on the text's side, a headline and a line under it. A small
+// banner (a discover slot) gets smaller type and a wider text column so its lines fit.
 void banner(const std::string& folder, const std::string& name, gfx::Size size,
             const SceneLook& scene, const std::string& headline, const std::string& line) {
     auto photo = zorvan::tools::paintScene(int(size.width * 2), int(size.height * 2), scene);
     gfx::Context c(size, 2, true);
     c.drawImage(photo, {0, 0, size.width, size.height});
-    for (int x = 0; x < int(size.width * 0.7f); ++x) {  // a scrim that fades to the right
-        float t = 1 - float(x) / (size.width * 0.7f);
-        c.setFillColor(gfx::Color::white(0, 0.45f * t * t));
+    const bool small = size.width < 200;
+    const float scrim = size.width * (small ? 0.85f : 0.7f);
+    for (int x = 0; x < int(scrim); ++x) {  // a scrim that fades to the right
+        float t = 1 - float(x) / scrim;
+        c.setFillColor(gfx::Color::white(0, (small ? 0.55f : 0.45f) * t * t));
         c.fillRect({float(x), 0, 1, size.height});
     }
-    float headlineSize = size.height > 120 ? 24 : 20;
+    const float margin = small ? 10 : 20;
+    const float headlineSize = small ? 15 : size.height > 120 ? 24 : 20;
+    const float lineSize = small ? 10 : 13;
+    const float column = size.width * (small ? 0.85f : 0.6f);
+    const float top = size.height * (small ? 0.24f : 0.28f);
     c.drawText(headline, gfx::Font::boldSystemFont(headlineSize),
-               {20, size.height * 0.28f, size.width * 0.6f, 34}, gfx::Color::whiteColor(),
+               {margin, top, column, headlineSize + 10}, gfx::Color::whiteColor(),
                gfx::TextAlignment::Left, gfx::LineBreakMode::TruncateTail, 1);
-    c.drawText(line, gfx::Font::systemFont(13),
-               {20, size.height * 0.28f + headlineSize + 14, size.width * 0.6f, 20},
+    c.drawText(line, gfx::Font::systemFont(lineSize),
+               {margin, top + headlineSize + (small ? 8 : 14), column, lineSize + 7},
                gfx::Color::white(1, 0.9f), gfx::TextAlignment::Left,
                gfx::LineBreakMode::TruncateTail, 1);
     save(c.makeImage(), folder, name);
@@ -141,7 +148,8 @@ int main(int argc, char** argv) {
         save(zorvan::tools::paintScene(640, 400, events[i]), folder,
              "event-50" + std::to_string(i + 1));
 
-    const gfx::Size carousel{310, 145}, wide{320, 100};
+    // The discover screen's advertisement slots are 150 x 80 points.
+    const gfx::Size carousel{310, 145}, slot{150, 80};
     banner(folder, "home-advert-1", carousel,
            {.kind = SceneKind::Meadow, .figure = true, .figureX = 0.78f, .seed = 901}, "春日外拍季",
            "四月周末 · 城市公园与花海");
@@ -151,11 +159,17 @@ int main(int argc, char** argv) {
     banner(folder, "home-advert-3", carousel,
            {.kind = SceneKind::SunsetLake, .figure = true, .figureX = 0.8f, .seed = 903},
            "摄影师认证", "认证后首页推荐一周");
-    banner(folder, "advert-1", wide,
+    banner(folder, "advert-1", slot,
            {.kind = SceneKind::Beach, .figure = true, .figureX = 0.8f, .seed = 904}, "海边旅拍团",
-           "三亚 · 五月 · 名额 12 人");
-    banner(folder, "advert-2", wide,
+           "三亚 · 五月 · 限 12 人");
+    banner(folder, "advert-2", slot,
            {.kind = SceneKind::CityNight, .figure = true, .figureX = 0.82f, .seed = 905},
-           "夜景人像课", "北京 · 周六晚 · 含器材");
+           "夜景人像课", "北京 · 周六晚");
+    banner(folder, "advert-3", slot,
+           {.kind = SceneKind::MorningHills, .figure = true, .figureX = 0.8f, .seed = 906},
+           "山野晨光外拍", "杭州 · 六月");
+    banner(folder, "advert-4", slot,
+           {.kind = SceneKind::Studio, .figure = true, .figureX = 0.8f, .seed = 907}, "棚拍体验日",
+           "上海 · 新人半价");
     return demoFailures == 0 ? 0 : 1;
 }

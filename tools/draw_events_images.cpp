@@ -124,7 +124,9 @@ void switchButton(const std::string& name, const std::string& word, bool selecte
 void menuEntry(const std::string& name, const std::string& word, float height, bool over,
                bool scan) {
     drawPicture(name, {150, height}, [&](gfx::Context& c) {
-        c.setFillColor(gfx::Color::rgba(0.15f, 0.15f, 0.15f, over ? 1 : 0.9f));
+        // Opaque: the page's own text must not show through the open menu.
+        const float grey = over ? 0.28f : 0.15f;
+        c.setFillColor(gfx::Color::rgba(grey, grey, grey, 1));
         c.fillRect({0, 0, 150, height});
         c.setStrokeColor(gfx::Color::whiteColor());
         c.setFillColor(gfx::Color::whiteColor());

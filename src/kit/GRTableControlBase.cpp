@@ -250,6 +250,8 @@ void GRTableControlBase::showLoading() {
         if (headerIndicator_) headerIndicator_->startAnimating();
     } else if (footerView_) {
         footerLabel_->setText(pullUpLoadingText_);
+        // The footer's arrow and spinner share one square: the spinner shows alone.
+        footerArrow_->setHidden(true);
         footerIndicator_->startAnimating();
     }
 }
@@ -285,6 +287,7 @@ void GRTableControlBase::resetRefreshControl() {
         footerView_->setHidden(true);
         footerLabel_->setText(pullUpText_);
         footerIndicator_->stopAnimating();
+        footerArrow_->setHidden(false);
     }
 }
 

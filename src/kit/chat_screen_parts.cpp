@@ -10,8 +10,18 @@
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/screen.h"
+#include "ui/scroll_view.h"
 
 namespace zorvan::chat_parts {
+
+void moveTableTop(ui::ScrollView& table, float top) {
+    const gfx::Rect f = table.frame();
+    const gfx::Point offset = table.contentOffset();
+    table.setFrame({f.x(), top, f.width(), std::max(0.0f, f.maxY() - top)});
+    const float y = std::clamp(offset.y + top - f.y(), table.minimumContentOffset().y,
+                               table.maximumContentOffset().y);
+    table.setContentOffset({offset.x, y});
+}
 
 float statusHeight() {
     const auto& screen = ui::Screen::main();

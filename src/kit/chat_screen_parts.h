@@ -11,6 +11,7 @@
 
 namespace ui {
 class Button;
+class ScrollView;
 class ImageView;
 class Label;
 class View;
@@ -32,6 +33,9 @@ std::shared_ptr<ui::Label> label(const gfx::Rect& frame, float designFont, const
 std::optional<std::string> headPictureFile(const std::string& userId);
 // The signed-in user's id, "" when signed out.
 std::string ownUserId();
+// Moves the table's top edge to `top` (a band above it given up to a tag, or taken back), keeping
+// its bottom edge and the rows shown at its bottom where they were.
+void moveTableTop(ui::ScrollView& table, float top);
 // A picture named by a path ("/" inside) or by a bundle name.
 gfx::ImagePtr pictureAt(const std::string& pathOrName);
 

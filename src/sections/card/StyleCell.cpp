@@ -1,10 +1,13 @@
 #include "sections/card/StyleCell.h"
 
+#include <cmath>
+
 #include "kit/GRLabelTool.h"
 #include "sections/card/card_block_parts.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/screen.h"
 
 namespace zorvan {
 
@@ -83,10 +86,15 @@ void StyleCell::setMoreTextWithInfo(const GRModelCardRequestObject& card) {
         moreBgView_->setFrame({(blockWidth - total) / 2, bg.y(), total, bg.height()});
         moreLabel_->setFrame({0, more.y(), m, more.height()});
         const float y = card_parts::units(32), h = card_parts::units(26);
-        discountLeft_->setFrame({m + gap, y, end, h});
-        discountCenter_->setFrame({m + gap + end, y, b, h});
-        discountRight_->setFrame({m + gap + end + b, y, end, h});
-        discountLabel_->setFrame({0, 0, b, h});
+        // The three pieces meet on whole device pixels, so no light seam shows between them.
+        const float scale = ui::Screen::main().scale();
+        const auto snap = [scale](float x) { return std::round(x * scale) / scale; };
+        const float x0 = snap(m + gap), x1 = snap(m + gap + end);
+        const float x2 = std::ceil((x1 + b) * scale) / scale;  // never narrower than the text
+        discountLeft_->setFrame({x0, y, x1 - x0, h});
+        discountCenter_->setFrame({x1, y, x2 - x1, h});
+        discountRight_->setFrame({x2, y, snap(x2 + end) - x2, h});
+        discountLabel_->setFrame({0, 0, x2 - x1, h});
     } else {
         moreBgView_->setFrame({(blockWidth - m) / 2, bg.y(), m, bg.height()});
         moreLabel_->setFrame({more.x(), more.y(), m, more.height()});

@@ -1,5 +1,7 @@
 #include "sections/chat/message_list_view_ctl.h"
 
+#include <algorithm>
+
 #include "fnd/dispatch.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
@@ -60,6 +62,7 @@ void message_list_view_ctl::init_view() {
     root->addSubview(table_);
     strip_ = message_list_tool_view::create();
     root->addSubview(strip_);
+    fitTableUnderStrip();
     mtqq_fun::state_delegate =
         std::dynamic_pointer_cast<mqtt_connnect_state_delegate>(shared_from_this());
 }
@@ -89,6 +92,17 @@ void message_list_view_ctl::set_connect_state(int state) {
     if (!strip_) return;
     if (state == 2) strip_->setHidden(true);
     if (state == 0) strip_->setHidden(false);
+    fitTableUnderStrip();
+}
+
+// While the network notice shows, the list starts below it, so no conversation lies under it.
+void message_list_view_ctl::fitTableUnderStrip() {
+    if (!table_ || !strip_) return;
+    const float home = design_units(88) + chat_parts::statusHeight();
+    const float top = strip_->isHidden() ? home : std::max(home, strip_->frame().maxY());
+    const gfx::Rect f = table_->frame();
+    if (f.y() == top) return;
+    table_->setFrame({f.x(), top, f.width(), std::max(0.0f, f.maxY() - top)});
 }
 
 int message_list_view_ctl::tableView_numberOfRowsInSection(ui::TableView&, int) {
@@ -106,9 +120,12 @@ std::shared_ptr<ui::TableViewCell> message_list_view_ctl::tableView_cellForRowAt
         table.dequeueReusableCell<message_list_tbl_cell>(message_list_tbl_cell::kIdentifier);
     if (!cell) cell = message_list_tbl_cell::create();
     auto row = model_->get_message_list_data_at_index(path.row);
+    // A partner whose name has not arrived yet still shows who it is.
+    std::string name = row->_name().value_or("");
+    if (name.empty()) name = "用户" + row->_userid();
     cell->refresh_tbl_with_header_name_detail_time_unread_count_conf_count(
-        chat_parts::pictureAt(row->_header_path()), row->_name().value_or(""), row->_detail(),
-        row->_time(), row->_unread_count(), row->_conf_count());
+        chat_parts::pictureAt(row->_header_path()), name, row->_detail(), row->_time(),
+        row->_unread_count(), row->_conf_count());
     return cell;
 }
 

@@ -54,6 +54,7 @@ class message_list_view_ctl : public navigation_tag_view_controller,
 
   private:
     void init_view();
+    void fitTableUnderStrip();
 
     std::string ownId_;
     std::shared_ptr<message_group_model> model_;

@@ -494,6 +494,7 @@ void message_view_controller::getConfirmMsg() {
                 } else if (me->confirmTip_) {
                     me->confirmTip_->removeFromSuperview();
                     me->confirmTip_.reset();
+                    me->fitTableUnderBanner();
                 }
                 me->inComfir_ = false;
             });
@@ -533,6 +534,7 @@ void message_view_controller::initConfirmViewWithMessageArr(const nlohmann::json
     confirmTip_->addSubview(right);
     confirmTip_->addSubview(label);
     view()->addSubview(confirmTip_);
+    fitTableUnderBanner();
     ui::View::animate(0.6, [tip = confirmTip_, x = W - width] {
         gfx::Rect f = tip->frame();
         tip->setFrame({x, f.y(), f.width(), f.height()});

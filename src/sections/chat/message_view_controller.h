@@ -199,6 +199,7 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void setCounterText();
     void layoutBar(const std::string& text);
     void fitTable(float under);
+    void fitTableUnderBanner();
     void raiseOver(const std::shared_ptr<ui::View>& panel);
     void dropRecording(bool cancel);
     void answerPermission(bool granted);
@@ -227,6 +228,7 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     std::shared_ptr<ui::Label> msgCount_;
     std::shared_ptr<Quillan> table_;
     std::shared_ptr<ui::View> confirmTip_;
+    float bannerBand_ = 0;  // points the table gives up at its top to the awaiting tag
 
     std::shared_ptr<ui::ImageView> bar_, textBg_, tooltip_, plusPanel_;
     std::shared_ptr<ui::Button> voice_, face_, keyboard_, plus_, send_, record_, unable_, dropDown_;

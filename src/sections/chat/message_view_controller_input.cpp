@@ -12,6 +12,7 @@
 #include "fnd/str.h"
 #include "gfx/font.h"
 #include "kit/GRLabelTool.h"
+#include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_deal_fun.h"
 #include "kit/general_fun.h"
@@ -150,9 +151,20 @@ void message_view_controller::init_description() {
 
 void message_view_controller::fitTable(float under) {
     if (!table_ || !bar_) return;
-    const float top = au(88) + statusHeightTop_;
+    const float top = au(88) + statusHeightTop_ + bannerBand_;
     table_->setFrame({0, top, ui::Screen::main().bounds().width(),
                       view()->bounds().height() - top - bar_->frame().height() - under});
+}
+
+// While the awaiting-confirmation tag shows, the table starts below it, so no message (a time
+// label, a head, a bubble) ever lies under the tag.
+void message_view_controller::fitTableUnderBanner() {
+    if (!table_) return;
+    const float home = au(88) + statusHeightTop_;
+    const float band = confirmTip_ ? std::max(0.0f, confirmTip_->frame().maxY() - home) : 0;
+    if (band == bannerBand_) return;
+    chat_parts::moveTableTop(*table_, home + band);
+    bannerBand_ = band;
 }
 
 void message_view_controller::layoutBar(const std::string& text) {

@@ -278,13 +278,15 @@ void message_view_ctl_new::message_new_pj(const nlohmann::json& orders) {
     fitTableUnderBanner();
 }
 
-// The awaiting-confirmation tag floats over the top of the table: while it shows, the first
-// rows (time label, head) can be scrolled down clear of it.
+// While the awaiting-confirmation tag shows, the table starts below it, so no message (a time
+// label, a head, a bubble) ever lies under the tag, wherever the table is scrolled.
 void message_view_ctl_new::fitTableUnderBanner() {
     if (!table_ || !confirm_) return;
-    const float top =
-        confirm_->isHidden() ? 0 : std::max(0.0f, confirm_->frame().maxY() - table_->frame().y());
-    table_->setContentInset({top, 0, 0, 0});
+    const float home = design_units(88) + chat_parts::statusHeight();
+    const float band = confirm_->isHidden() ? 0 : std::max(0.0f, confirm_->frame().maxY() - home);
+    if (band == bannerBand_) return;
+    chat_parts::moveTableTop(*table_, home + band);
+    bannerBand_ = band;
 }
 
 // --- Height -----------------------------------------------------------------------------------
@@ -306,7 +308,7 @@ void message_view_ctl_new::fitTableHeight() {
     // The lowered height follows the view's current size.
     srcTableHeight_ =
         view()->bounds().height() - (2 * design_units(88) + chat_parts::statusHeight());
-    const float height = srcTableHeight_ + preHeight_ + fitHeightChange_;
+    const float height = srcTableHeight_ - bannerBand_ + preHeight_ + fitHeightChange_;
     ui::View::animate(
         0.2,
         [table = table_, height] {

@@ -184,6 +184,7 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     std::shared_ptr<ui::ImageView> animateView_;
     std::shared_ptr<GRTableViewHandler> browser_;
     float srcTableHeight_ = 0;
+    float bannerBand_ = 0;  // points the table gives up at its top to the awaiting tag
     float preHeight_ = 0;
     float fitHeightChange_ = 0;
     bool isLoading_ = false;

@@ -161,7 +161,9 @@ std::shared_ptr<ui::TableViewCell> GRHotController::tableView_cellForRowAtIndexP
         tile->setPictureImage(pictures()->image(person->userHeadImageName(), pixelsFor(275, 367)));
         tile->setUrl(person->gprsUrl());
         tile->setWifi_url(person->wifiUrl());
-        tile->setNameStr(person->userName());
+        // A person the service sends without a name still shows who it is.
+        tile->setNameStr(!person->userName().empty() ? person->userName()
+                                                     : "用户" + person->userId());
         tile->setGradeValueStr(person->gradeValueStr());
         tile->setGradeUnitStr(person->gradeUnitStr());
         tile->setSkillStr(person->styleStr());

@@ -233,12 +233,14 @@ TEST_F(DiscoverTest, APictureThatArrivesShowsInItsSlot) {
 
 TEST_F(DiscoverTest, LooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    putFixturePicture("https://img.zorvan.example/a/f1.jpg", "event-501.jpg", 300, 160);
-    putFixturePicture("https://img.zorvan.example/a/f2.jpg", "event-502.jpg", 300, 160);
+    // Every slot filled, as the demo's discover page is.
+    for (int ad = 1; ad <= 4; ++ad)
+        putFixturePicture("https://img.zorvan.example/a/f" + std::to_string(ad) + ".jpg",
+                          "advert-" + std::to_string(ad) + ".jpg", 300, 160);
     putFixturePicture("https://img.zorvan.example/c/1.jpg", "event-503.jpg", 620, 290);
     putFixturePicture("https://img.zorvan.example/c/2.jpg", "work-2001-2.jpg", 620, 290);
     putFixturePicture("https://img.zorvan.example/c/3.jpg", "work-1003-1.jpg", 620, 290);
-    openWith("found_full.json");
+    openWith("found_four_ads.json");
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 640);

@@ -179,7 +179,7 @@ TEST_F(HotListsTest, AListOfFewerThanFourHidesTheTilesItCannotFill) {
         std::vector<bool> shown;
         std::string firstName;
     };
-    for (const auto& c : std::vector<Case>{{0, {true, true, true, true}, "小蓝"},
+    for (const auto& c : std::vector<Case>{{0, {true, true, true, true}, "林小雨"},
                                            {1, {true, true, true, false}, "阿杰"},
                                            {2, {true, true, true, true}, "许嘉树"}}) {
         SCOPED_TRACE(c.row);
@@ -193,6 +193,20 @@ TEST_F(HotListsTest, AListOfFewerThanFourHidesTheTilesItCannotFill) {
         ASSERT_TRUE(header);
         EXPECT_EQ(header->titleLabel()->text(), hot()->rankNameArr()[c.row]);
     }
+}
+
+TEST_F(HotListsTest, APersonWithoutANameOrPictureShowsTheirNumberAndTheDefaultHead) {
+    // get_hot_data.json: 1002 comes with a null nickname and no head picture.
+    answerWith("hot_ads_two.json", "get_hot_data.json");
+    open<GRHotController>();
+    settle();
+    auto named = tile(0, 0), bare = tile(0, 1);
+    ASSERT_TRUE(named && bare);
+    EXPECT_EQ(named->nameLabel()->text(), "小蓝");
+    EXPECT_FALSE(bare->isHidden());
+    EXPECT_EQ(bare->nameLabel()->text(), "用户1002");
+    EXPECT_FALSE(bare->pictureImgView()->image());
+    EXPECT_FALSE(bare->defaultImgView()->isHidden());
 }
 
 TEST_F(HotListsTest, TilesCountUnderTheirListWhenTheyHaveNoTemplateOfTheirOwn) {
@@ -293,16 +307,17 @@ TEST_F(HotListsTest, APictureIsDecodedOnceWhenItArrives) {
 TEST_F(HotListsTest, LooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     answerWith("hot_ads_two.json", "hot_lists_three.json");
-    // Every person of the lists and both adverts get a picture of the shared fixtures.
+    // Every person of the lists and both adverts get a picture of the shared fixtures, at the
+    // pixels their frames take at 2x so none is blown up.
     for (const char* id : {"1001", "1002", "1003", "1004", "2001", "2002", "2003"})
         putFixturePicture(std::string("https://img.zorvan.example/p/") + id + ".jpg",
-                          std::string("person-") + id + ".jpg", 120, 160);
+                          std::string("person-") + id + ".jpg", 275, 367);
     const char* others[] = {"1004", "2004", "1002", "2003"};
     for (int i = 0; i < 4; ++i)
         putFixturePicture("https://img.zorvan.example/p/300" + std::to_string(i + 1) + ".jpg",
-                          std::string("person-") + others[i] + ".jpg", 120, 160);
-    putFixturePicture("https://img.zorvan.example/a/h1.jpg", "home-advert-1.jpg", 310, 145);
-    putFixturePicture("https://img.zorvan.example/a/h2.jpg", "advert-2.jpg", 310, 145);
+                          std::string("person-") + others[i] + ".jpg", 275, 367);
+    putFixturePicture("https://img.zorvan.example/a/h1.jpg", "home-advert-1.jpg", 620, 290);
+    putFixturePicture("https://img.zorvan.example/a/h2.jpg", "home-advert-2.jpg", 620, 290);
     open<GRHotController>();
     settle();
     auto picture = ui::render(*window_);

@@ -18,6 +18,7 @@
 #include "sections/lists/qiv_hot_navigation.h"
 #include "sections/lists/qiv_search_view_delegate.h"
 #include "service/local_picture.h"
+#include "src/lists/home_screen_fixture.h"
 #include "src/service/service_test_fixture.h"
 #include "support/fixture_people.h"
 #include "support/screens.h"
@@ -76,8 +77,7 @@ class HomeScreenTest : public ServiceTest {
         }
     }
     void answerWith(const std::string& tiles, const std::string& ads) {
-        stub_->answer(Model::kTopPath, StubAnswer::fixture(tiles));
-        stub_->answer(Model::kAdPath, StubAnswer::fixture(ads));
+        answerHomeWith(*stub_, tiles, ads);
     }
     // Leaves an archive behind, as an earlier run of the application would.
     void archive(const std::string& tiles, const std::string& ads) {
@@ -110,18 +110,7 @@ class HomeScreenTest : public ServiceTest {
         return grid && !grid->model_tiles().empty() &&
                !grid->model_tiles().begin()->second->isHidden();
     }
-    // The demo's carousel pictures where the downloads of home_ad_three.json's would be kept.
-    static void placeAdvertPictures() {
-        fnd::file::createDirectories(local_picture::web_folder());
-        for (int i = 0; i < 3; ++i) {
-            auto file = local_picture::path(
-                local_picture::web_folder(),
-                "https://img.zorvan.example/home-ad-" + std::to_string(i) + ".jpg");
-            ASSERT_TRUE(file);
-            ASSERT_TRUE(fnd::file::writeAtomic(
-                *file, fixturePictureBytes("home-advert-" + std::to_string(i + 1) + ".jpg")));
-        }
-    }
+    static void placeAdvertPictures() { placeHomeAdvertPictures(); }
     std::size_t tileRequests() const { return stub_->count(Model::kTopPath); }
     // Runs the loop (drawing the window) until the condition holds; bounded.
     bool until(const std::function<bool()>& condition) {

@@ -2,9 +2,12 @@
 // that need a signed-in user, and the home section with an unread badge as a picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/web_view_controller.h"
 #include "gfx/pango_text_measurer.h"
 #include "kit/section_tags.h"
+#include "net/http_client.h"
 #include "sections/account/kitrel_login_view.h"
 #include "sections/chat/GRMessageFriendController.h"
 #include "sections/chat/message_nav.h"
@@ -15,6 +18,7 @@
 #include "sections/mine/my_information.h"
 #include "sections/mine/my_navigation.h"
 #include "shell_test_fixture.h"
+#include "src/lists/home_screen_fixture.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -207,16 +211,41 @@ TEST_F(SectionContainerTest, SignedOutMessagesTapOpensSignInAndKeepsTheSection) 
 
 TEST_F(SectionContainerTest, HomeWithUnreadBadgeLooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
+    // The home filled as a user sees it: the service's tiles and adverts with their pictures.
+    answerHomeWith(*stub_);
+    placeHomeAdvertPictures();
     container_->switch_view_by_tag_info(kSectionHome, nullptr);
     rootBar()->set_unread_num(7);
+    ui::render(*window_);  // lays the rows out
+    // Both answers in and handled (the requests start from a background queue).
+    fnd::RunLoop::main().runUntil(
+        [&] {
+            return stub_->count(qiv_hot_tag_model::kTopPath) > 0 &&
+                   stub_->count(qiv_hot_tag_model::kAdPath) > 0 &&
+                   net::HttpClient::shared().inFlight() == 0;
+        },
+        10);
+    fnd::dispatch::waitForBackgroundIdle(10);
+    while (fnd::RunLoop::main().runOnce(0)) {
+    }
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 640);
     EXPECT_EQ(picture->pixelHeight(), 1136);
     EXPECT_TRUE(picture->writePNG(screenPath("app_sections_badge.png")));
+    // The body between the bars shows the carousel and tiles, not a white page.
+    int coloured = 0, samples = 0;
+    for (int y = 140; y < 1136 - 110; y += 9)
+        for (int x = 0; x < 640; x += 9, ++samples) {
+            auto px = picture->pixel(x, y);
+            if (std::min({px.r, px.g, px.b}) < 200) ++coloured;
+        }
+    EXPECT_GT(coloured, samples / 2);
     auto home = std::dynamic_pointer_cast<qiv_hot_ctl>(rootScreen());
     ASSERT_TRUE(home);
     EXPECT_TRUE(home->hotBar());
+    ASSERT_TRUE(home->adView());
+    home->adView()->close_timer();
 }
 
 }  // namespace

@@ -163,7 +163,8 @@ TEST_F(CardBlocksLookTest, BookedByOnBothKindsOfCard) {
         auto people = fnd::make<DateFriendsObject>();
         people->setTitleStr(type == 0 ? "约拍过TA的人" : "TA拍过的模特");
         for (int i = 0; i < 7; ++i) {
-            if (i % 2 == 0) writeFixturePicture(lookHeadUrl(i + 1), headFile(i));
+            // Everyone has a head picture but one, who shows the default head.
+            if (i != 3) writeFixturePicture(lookHeadUrl(i + 1), headFile(i));
             auto user = fnd::make<GRUserObject>();
             user->setUserId("u" + std::to_string(i));
             user->setUserHeadImageName(lookHeadUrl(i + 1));

@@ -1,6 +1,7 @@
 // Renders the card screen with fixture data to look at.
 #include "card_screen_test.h"
 #include "gfx/pango_text_measurer.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/render.h"
 
@@ -25,9 +26,16 @@ class CardScreenLookTest : public CardScreenTest {
             place(p["url"], works[n % 6]);
             ++n;
         }
+        // A booked-by head is the fixture person of that name when there is one, so 老许 is
+        // not shown with a young woman's face.
         n = 0;
-        for (const auto& u : answer["data"]["history"]["user_list"])
-            place(u["u_icon"], heads[n++ % 4]);
+        for (const auto& u : answer["data"]["history"]["user_list"]) {
+            std::string head = heads[n++ % 4];
+            for (const auto& person : fixturePeople())
+                if (person.name == u.value("u_name", std::string()))
+                    head = person.headPath.substr(person.headPath.rfind('/') + 1);
+            place(u["u_icon"], head);
+        }
         place(answer["data"]["user_info"]["u_icon"], head);
     }
     void place(const Json& url, const std::string& demoName) {

@@ -70,7 +70,7 @@ class ChatScreenPicturesTest : public ChatScreenTest {
     }
     void conversationFixture() {
         named(kPartner, "小美", "杭州");
-        headPicture(kPartner, 4);
+        headPicture(kPartner, 1);  // 小美: a model's head of the fixtures
         headPicture(kOwn, 5);
         picture(local_picture::name("shttp://m.example/beach.jpg"), {160, 120}, "event-502.jpg");
         picture(local_picture::name("http://m.example/beach.jpg"), {160, 120}, "event-502.jpg");
@@ -122,18 +122,24 @@ TEST_F(ChatScreenPicturesTest, Conversation) {
     table->setContentOffset(table->minimumContentOffset());
     table->layoutIfNeeded();
     write("chat_screen.png");
-    // Scrolled to the top, the awaiting tag covers neither the first time label nor a head.
+    // Wherever the table is scrolled, the awaiting tag covers neither a time label nor a head.
     const gfx::Rect tag = screen_->confirmBanner()->frame();
-    for (const auto& shown : table->visibleCells()) {
-        auto bubble = std::dynamic_pointer_cast<QuillanCell>(shown);
-        if (!bubble) continue;
-        for (const std::shared_ptr<ui::View>& part : std::vector<std::shared_ptr<ui::View>>{
-                 bubble->headerLabel(), bubble->header_image_view()}) {
-            if (part->isHidden()) continue;
-            const gfx::Rect seen = part->convertRect_toView(part->bounds(), screen_->view().get());
-            EXPECT_FALSE(seen.intersects(tag)) << seen.y();
+    const auto expectClearOfTheTag = [&] {
+        for (const auto& shown : table->visibleCells()) {
+            auto bubble = std::dynamic_pointer_cast<QuillanCell>(shown);
+            if (!bubble) continue;
+            for (const std::shared_ptr<ui::View>& part : std::vector<std::shared_ptr<ui::View>>{
+                     bubble->headerLabel(), bubble->header_image_view()}) {
+                if (part->isHidden()) continue;
+                gfx::Rect seen = part->convertRect_toView(part->bounds(), screen_->view().get());
+                // What the table clips away is not seen.
+                seen = seen.intersection(
+                    table->convertRect_toView(table->bounds(), screen_->view().get()));
+                EXPECT_FALSE(!seen.isEmpty() && seen.intersects(tag)) << seen.y();
+            }
         }
-    }
+    };
+    expectClearOfTheTag();
     // The unplayed mark stands beside received voice only.
     int marks = 0;
     for (const auto& shown : table->visibleCells()) {
@@ -148,6 +154,7 @@ TEST_F(ChatScreenPicturesTest, Conversation) {
     EXPECT_EQ(marks, 1);
     table->setContentOffset(table->maximumContentOffset());
     table->layoutIfNeeded();
+    expectClearOfTheTag();
     write("chat_screen-bottom.png");
 }
 

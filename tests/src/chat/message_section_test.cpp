@@ -9,6 +9,7 @@
 #include "sections/chat/GRMessageFriendController.h"
 #include "sections/chat/GRMessageFriendData.h"
 #include "sections/chat/GRMessageSwitch.h"
+#include "sections/chat/message_list_tbl_cell.h"
 #include "sections/chat/message_list_tool_view.h"
 #include "sections/chat/message_list_view_ctl.h"
 #include "sections/chat/message_nav.h"
@@ -17,6 +18,7 @@
 #include "service/chat/mtqq_fun.h"
 #include "support/screens.h"
 #include "ui/button.h"
+#include "ui/label.h"
 #include "ui/render.h"
 #include "ui/testing.h"
 
@@ -155,19 +157,20 @@ TEST_F(MessageSectionTest, TapNoticesOpenTheirLinkUnchangedFromAnyThread) {
 
 TEST_F(MessageSectionTest, ConversationListPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    const std::vector<std::tuple<const char*, const char*, double, const char*, int>> rows = {
-        {"1002", "小美", 30, "明天下午两点在公园门口见/憨笑", 3},
-        {"1003", "摄影师阿杰", 400, "", 120},
-        {"1004", "Lily", 7200, "样片已经修好了，请查收", 0},
-        {"1005", "", 3 * 86400, "", 0},
+    // The last column: the fixture person whose head shows (-1: none, the default head).
+    const std::vector<std::tuple<const char*, const char*, double, const char*, int, int>> rows = {
+        {"1002", "小美", 30, "明天下午两点在公园门口见/憨笑", 3, 1},
+        {"1003", "摄影师阿杰", 400, "", 120, 4},
+        {"1004", "Lily", 7200, "样片已经修好了，请查收", 0, 3},
+        {"1005", "", 3 * 86400, "", 0, -1},
     };
     double order = 0;
-    for (const auto& [id, name, ago, content, count] : rows) {
+    for (const auto& [id, name, ago, content, count, head] : rows) {
         conversation(id, ago + order, content, std::string(id) == "1003" ? "http://m/p.jpg" : "",
                      std::string(id) == "1005" ? "http://m/v.ogg" : "");
         order += 1;
         if (*name) named(id, name);
-        if (std::string(id) != "1005") headPicture(id, int(order));
+        if (head >= 0) headPicture(id, head);
         unread(id, count);
     }
     net_word_img_down_load::share_instance()->set_wait_for_check_msg_dic(
@@ -177,9 +180,21 @@ TEST_F(MessageSectionTest, ConversationListPicture) {
     drain();
     window_->layoutIfNeeded();
     ASSERT_FALSE(list()->_tool_view()->isHidden());
+    // The network notice lies above the first conversation, not over it.
+    auto table = list()->_friend_tbl();
+    EXPECT_GE(table->frame().y(), list()->_tool_view()->frame().maxY());
+    // The partner without a name yet shows their number.
+    table->layoutIfNeeded();
+    auto nameless =
+        std::dynamic_pointer_cast<message_list_tbl_cell>(table->cellForRowAtIndexPath({0, 3}));
+    ASSERT_TRUE(nameless);
+    EXPECT_EQ(nameless->nameLabel()->text(), "用户1005");
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("chat_conversation_list.png")));
+    // Connected, the notice goes and the list takes its place again.
+    list()->set_connect_state(2);
+    EXPECT_FLOAT_EQ(table->frame().y(), list()->_tool_view()->frame().y());
 }
 
 }  // namespace

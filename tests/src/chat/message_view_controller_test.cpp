@@ -747,6 +747,8 @@ TEST_F(OlderChatScreenPictureTest, OlderChatScreenPicture) {
     clock_->advance(1.2);
     settle();
     window_->layoutIfNeeded();
+    // The awaiting tag lies above the messages, not over the first time label or a head.
+    EXPECT_GE(screen_->chatTableView()->frame().y(), screen_->confirmTipView()->frame().maxY());
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("older_chat_screen.png")));

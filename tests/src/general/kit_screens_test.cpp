@@ -278,6 +278,8 @@ TEST_F(KitScreensTest, PullToRefreshHeaderAndFooterInSight) {
     EXPECT_TRUE(bottom->isLoading());
     EXPECT_EQ(bottom->footerLabel()->text(), "正在翻页...");
     EXPECT_TRUE(inSight(bottom->footerView()));
+    // Its spinner turns alone in the square it shares with the arrow.
+    EXPECT_TRUE(bottom->footerArrowImgView()->isHidden());
     auto footer = shot();
     save(sideBySide({header, footer}), "kit_pull_refresh.png");
 }

@@ -15,7 +15,9 @@
 #include "sections/lists/qiv_hot_city_delegate.h"
 #include "sections/lists/qiv_search_view_delegate.h"
 #include "service/GRHomePageRequestObject.h"
+#include "service/local_picture.h"
 #include "src/service/service_test_fixture.h"
+#include "support/fixture_people.h"
 #include "support/http_server.h"
 #include "support/screens.h"
 #include "ui/alert_view.h"
@@ -164,6 +166,9 @@ TEST_F(HomeRootTest, ThePageShowConfigurationDecidesThePages) {
 TEST_F(HomeRootTest, EscapeClosesTheOpenMenuAndOnlyThat) {
     open();
     settle();
+    // The rows the answers built ask for their pictures, which are read in the background.
+    ui::render(*window_);
+    settle();
     root_->show_qrscan_choose();
     auto menu = root_->popupView();
     ASSERT_TRUE(menu);
@@ -178,6 +183,9 @@ TEST_F(HomeRootTest, EscapeClosesTheOpenMenuAndOnlyThat) {
 
 TEST_F(HomeRootTest, TheMenuOpensScanOrSearchAndScanNeedsASignedInUser) {
     open();
+    settle();
+    // The rows the answers built ask for their pictures, which are read in the background.
+    ui::render(*window_);
     settle();
     root_->show_qrscan_choose();
     auto menu = root_->popupView();
@@ -423,7 +431,22 @@ TEST_F(HomeRootTest, SwitchButtonsAndSwipesShowTheirPage) {
 TEST_F(HomeRootTest, HomeRootLooksRight) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     stub_->answer(kPageShowPath, StubAnswer::code("200", {{"hot_page", 1}, {"find_page", 1}}));
+    // The hot page filled with the demo's people and their head pictures, as a user sees it.
+    stub_->answer("/mobile_app/event/get_hot_data.php",
+                  StubAnswer::fixture("hot_lists_three.json"));
+    stub_->answer("/mobile_app/event/get_hot_ad.php", StubAnswer::fixture("hot_ads_two.json"));
+    fnd::file::createDirectories(local_picture::web_folder());
+    for (const auto& person : fixturePeople()) {
+        auto file = local_picture::path(local_picture::web_folder(),
+                                        "https://img.zorvan.example/p/" + person.id + ".jpg");
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(fixturePictureCropped("person-" + person.id + ".jpg", {275, 367})
+                        ->writeJPEG(*file, 0.9f));
+    }
     open();
+    settle();
+    // The rows the answers built ask for their pictures, which are read in the background.
+    ui::render(*window_);
     settle();
     root_->show_qrscan_choose();
     auto picture = ui::render(*window_);

@@ -10,6 +10,7 @@
 #include "sections/web/my_web_view_controller.h"
 #include "service/web_package_installer.h"
 #include "src/general/zip_test_support.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/render.h"
 #include "web_page_test.h"
@@ -22,8 +23,12 @@ std::string demoFile(const std::string& name) {
         .value_or("");
 }
 
+// Booking a photographer of the fixtures, filled as the demo service fills it.
 std::string bookPage() {
-    return fnd::str::replace(demoFile("book.html"), "{{ID}}", "20001");
+    const auto& person = fixturePhotographer(0);
+    std::string page = fnd::str::replace(demoFile("book.html"), "{{ID}}", "20001");
+    page = fnd::str::replace(page, "{{NAME}}", person.name);
+    return fnd::str::replace(page, "{{ROLE}}", person.roleName);
 }
 
 // The demo's booking page, its style sheet, the bridge script and a script of the package only.

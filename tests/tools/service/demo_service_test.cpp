@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/upload/uploadlib/drosk/MerroMD5Util.h"
+#include "demo/demo_web_pages.h"
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
@@ -173,6 +174,30 @@ TEST_F(DemoServiceTest, AsksForItsPortsAgainAndTakesFreeOnesOnlyWhenAllowed) {
             EXPECT_EQ(service->brokerPort(), brokerPort);
         }
         port = service->port(), brokerPort = service->brokerPort();
+    }
+}
+
+// A page about a person or an event names them, as the lists that lead to it do.
+TEST(DemoWebPagesTest, PagesNameThePersonTheirRoleAndTheEvent) {
+    const auto files = demo::demo_web_files(fnd::Bundle::main().path() + "/demo");
+    struct Case {
+        std::string path;
+        std::vector<std::string> shown;
+        std::vector<std::string> absent;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/web-host/book/1001", {"模特 林小雨", "data-role=\"模特\""}, {"{{", "编号 1001"}},
+             {"/web-host/book/2001", {"摄影师 阿杰", "data-role=\"摄影师\""}, {"{{"}},
+             {"/web-host/e/600", {"周末珠江边外拍", "2026-12-13 14:00", "发起人 阿杰"}, {"{{"}},
+             {"/web-host/e/501", {"周末珠江边外拍", "广州"}, {"{{"}},
+         }) {
+        SCOPED_TRACE(c.path);
+        auto found = files.find(c.path);
+        ASSERT_NE(found, files.end());
+        for (const auto& text : c.shown)
+            EXPECT_NE(found->second.body.find(text), std::string::npos) << text;
+        for (const auto& text : c.absent)
+            EXPECT_EQ(found->second.body.find(text), std::string::npos) << text;
     }
 }
 

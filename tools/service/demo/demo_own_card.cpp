@@ -53,7 +53,7 @@ std::optional<Json> editorValues(const Json& param) {
         pictures.push_back({{"img", img}});
     }
     values["pic_arr"] = pictures;
-    values["pic_num"] = std::to_string(pictures.size());
+    values["pic_num"] = std::to_string(DemoOwnCard::kAskedWorks);
     const Json& styles = fnd::json::member(param, "new_model_style_arr");
     const Json& main = fnd::json::member(styles, "main");
     if (main.is_array() && !main.empty()) {
@@ -148,7 +148,7 @@ StubAnswer DemoOwnCard::editor(const ServiceCall& call) {
                                 "remark", "cover_img", "limit_num"})
             record[key] = "";
         record["pic_arr"] = Json::array();
-        record["pic_num"] = "0";
+        record["pic_num"] = std::to_string(kAskedWorks);
         record["other_style"] = Json::array();
     }
     record["user_id"] = call.userId;

@@ -17,6 +17,8 @@ class DemoOwnCard {
   public:
     static constexpr std::size_t kLongestText = 512;
     static constexpr std::size_t kMostWorks = 60;
+    // The number of works the editor asks for ("pic_num"), whatever has been uploaded so far.
+    static constexpr int kAskedWorks = 15;
 
     DemoOwnCard(DemoStore& store, std::string data, std::string base);
     void install(testing::ServiceStub& stub);

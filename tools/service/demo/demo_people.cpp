@@ -163,6 +163,12 @@ std::string DemoPeople::cardLink(const std::string& userId) {
     return "zorvan://goto/u/?pid=1220025&user_id=" + userId + "&type=inner_app";
 }
 
+std::string DemoPeople::shownRole(const std::string& role) {
+    if (role == "model") return "模特";
+    if (role == "photographer") return "摄影师";
+    return role;
+}
+
 bool DemoPeople::isUserId(const std::string& text) {
     return !text.empty() && text.size() <= 12 &&
            text.find_first_not_of("0123456789") == std::string::npos;

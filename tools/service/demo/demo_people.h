@@ -31,6 +31,8 @@ class DemoPeople {
 
     // The link the lists give a person: the application's own card address.
     static std::string cardLink(const std::string& userId);
+    // The role as the service words it for people ("模特", "摄影师"), not the stored key.
+    static std::string shownRole(const std::string& role);
     // A person's id as the requests carry it: digits only, at most 12.
     static bool isUserId(const std::string& text);
     // Everyone in the store, in the order they joined, for the web host's people pages:

@@ -15,12 +15,6 @@ namespace {
 using Json = nlohmann::json;
 using testing::ServiceCall;
 
-// Friend and follow lists show the role as the service words it for people, not the stored key.
-std::string shownRole(const std::string& role) {
-    if (role == "model") return "模特";
-    if (role == "photographer") return "摄影师";
-    return role;
-}
 using testing::StubAnswer;
 
 constexpr int kLongestList = 100;
@@ -98,7 +92,7 @@ StubAnswer DemoRelations::followList(const ServiceCall& call, bool fans) {
     while (q.next())
         list.push_back({{"follow_user_id", q.text(0)},
                         {"nickname", q.text(1)},
-                        {"role", shownRole(q.text(2))},
+                        {"role", DemoPeople::shownRole(q.text(2))},
                         {"user_icon", fnd::str::replace(q.text(3), "${base}", base_)}});
     return StubAnswer::code("200", list);
 }
@@ -139,7 +133,7 @@ StubAnswer DemoRelations::friendList(const ServiceCall& call) {
         list.push_back({{"id", q.text(0)},
                         {"iconv", fnd::str::replace(q.text(1), "${base}", base_)},
                         {"nickname", q.text(2)},
-                        {"role", shownRole(q.text(3))}});
+                        {"role", DemoPeople::shownRole(q.text(3))}});
     return StubAnswer::code("200", list);
 }
 

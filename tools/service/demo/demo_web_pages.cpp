@@ -3,10 +3,13 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "demo/demo_people.h"
 #include "fnd/file.h"
+#include "fnd/json.h"
 #include "support/service_stub.h"
 
 namespace zorvan::demo {
@@ -48,6 +51,91 @@ std::string titleFor(const std::string& path) {
     return found == titles.end() ? "Zorvan" : found->second;
 }
 
+// Text from the demo data put into a page as text, never as markup.
+std::string htmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+struct PageFor {
+    std::string name;  // "林小雨"; the number for someone the demo data does not list
+    std::string role;  // "模特", "摄影师"; "对方" when unknown
+};
+
+// The demo's own people by id, so a page about one names them and their role.
+std::map<std::string, PageFor> pagePeople(const std::string& dataFolder) {
+    std::map<std::string, PageFor> people;
+    auto list =
+        fnd::json::parse(fnd::file::read(fnd::file::join(dataFolder, "people.json")).value_or(""));
+    if (!list || !list->is_array()) return people;
+    for (const auto& person : *list)
+        people[fnd::json::text(person, "user_id")] = {
+            fnd::json::text(person, "nickname"),
+            DemoPeople::shownRole(fnd::json::text(person, "role"))};
+    return people;
+}
+
+struct EventPage {
+    std::string title = "春日人像外拍";
+    std::string line;  // when, price, who has signed up
+    std::string host = "Zorvan";
+};
+
+// The demo's events by id, from the events and the event list, so an event's page tells about it.
+std::map<std::string, EventPage> pageEvents(const std::string& dataFolder) {
+    std::map<std::string, EventPage> events;
+    const auto read = [&](const std::string& name) {
+        return fnd::json::parse(fnd::file::read(fnd::file::join(dataFolder, name)).value_or(""))
+            .value_or(nlohmann::json());
+    };
+    const auto join = [](std::initializer_list<std::string> parts) {
+        std::string out;
+        for (const auto& part : parts)
+            if (!part.empty()) out += (out.empty() ? "" : " · ") + part;
+        return out;
+    };
+    if (auto list = read("events.json"); list.is_array())
+        for (const auto& e : list)
+            events[fnd::json::text(e, "event_id")] = {
+                fnd::json::text(e, "title"),
+                join({fnd::json::text(e, "city"), fnd::json::text(e, "date"),
+                      fnd::json::text(e, "num").empty()
+                          ? ""
+                          : "名额 " + fnd::json::text(e, "num") + " 人"}),
+                fnd::json::text(e, "nickname")};
+    auto answer = read("service/get_waipai_list.json");
+    if (const auto& list = fnd::json::member(fnd::json::member(answer, "data"), "list");
+        list.is_array())
+        for (const auto& e : list)
+            events[fnd::json::text(e, "id")] = {
+                fnd::json::text(e, "title"),
+                join({fnd::json::text(e, "start_time"), fnd::json::text(e, "budget"),
+                      fnd::json::text(e, "event_join")}),
+                fnd::json::text(e, "nickname")};
+    return events;
+}
+
 }  // namespace
 
 std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder) {
@@ -63,15 +151,34 @@ std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder)
     // Every page address the demo's answers name.
     std::set<std::string> paths = {"/web-host/rank", "/mobile/app"};
     static const std::regex address(R"(\$\{base\}((/web-host|/mobile/app)[^"?\s]*))");
-    const std::string service = fnd::file::join(dataFolder, "service");
-    for (const auto& name : fnd::file::list(service)) {
-        std::string text = fnd::file::read(fnd::file::join(service, name)).value_or("");
+    // The answers, the cards (their booking pages) and the events the store is seeded with.
+    std::vector<std::string> sources;
+    for (const char* folder : {"service", "cards"})
+        for (const auto& name : fnd::file::list(fnd::file::join(dataFolder, folder)))
+            sources.push_back(fnd::file::join(fnd::file::join(dataFolder, folder), name));
+    sources.push_back(fnd::file::join(dataFolder, "events.json"));
+    for (const auto& source : sources) {
+        std::string text = fnd::file::read(source).value_or("");
         for (std::sregex_iterator it(text.begin(), text.end(), address), end; it != end; ++it)
             paths.insert((*it)[1].str());
     }
+    const auto people = pagePeople(dataFolder);
+    const auto events = pageEvents(dataFolder);
     for (const auto& path : paths) {
         std::string page = fnd::file::read(fnd::file::join(web, templateFor(path))).value_or("");
         std::string id = path.substr(path.find_last_of('/') + 1);
+        auto person = people.find(id);
+        PageFor shown = person != people.end() && !person->second.name.empty()
+                            ? person->second
+                            : PageFor{"编号 " + id, "对方"};
+        if (shown.role.empty()) shown.role = "对方";
+        page = fill(fill(page, "{{NAME}}", htmlText(shown.name)), "{{ROLE}}", htmlText(shown.role));
+        auto found = events.find(id);
+        EventPage event = found != events.end() ? found->second : EventPage{};
+        if (event.line.empty()) event.line = "活动编号 " + id;
+        page = fill(page, "{{EVENT_TITLE}}", htmlText(event.title));
+        page = fill(page, "{{EVENT_LINE}}", htmlText(event.line));
+        page = fill(page, "{{EVENT_HOST}}", htmlText(event.host));
         files[path] = {fill(fill(page, "{{ID}}", id), "{{TITLE}}", titleFor(path)), "text/html"};
     }
     return files;

@@ -8,11 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "demo/demo_service.h"
+#include "fnd/bundle.h"
+#include "fnd/file.h"
 #include "gfx/image.h"
 #include "platform/ui/desktop/xvfb_support.h"
 #include "support/app_test.h"
@@ -32,6 +36,31 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
 }
 
+// The demo service in this process, with a settings file for the program that points every
+// host at it (the service laid them over this process's settings, which it puts back).
+struct DemoBehind {
+    explicit DemoBehind(const TempDir& home) : before(fnd::Bundle::main().settings()) {
+        zorvan::demo::DemoService::Options options;
+        options.folder = home.file("service");
+        options.data = fnd::Bundle::main().path() + "/demo";
+        options.logRequests = false;
+        service = zorvan::demo::DemoService::start(options, error);
+        if (!service) return;
+        settings = home.file("settings.json");
+        if (!fnd::file::writeAtomic(settings, fnd::Bundle::main().settings().dump())) {
+            error = "cannot write " + settings;
+            service.reset();
+        }
+    }
+    ~DemoBehind() {
+        service.reset();
+        fnd::Bundle::main().overrideSettings(before);
+    }
+    nlohmann::json before;
+    std::unique_ptr<zorvan::demo::DemoService> service;
+    std::string settings, error;
+};
+
 class ProgramWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { SuiteXvfb::start(); }
@@ -46,12 +75,19 @@ class ProgramWindowTest : public ::testing::Test {
         }
     }
 
-    // Starts the program with DISPLAY set to `display` ("" unsets it).
-    void start(const std::string& display, std::vector<std::string> args) {
+    // Starts the program with DISPLAY set to `display` ("" unsets it), and with the settings
+    // file `settings` when one is given.
+    void start(const std::string& display, std::vector<std::string> args,
+               const std::string& settings = "") {
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+        for (char** e = environ; *e; ++e) {
+            std::string entry(*e);
+            if (entry.rfind("DISPLAY=", 0) != 0 &&
+                (settings.empty() || entry.rfind("ZORVAN_SETTINGS=", 0) != 0))
+                env.push_back(std::move(entry));
+        }
         if (!display.empty()) env.push_back("DISPLAY=" + display);
+        if (!settings.empty()) env.push_back("ZORVAN_SETTINGS=" + settings);
         args.insert(args.begin(), ZORVAN_PROGRAM);
         args.insert(args.end(), {"--home", home.path()});
         std::vector<char*> argv, envp;
@@ -118,8 +154,11 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
 TEST_F(ProgramWindowTest, OnAScreenLowerThanThePhoneTheWindowShrinksToFitAndShowsItAll) {
     zorvan::testing::XvfbServer desk("1280x1024x24");
     if (!desk.running()) GTEST_SKIP() << "no 1280x1024 Xvfb";
+    // The demo service behind it, so the home shows filled as a user sees it.
+    DemoBehind demo(home);
+    ASSERT_TRUE(demo.service) << demo.error;
     std::string shot = home.path() + "/shot.png";
-    start(desk.display(), {"--skip-intro", "--screenshot", shot});
+    start(desk.display(), {"--skip-intro", "--screenshot", shot}, demo.settings);
     ASSERT_TRUE(eventually([&] { return fileExists(shot); }, 60));
     auto find = [&] {
         return firstLineOf("DISPLAY=" + desk.display() +
@@ -170,14 +209,26 @@ TEST_F(ProgramWindowTest, OnAScreenLowerThanThePhoneTheWindowShrinksToFitAndShow
             }
         return ink > 10;
     };
+    // The body between the bars holds the demo's carousel and tiles, not a white page.
+    auto bodyFilled = [&] {
+        int coloured = 0, samples = 0;
+        for (int y = 140; y < 1136 - 120; y += 11)
+            for (int x = 1; x < 640; x += 11) {
+                auto a = seen(*window, x, y);
+                ++samples;
+                if (std::min({a.r, a.g, a.b}) < 200) ++coloured;
+            }
+        return coloured > samples / 2;
+    };
     gfx::ImagePtr previous;
     ASSERT_TRUE(eventually(
         [&] {
             previous = window;
-            return showsTheScreen() && labelsShow() && previous &&
+            return showsTheScreen() && labelsShow() && bodyFilled() && previous &&
                    zorvan::testing::countMismatches(*previous, *window) == 0;
         },
-        60));
+        120))
+        << "the home never showed the demo's tiles";
     // All of it on the display.
     std::string geometry = zorvan::testing::firstLineOf("DISPLAY=" + desk.display() +
                                                         " xdotool getwindowgeometry --shell " + id +

@@ -454,8 +454,14 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     event->writePNG(screenPath("zorvan-demo-window-event.png"));
 
     // Its sign-up button (the page's red), confirmed in the window's alert.
-    const int buttonX = 116, buttonY = 524;
-    ASSERT_TRUE(near(event->pixel(buttonX, buttonY), 230, 86, 106, 6)) << "no sign-up button";
+    // Found by its colour below the event's text, however many lines that text takes.
+    const int buttonX = 116;
+    int buttonY = -1;
+    for (int y = 300; y < 900 && buttonY < 0; y += 2)
+        if (near(event->pixel(buttonX, y), 230, 86, 106, 6) &&
+            near(event->pixel(buttonX, y + 20), 230, 86, 106, 6))
+            buttonY = y + 20;
+    ASSERT_GE(buttonY, 0) << "no sign-up button";
     ASSERT_EQ(clickAt(buttonX, buttonY), 0);
     // The page beneath dimmed by the alert (its grey 246 under 40 % black), its box in the middle.
     auto confirm = settledCapture([&](const gfx::Image& shot) {
