@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The run command refuses another service's settings that are missing, not JSON or not https,
 # before the application starts; good settings are laid over the bundle's in the home; the demo
-# service refuses a non-loopback address. Usage: run_script_test.sh SOURCE_DIR BUILD_DIR
+# service refuses a non-loopback address, and a service killed outright leaves no chat broker.
+# Usage: run_script_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 root="$1"
 build="$2"
@@ -108,6 +109,35 @@ open(sys.argv[2], "w").close(); signal.pause()' "$first" "$work/held" &
     wait "$holder" 2>/dev/null
 else
     fail_case "demo run: $(cat "$work/demo-run.log")"
+fi
+
+# A service killed outright takes its chat broker with it: a broker left behind would keep the
+# killed service's output open, and whoever waits on that output (a test runner) would wait on.
+if [[ -x /usr/sbin/mosquitto ]]; then
+    "$build/tools/service/zorvan-service" --quiet --folder "$work/killed" \
+        --port-file "$work/killed.port" >/dev/null 2>&1 &
+    service=$!
+    broker=""
+    for _ in $(seq 1 600); do
+        broker="$(pgrep -P "$service" -x mosquitto || true)"
+        [[ -n "$broker" && -s "$work/killed.port" ]] && break
+        sleep 0.1
+    done
+    if [[ -z "$broker" ]]; then
+        fail_case "the service started no chat broker"
+        kill -9 "$service" 2>/dev/null
+    else
+        kill -9 "$service"
+        wait "$service" 2>/dev/null
+        for _ in $(seq 1 100); do
+            kill -0 "$broker" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$broker" 2>/dev/null; then
+            fail_case "the chat broker outlived its killed service"
+            kill "$broker"
+        fi
+    fi
 fi
 
 ((failures == 0)) && echo "all run command checks passed"

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,8 +89,14 @@ MosquittoDaemon::MosquittoDaemon(const TestCA* ca, const std::vector<std::string
             for (const auto& line : moreConfig)
                 out << line << "\n";
         }
+        const pid_t parent = ::getpid();
         pid_ = ::fork();
         if (pid_ == 0) {
+            // The broker ends with whoever started it, also when that is killed (a test run
+            // out of time): left running, it would keep the caller's output open, and the
+            // test runner waits on that. The thread that starts it must live as long.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(0);
             // A caller that takes its stop signals with sigwait has them blocked, and exec
             // keeps the mask: the broker would never stop on SIGTERM.
             sigset_t none;

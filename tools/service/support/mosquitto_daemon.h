@@ -11,7 +11,8 @@ namespace zorvan::testing {
 // The real Debian mosquitto broker for one test (or the demo service): 127.0.0.1 on a free port,
 // TLS with the CA's server certificate, a client certificate from that CA required, everything
 // logged to a file, running as the caller's own user (so it reads the keys). Started by the
-// constructor (running() tells whether it came up) and stopped by the destructor.
+// constructor (running() tells whether it came up) and stopped by the destructor, or when the
+// thread that made it ends (so a killed caller leaves no broker behind).
 class MosquittoDaemon {
   public:
     static constexpr const char* kProgram = "/usr/sbin/mosquitto";
