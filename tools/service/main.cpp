@@ -12,6 +12,7 @@
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
+#include "fnd/sanitizer_suppressions.h"
 #include "fnd/str.h"
 
 namespace {

@@ -96,8 +96,8 @@ std::string cutInScan(const std::string& jpeg, std::size_t extra) {
     return jpeg.substr(0, sos + 2 + header + extra);
 }
 
-// The share of a bitmap's pages that are in memory.
-double residentShare(const std::uint8_t* data, std::size_t size) {
+// The share of a bitmap's pages in memory (unused where the sanitizer's calloc writes them).
+[[maybe_unused]] double residentShare(const std::uint8_t* data, std::size_t size) {
     const auto page = std::size_t(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(data) / page * page;
     const std::size_t length = reinterpret_cast<std::uintptr_t>(data) + size - start;
