@@ -31,6 +31,9 @@ extern "C" const char* __tsan_default_suppressions() {
            // GIO asks libproxy for a proxy when the web view fetches a served page's
            // certificate; libproxy hands what it makes to its worker through GLib.
            "race:libproxy.so\n"
+           // GIO's TLS connection makes its GnuTLS session on the main thread and handshakes
+           // on a worker it hands the session to through GLib.
+           "race:libgnutls.so\n"
            "race:libfreetype.so\n"
            "race:libcairo.so\n"
            // The loopback test server's compiled half is not instrumented, so its own
