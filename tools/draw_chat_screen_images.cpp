@@ -71,12 +71,12 @@ void bannerHalves() {
 }
 
 // The recording picture, 190 by 183 points: a dark rounded square with a microphone and as
-// many level bars as the level. Dark enough that the bubbles behind it do not read through
-// the microphone and the notice.
+// many level bars as the level. Opaque: bubbles, prices and times behind a see-through square
+// read through the microphone and collide with the notice.
 void recordLevel(int level) {
     const std::string name = "chatpage_record_sound_bg_0" + std::to_string(level);
     drawPicture(name, {190, 183}, [&](gfx::Context& c) {
-        c.setFillColor(gfx::Color::blackColor().withAlpha(0.85f));
+        c.setFillColor(gfx::Color::white(0.16f));
         c.fillPath(gfx::Path::roundedRect({0, 0, 190, 183}, 12));
         c.setFillColor(gfx::Color::whiteColor());
         c.fillPath(gfx::Path::roundedRect({58, 36, 34, 64}, 17));

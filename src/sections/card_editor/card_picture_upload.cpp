@@ -331,8 +331,8 @@ void card_picture_upload::showNotice(const std::string& message,
     label->setText(message);
     label->setTextAlignment(gfx::TextAlignment::Center);
     label->setTextColor(gfx::Color::whiteColor());
-    // Dark enough that the works' badges and pictures under it do not read through the words.
-    label->setBackgroundColor(gfx::Color::white(0, 0.8f));
+    // Opaque: a work's red delete badge under a see-through notice reads as part of its words.
+    label->setBackgroundColor(gfx::Color::white(0.2f));
     label->setFont(gfx::Font::systemFont(design_units(28)));
     label->layer().setCornerRadius(5);
     label->layer().setMasksToBounds(true);

@@ -2,6 +2,8 @@
 // sides and every kind, recording, and the overlay of messages awaiting confirmation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chat_screen_fixture.h"
 #include "fnd/date.h"
 #include "fnd/file.h"
@@ -68,9 +70,11 @@ class ChatScreenPicturesTest : public ChatScreenTest {
         }
         ASSERT_TRUE(chet_info_db::insert_chet_db_all_info(r));
     }
+    static const FixturePerson& partner() { return fixturePeople()[1]; }
     void conversationFixture() {
-        named(kPartner, "小美", "杭州");
-        headPicture(kPartner, 1);  // 小美: a model's head of the fixtures
+        // The partner is a model of the fixtures, named and pictured as the demo shows her.
+        named(kPartner, partner().name, partner().city);
+        headPicture(kPartner, 1);
         headPicture(kOwn, 5);
         picture(local_picture::name("shttp://m.example/beach.jpg"), {160, 120}, "event-502.jpg");
         picture(local_picture::name("http://m.example/beach.jpg"), {160, 120}, "event-502.jpg");
@@ -94,7 +98,7 @@ class ChatScreenPicturesTest : public ChatScreenTest {
     }
     void open() {
         screen_ = std::make_shared<message_view_ctl_new>();
-        screen_->init_with_rec_id_with_send_id_with_name(kPartner, kOwn, "小美");
+        screen_->init_with_rec_id_with_send_id_with_name(kPartner, kOwn, partner().name);
         screen_->view()->setFrame(window_->bounds());
         window_->addSubview(screen_->view());
         window_->layoutIfNeeded();
@@ -103,10 +107,13 @@ class ChatScreenPicturesTest : public ChatScreenTest {
         drain();
         window_->layoutIfNeeded();
     }
-    void write(const std::string& name) {
+    gfx::ImagePtr write(const std::string& name) {
         auto picture = ui::render(*window_);
-        ASSERT_TRUE(picture);
-        EXPECT_TRUE(picture->writePNG(screenPath(name)));
+        EXPECT_TRUE(picture);
+        if (picture) {
+            EXPECT_TRUE(picture->writePNG(screenPath(name)));
+        }
+        return picture;
     }
 
     gfx::ScopedTextMeasurer pango_{std::make_shared<gfx::PangoTextMeasurer>()};
@@ -163,7 +170,22 @@ TEST_F(ChatScreenPicturesTest, RecordingAndAwaitingOverlay) {
     open();
     screen_->voiceTooltip()->setHidden(false);
     screen_->audioRecordAndUploadServiceChangePeakPower(0.7f);
-    write("chat_voice_recording.png");
+    auto recording = write("chat_voice_recording.png");
+    ASSERT_TRUE(recording);
+    // Nothing behind the recording picture reads through it: inside its rounded corners every
+    // pixel is a grey of the picture (its ground, microphone, bars and notice), none takes a
+    // colour from the bubbles and cards below.
+    auto tooltip = screen_->voiceTooltip();
+    const gfx::Rect box = tooltip->convertRect_toView(tooltip->bounds(), nullptr).inset(12, 12);
+    const float s = float(recording->pixelWidth()) / window_->bounds().width();
+    int tinted = 0;
+    for (int y = int(box.minY() * s); y < int(box.maxY() * s); ++y)
+        for (int x = int(box.minX() * s); x < int(box.maxX() * s); ++x) {
+            const gfx::Rgba8 p = recording->pixel(x, y);
+            const int high = std::max({p.r, p.g, p.b}), low = std::min({p.r, p.g, p.b});
+            if (high - low > 8) ++tinted;
+        }
+    EXPECT_EQ(tinted, 0);
     screen_->voiceTooltip()->setHidden(true);
 
     screen_->message_confirm();

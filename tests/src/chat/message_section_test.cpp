@@ -157,19 +157,19 @@ TEST_F(MessageSectionTest, TapNoticesOpenTheirLinkUnchangedFromAnyThread) {
 
 TEST_F(MessageSectionTest, ConversationListPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    // The last column: the fixture person whose head shows (-1: none, the default head).
-    const std::vector<std::tuple<const char*, const char*, double, const char*, int, int>> rows = {
-        {"1002", "小美", 30, "明天下午两点在公园门口见/憨笑", 3, 1},
-        {"1003", "摄影师阿杰", 400, "", 120, 4},
-        {"1004", "Lily", 7200, "样片已经修好了，请查收", 0, 3},
-        {"1005", "", 3 * 86400, "", 0, -1},
+    // The last column: the fixture person whose name and head show (-1: none, the default head).
+    const std::vector<std::tuple<const char*, double, const char*, int, int>> rows = {
+        {"1002", 30, "明天下午两点在公园门口见/憨笑", 3, 1},
+        {"1003", 400, "", 120, 4},
+        {"1004", 7200, "样片已经修好了，请查收", 0, 3},
+        {"1005", 3 * 86400, "", 0, -1},
     };
     double order = 0;
-    for (const auto& [id, name, ago, content, count, head] : rows) {
+    for (const auto& [id, ago, content, count, head] : rows) {
         conversation(id, ago + order, content, std::string(id) == "1003" ? "http://m/p.jpg" : "",
                      std::string(id) == "1005" ? "http://m/v.ogg" : "");
         order += 1;
-        if (*name) named(id, name);
+        if (head >= 0) named(id, fixturePeople()[std::size_t(head)].name);
         if (head >= 0) headPicture(id, head);
         unread(id, count);
     }

@@ -2,6 +2,9 @@
 // and the scanner's answers, looked up on a loopback server of the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/plist.h"
@@ -9,6 +12,7 @@
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/pango_text_measurer.h"
 #include "kit/base_model_nav_ctl.h"
+#include "kit/qiv_bottom_bar.h"
 #include "kit/share/qrcode_ios_seven_scane.h"
 #include "sections/lists/GRHotController.h"
 #include "sections/lists/GRHotFoundController.h"
@@ -452,6 +456,26 @@ TEST_F(HomeRootTest, HomeRootLooksRight) {
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("home_root.png")));
+
+    // The tab bar lies over the hot cards at 97 % opacity on its near-white picture: in its
+    // band above the icons, the darkest card beneath may darken it by 3 % and no more.
+    std::function<std::shared_ptr<qiv_bottom_bar>(const ui::View&)> findBar =
+        [&](const ui::View& view) -> std::shared_ptr<qiv_bottom_bar> {
+        for (const auto& sub : view.subviews()) {
+            if (auto bar = std::dynamic_pointer_cast<qiv_bottom_bar>(sub)) return bar;
+            if (auto bar = findBar(*sub)) return bar;
+        }
+        return nullptr;
+    };
+    auto bar = findBar(*window_);
+    ASSERT_TRUE(bar);
+    const gfx::Rect box = bar->convertRect_toView(bar->bounds(), nullptr);
+    const float s = float(picture->pixelWidth()) / window_->bounds().width();
+    int darkest = 255;
+    for (int y = int((box.minY() + 1.5f) * s); y < int((box.minY() + 5) * s); ++y)
+        for (int x = 0; x < picture->pixelWidth(); ++x)
+            darkest = std::min<int>(darkest, picture->pixel(x, y).g);
+    EXPECT_GE(darkest, 243);
 }
 
 }  // namespace

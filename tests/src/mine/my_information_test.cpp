@@ -17,6 +17,7 @@
 #include "sections/mine/qiv_my_info_cell.h"
 #include "sections/mine/settings/my_setting_view_controller.h"
 #include "settings/settings_fixture.h"
+#include "support/fixture_people.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/table_view.h"
@@ -440,9 +441,11 @@ TEST_F(MinePageTest, MineNavigationReturnsToTheSamePage) {
 
 TEST_F(MinePageTest, Pictures) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    fnd::file::copy(std::string(ZORVAN_SOURCE_DIR) + "/resources/demo/pictures/person-1001.jpg",
+    // The signed-in user is the demo's first person, with her head picture.
+    const FixturePerson& me = fixturePeople()[0];
+    fnd::file::copy(fixturePicturePath("person-" + me.id + ".jpg"),
                     fnd::Sandbox::documentsPath("1001"));
-    cachePerson({{"receivername", "小蓝"}, {"city", "上海"}});
+    cachePerson({{"receivername", me.name}, {"city", me.city}});
     serviceFetchesMyInfo();
     struct Shot {
         const char* name;

@@ -122,6 +122,17 @@ TEST_F(SharePanelTest, TheCardHoldsTwoRowsOfTilesAndACancelBarAtTheBottom) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelWidth(), 640);
     EXPECT_TRUE(picture->writePNG(screenPath("share_panel.png")));
+
+    // Row one shows four tiles and the edge of the fifth; scrolled to its end, the fifth shows
+    // whole inside the strip.
+    auto strip = panel->shareStrip();
+    strip->setContentOffset({strip->contentSize().width - strip->frame().width(), 0});
+    const gfx::Rect fifth = panel->tileWithTag(104)->frame();
+    EXPECT_LE(fifth.maxX() - strip->contentOffset().x, strip->frame().width());
+    EXPECT_GE(fifth.x() - strip->contentOffset().x, 0);
+    auto scrolled = ui::render(*window_);
+    ASSERT_TRUE(scrolled);
+    EXPECT_TRUE(scrolled->writePNG(screenPath("share_panel-scrolled.png")));
 }
 
 TEST_F(SharePanelTest, ShareTilesCountTheClickAndTellWhatIsMissing) {

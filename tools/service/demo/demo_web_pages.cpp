@@ -100,7 +100,15 @@ struct EventPage {
     std::string title = "春日人像外拍";
     std::string line;  // when, price, who has signed up
     std::string host = "Zorvan";
+    std::string cover;  // the cover picture's address on this host; none when empty
 };
+
+// A picture address of the demo data ("${base}/demo/pictures/event-501.jpg") as a path on the
+// host that serves the page, so the page shows it whether it comes from the host or the package.
+std::string onThisHost(const std::string& address) {
+    static const std::string base = "${base}";
+    return address.rfind(base, 0) == 0 ? address.substr(base.size()) : "";
+}
 
 // The demo's events by id, from the events and the event list, so an event's page tells about it.
 std::map<std::string, EventPage> pageEvents(const std::string& dataFolder) {
@@ -123,7 +131,7 @@ std::map<std::string, EventPage> pageEvents(const std::string& dataFolder) {
                       fnd::json::text(e, "num").empty()
                           ? ""
                           : "名额 " + fnd::json::text(e, "num") + " 人"}),
-                fnd::json::text(e, "nickname")};
+                fnd::json::text(e, "nickname"), onThisHost(fnd::json::text(e, "img"))};
     auto answer = read("service/get_waipai_list.json");
     if (const auto& list = fnd::json::member(fnd::json::member(answer, "data"), "list");
         list.is_array())
@@ -132,7 +140,7 @@ std::map<std::string, EventPage> pageEvents(const std::string& dataFolder) {
                 fnd::json::text(e, "title"),
                 join({fnd::json::text(e, "start_time"), fnd::json::text(e, "budget"),
                       fnd::json::text(e, "event_join")}),
-                fnd::json::text(e, "nickname")};
+                fnd::json::text(e, "nickname"), onThisHost(fnd::json::text(e, "cover_image"))};
     return events;
 }
 
@@ -179,6 +187,10 @@ std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder)
         page = fill(page, "{{EVENT_TITLE}}", htmlText(event.title));
         page = fill(page, "{{EVENT_LINE}}", htmlText(event.line));
         page = fill(page, "{{EVENT_HOST}}", htmlText(event.host));
+        page = fill(page, "{{EVENT_COVER}}",
+                    event.cover.empty()
+                        ? ""
+                        : "<img class=\"cover\" src=\"" + htmlText(event.cover) + "\" alt=\"\">");
         files[path] = {fill(fill(page, "{{ID}}", id), "{{TITLE}}", titleFor(path)), "text/html"};
     }
     return files;

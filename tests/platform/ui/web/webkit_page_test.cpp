@@ -22,6 +22,7 @@
 #include "fnd/bundle.h"
 #include "fnd/run_loop.h"
 #include "support/app_test.h"
+#include "support/fixture_people.h"
 #include "support/http_server.h"
 #include "support/screens.h"
 #include "support/test_ca.h"
@@ -150,18 +151,25 @@ $(function () {
 }
 
 TEST_F(WebKitPageTest, APageWithTextColoursAndAPictureRendersIntoTheViewTree) {
-    server.route("GET", "/blue.png", [](const RecordedRequest&) {
+    const FixturePerson& person = fixturePhotographer(0);
+    const std::string work = "work-" + person.id + "-1.jpg";
+    server.route("GET", "/work.jpg", [work](const RecordedRequest&) {
         Reply reply;
-        reply.body = gfx::Image::filled(8, 8, gfx::Color::rgba(0, 0, 1))->encodePNG();
-        reply.contentType = "image/png";
+        reply.body = fixturePictureBytes(work);
+        reply.contentType = "image/jpeg";
         return reply;
     });
     html("/card.html",
          "<html><body style='margin:0;background:#ffe4ec'>"
-         "<h1 style='color:#c0392b;font-size:28px;margin:16px'>摄影师 小雨 Card</h1>"
-         "<p style='color:#2c3e50;margin:16px'>杭州 · 人像 · 街拍</p>"
-         "<img src='/blue.png' style='display:block;width:120px;height:80px;margin:16px'>"
-         "</body></html>");
+         "<h1 style='color:#c0392b;font-size:28px;margin:16px'>" +
+             person.roleName + " " + person.name +
+             "</h1>"
+             "<p style='color:#2c3e50;margin:16px'>" +
+             person.city + " · " + person.style +
+             " · 街拍</p>"
+             "<img src='/work.jpg' style='display:block;width:240px;height:160px;margin:16px;"
+             "object-fit:cover'>"
+             "</body></html>");
     // The page made at the screen's scale, as the web view makes it.
     const float zoom = std::max(1.0f, ui::Screen::main().scale());
     page = ui::web_engine_loader::shared()->makePage(static_cast<int>(320 * zoom),
@@ -169,7 +177,10 @@ TEST_F(WebKitPageTest, APageWithTextColoursAndAPictureRendersIntoTheViewTree) {
     page->setZoom(zoom);
     ASSERT_TRUE(load("/card.html"));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil(
-        [&] { return js("document.images[0].complete && document.images[0].naturalWidth") == "8"; },
+        [&] {
+            return js("document.images[0].complete && document.images[0].naturalWidth > 0") ==
+                   "true";
+        },
         10));
     auto shot = page->snapshot();
     ASSERT_TRUE(shot);
@@ -188,13 +199,13 @@ TEST_F(WebKitPageTest, APageWithTextColoursAndAPictureRendersIntoTheViewTree) {
             steepest = std::max(steepest,
                                 std::abs(grey(drawn->pixel(x, y)) - grey(drawn->pixel(x + 1, y))));
     EXPECT_GT(steepest, 100);
-    // The picture's middle is blue and the page's ground is the page's pink.
-    auto image =
+    // The picture's box shows the photograph (light and dark, none of it the page's pink) and
+    // the page's ground around it is the page's pink.
+    auto box =
         js("var r = document.images[0].getBoundingClientRect();"
-           "Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2)");
-    auto comma = image.find(',');
-    ASSERT_NE(comma, std::string::npos);
-    int x = std::stoi(image.substr(0, comma)), y = std::stoi(image.substr(comma + 1));
+           "[r.left, r.top, r.right, r.bottom].map(Math.round).join()");
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom), 4) << box;
     float scale = static_cast<float>(drawn->pixelWidth()) / 320;
     auto near = [](gfx::Rgba8 p, gfx::Rgba8 q) {
         return std::abs(p.r - q.r) < 16 && std::abs(p.g - q.g) < 16 && std::abs(p.b - q.b) < 16;
@@ -202,8 +213,17 @@ TEST_F(WebKitPageTest, APageWithTextColoursAndAPictureRendersIntoTheViewTree) {
     auto at = [&](int px, int py) {
         return drawn->pixel(static_cast<int>(px * scale), static_cast<int>(py * scale));
     };
-    EXPECT_TRUE(near(at(x, y), {0, 0, 255, 255})) << at(x, y);
-    EXPECT_TRUE(near(at(300, 460), {0xff, 0xe4, 0xec, 255})) << at(300, 460);
+    const gfx::Rgba8 pink{0xff, 0xe4, 0xec, 255};
+    int pinkInside = 0, darkest = 255, lightest = 0;
+    for (int y = top + 2; y < bottom - 2; y += 2)
+        for (int x = left + 2; x < right - 2; x += 2) {
+            if (near(at(x, y), pink)) ++pinkInside;
+            darkest = std::min(darkest, grey(at(x, y)));
+            lightest = std::max(lightest, grey(at(x, y)));
+        }
+    EXPECT_LT(pinkInside, 10);
+    EXPECT_GT(lightest - darkest, 100);
+    EXPECT_TRUE(near(at(300, 460), pink)) << at(300, 460);
 }
 
 // Certificates the system does not know are trusted only when the settings' CA file vouches

@@ -469,7 +469,7 @@ TEST_F(WorksRoadTest, DrawsTheWorksPageAndTheNotice) {
     auto notice = ui::render(*window_);
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->writePNG(screenPath("editor_upload_notice.png")));
-    // Nothing under the notice shows through it in colour (a pink delete badge lies there).
+    // Nothing under the notice shows through it, not even faintly (a pink delete badge lies there).
     auto label = road().noticeLabel();
     ASSERT_TRUE(label);
     const gfx::Rect box = label->convertRect_toView(label->bounds(), nullptr);
@@ -478,7 +478,7 @@ TEST_F(WorksRoadTest, DrawsTheWorksPageAndTheNotice) {
     for (int y = int(box.minY() * s); y < int(box.maxY() * s); ++y)
         for (int x = int(box.minX() * s); x < int(box.maxX() * s); ++x) {
             const gfx::Rgba8 p = notice->pixel(x, y);
-            if (p.r > p.g + 40) ++coloured;
+            if (p.r > p.g + 8) ++coloured;  // even a faint pink tint
         }
     EXPECT_EQ(coloured, 0);
 }
