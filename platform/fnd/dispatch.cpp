@@ -93,8 +93,11 @@ class GlobalQueue final : public Queue {
     const std::string& label() const override { return label_; }
     void async(std::function<void()> task) override {
         outstanding().begin();
-        enqueue([task = std::move(task)] {
+        // What the task holds goes before it counts as finished: whoever waits for the
+        // background to be idle may then rely on those references being gone.
+        enqueue([task = std::move(task)]() mutable {
             runGuarded(task);
+            task = nullptr;
             taskFinished();
         });
     }

@@ -100,7 +100,8 @@ void multiple_pick_img_ctl::pick_img_over() {
     job->picker = self<multiple_pick_img_ctl>();
     job->delegate = pick_delegate_;
     job->pictures = img_array_;
-    fnd::dispatch::global()->async([job] { deliver(job); });
+    // The job moves on each time, so no worker keeps a reference to the picker behind it.
+    fnd::dispatch::global()->async([job]() mutable { deliver(std::move(job)); });
     fnd::dispatch::after(kCloseDelay,
                          [keep = self<multiple_pick_img_ctl>()] { keep->dismiss_model(); });
 }
@@ -113,7 +114,7 @@ void multiple_pick_img_ctl::deliver(std::shared_ptr<SendJob> job) {
         more = ++job->next < job->pictures.size();
     }
     if (more) {
-        fnd::dispatch::global()->after(kSendInterval, [job] { deliver(job); });
+        fnd::dispatch::global()->after(kSendInterval, [job]() mutable { deliver(std::move(job)); });
         return;
     }
     // The picker is a screen object: its last reference goes on the main thread.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -111,6 +112,29 @@ TEST_F(DispatchTest, GlobalQueueRunsBlockingWorkConcurrently) {
     release = true;
     EXPECT_TRUE(allStarted);
     EXPECT_TRUE(dispatch::waitForBackgroundIdle());
+}
+
+// A task's captures are let go before the background counts as idle: a screen object a worker
+// captured is then released by whoever waited (on the main thread), not by the worker later.
+TEST_F(DispatchTest, IdleBackgroundHoldsNothingItsTasksCaptured) {
+    struct SlowToRelease {
+        std::atomic<bool>& released;
+        ~SlowToRelease() {
+            // Widens the window in which a worker still holds the capture.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            released = true;
+        }
+    };
+    for (bool onSerial : {false, true}) {
+        SCOPED_TRACE(onSerial ? "serial queue" : "global queue");
+        std::atomic<bool> released{false};
+        auto capture = std::make_shared<SlowToRelease>(released);
+        auto serial = dispatch::serial("capture");
+        auto& queue = onSerial ? *serial : *dispatch::global();
+        queue.async([capture = std::move(capture)] {});
+        ASSERT_TRUE(dispatch::waitForBackgroundIdle());
+        EXPECT_TRUE(released);
+    }
 }
 
 }  // namespace
