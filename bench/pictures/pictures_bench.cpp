@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "common/process_memory.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
@@ -42,6 +43,9 @@
 extern char** environ;
 
 namespace {
+
+using bench_support::peakWindowStart;
+using bench_support::statusKb;
 
 using zorvan::testing::HttpServer;
 using zorvan::testing::Reply;
@@ -172,21 +176,6 @@ void BM_loader(benchmark::State& state) {
     }
     finish(state);
     if (fetchSeconds > 0) state.counters["shown/s"] = state.iterations() * kPictures / fetchSeconds;
-}
-
-// Resident set size figures of this process in kB ("VmRSS", "VmHWM").
-long statusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    return 0;
-}
-
-// Starts a peak-memory window: the high-water mark is set back to the current size.
-long peakWindowStart() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKb("VmRSS");
 }
 
 // The loader's disk cache holding every picture as downloaded; memory empty.
@@ -346,7 +335,8 @@ int main(int argc, char** argv) {
     std::printf("\npeak resident memory per path:");
     for (const auto& [path, kb] : peaks)
         std::printf("  %s %.1f MB", path.c_str(), kb / 1024.0);
-    std::printf("\ntarget: cached >= 1000 pictures/s with most_kept_MB <= cap_MB; libjpeg is the "
-                "bare decoding of the same files on one thread\n");
+    std::printf(
+        "\ntarget: cached >= 1000 pictures/s with most_kept_MB <= cap_MB; libjpeg is the "
+        "bare decoding of the same files on one thread\n");
     return 0;
 }
