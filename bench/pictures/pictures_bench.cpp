@@ -4,10 +4,17 @@
 //   loader  - the image loader (decoded off the main thread, kept in memory and written);
 //             "shown/s" counts until every requester has its picture, before the files are
 //             all written.
+//   cached  - the image loader serving the same pictures from its disk cache (memory emptied
+//             before every round): each file read, decoded and handed to its requester, the
+//             memory cache kept within its default limit. Target: at least 1,000 pictures/s.
+//   libjpeg - the anchor for "cached": the same files read and decoded to 32-bit pixels by
+//             bare libjpeg-turbo calls in a loop, one after another, nothing kept.
+// "peak_growth_MB" is how far resident memory rose above where it stood when the rounds began.
 // Every round fetches 200 distinct JPEGs of about 100 KB into empty folders. Without
 // arguments the program runs each path in a child process of its own (so each has its own
 // peak resident memory, read with wait4) and prints a summary; "--path=NAME" runs one.
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,10 +22,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "common/process_memory.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
 #include "fnd/run_loop.h"
@@ -35,12 +44,16 @@ extern char** environ;
 
 namespace {
 
+using bench_support::peakWindowStart;
+using bench_support::statusKb;
+
 using zorvan::testing::HttpServer;
 using zorvan::testing::Reply;
 
 constexpr int kPictures = 200;
 HttpServer* server = nullptr;
 std::vector<std::string> urls;
+std::vector<std::string> jpegs;  // each URL's bytes
 std::size_t totalBytes = 0;
 
 // A photo-like picture (gradients with grain) whose JPEG is near 100 KB.
@@ -165,9 +178,93 @@ void BM_loader(benchmark::State& state) {
     if (fetchSeconds > 0) state.counters["shown/s"] = state.iterations() * kPictures / fetchSeconds;
 }
 
+// The loader's disk cache holding every picture as downloaded; memory empty.
+void fillDiskCache() {
+    auto cache = zorvan::PixlodeImageCache::sharedImageCache();
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        std::string path = cache->cachePathForKey(urls[i]);
+        fnd::file::writeAtomic(path, jpegs[i]);
+    }
+    cache->clearMemory();
+}
+
+void BM_cached(benchmark::State& state) {
+    auto manager = zorvan::PixlodeManager::sharedManager();
+    auto cache = zorvan::PixlodeImageCache::sharedImageCache();
+    fillDiskCache();
+    const long before = peakWindowStart();
+    std::uint64_t mostKept = 0;
+    for (auto _ : state) {
+        auto waiter = std::make_shared<Waiter>();
+        for (const auto& url : urls)
+            manager->downloadWithURL_delegate(url, waiter);
+        if (!runUntil([&] {
+                mostKept = std::max(mostKept, cache->memoryBytes());
+                return waiter->finished + waiter->failed == kPictures;
+            }) ||
+            waiter->failed)
+            state.SkipWithError("pictures missing");
+        state.PauseTiming();
+        cache->clearMemory();
+        state.ResumeTiming();
+    }
+    finish(state);
+    state.counters["pictures/s"] =
+        benchmark::Counter(double(state.iterations()) * kPictures, benchmark::Counter::kIsRate);
+    state.counters["peak_growth_MB"] = double(statusKb("VmHWM") - before) / 1024;
+    state.counters["cap_MB"] = double(cache->memoryLimit()) / (1 << 20);
+    state.counters["most_kept_MB"] = double(mostKept) / (1 << 20);
+}
+
+// One file decoded to 32-bit pixels by libjpeg-turbo; false when it fails.
+bool decodeWithLibjpeg(const std::string& path, std::vector<std::uint8_t>& pixels) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, file);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = std::size_t(cinfo.output_width) * 4;
+    pixels.resize(stride * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels.data() + std::size_t(cinfo.output_scanline) * stride;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    return true;
+}
+
+void BM_libjpeg(benchmark::State& state) {
+    fillDiskCache();
+    auto cache = zorvan::PixlodeImageCache::sharedImageCache();
+    std::vector<std::string> paths;
+    for (const auto& url : urls)
+        paths.push_back(cache->cachePathForKey(url));
+    const long before = peakWindowStart();
+    for (auto _ : state) {
+        for (const auto& path : paths) {
+            std::vector<std::uint8_t> pixels;
+            if (!decodeWithLibjpeg(path, pixels)) state.SkipWithError("decode failed");
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    }
+    finish(state);
+    state.counters["pictures/s"] =
+        benchmark::Counter(double(state.iterations()) * kPictures, benchmark::Counter::kIsRate);
+    state.counters["peak_growth_MB"] = double(statusKb("VmHWM") - before) / 1024;
+}
+
 BENCHMARK(BM_client)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_head)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_loader)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_cached)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_libjpeg)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 long peakKb() {
     rusage usage{};
@@ -184,6 +281,7 @@ int runOne(int argc, char** argv, const std::string& path) {
         std::string jpeg = makeJpeg(i);
         totalBytes += jpeg.size();
         std::string name = "/pictures/p" + std::to_string(i) + ".jpg";
+        jpegs.push_back(jpeg);
         Reply reply = Reply::text(std::move(jpeg));
         reply.contentType = "image/jpeg";
         loopback.route("GET", name, reply);
@@ -221,7 +319,7 @@ int main(int argc, char** argv) {
     }
     // Each path in a child of its own, for its own peak memory.
     std::vector<std::pair<std::string, long>> peaks;
-    for (const char* path : {"client", "head", "loader"}) {
+    for (const char* path : {"client", "head", "loader", "cached", "libjpeg"}) {
         std::string option = std::string("--path=") + path;
         std::vector<char*> args(argv, argv + argc);
         args.insert(args.begin() + 1, option.data());
@@ -237,6 +335,8 @@ int main(int argc, char** argv) {
     std::printf("\npeak resident memory per path:");
     for (const auto& [path, kb] : peaks)
         std::printf("  %s %.1f MB", path.c_str(), kb / 1024.0);
-    std::printf("\n");
+    std::printf(
+        "\ntarget: cached >= 1000 pictures/s with most_kept_MB <= cap_MB; libjpeg is the "
+        "bare decoding of the same files on one thread\n");
     return 0;
 }

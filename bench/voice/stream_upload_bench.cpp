@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/process_memory.h"
 #include "service/voice/HttpStreamUploader.h"
 #include "service/voice/SpeexOggEncoder.h"
 #include "src/voice/speech_pcm.h"
@@ -16,14 +17,7 @@
 
 namespace {
 
-// Resident set size figures of this process in kB ("VmRSS", "VmHWM").
-long statusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    return 0;
-}
+using bench_support::statusKb;
 
 class UploadEnd : public zorvan::StreamUploaderDelegate {
   public:
@@ -70,9 +64,7 @@ void BM_StreamUpload60s(benchmark::State& state) {
     long peakGrowth = 0;
     std::size_t bodyBytes = 0;
     for (auto _ : state) {
-        // Resets the high-water mark to the current size.
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = statusKb("VmRSS");
+        const long before = bench_support::peakWindowStart();
         {
             auto end = std::make_shared<UploadEnd>();
             auto uploader = zorvan::HttpStreamUploader::create(

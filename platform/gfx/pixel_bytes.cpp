@@ -1,14 +1,76 @@
 #include "gfx/internal/pixel_bytes.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace gfx::detail {
 
+namespace {
+
+struct Recycled {
+    std::mutex mutex;
+    std::vector<std::pair<std::size_t, std::uint8_t*>> blocks;  // oldest first
+    std::size_t bytes = 0;
+};
+
+// Never destroyed: bitmaps may be let go while the process exits.
+Recycled& recycled() {
+    static auto* kept = new Recycled;
+    return *kept;
+}
+
+std::uint8_t* takeRecycled(std::size_t size) {
+    if (size < PixelBytes::kRecycledFrom) return nullptr;
+    Recycled& r = recycled();
+    std::lock_guard lock(r.mutex);
+    for (auto it = r.blocks.rbegin(); it != r.blocks.rend(); ++it) {
+        if (it->first != size) continue;
+        std::uint8_t* block = it->second;
+        r.bytes -= size;
+        r.blocks.erase(std::next(it).base());
+        return block;
+    }
+    return nullptr;
+}
+
+// Keeps the block, letting the oldest go beyond the limit; false when it is not kept.
+bool recycle(std::uint8_t* block, std::size_t size) {
+    if (size < PixelBytes::kRecycledFrom || size > PixelBytes::kRecycledMost / 4) return false;
+    std::vector<std::uint8_t*> dropped;
+    {
+        Recycled& r = recycled();
+        std::lock_guard lock(r.mutex);
+        r.blocks.emplace_back(size, block);
+        r.bytes += size;
+        while (r.bytes > PixelBytes::kRecycledMost) {
+            dropped.push_back(r.blocks.front().second);
+            r.bytes -= r.blocks.front().first;
+            r.blocks.erase(r.blocks.begin());
+        }
+    }
+    for (std::uint8_t* p : dropped)
+        std::free(p);
+    return true;
+}
+
+}  // namespace
+
 PixelBytes::PixelBytes(std::size_t size) : size_(size) {
+    if (std::uint8_t* block = takeRecycled(size)) {
+        std::memset(block, 0, size);
+        bytes_.reset(block);
+        return;
+    }
     // calloc, unlike operator new and a fill, leaves a large block's fresh pages untouched.
     bytes_.reset(static_cast<std::uint8_t*>(std::calloc(size == 0 ? 1 : size, 1)));
     if (!bytes_) throw std::bad_alloc();
+}
+
+PixelBytes::~PixelBytes() {
+    if (bytes_ && recycle(bytes_.get(), size_)) bytes_.release();
 }
 
 PixelBytes::PixelBytes(const std::uint8_t* bytes, std::size_t size) : size_(size) {

@@ -82,8 +82,9 @@ void PixlodeImageCache::releaseSharedImageCache() {
 
 PixlodeImageCache::PixlodeImageCache()
     : diskCachePath_(local_picture::web_folder()),
-      cacheInQueue_(fnd::dispatch::serial("PixlodeImageCache.in")),
-      cacheOutQueue_(fnd::dispatch::serial("PixlodeImageCache.out")) {
+      cacheInQueue_(fnd::dispatch::serial("PixlodeImageCache.in")) {
+    for (int i = 0; i < kReadQueues; ++i)
+        cacheOutQueues_.push_back(fnd::dispatch::serial("PixlodeImageCache.out"));
     fnd::file::createDirectories(diskCachePath_);
     memLimit_ = memoryLimitFromSettings();
 }
@@ -266,8 +267,9 @@ void PixlodeImageCache::queryDiskCacheForKey_delegate_userInfo(
         return;
     }
     std::string path = cachePathForKey(key);
-    cacheOutQueue_->async([self = self<PixlodeImageCache>(), key, path, delegate,
-                           userInfo = std::move(userInfo)]() mutable {
+    auto& queue = cacheOutQueues_[std::hash<std::string>{}(key) % cacheOutQueues_.size()];
+    queue->async([self = self<PixlodeImageCache>(), key, path, delegate,
+                  userInfo = std::move(userInfo)]() mutable {
         gfx::ImagePtr image = path.empty() ? nullptr : pictureFromFile(path, key);
         if (image) {
             if (auto decoded = UIImage_ForceDecode::decodedImageWithImage(image)) image = decoded;
@@ -340,7 +342,8 @@ std::uint64_t PixlodeImageCache::getSize() const {
 
 void PixlodeImageCache::waitForDiskQueues() {
     cacheInQueue_->sync([] {});
-    cacheOutQueue_->sync([] {});
+    for (auto& queue : cacheOutQueues_)
+        queue->sync([] {});
 }
 
 }  // namespace zorvan

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "fnd/dispatch.h"
 #include "fnd/object.h"
@@ -31,8 +32,9 @@ class PixlodeImageCacheDelegate {
 
 // Decoded pictures in memory and their files on disk, by key (the picture's address). The disk
 // part is one of the two Documents picture folders, shared with the picture client: a key's
-// file carries the local picture name. Files are read and written on two serial queues, one
-// for each; answers come back on the main thread. Memory is guarded, so lookups are safe from
+// file carries the local picture name. Files are written on one serial queue and read and
+// decoded on a few (kReadQueues), a key always on the same one so its answers keep their
+// order; answers come back on the main thread. Memory is guarded, so lookups are safe from
 // any thread. The memory part holds at most a set number of decoded bytes (settings
 // "pictures"/"memory_cache_mb", 64 MB by default); beyond it the least recently used pictures
 // go first, and a single picture larger than the whole limit is not kept.
@@ -91,6 +93,8 @@ class PixlodeImageCache : public fnd::Object {
 
     static constexpr double kMaxAge = 604800;
     static constexpr std::uint64_t kDefaultMemoryLimit = 64ull << 20;
+    // Decoding a picture takes far longer than reading its file: several decode side by side.
+    static constexpr int kReadQueues = 4;
 
   private:
     struct Entry {
@@ -118,7 +122,7 @@ class PixlodeImageCache : public fnd::Object {
     int pathType_ = 0;
     std::string diskCachePath_;
     std::shared_ptr<fnd::dispatch::Queue> cacheInQueue_;
-    std::shared_ptr<fnd::dispatch::Queue> cacheOutQueue_;
+    std::vector<std::shared_ptr<fnd::dispatch::Queue>> cacheOutQueues_;
     // Writes queued under an older generation were cancelled.
     std::atomic<std::uint64_t> writeGeneration_{0};
 };

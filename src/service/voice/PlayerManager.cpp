@@ -132,7 +132,7 @@ bool PlayerManager::isMp3(const std::optional<std::string>& path) {
 
 float PlayerManager::getTimeFromFilePath(const std::optional<std::string>& path) {
     if (isMp3(path)) return path ? float(media::AudioFilePlayer::fileDuration(*path)) : 0.0f;
-    return Decapsulator::getSpxOggTimeWithData(fnd::file::read(*path).value_or(""));
+    return Decapsulator::getSpxOggTimeWithFile(*path);
 }
 
 }  // namespace zorvan

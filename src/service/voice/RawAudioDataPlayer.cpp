@@ -42,6 +42,7 @@ void RawAudioDataPlayer::initAudio() {
 void RawAudioDataPlayer::prepare() {
     std::lock_guard lock(synlock_);
     dataInputOver_ = false;
+    pcmData_.clear();
     readedBytes_ = 0;
     emptyBuffers_.clear();
 }
@@ -98,14 +99,31 @@ bool RawAudioDataPlayer::isDataInputOver() const {
     return dataInputOver_;
 }
 
-std::string RawAudioDataPlayer::receivedPcm() const {
+void RawAudioDataPlayer::setLowWater(std::size_t bytes, std::function<void()> more) {
     std::lock_guard lock(synlock_);
-    return pcmData_;
+    lowWater_ = bytes;
+    more_ = std::move(more);
+}
+
+std::size_t RawAudioDataPlayer::unplayedBytes() const {
+    std::lock_guard lock(synlock_);
+    return pcmData_.size() - readedBytes_;
+}
+
+std::string RawAudioDataPlayer::receivedPcm() const {
+    std::string pcm;
+    if (audioQueue_)
+        for (const auto& played : audioQueue_->played())
+            pcm += played.bytes;
+    std::lock_guard lock(synlock_);
+    pcm.append(pcmData_, readedBytes_);
+    return pcm;
 }
 
 void RawAudioDataPlayer::readPCMAndPlay(int buffer) {
     if (isOver_) return;
     bool end = false;
+    std::function<void()> more;
     {
         std::lock_guard lock(synlock_);
         std::size_t n = pcmData_.size() - readedBytes_;
@@ -119,6 +137,12 @@ void RawAudioDataPlayer::readPCMAndPlay(int buffer) {
                     b.byteSize = std::uint32_t(take);
                     readedBytes_ += take;
                     audioQueue_->enqueueBuffer(buffer);
+                    // What was handed out goes once it outweighs what waits.
+                    if (readedBytes_ >= pcmData_.size() - readedBytes_) {
+                        pcmData_.erase(0, readedBytes_);
+                        readedBytes_ = 0;
+                    }
+                    if (!dataInputOver_ && pcmData_.size() - readedBytes_ < lowWater_) more = more_;
                 } else if (int(emptyBuffers_.size()) == kBufferCount) {
                     end = true;
                 }
@@ -127,6 +151,7 @@ void RawAudioDataPlayer::readPCMAndPlay(int buffer) {
             putEmptyBufferLocked(buffer);
         }
     }
+    if (more) more();
     if (end) {
         fnd::log::debug("audio queue play over");
         finish();

@@ -67,6 +67,43 @@ TEST_F(DecapsulatorTest, DurationWalkCountsDataPacketsOfValidVoiceFiles) {
     }
 }
 
+// The duration walk counts packets without handing them to a stream; it must count exactly
+// the frames playback decodes, also where pages are missing or cut.
+TEST_F(DecapsulatorTest, DurationAgreesWithWhatPlaybackDecodes) {
+    std::string good = encodeVoiceFile(300);
+    std::vector<std::size_t> pages;
+    for (std::size_t at = good.find("OggS"); at != std::string::npos;
+         at = good.find("OggS", at + 1))
+        pages.push_back(at);
+    ASSERT_GE(pages.size(), 5u);
+    std::string pageMissing = good.substr(0, pages[3]) + good.substr(pages[4]);
+    std::string spanning =
+        buildOgg(voiceHeader(), std::vector<std::string>(40, std::string(150, 'q')), 40);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"whole", good},
+        {"a data page missing", pageMissing},
+        {"cut", good.substr(0, good.size() * 2 / 3)},
+        {"forty packets to a page", spanning},
+        {"junk before the header", "xyz" + good},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int frames = 0;
+        Decapsulator::decodeWithData(
+            c.bytes, [&](const std::int16_t*, int) { ++frames; }, [] { return true; });
+        EXPECT_GT(frames, 0);
+        EXPECT_FLOAT_EQ(Decapsulator::getSpxOggTimeWithData(c.bytes), float(frames) * 0.02f);
+        std::string path = home() + "/walk.ogg";
+        writeFile(path, c.bytes);
+        EXPECT_FLOAT_EQ(Decapsulator::getSpxOggTimeWithFile(path), float(frames) * 0.02f);
+    }
+    EXPECT_EQ(Decapsulator::getSpxOggTimeWithFile(home() + "/none.ogg"), 0.0f);
+}
+
 TEST_F(DecapsulatorTest, EightyFivePacketsAreTooShortEveryTime) {
     EXPECT_FALSE(voiceLongEnough(Decapsulator::getSpxOggTimeWithData(encodeVoiceFile(85))));
     EXPECT_TRUE(voiceLongEnough(Decapsulator::getSpxOggTimeWithData(encodeVoiceFile(86))));
@@ -103,6 +140,23 @@ TEST_F(DecapsulatorTest, PlayedSoundIsExactlyWhatTheDecoderDelivered) {
     EXPECT_EQ(playedBytes(), decoded);
     for (auto size : playedSizes())
         EXPECT_LE(size, 1000u);
+}
+
+TEST_F(DecapsulatorTest, ALongFileIsDecodedOnlyAboutASecondAheadOfTheSound) {
+    auto d = playFile(encodeVoiceFile(1500));  // 30 seconds
+    const std::size_t bound = Decapsulator::kDecodeAheadBytes + kVoiceFrameBytes;
+    drain();
+    EXPECT_FALSE(d->player()->isDataInputOver());
+    EXPECT_LE(d->player()->unplayedBytes(), bound);
+    for (int second = 0; second < 29; ++second) {
+        pump(1.0);
+        ASSERT_FALSE(d->player()->isDataInputOver()) << "at second " << second;
+        ASSERT_LE(d->player()->unplayedBytes(), bound) << "at second " << second;
+        ASSERT_GE(d->player()->unplayedBytes(), std::size_t(4000)) << "at second " << second;
+    }
+    ASSERT_TRUE(pumpUntil([&] { return ends->ends > 0; }, 3));
+    EXPECT_EQ(playedBytes().size(), 1500u * 320u);
+    EXPECT_EQ(d->player()->receivedPcm(), playedBytes());
 }
 
 TEST_F(DecapsulatorTest, BrokenOrForeignFilesEndPlaybackAtOnce) {
