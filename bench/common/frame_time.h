@@ -1,0 +1,75 @@
+#pragma once
+
+// The absolute frame time every screen bench reports beside its own figures: one frame of the
+// screen (whatever the bench counts as a frame: a scroll step, layout and drawing, or the
+// drawing alone) with the window drawn whole into a 320 × 568 @2x bitmap, the calling thread
+// held on one core. Budget: 4 ms a frame for every screen.
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "gfx/context.h"
+#include "ui/render.h"
+#include "ui/view.h"
+
+namespace bench_common {
+
+constexpr double kFrameBudgetMs = 4.0;
+
+struct FrameTime {
+    double medianMs = 0;
+    double worstMs = 0;
+    bool withinBudget() const { return medianMs <= kFrameBudgetMs; }
+};
+
+// Runs `frame` a few times to warm caches, then `frames` times on one core (the calling
+// thread's first allowed CPU; its former set is given back afterwards).
+inline FrameTime measureFrames(const std::function<void()>& frame, int frames = 60) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    const bool known = sched_getaffinity(0, sizeof before, &before) == 0;
+    if (known) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &before)) continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            sched_setaffinity(0, sizeof one, &one);
+            break;
+        }
+    }
+    for (int i = 0; i < 5; ++i)
+        frame();
+    std::vector<double> ms;
+    ms.reserve(std::size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    if (known) sched_setaffinity(0, sizeof before, &before);
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
+}
+
+// A frame of a still screen: the window laid out and drawn whole.
+inline FrameTime measureStillFrames(ui::View& window, int frames = 60) {
+    gfx::Context context({320, 568}, 2, true);
+    return measureFrames([&] { ui::renderInContext(window, context); }, frames);
+}
+
+inline void printFrameTime(const char* screen, const FrameTime& t) {
+    std::printf(
+        "frame time %-34s 320x568@2x, one core: median %6.2f ms, worst %6.2f ms "
+        "(budget %.0f ms) %s\n",
+        screen, t.medianMs, t.worstMs, kFrameBudgetMs, t.withinBudget() ? "within" : "OVER");
+    std::fflush(stdout);
+}
+
+}  // namespace bench_common
