@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/counter_reporter.h"
 #include "common/frame_time.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -233,17 +234,6 @@ void BM_PagingBareJpegCairo(benchmark::State& state) {
     state.counters["fps"] = seconds > 0 ? double(state.iterations()) / seconds : 0;
 }
 
-class FpsReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> fps;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            auto it = run.counters.find("fps");
-            if (it != run.counters.end()) fps[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 BENCHMARK(BM_PagingTheImageBrowser)
     ->Iterations(kPictures* kStepsPerPage * 2)
     ->Unit(benchmark::kMillisecond)
@@ -262,11 +252,11 @@ int main(int argc, char** argv) {
     fnd::UserDefaults::resetStandard();
     ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
     benchmark::Initialize(&argc, argv);
-    FpsReporter reporter;
+    bench_common::CounterReporter reporter("fps");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double ours = reporter.fps["BM_PagingTheImageBrowser/iterations:800/real_time"];
-    const double bare = reporter.fps["BM_PagingBareJpegCairo/iterations:800/real_time"];
+    const double ours = reporter["BM_PagingTheImageBrowser/iterations:800/real_time"];
+    const double bare = reporter["BM_PagingBareJpegCairo/iterations:800/real_time"];
     if (ours > 0 && bare > 0)
         std::printf("paging the browser: %.2f of the bare libjpeg and cairo rate\n", ours / bare);
     if (browserFrame.medianMs > 0)

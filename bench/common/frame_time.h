@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pin_one_core.h"
 #include "gfx/context.h"
 #include "ui/render.h"
 #include "ui/view.h"
@@ -38,16 +39,7 @@ inline FrameTime measureFrames(const std::function<void()>& frame, int frames = 
     cpu_set_t before;
     CPU_ZERO(&before);
     const bool known = sched_getaffinity(0, sizeof before, &before) == 0;
-    if (known) {
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-            if (!CPU_ISSET(cpu, &before)) continue;
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            sched_setaffinity(0, sizeof one, &one);
-            break;
-        }
-    }
+    if (known) bench_support::pinToOneCore();
     for (int i = 0; i < 5; ++i)
         frame();
     auto cpuMs = [] {

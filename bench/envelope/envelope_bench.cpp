@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/counter_reporter.h"
 #include "fnd/bundle.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
@@ -192,19 +193,6 @@ BENCHMARK(BM_facade_https_anchor)->UseRealTime();
 BENCHMARK(BM_facade_http)->UseRealTime();
 BENCHMARK(BM_facade_http_anchor)->UseRealTime();
 
-// Keeps each benchmark's rate for the shares printed at the end.
-class RateReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            for (const auto& [name, counter] : run.counters)
-                if (name.find("/s") != std::string::npos)
-                    rate[run.benchmark_name()] = counter.value;
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,17 +201,16 @@ int main(int argc, char** argv) {
     fnd::UserDefaults::resetStandard();
     net::Reachability::setOverride(net::NetworkState::Mobile);
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    bench_common::CounterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* name : {"BM_envelope_small", "BM_envelope_search"}) {
-        const double ours = reporter.rate[name],
-                     bare = reporter.rate[std::string(name) + "_anchor"];
+        const double ours = reporter[name], bare = reporter[std::string(name) + "_anchor"];
         if (ours > 0 && bare > 0) std::printf("%s: %.2f of the anchor's rate\n", name, ours / bare);
     }
     for (const char* name : {"BM_facade_https/real_time", "BM_facade_http/real_time"}) {
         std::string anchor = name;
         anchor.insert(anchor.find('/'), "_anchor");
-        const double ours = reporter.rate[name], bare = reporter.rate[anchor];
+        const double ours = reporter[name], bare = reporter[anchor];
         if (ours > 0 && bare > 0) std::printf("%s: %.2f of the anchor's rate\n", name, ours / bare);
     }
     benchmark::Shutdown();

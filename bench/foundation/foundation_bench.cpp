@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/counter_reporter.h"
 #include "fnd/dispatch.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
@@ -111,31 +112,18 @@ void BarePost100Observers(benchmark::State& state) {
 }
 BENCHMARK(BarePost100Observers);
 
-class RateReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            for (const auto& [name, counter] : run.counters)
-                if (name.find("/s") != std::string::npos)
-                    rate[run.benchmark_name()] = counter.value;
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    bench_common::CounterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char*, const char*> pairs[] = {
         {"MainQueueDispatch", "BareQueueDispatch"},
         {"NotificationPost100Observers", "BarePost100Observers"}};
     for (const auto& [ours, bare] : pairs)
-        if (reporter.rate[ours] > 0 && reporter.rate[bare] > 0)
-            std::printf("%s: %.2f of the anchor's rate\n", ours,
-                        reporter.rate[ours] / reporter.rate[bare]);
+        if (reporter[ours] > 0 && reporter[bare] > 0)
+            std::printf("%s: %.2f of the anchor's rate\n", ours, reporter[ours] / reporter[bare]);
     benchmark::Shutdown();
     return 0;
 }

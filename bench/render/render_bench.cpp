@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/bare_painter.h"
+#include "common/counter_reporter.h"
 #include "common/frame_time.h"
 
 #include "fnd/object.h"
@@ -132,30 +133,17 @@ void BM_BareCairoPango(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCairoPango)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's frames per second for the share printed at the end.
-class FpsReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> fps;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            auto it = run.counters.find("fps");
-            if (it != run.counters.end()) fps[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    FpsReporter reporter;
+    bench_common::CounterReporter reporter("fps");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double anchor = reporter.fps["BM_BareCairoPango"];
+    const double anchor = reporter["BM_BareCairoPango"];
     for (const char* name : {"BM_RenderScreen", "BM_DrawScreenIntoReusedContext"})
-        if (anchor > 0 && reporter.fps.count(name))
+        if (anchor > 0 && reporter[name] > 0)
             std::printf("%s: %.2f of the bare cairo and Pango rate\n", name,
-                        reporter.fps[name] / anchor);
+                        reporter[name] / anchor);
 
     gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
     fnd::RunLoop::main().bindToCurrentThread();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/upload/uploadlib/drosk/CLReporting.h"
+#include "common/counter_reporter.h"
 #include "fnd/file.h"
 #include "fnd/sandbox.h"
 
@@ -84,25 +85,13 @@ void BM_pageLines_anchor(benchmark::State& state) {
 }
 BENCHMARK(BM_pageLines_anchor)->Unit(benchmark::kMillisecond);
 
-class RateReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            auto it = run.counters.find("lines/s");
-            if (it != run.counters.end()) rate[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    bench_common::CounterReporter reporter("lines/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.rate["BM_pageLines"], bare = reporter.rate["BM_pageLines_anchor"];
+    const double ours = reporter["BM_pageLines"], bare = reporter["BM_pageLines_anchor"];
     if (ours > 0 && bare > 0)
         std::printf("page statistics lines: %.2f of the anchor's rate\n", ours / bare);
     benchmark::Shutdown();

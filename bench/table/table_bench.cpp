@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/bare_painter.h"
+#include "common/counter_reporter.h"
 #include "common/frame_time.h"
 #include "fnd/run_loop.h"
 #include "gfx/context.h"
@@ -116,28 +117,16 @@ void BM_ScrollTable_BareCairoPango(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollTable_BareCairoPango)->Unit(benchmark::kMillisecond);
 
-class FpsReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> fps;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            auto it = run.counters.find("fps");
-            if (it != run.counters.end()) fps[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    FpsReporter reporter;
+    bench_common::CounterReporter reporter("fps");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double anchor = reporter.fps["BM_ScrollTable_BareCairoPango"];
-    if (anchor > 0 && reporter.fps.count("BM_ScrollTable_Pango"))
+    const double anchor = reporter["BM_ScrollTable_BareCairoPango"];
+    if (anchor > 0 && reporter["BM_ScrollTable_Pango"] > 0)
         std::printf("table scrolling with Pango: %.2f of the bare cairo and Pango rate\n",
-                    reporter.fps["BM_ScrollTable_Pango"] / anchor);
+                    reporter["BM_ScrollTable_Pango"] / anchor);
 
     gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
     Scene scene = makeScene();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/counter_reporter.h"
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/text_measurer.h"
 
@@ -127,27 +128,15 @@ BENCHMARK(PangoWrapped200Cold);
 BENCHMARK(BarePangoWrapped200);
 BENCHMARK(FixedWrapped200);
 
-class RateReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            auto it = run.counters.find("measures/s");
-            if (it != run.counters.end()) rate[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    bench_common::CounterReporter reporter("measures/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* kind : {"OneLine", "Wrapped200"}) {
-        const double ours = reporter.rate[std::string("Pango") + kind + "Cold"];
-        const double bare = reporter.rate[std::string("BarePango") + kind];
+        const double ours = reporter[std::string("Pango") + kind + "Cold"];
+        const double bare = reporter[std::string("BarePango") + kind];
         if (ours > 0 && bare > 0)
             std::printf("%s, every text laid out: the measurer at %.2f of bare Pango's rate\n",
                         kind, ours / bare);
