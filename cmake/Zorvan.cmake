@@ -60,5 +60,12 @@ function(zorvan_bench)
     add_executable(bench_${ARG_NAME} ${ARG_SOURCES})
     set_target_properties(bench_${ARG_NAME} PROPERTIES OUTPUT_NAME ${ARG_NAME})
     target_link_libraries(bench_${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-    target_include_directories(bench_${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_include_directories(bench_${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests
+                                                          ${PROJECT_SOURCE_DIR}/bench)
+endfunction()
+
+# The benches that draw beside bare cairo and Pango (bench/common/bare_painter.h).
+function(zorvan_bench_bare_drawing target)
+    pkg_check_modules(ZORVAN_BENCH_CAIRO REQUIRED IMPORTED_TARGET cairo pangocairo)
+    target_link_libraries(${target} PRIVATE PkgConfig::ZORVAN_BENCH_CAIRO)
 endfunction()

@@ -1,5 +1,5 @@
-// Replays kept inputs through a fuzz target without the fuzzer: each argument is a file or a
-// folder of files, each file handed to the target once. The ordinary test run uses it to
+// Replays kept inputs through a fuzz target without the fuzzer: `fuzz_replay TARGET PATH...`,
+// each path a file or a folder of files, each file handed to the named target once. The ordinary test run uses it to
 // catch a regression on every corpus without fuzzing time.
 #include <algorithm>
 #include <cstdint>
@@ -13,12 +13,13 @@
 // Targets reach the text and web libraries, whose reports the sanitizer builds leave out.
 #include "fnd/sanitizer_suppressions.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "fuzz_replay_targets.h"
 
 namespace {
 
-bool replay(const std::filesystem::path& path) {
+using OneInput = int (*)(const std::uint8_t*, std::size_t);
+
+bool replay(OneInput oneInput, const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -27,17 +28,27 @@ bool replay(const std::filesystem::path& path) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A copy of exactly the input's size, so a read past its end is caught by a sanitizer build.
     std::vector<std::uint8_t> input(bytes.begin(), bytes.end());
-    LLVMFuzzerTestOneInput(input.empty() ? nullptr : input.data(), input.size());
+    oneInput(input.empty() ? nullptr : input.data(), input.size());
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    OneInput oneInput = nullptr;
+    if (argc > 1)
+        for (const auto& target : kFuzzReplayTargets)
+            if (std::string(target.name) == argv[1]) oneInput = target.oneInput;
+    if (!oneInput) {
+        std::fprintf(stderr, "usage: fuzz_replay TARGET FILE-OR-FOLDER...; targets:");
+        for (const auto& target : kFuzzReplayTargets)
+            std::fprintf(stderr, " %s", target.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     std::size_t replayed = 0;
     bool ok = true;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         std::filesystem::path root(argv[i]);
         std::error_code error;
         if (std::filesystem::is_directory(root, error)) {
@@ -46,11 +57,11 @@ int main(int argc, char** argv) {
                 if (entry.is_regular_file()) files.push_back(entry.path());
             std::sort(files.begin(), files.end());
             for (const auto& file : files) {
-                ok = replay(file) && ok;
+                ok = replay(oneInput, file) && ok;
                 ++replayed;
             }
         } else {
-            ok = replay(root) && ok;
+            ok = replay(oneInput, root) && ok;
             ++replayed;
         }
     }

@@ -39,6 +39,7 @@ ZORVAN_PACKAGES=(
     libxau-dev                                # web engine: the private display's authority file
     xvfb xdotool imagemagick                  # desktop window tests: private display, clicks, captures
     clang libclang-rt-14-dev                  # fuzz preset: clang, libFuzzer, ASan and UBSan runtimes
+    lld                                       # links about three times faster than ld.bfd
     qrencode zbar-tools                       # QR benchmark anchors: qrencode, zbarimg
 )
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then printf '%s\n' "${ZORVAN_PACKAGES[@]}"; fi

@@ -3,16 +3,30 @@
 // keeps its normal limit, so pages beyond it are read and decoded again as they come into
 // view; each iteration moves the pages one step (17 points, 20 steps a page), lays the table
 // out, lets the main loop run what is due and draws the frame.
+// The anchor pages the same files the same way with libjpeg-turbo and cairo directly: a page
+// coming into view has its file read and decoded at the smallest DCT scale that still covers
+// its 640 × 480 pixels (1/2 here), the two pages last in view are kept decoded, and each frame
+// clears the bitmap and paints the pages in view fitted into their place. The browser's share
+// of the anchor's rate and its absolute frame time on one core are printed at the end.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cairo.h>
+#include <jpeglib.h>
+
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/counter_reporter.h"
+#include "common/frame_time.h"
 #include "fnd/dispatch.h"
+#include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/user_defaults.h"
@@ -65,6 +79,9 @@ long peakKb() {
     return usage.ru_maxrss;
 }
 
+float pageLengthSeen = 340;  // the browser's, once it has run
+bench_common::FrameTime browserFrame;
+
 void BM_PagingTheImageBrowser(benchmark::State& state) {
     gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
     gfx::Image::setScreenScale(2);
@@ -89,6 +106,7 @@ void BM_PagingTheImageBrowser(benchmark::State& state) {
     drain();
 
     auto table = browser->tableView();
+    pageLengthSeen = browser->pageLength();
     const float step = browser->pageLength() / kStepsPerPage;
     const float end = browser->pageLength() * (kPictures - 1);
     gfx::Context context({320, 568}, 2, true);
@@ -116,9 +134,111 @@ void BM_PagingTheImageBrowser(benchmark::State& state) {
     state.counters["fps"] = seconds > 0 ? double(state.iterations()) / seconds : 0;
     state.counters["frames_with_picture"] = shown;
     state.counters["peak_MB"] = peakKb() / 1024.0;
+    // The same frames again, one core, for the absolute frame time.
+    browserFrame = bench_common::measureFrames(
+        [&] {
+            float y = table->contentOffset().y + step;
+            if (y > end + 0.5f) y = 0;
+            table->setContentOffset({0, y});
+            table->layoutIfNeeded();
+            while (fnd::RunLoop::main().runOnce(0)) {
+            }
+            ui::renderInContext(*window, context);
+        },
+        kPictures * kStepsPerPage);
     browser->removeFromSuperview();
 }
+
+// A file decoded by libjpeg at a scale of 1/2^n, as a cairo picture.
+cairo_surface_t* decodeFile(const std::string& path, int minimumWidth) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    if (data.empty()) return nullptr;
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = 1;
+    while (info.scale_denom < 8 && int(info.image_width / (info.scale_denom * 2)) >= minimumWidth)
+        info.scale_denom *= 2;
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, int(info.output_width), int(info.output_height));
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels + std::size_t(info.output_scanline) * std::size_t(stride);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+void BM_PagingBareJpegCairo(benchmark::State& state) {
+    std::vector<std::string> files;
+    const std::string folder = fnd::Sandbox::tmpPath("bare-browser");
+    fnd::file::createDirectories(folder);
+    for (int i = 0; i < kPictures; ++i) {
+        files.push_back(folder + "/" + std::to_string(i) + ".jpg");
+        std::ofstream(files.back(), std::ios::binary) << photoJpeg(i);
+    }
+    const double page = pageLengthSeen, step = page / kStepsPerPage, end = page * (kPictures - 1);
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 1136);
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, 2, 2);
+    std::map<int, cairo_surface_t*> kept;  // the pages last in view, decoded
+    double offset = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        offset += step;
+        if (offset > end + 0.5) offset = 0;
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        std::map<int, cairo_surface_t*> inView;
+        for (int i = int(offset / page); i < kPictures && i * page < offset + 320; ++i) {
+            auto it = kept.find(i);
+            cairo_surface_t* picture =
+                it != kept.end() ? it->second : decodeFile(files[std::size_t(i)], 640);
+            if (it != kept.end()) kept.erase(it);
+            inView[i] = picture;
+            if (!picture) continue;
+            const double w = 320, h = 240;
+            cairo_save(cr);
+            cairo_translate(cr, i * page - offset, (568 - h) / 2);
+            cairo_scale(cr, w / cairo_image_surface_get_width(picture),
+                        h / cairo_image_surface_get_height(picture));
+            cairo_set_source_surface(cr, picture, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        for (auto& [i, picture] : kept)
+            if (picture) cairo_surface_destroy(picture);
+        kept = std::move(inView);
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        benchmark::ClobberMemory();
+    }
+    for (auto& [i, picture] : kept)
+        if (picture) cairo_surface_destroy(picture);
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+    fnd::file::removeAll(folder);
+    state.counters["fps"] = seconds > 0 ? double(state.iterations()) / seconds : 0;
+}
+
 BENCHMARK(BM_PagingTheImageBrowser)
+    ->Iterations(kPictures* kStepsPerPage * 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PagingBareJpegCairo)
     ->Iterations(kPictures* kStepsPerPage * 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -132,8 +252,15 @@ int main(int argc, char** argv) {
     fnd::UserDefaults::resetStandard();
     ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_common::CounterReporter reporter("fps");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const double ours = reporter["BM_PagingTheImageBrowser/iterations:800/real_time"];
+    const double bare = reporter["BM_PagingBareJpegCairo/iterations:800/real_time"];
+    if (ours > 0 && bare > 0)
+        std::printf("paging the browser: %.2f of the bare libjpeg and cairo rate\n", ours / bare);
+    if (browserFrame.medianMs > 0)
+        bench_common::printFrameTime("image browser, paging", browserFrame);
     std::printf("peak resident memory %.1f MB\n", peakKb() / 1024.0);
     return 0;
 }

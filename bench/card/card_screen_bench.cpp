@@ -7,6 +7,7 @@
 // tasks it runs and the layout they cause; the blocks read the picture on a global queue and
 // drawing is left out), for a picture whose file was just written, beside the same announcement
 // while every picture is already in memory (the anchor); the ratio should stay within 2.
+// (3) the absolute frame time of the open card drawn whole (budget 4 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_time.h"
 #include "common/pin_one_core.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -210,6 +212,13 @@ void BM_PictureAnnouncementBesideInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureAnnouncementBesideInMemory)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+void printCardFrameTime() {
+    gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
+    gfx::Image::setScreenScale(2);
+    OpenCard card;
+    bench_common::printFrameTime("model card", bench_common::measureStillFrames(*card.window));
+}
+
 }  // namespace
 
 // The main of every card bench: a fresh home and a loopback service answering the card. Nothing
@@ -227,6 +236,7 @@ int main(int argc, char** argv) {
                    zorvan::testing::StubAnswer::json(fullCard()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    printCardFrameTime();
     benchmark::Shutdown();
     return 0;
 }

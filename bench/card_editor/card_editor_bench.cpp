@@ -7,6 +7,7 @@
 // half (the peak only grows, so the anchor's figure is an upper bound of its own).
 // (2) the info page's main-thread time for one picture announcement with the bundled province
 // and city tables: at most 4 ms.
+// (3) the absolute frame time of the info page drawn whole (budget 4 ms).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "base/zip_writer.h"
+#include "common/frame_time.h"
 #include "common/pin_one_core.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -183,6 +185,8 @@ void BM_InfoPageRefreshOnAnnouncement(benchmark::State& state) {
         }
         window->layoutIfNeeded();
     }
+    bench_common::printFrameTime("card editor, info page",
+                                 bench_common::measureStillFrames(*window));
 }
 BENCHMARK(BM_InfoPageRefreshOnAnnouncement)->Unit(benchmark::kMillisecond)->MinTime(1);
 

@@ -1,14 +1,19 @@
 // A refresh of the conversation list with 200 conversations, at 320 × 568 and scale 2 with
 // Pango text: the change notice is counted and coalesced, the model re-reads the last messages,
 // the unread counters, the peer cache and the awaiting orders, the table reloads and lays out
-// its visible rows (head pictures from their files, half of them on disk). It should stay under
-// 20 ms. The burst case posts three notices at once and checks they cost one refresh.
+// its visible rows (head pictures from their files, half of them on disk). There is no bare
+// tool doing this whole refresh, so the figure stands against a budget: under 20 ms, printed
+// with its verdict. The burst case posts three notices at once and checks they cost one
+// refresh. Then the absolute frame time of the list drawn at 320 × 568 @2x on one core.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "common/frame_time.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
 #include "fnd/notification_center.h"
@@ -73,14 +78,20 @@ struct ListScene {
     }
 };
 
+double refreshMs = 0;
+
 void BM_Refresh_200Conversations(benchmark::State& state) {
     ListScene scene;
     auto& center = fnd::NotificationCenter::defaultCenter();
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         center.post(message_group_model::kDeleteAll);
         fnd::RunLoop::main().drainTasks();
         scene.window->layoutIfNeeded();
     }
+    refreshMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+        double(state.iterations());
     if (scene.screen->_group_model()->get_talk_num() != kConversations)
         state.SkipWithError("rows missing");
 }
@@ -120,8 +131,15 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("a conversation list refresh with %d conversations: under 20 ms expected\n",
-                kConversations);
+    if (refreshMs > 0)
+        std::printf(
+            "a conversation list refresh with %d conversations: %.2f ms (budget 20 ms) %s\n",
+            kConversations, refreshMs, refreshMs <= 20 ? "within" : "OVER");
+    {
+        ListScene scene;
+        bench_common::printFrameTime("conversation list (200)",
+                                     bench_common::measureStillFrames(*scene.window));
+    }
     benchmark::Shutdown();
     chet_info_db::close_connections();
     fnd::RunLoop::main().reset();

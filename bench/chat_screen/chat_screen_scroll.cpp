@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/frame_time.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
 #include "fnd/file.h"
@@ -204,6 +205,8 @@ void BM_ChatScroll(benchmark::State& state) {
     state.counters["chat_fps"] = chat.fps();
     state.counters["share"] = plain.fps() > 0 ? chat.fps() / plain.fps() : 0;
     state.counters["rows"] = chat.rows;
+    bench_common::printFrameTime("chat screen, scrolling",
+                                 bench_common::measureFrames([&] { chat.frame(); }, 120));
 }
 
 BENCHMARK(BM_ChatScroll)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/frame_time.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
 #include "fnd/notification_center.h"
@@ -95,6 +96,8 @@ void BM_OlderList_Refresh200(benchmark::State& state) {
     }
     if (scene.list->talk_info_array().size() != 200) state.SkipWithError("rows missing");
     fnd::RunLoop::main().drainTasks();
+    bench_common::printFrameTime("older conversation list (200)",
+                                 bench_common::measureStillFrames(*scene.window));
 }
 BENCHMARK(BM_OlderList_Refresh200)->Unit(benchmark::kMillisecond);
 
@@ -144,6 +147,8 @@ void BM_OlderScreen_Reload100(benchmark::State& state) {
     }
     state.counters["rows"] = double(scene.screen->shownBubbles().size());
     if (scene.screen->shownBubbles().size() != 100) state.SkipWithError("rows missing");
+    bench_common::printFrameTime("older chat screen (100 rows)",
+                                 bench_common::measureStillFrames(*scene.window));
 }
 BENCHMARK(BM_OlderScreen_Reload100)->Unit(benchmark::kMillisecond);
 

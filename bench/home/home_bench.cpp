@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_time.h"
 #include "common/pin_one_core.h"
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -168,6 +169,18 @@ void BM_HotListsBesideThePlainTable(benchmark::State& state) {
     state.counters["hot_fps"] = hotSeconds > 0 ? frames / hotSeconds : 0;
     state.counters["hot_over_table"] = hotSeconds > 0 ? plainSeconds / hotSeconds : 0;
     state.counters["decodes"] = hot->pictures()->decodes();
+    bench_common::printFrameTime("hot lists, scrolling",
+                                 bench_common::measureFrames(
+                                     [&] {
+                                         float y = table->contentOffset().y + table_scene::kStep;
+                                         if (y > table->maximumContentOffset().y) y = 0;
+                                         table->setContentOffset({0, y});
+                                         table->layoutIfNeeded();
+                                         ui::renderInContext(*window, context);
+                                         while (fnd::RunLoop::main().runOnce(0)) {
+                                         }
+                                     },
+                                     120));
     window.reset();
     hot.reset();
     drain();

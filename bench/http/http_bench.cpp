@@ -5,6 +5,8 @@
 //   against a curl_multi handle driven directly, both with the same number of requests in flight.
 // The client side runs pinned to one CPU and the server to another, so the figures do not depend
 // on where the scheduler puts the threads. Prints the rates and net's share of each anchor.
+// Target: net keeps at least 80 % of each anchor's rate (the client adds checks, a handle pool
+// and, for the queue, the hand-over to the main loop; no more than a fifth of the bare rate).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sched.h>
@@ -185,12 +187,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> singles;
 };
 
+constexpr double kTargetShare = 80;  // per cent of the anchor's rate
+
 void printRatio(const RatioReporter& reporter, const char* what, const std::string& net,
                 const std::string& anchor) {
     double ours = reporter.rate(net), theirs = reporter.rate(anchor);
-    if (ours > 0 && theirs > 0)
-        std::printf("%s: net %.0f req/s, anchor %.0f req/s, net/anchor %.1f %%\n", what, ours,
-                    theirs, 100.0 * ours / theirs);
+    if (ours > 0 && theirs > 0) {
+        const double share = 100.0 * ours / theirs;
+        std::printf(
+            "%s: net %.0f req/s, anchor %.0f req/s, net/anchor %.1f %% (target at least "
+            "%.0f %%: %s)\n",
+            what, ours, theirs, share, kTargetShare, share >= kTargetShare ? "met" : "MISSED");
+    }
 }
 
 // The CPUs this process may run on, in order.

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/frame_time.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
 #include "fnd/plist.h"
@@ -232,6 +233,13 @@ void BM_List(benchmark::State& state, const NamedScene& named) {
     }
     scrollFrames(state, *scene.window, *scene.table);
     state.counters["rows"] = rows;
+    gfx::Context context({320, 568}, 2, true);
+    bench_common::printFrameTime(named.name, bench_common::measureFrames(
+                                                 [&] {
+                                                     table_scene::scrollOneFrame(*scene.table);
+                                                     ui::renderInContext(*scene.window, context);
+                                                 },
+                                                 120));
 }
 
 // Both lists with twenty rows of each laid out.

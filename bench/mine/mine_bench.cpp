@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/frame_time.h"
 #include "fnd/dispatch.h"
 #include "fnd/plist.h"
 #include "fnd/run_loop.h"
@@ -128,6 +129,7 @@ int main() {
         "one Mine page refresh (%d sections, %d archived users, %d partners): %.2f ms "
         "(at most 4 ms); rendering alone %.2f ms\n",
         rows, kUsers, kPartners, perRefresh * 1000, renderOnly * 1000);
+    bench_common::printFrameTime("Mine page, refreshing", bench_common::measureFrames(refresh));
     page.reset();
     window.reset();
     fnd::RunLoop::main().reset();

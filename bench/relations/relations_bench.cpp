@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/frame_time.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
@@ -135,7 +136,15 @@ double fanGridFrame(zorvan::testing::ServiceStub& stub) {
         table_scene::scrollOneFrame(table);
         ui::renderInContext(*window, context);
     }
-    return seconds(t0) / kFrames;
+    const double mean = seconds(t0) / kFrames;
+    bench_common::printFrameTime("fan grid, scrolling", bench_common::measureFrames(
+                                                            [&] {
+                                                                table_scene::scrollOneFrame(table);
+                                                                ui::renderInContext(*window,
+                                                                                    context);
+                                                            },
+                                                            120));
+    return mean;
 }
 
 }  // namespace

@@ -1,10 +1,19 @@
 // Frames per second to lay out and render a 320 × 568 screen of 40 labels and 20 pictures at
 // scale 2, with the application's text measurer (Pango) and with the fixed test metrics; and
-// the drawing alone, into one reused context (no new picture per frame).
+// the drawing alone, into one reused context (no new picture per frame). The anchor draws the
+// same 20 rows with cairo and Pango directly into one reused bitmap: each picture scaled into
+// its rounded clip, each label laid out afresh and shown (bench/common/bare_painter.h); the
+// screen's share of the anchor's rate is printed. Then the absolute frame time on one core.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+
+#include "common/bare_painter.h"
+#include "common/counter_reporter.h"
+#include "common/frame_time.h"
 
 #include "fnd/object.h"
 #include "fnd/run_loop.h"
@@ -100,6 +109,53 @@ void BM_RenderScreenFixedText(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScreenFixedText)->Unit(benchmark::kMillisecond);
 
+// The anchor: the same rows straight through cairo and Pango.
+void BM_BareCairoPango(benchmark::State& state) {
+    bench_common::BarePainter painter;
+    std::vector<cairo_surface_t*> pictures;
+    for (int row = 0; row < 20; ++row)
+        pictures.push_back(bench_common::BarePainter::makePicture(60, row));
+    for (auto _ : state) {
+        painter.fill(0, 0, 320, 568, 1);
+        for (int row = 0; row < 20; ++row) {
+            const double y = 4 + row * 28;
+            painter.picture(pictures[std::size_t(row)], 8, y, 24, 24, 12);
+            painter.text("模特 第" + std::to_string(row + 1) + "位 · 广州", 40, y, 130, 24, 14, 0);
+            painter.text("Portraits from ¥" + std::to_string(300 + row * 20) + " per hour", 176, y,
+                         136, 24, 11, 0.5, true);
+        }
+        benchmark::ClobberMemory();
+    }
+    for (cairo_surface_t* p : pictures)
+        cairo_surface_destroy(p);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareCairoPango)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench_common::CounterReporter reporter("fps");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double anchor = reporter["BM_BareCairoPango"];
+    for (const char* name : {"BM_RenderScreen", "BM_DrawScreenIntoReusedContext"})
+        if (anchor > 0 && reporter[name] > 0)
+            std::printf("%s: %.2f of the bare cairo and Pango rate\n", name,
+                        reporter[name] / anchor);
+
+    gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
+    fnd::RunLoop::main().bindToCurrentThread();
+    ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
+    auto screen = buildScreen();
+    gfx::Context context({320, 568}, 2, true);
+    bench_common::printFrameTime("rows of labels and pictures", bench_common::measureFrames([&] {
+                                     for (const auto& view : screen->subviews())
+                                         view->setNeedsLayout();
+                                     ui::renderInContext(*screen, context);
+                                 }));
+    fnd::RunLoop::main().reset();
+    benchmark::Shutdown();
+    return 0;
+}

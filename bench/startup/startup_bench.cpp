@@ -3,7 +3,8 @@
 // version, with the peak resident memory. (2) Incoming chat messages per second through the
 // root controller (the connection stores the message, rec_message marks it and recounts the
 // unread total for the badge) with 200 conversations in the chat database, against the same
-// SQL statements on the bare SQLite C API in the same run.
+// SQL statements on the bare SQLite C API in the same run: one connection, each statement
+// prepared once, as the store's pooled connection does.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include "fnd/user_defaults.h"
 #include "gfx/image.h"
 #include "net/reachability.h"
+#include "service/chat/chet_db_statements.h"
 #include "service/chat/chet_info_db.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
@@ -171,27 +173,65 @@ void BM_IncomingMessages_RootController(benchmark::State& state) {
     state.counters["total"] = ViewController::get_number();
 }
 
-// The same statements, each on a connection of its own as the chat database opens them.
-sqlite3* openBare(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
+// The bare side: one connection opened as the store opens its own (WAL, synchronous=NORMAL)
+// and the store's statements prepared once, then per message the same three steps the store
+// runs: add the unread counter if missing, count one up, and read the counters back for the
+// total. Only the notification, the root controller and the connection pool are left out.
+class BareStore {
+  public:
+    explicit BareStore(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            return;
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_exec(db_, "pragma journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "pragma synchronous=NORMAL", nullptr, nullptr, nullptr);
+        add_ = prepare(chet_db_statements::kAddUnreadCounter);
+        count_ = prepare(chet_db_statements::kCountUnread);
+        read_ = prepare(chet_db_statements::kUnreadCounts);
     }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "pragma synchronous=NORMAL", nullptr, nullptr, nullptr);
-    return db;
-}
+    ~BareStore() {
+        for (sqlite3_stmt* s : {add_, count_, read_})
+            sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+    BareStore(const BareStore&) = delete;
+    BareStore& operator=(const BareStore&) = delete;
 
-void bareRun(sqlite3* db, const char* sql, const std::string& a, const std::string& b) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, a.data(), int(a.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
-    sqlite3_step(s);
-    sqlite3_finalize(s);
-}
+    bool ready() const { return add_ && count_ && read_; }
+
+    long long receive(const std::string& from) {
+        run(add_, from, kOwnId);
+        run(count_, kOwnId, from);
+        bind(read_, kOwnId);
+        long long total = 0;
+        while (sqlite3_step(read_) == SQLITE_ROW)
+            total += sqlite3_column_int(read_, 1);
+        sqlite3_reset(read_);
+        return total;
+    }
+
+  private:
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
+        return s;
+    }
+    static void bind(sqlite3_stmt* s, const std::string& a) {
+        sqlite3_bind_text(s, 1, a.data(), int(a.size()), SQLITE_TRANSIENT);
+    }
+    static void run(sqlite3_stmt* s, const std::string& a, const std::string& b) {
+        bind(s, a);
+        sqlite3_bind_text(s, 2, b.data(), int(b.size()), SQLITE_TRANSIENT);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* add_ = nullptr;
+    sqlite3_stmt* count_ = nullptr;
+    sqlite3_stmt* read_ = nullptr;
+};
 
 void BM_IncomingMessages_BareSqlite(benchmark::State& state) {
     MessageSetUp setUp;
@@ -199,31 +239,15 @@ void BM_IncomingMessages_BareSqlite(benchmark::State& state) {
         state.SkipWithError("no temporary home");
         return;
     }
-    const std::string path = chet_info_db::dataFilePath();
+    BareStore store(chet_info_db::dataFilePath());
+    if (!store.ready()) {
+        state.SkipWithError("chat database did not open");
+        return;
+    }
     int i = 0;
     long long total = 0;
     for (auto _ : state) {
-        std::string from = partner(i++);
-        if (sqlite3* db = openBare(path)) {
-            bareRun(db, "insert into chet_num_db(send_id, rec_id, unread_num) values(?, ?, 0)",
-                    from, kOwnId);
-            bareRun(db,
-                    "update chet_num_db set unread_num = unread_num + 1 where rec_id = ? and "
-                    "send_id = ?",
-                    kOwnId, from);
-            sqlite3_close(db);
-        }
-        if (sqlite3* db = openBare(path)) {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db, "select send_id, unread_num from chet_num_db where rec_id = ?",
-                               -1, &s, nullptr);
-            sqlite3_bind_text(s, 1, kOwnId.data(), int(kOwnId.size()), SQLITE_TRANSIENT);
-            total = 0;
-            while (sqlite3_step(s) == SQLITE_ROW)
-                total += sqlite3_column_int(s, 1);
-            sqlite3_finalize(s);
-            sqlite3_close(db);
-        }
+        total = store.receive(partner(i++));
         benchmark::DoNotOptimize(total);
     }
     state.counters["messages/s"] =
