@@ -7,15 +7,20 @@
 // reading the text of every node it returns.
 // How it is timed: the CPU time of the calling thread (the stand-in's serving thread, the same
 // for both sides, is left out, and so is time the thread waits while a shared machine runs
-// something else), and the wall time beside it. The sides run in blocks that alternate, eight
-// per side; a block runs one side four times and times the last three: its first run pays what
-// the other side left to the allocator (freed chunks it has not merged yet) and warms the caches.
-// The figures are the median of the 24 timed runs, with the minimum and the spread (the middle
-// half of the runs, as a share of the median). Run it pinned to one core (taskset -c N); it says
+// something else), and the wall time beside it. The four pieces of work of a reader (reader and
+// anchor, 500 and 2,000 frames) run in blocks that take turns, ten of each; a block runs its work
+// four times and times the last three: its first run pays what the work before left to the
+// allocator (freed chunks it has not merged yet) and warms the caches. Each figure is the median
+// of the 30 timed runs, with the minimum and the spread (the middle half of the runs, as a share
+// of the median). Ratios are taken round by round, between blocks run one after the other, and
+// their median counts, so a change in the machine's load between rounds does not enter them; the
+// least and greatest round are shown beside it. Run it pinned to one core (taskset -c N); it says
 // how many cores it was allowed.
-// Targets, on the medians of CPU time: the reader within 2x the anchor at 500 frames; from 500
-// to 2,000 frames its time grows at most 5x (no quadratic walk). Peak memory: what one call adds
-// to the resident set at its peak, for each side and size, and the run's maximum resident set.
+// Targets, on CPU time: the reader within 2x the anchor at 500 frames; from 500 to 2,000 frames
+// its time grows at most 5x (no quadratic walk). The anchor's own growth is shown too: memory
+// caches make a document four times the size cost more than four times as much even without a
+// quadratic walk, and the more so on a busy machine. Peak memory: what one call adds to the
+// resident set at its peak, for each side and size, and the run's maximum resident set.
 // Exits with 1 when a target is missed.
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -46,7 +51,7 @@ namespace {
 using zorvan::HttpOperator;
 using zorvan::testing::MakerServiceStandin;
 
-constexpr int kBlocks = 8;
+constexpr int kBlocks = 10;
 constexpr int kTimedPerBlock = 3;
 
 double threadCpuMs() {
@@ -74,7 +79,26 @@ struct Samples {
     // The middle half of the runs, as a share of the median.
     double spread() const { return (at(cpu, 0.75) - at(cpu, 0.25)) / median(); }
     double wallMedian() const { return at(wall, 0.5); }
+    // The median of block b's runs.
+    double blockMedian(int b) const {
+        return at(std::vector<double>(cpu.begin() + b * kTimedPerBlock,
+                                      cpu.begin() + (b + 1) * kTimedPerBlock),
+                  0.5);
+    }
 };
+
+// A ratio taken round by round (block b of one piece of work against block b of another, run
+// close together in time): the median of the rounds' ratios, and their least and greatest.
+struct Paired {
+    double median, least, greatest;
+};
+
+Paired paired(const Samples& top, const Samples& bottom) {
+    std::vector<double> ratios;
+    for (int b = 0; b < kBlocks; ++b)
+        ratios.push_back(top.blockMedian(b) / bottom.blockMedian(b));
+    return {Samples::at(ratios, 0.5), Samples::at(ratios, 0), Samples::at(ratios, 1)};
+}
 
 void timeInto(Samples& s, const std::function<void()>& work) {
     double c = threadCpuMs(), w = wallMs();
@@ -262,14 +286,17 @@ int main() {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const Figures& f = figures[i];
-        double ratio = f.reader[0].median() / f.anchor[0].median();
-        double growth = f.reader[1].median() / f.reader[0].median();
+        Paired ratio = paired(f.reader[0], f.anchor[0]);
+        Paired growth = paired(f.reader[1], f.reader[0]);
+        Paired anchorGrowth = paired(f.anchor[1], f.anchor[0]);
         std::printf(
-            "%s: %.2fx the anchor at 500 frames (target at most 2x); growth 500 -> 2000 frames "
-            "%.2fx by median, %.2fx by minimum (target at most 5x); the anchor's %.2fx\n",
-            c.name, ratio, growth, f.reader[1].minimum() / f.reader[0].minimum(),
-            f.anchor[1].median() / f.anchor[0].median());
-        within = within && ratio <= 2 && growth <= 5;
+            "%s\n  against the anchor at 500 frames: %.2fx (rounds %.2f-%.2f; target at most "
+            "2x)\n  growth 500 -> 2000 frames: %.2fx (rounds %.2f-%.2f; target at most 5x); "
+            "the anchor's %.2fx (rounds %.2f-%.2f), so %.2fx the anchor's\n",
+            c.name, ratio.median, ratio.least, ratio.greatest, growth.median, growth.least,
+            growth.greatest, anchorGrowth.median, anchorGrowth.least, anchorGrowth.greatest,
+            growth.median / anchorGrowth.median);
+        within = within && ratio.median <= 2 && growth.median <= 5;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
