@@ -188,8 +188,8 @@ const std::vector<std::string> kFramesQueries = {
 struct Case {
     const char* name;
     std::vector<std::string> queries;
-    std::function<std::size_t(const std::string& url)> read;  // the keys the check counts
-    std::function<std::size_t(int frames)> expected;
+    // Reads the catalogue; false when the result lacks what the catalogue holds.
+    std::function<bool(const std::string& url, int frames)> read;
     std::function<std::string(int frames)> document;
     const char* path;
 };
@@ -214,7 +214,7 @@ Figures run(const Case& c, MakerServiceStandin& standin, bool& ok) {
         urls[s] = standin.url(path);
     }
     for (int s = 0; s < 2; ++s) {
-        works.push_back([&, s] { ok = ok && c.read(urls[s]) >= c.expected(kFrames[s]); });
+        works.push_back([&, s] { ok = c.read(urls[s], kFrames[s]) && ok; });
         works.push_back([&, s] { anchor(urls[s], c.queries); });
     }
     std::vector<Samples> samples = inBlocks(works);
@@ -256,21 +256,22 @@ int main() {
     auto op = fnd::make<HttpOperator>();
 
     std::vector<Case> cases;
-    cases.push_back({"translateDecorateXML", kDecorateQueries,
-                     [&](const std::string& url) { return op->translateDecorateXML(url)->size(); },
-                     [](int n) { return static_cast<std::size_t>(2 * n); },
-                     [](int n) { return MakerServiceStandin::decorateXml(n); },
-                     "/catalogue/big_decorate_"});
     cases.push_back(
-        {"translateFramesXML (festival)", kFramesQueries,
-         [&](const std::string& url) {
-             return op->translateFramesXML_check_type_droskFestivalFrame(url, false, false, true)
-                 ->at("texts")
-                 .size();
+        {"translateDecorateXML", kDecorateQueries,
+         [&](const std::string& url, int n) {
+             return op->translateDecorateXML(url)->size() >= static_cast<std::size_t>(2 * n);
          },
-         [](int n) { return static_cast<std::size_t>((n + 4) / 5); },
-         [](int n) { return MakerServiceStandin::framesXml(n, 5, false); },
-         "/catalogue/big_frames_"});
+         [](int n) { return MakerServiceStandin::decorateXml(n); }, "/catalogue/big_decorate_"});
+    cases.push_back({"translateFramesXML (festival)", kFramesQueries,
+                     [&](const std::string& url, int n) {
+                         // Every fifth frame is a festival frame, each with its own text table.
+                         return op->translateFramesXML_check_type_droskFestivalFrame(url, false,
+                                                                                     false, true)
+                                    ->at("texts")
+                                    .size() == static_cast<std::size_t>((n + 4) / 5);
+                     },
+                     [](int n) { return MakerServiceStandin::framesXml(n, 5, false); },
+                     "/catalogue/big_frames_"});
     bool ok = true;
     std::vector<Figures> figures;
     for (const auto& c : cases)
