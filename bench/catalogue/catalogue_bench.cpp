@@ -4,18 +4,35 @@
 // (one GET through net::HttpClient); the reader then parses the body and builds its dictionary,
 // while the anchor parses the same body with libxml2 (numbering the elements in document order,
 // as the reader does) and runs each XPath query of the reader once over the whole document,
-// reading the text of every node it returns. The two sides take turns, fifteen rounds each, and
-// the best round of each counts, so a moment of load on a shared machine does not decide a figure.
-// Targets: the reader within 2x the anchor at 500 frames; from 500 to 2,000 frames its time grows
-// at most 5x (no quadratic walk). Peak memory (maximum resident set) is reported. Exits with 1
-// when a target is missed.
+// reading the text of every node it returns.
+// How it is timed: the CPU time of the calling thread (the stand-in's serving thread, the same
+// for both sides, is left out, and so is time the thread waits while a shared machine runs
+// something else), and the wall time beside it. The four pieces of work of a reader (reader and
+// anchor, 500 and 2,000 frames) run in blocks that take turns, ten of each; a block runs its work
+// four times and times the last three: its first run pays what the work before left to the
+// allocator (freed chunks it has not merged yet) and warms the caches. Each figure is the median
+// of the 30 timed runs, with the minimum and the spread (the middle half of the runs, as a share
+// of the median). Ratios are taken round by round, between blocks run one after the other, and
+// their median counts, so a change in the machine's load between rounds does not enter them; the
+// least and greatest round are shown beside it. Run it pinned to one core (taskset -c N); it says
+// how many cores it was allowed.
+// Targets, on CPU time: the reader within 2x the anchor at 500 frames; from 500 to 2,000 frames
+// its time grows at most 5x (no quadratic walk). The anchor's own growth is shown too: memory
+// caches make a document four times the size cost more than four times as much even without a
+// quadratic walk, and the more so on a busy machine. Peak memory: what one call adds to the
+// resident set at its peak, for each side and size, and the run's maximum resident set.
+// Exits with 1 when a target is missed.
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
+#include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -34,24 +51,99 @@ namespace {
 using zorvan::HttpOperator;
 using zorvan::testing::MakerServiceStandin;
 
-constexpr int kRounds = 15;
+constexpr int kBlocks = 10;
+constexpr int kTimedPerBlock = 3;
 
-double timed(const std::function<void()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-// Best rounds of a reader and its anchor, run in turns.
-std::pair<double, double> bestInTurns(const std::function<void()>& reader,
-                                      const std::function<void()>& anchorWork) {
-    double r = 1e9, a = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        r = std::min(r, timed(reader));
-        a = std::min(a, timed(anchorWork));
+// The timed runs of one side.
+struct Samples {
+    std::vector<double> cpu, wall;
+
+    static double at(std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
     }
-    return {r, a};
+    double median() const { return at(cpu, 0.5); }
+    double minimum() const { return at(cpu, 0); }
+    // The middle half of the runs, as a share of the median.
+    double spread() const { return (at(cpu, 0.75) - at(cpu, 0.25)) / median(); }
+    double wallMedian() const { return at(wall, 0.5); }
+    // The median of block b's runs.
+    double blockMedian(int b) const {
+        return at(std::vector<double>(cpu.begin() + b * kTimedPerBlock,
+                                      cpu.begin() + (b + 1) * kTimedPerBlock),
+                  0.5);
+    }
+};
+
+// A ratio taken round by round (block b of one piece of work against block b of another, run
+// close together in time): the median of the rounds' ratios, and their least and greatest.
+struct Paired {
+    double median, least, greatest;
+};
+
+Paired paired(const Samples& top, const Samples& bottom) {
+    std::vector<double> ratios;
+    for (int b = 0; b < kBlocks; ++b)
+        ratios.push_back(top.blockMedian(b) / bottom.blockMedian(b));
+    return {Samples::at(ratios, 0.5), Samples::at(ratios, 0), Samples::at(ratios, 1)};
+}
+
+void timeInto(Samples& s, const std::function<void()>& work) {
+    double c = threadCpuMs(), w = wallMs();
+    work();
+    s.cpu.push_back(threadCpuMs() - c);
+    s.wall.push_back(wallMs() - w);
+}
+
+// Blocks of each piece of work in turns, so a change in the machine's load falls on all of them
+// alike; each block's first run is untimed.
+std::vector<Samples> inBlocks(const std::vector<std::function<void()>>& works) {
+    std::vector<Samples> samples(works.size());
+    for (int b = 0; b < kBlocks; ++b) {
+        for (std::size_t w = 0; w < works.size(); ++w) {
+            works[w]();
+            for (int i = 0; i < kTimedPerBlock; ++i)
+                timeInto(samples[w], works[w]);
+        }
+    }
+    return samples;
+}
+
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+double statusKiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1));
+    return 0;
+}
+
+// What one call adds to the resident set at its peak, in MiB: the heap's free memory is given
+// back first, and the kernel's high-water mark is reset, so the mark is this call's.
+double peakAddedMiB(const std::function<void()>& work) {
+    malloc_trim(0);
+    double before = statusKiB("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    work();
+    return std::max(0.0, statusKiB("VmHWM") - before) / 1024.0;
+}
+
+int allowedCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
 }
 
 // The anchor: fetch, parse with libxml2, run each query once and read every node's text.
@@ -92,6 +184,65 @@ const std::vector<std::string> kFramesQueries = {
     "//frames/frame/texts/text", "//frames/frame/texts", "//frames/frame/size",
     "//frames/frame/res/pic"};
 
+// One reader on both sizes, against its anchor.
+struct Case {
+    const char* name;
+    std::vector<std::string> queries;
+    // Reads the catalogue; false when the result lacks what the catalogue holds.
+    std::function<bool(const std::string& url, int frames)> read;
+    std::function<std::string(int frames)> document;
+    const char* path;
+};
+
+// What was measured for a case, on each size.
+struct Figures {
+    Samples reader[2], anchor[2];
+    double readerPeak[2] = {0, 0}, anchorPeak[2] = {0, 0};
+};
+
+constexpr int kFrames[2] = {500, 2000};
+
+// Times one case: the reader and the anchor on both sizes, in turns. False when a reader's
+// result lacks what the catalogue holds.
+Figures run(const Case& c, MakerServiceStandin& standin, bool& ok) {
+    Figures f;
+    std::vector<std::function<void()>> works;
+    std::string urls[2];
+    for (int s = 0; s < 2; ++s) {
+        std::string path = std::string(c.path) + std::to_string(kFrames[s]) + ".xml";
+        standin.answer(path, zorvan::testing::typedReply(c.document(kFrames[s]), "text/xml"));
+        urls[s] = standin.url(path);
+    }
+    for (int s = 0; s < 2; ++s) {
+        works.push_back([&, s] { ok = c.read(urls[s], kFrames[s]) && ok; });
+        works.push_back([&, s] { anchor(urls[s], c.queries); });
+    }
+    std::vector<Samples> samples = inBlocks(works);
+    for (int s = 0; s < 2; ++s) {
+        f.reader[s] = samples[2 * s];
+        f.anchor[s] = samples[2 * s + 1];
+        f.readerPeak[s] = peakAddedMiB(works[2 * s]);
+        f.anchorPeak[s] = peakAddedMiB(works[2 * s + 1]);
+    }
+    return f;
+}
+
+void print(const Case& c, const Figures& f) {
+    for (int s = 0; s < 2; ++s) {
+        for (auto [side, samples, peak] : {std::tuple{"reader", &f.reader[s], f.readerPeak[s]},
+                                           std::tuple{"anchor", &f.anchor[s], f.anchorPeak[s]}}) {
+            std::printf("%-6d %-30s %-6s %8.2f %8.2f %6.0f%% %9.2f %8.1f\n", kFrames[s], c.name,
+                        side, samples->median(), samples->minimum(), 100 * samples->spread(),
+                        samples->wallMedian(), peak);
+            if (std::getenv("CATALOGUE_BENCH_RAW")) {
+                for (double v : samples->cpu)
+                    std::printf("%.1f ", v);
+                std::printf("\n");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -104,59 +255,57 @@ int main() {
     net::Reachability::setOverride(net::NetworkState::Mobile);
     auto op = fnd::make<HttpOperator>();
 
-    struct Row {
-        int frames;
-        double decorate, decorateAnchor, framesReader, framesAnchor;
-    };
-    std::vector<Row> rows;
+    std::vector<Case> cases;
+    cases.push_back(
+        {"translateDecorateXML", kDecorateQueries,
+         [&](const std::string& url, int n) {
+             return op->translateDecorateXML(url)->size() >= static_cast<std::size_t>(2 * n);
+         },
+         [](int n) { return MakerServiceStandin::decorateXml(n); }, "/catalogue/big_decorate_"});
+    cases.push_back({"translateFramesXML (festival)", kFramesQueries,
+                     [&](const std::string& url, int n) {
+                         // Every fifth frame is a festival frame, each with its own text table.
+                         return op->translateFramesXML_check_type_droskFestivalFrame(url, false,
+                                                                                     false, true)
+                                    ->at("texts")
+                                    .size() == static_cast<std::size_t>((n + 4) / 5);
+                     },
+                     [](int n) { return MakerServiceStandin::framesXml(n, 5, false); },
+                     "/catalogue/big_frames_"});
     bool ok = true;
-    for (int n : {500, 2000}) {
-        standin.answer(
-            "/catalogue/big_decorate.xml",
-            zorvan::testing::typedReply(MakerServiceStandin::decorateXml(n), "text/xml"));
-        standin.answer(
-            "/catalogue/big_frames.xml",
-            zorvan::testing::typedReply(MakerServiceStandin::framesXml(n, 5, false), "text/xml"));
-        const std::string decorateUrl = standin.url("/catalogue/big_decorate.xml");
-        const std::string framesUrl = standin.url("/catalogue/big_frames.xml");
-        Row row{n, 0, 0, 0, 0};
-        std::size_t keys = 0;
-        std::tie(row.decorate, row.decorateAnchor) =
-            bestInTurns([&] { keys = op->translateDecorateXML(decorateUrl)->size(); },
-                        [&] { anchor(decorateUrl, kDecorateQueries); });
-        if (keys < static_cast<std::size_t>(2 * n)) ok = false;
-        std::tie(row.framesReader, row.framesAnchor) = bestInTurns(
-            [&] {
-                keys = op->translateFramesXML_check_type_droskFestivalFrame(framesUrl, false, false,
-                                                                            true)
-                           ->at("texts")
-                           .size();
-            },
-            [&] { anchor(framesUrl, kFramesQueries); });
-        if (keys != static_cast<std::size_t>((n + 4) / 5)) ok = false;
-        rows.push_back(row);
+    std::vector<Figures> figures;
+    for (const auto& c : cases)
+        figures.push_back(run(c, standin, ok));
+
+    std::printf("allowed cores: %d; %d timed runs per side and size (%d blocks)\n", allowedCores(),
+                kBlocks * kTimedPerBlock, kBlocks);
+    std::printf("%-6s %-30s %-6s %8s %8s %7s %9s %8s\n", "frames", "catalogue", "side", "cpu ms",
+                "min ms", "spread", "wall ms", "+MiB");
+    bool within = true;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        print(cases[i], figures[i]);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Figures& f = figures[i];
+        Paired ratio = paired(f.reader[0], f.anchor[0]);
+        Paired growth = paired(f.reader[1], f.reader[0]);
+        Paired anchorGrowth = paired(f.anchor[1], f.anchor[0]);
+        std::printf(
+            "%s\n  against the anchor at 500 frames: %.2fx (rounds %.2f-%.2f; target at most "
+            "2x)\n  growth 500 -> 2000 frames: %.2fx (rounds %.2f-%.2f; target at most 5x); "
+            "the anchor's %.2fx (rounds %.2f-%.2f), so %.2fx the anchor's\n",
+            c.name, ratio.median, ratio.least, ratio.greatest, growth.median, growth.least,
+            growth.greatest, anchorGrowth.median, anchorGrowth.least, anchorGrowth.greatest,
+            growth.median / anchorGrowth.median);
+        within = within && ratio.median <= 2 && growth.median <= 5;
     }
-    std::printf("%-8s %-28s %10s %10s %7s\n", "frames", "reader", "reader ms", "anchor ms",
-                "ratio");
-    for (const auto& r : rows) {
-        std::printf("%-8d %-28s %10.2f %10.2f %7.2f\n", r.frames, "translateDecorateXML",
-                    r.decorate, r.decorateAnchor, r.decorate / r.decorateAnchor);
-        std::printf("%-8d %-28s %10.2f %10.2f %7.2f\n", r.frames, "translateFramesXML (festival)",
-                    r.framesReader, r.framesAnchor, r.framesReader / r.framesAnchor);
-    }
-    double decorateGrowth = rows[1].decorate / rows[0].decorate;
-    double framesGrowth = rows[1].framesReader / rows[0].framesReader;
-    std::printf("growth 500 -> 2000 frames: decorate %.2fx, frames %.2fx (target at most 5x)\n",
-                decorateGrowth, framesGrowth);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
-    bool within = rows[0].decorate <= 2 * rows[0].decorateAnchor &&
-                  rows[0].framesReader <= 2 * rows[0].framesAnchor;
-    std::printf("within 2x the anchor at 500 frames: %s\n", within ? "yes" : "no");
-    ok = ok && within && decorateGrowth <= 5 && framesGrowth <= 5;
+    std::printf("peak memory of the run: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("targets met: %s\n", within && ok ? "yes" : "no");
+    if (!ok) std::printf("a reader's result lacked frames of its catalogue\n");
     net::Reachability::clearOverride();
     std::string cleanup = std::string("rm -rf ") + home;
     if (std::system(cleanup.c_str()) != 0) std::printf("could not remove %s\n", home);
-    return ok ? 0 : 1;
+    return ok && within ? 0 : 1;
 }

@@ -3,10 +3,10 @@
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/json.h"
-#include "fnd/url.h"
 #include "kit/general_fun.h"
 #include "kit/share/qiv_hot_qrcode.h"
 #include "kit/share/scan_lookup_answer.h"
+#include "kit/share/scan_web_address.h"
 #include "net/http_client.h"
 #include "net/response.h"
 #include "ui/application.h"
@@ -15,28 +15,15 @@ namespace zorvan {
 
 namespace {
 
-// "host" or "host:port" of a web address, lower case; "" for anything else.
-std::string webAuthority(const std::string& address) {
-    auto url = fnd::URL::parse(address);
-    if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty())
-        return "";
-    return url->port() ? url->host() + ":" + std::to_string(*url->port()) : url->host();
-}
-
-// Whether a host of the settings' role (normal or Wi-Fi variant) is this authority.
 bool isHostOf(const nlohmann::json& hosts, const std::string& role, const std::string& authority) {
-    const auto& entry = fnd::json::member(hosts, role);
-    if (!entry.is_object()) return false;
-    for (const char* variant : {"normal", "wifi"})
-        if (webAuthority(fnd::json::text(entry, variant)) == authority) return true;
-    return false;
+    return scan_web_address::isHostOfRole(fnd::json::member(hosts, role), authority);
 }
 
 // Opens inside the application: one of the service's own hosts, but not its web application
 // (whose pages open with the system). Compared by host, so a look-alike text elsewhere in the
 // address does not count.
 bool opensInside(const std::string& scanned) {
-    const std::string authority = webAuthority(scanned);
+    const std::string authority = scan_web_address::authority(scanned);
     if (authority.empty()) return false;
     const auto& hosts = fnd::json::member(fnd::Bundle::main().settings(), "hosts");
     if (!hosts.is_object() || isHostOf(hosts, "web", authority)) return false;
@@ -55,7 +42,7 @@ void qiv_hot_qrcode::qrcode_back_with_result(const std::string& text) {
         int status = 0;
         std::string body;
         // Only web addresses are asked; the client follows redirects to http and https only.
-        if (!webAuthority(text).empty()) {
+        if (!scan_web_address::authority(text).empty()) {
             net::Request request = net::Request::get(text);
             request.timeoutSeconds = kLookupTimeout;
             const net::Response response = net::HttpClient::shared().send(request);
@@ -72,7 +59,7 @@ void qiv_hot_qrcode::qrcode_back_with_result(const std::string& text) {
 }
 
 void qiv_hot_qrcode::showLookup(int status, const std::string& body, const std::string& scanned) {
-    if (webAuthority(scanned).empty()) {
+    if (scan_web_address::authority(scanned).empty()) {
         // Not a web address: nothing was asked and nothing is handed to the system.
         general_fun::dismissProgressionAlter();
         return;

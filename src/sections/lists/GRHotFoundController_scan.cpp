@@ -5,10 +5,10 @@
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/json.h"
-#include "fnd/url.h"
 #include "kit/base_model_nav_ctl.h"
 #include "kit/general_fun.h"
 #include "kit/share/scan_lookup_answer.h"
+#include "kit/share/scan_web_address.h"
 #include "net/http_client.h"
 #include "net/response.h"
 #include "ui/application.h"
@@ -19,39 +19,19 @@ namespace {
 
 constexpr double kLookupTimeout = 10;
 
-bool isWebAddress(const std::optional<fnd::URL>& url) {
-    return url && (url->scheme() == "http" || url->scheme() == "https") && !url->host().empty();
-}
-
-// "host" or "host:port" of an address, lower case; "" when it has none.
-std::string authorityOf(const std::string& address) {
-    auto url = fnd::URL::parse(address);
-    if (!url || url->host().empty()) return "";
-    return url->port() ? url->host() + ":" + std::to_string(*url->port()) : url->host();
-}
-
-// The hosts the settings give a role (its normal and Wi-Fi variants).
-bool isHostOfRole(const std::string& authority, const nlohmann::json& role) {
-    if (!role.is_object()) return false;
-    for (const char* variant : {"normal", "wifi"})
-        if (role.contains(variant) && authorityOf(fnd::json::text(role, variant)) == authority)
-            return true;
-    return false;
-}
-
 // The service's own domain: every host of the settings.
 bool isOwnHost(const std::string& authority) {
     const auto& hosts = fnd::json::member(fnd::Bundle::main().settings(), "hosts");
     if (!hosts.is_object()) return false;
     for (const auto& [name, role] : hosts.items())
-        if (isHostOfRole(authority, role)) return true;
+        if (scan_web_address::isHostOfRole(role, authority)) return true;
     return false;
 }
 
 // The application host: the API host that serves the application's own pages.
 bool isApplicationHost(const std::string& authority) {
     const auto& hosts = fnd::json::member(fnd::Bundle::main().settings(), "hosts");
-    return isHostOfRole(authority, fnd::json::member(hosts, "api"));
+    return scan_web_address::isHostOfRole(fnd::json::member(hosts, "api"), authority);
 }
 
 }  // namespace
@@ -71,7 +51,7 @@ void GRHotFoundController::qrcode_back_with_data() {
 
 void GRHotFoundController::qrcode_back_with_result(const std::string& text) {
     // Only web addresses are looked up; the client follows redirects to http and https only.
-    if (!isWebAddress(fnd::URL::parse(text))) return;
+    if (scan_web_address::authority(text).empty()) return;
     general_fun::showProgressView_in_view(view());
     auto queue = fnd::dispatch::serial("get_info_url");
     queue->async([weak = weakSelf<GRHotFoundController>(), text] {
@@ -97,7 +77,7 @@ void GRHotFoundController::showLookupResult(int status, const std::string& body,
         if (!link.empty()) openLink(link);
         return;
     }
-    const std::string authority = authorityOf(scanned);
+    const std::string authority = scan_web_address::authority(scanned);
     if (isOwnHost(authority) && !isApplicationHost(authority)) return;
     ui::Application::shared().openURL(scanned);
 }

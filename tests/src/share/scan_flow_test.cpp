@@ -4,6 +4,7 @@
 #include "kit/share/QRCodeScan.h"
 #include "kit/share/qiv_hot_qrcode.h"
 #include "kit/share/qrcode_ios_seven_scane.h"
+#include "kit/share/scan_web_address.h"
 #include "net/reachability.h"
 #include "scan_test.h"
 #include "support/service_stub.h"
@@ -227,6 +228,53 @@ TEST_F(ScanFlowTest, ScansThroughTheScannerOfTheSystem) {
         drain();
         EXPECT_TRUE(weak.expired());
         EXPECT_TRUE(root_->view()->subviews().empty());
+    }
+}
+
+// A scanned address is matched with the service's hosts by its authority only.
+TEST(ScanWebAddressTest, AuthorityOfWebAddressesOnly) {
+    struct Case {
+        const char* address;
+        const char* authority;
+    };
+    const std::vector<Case> cases = {
+        {"https://Api.Zorvan.Example/page?x=1", "api.zorvan.example"},
+        {"http://tj.zorvan.example:8080/", "tj.zorvan.example:8080"},
+        {"https://evil.example/api.zorvan.example", "evil.example"},
+        {"ftp://api.zorvan.example/", ""},
+        {"mailto:someone@zorvan.example", ""},
+        {"相机扫到的文字", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(scan_web_address::authority(c.address), c.authority);
+    }
+}
+
+TEST(ScanWebAddressTest, HostOfRoleByEitherVariant) {
+    const auto role = nlohmann::json::parse(
+        R"({"normal": "https://api.zorvan.example", "wifi": "https://wifi-api.zorvan.example:8443"})");
+    struct Case {
+        const char* name;
+        nlohmann::json role;
+        std::string authority;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"normal host", role, "api.zorvan.example", true},
+        {"Wi-Fi host with its port", role, "wifi-api.zorvan.example:8443", true},
+        {"Wi-Fi host without its port", role, "wifi-api.zorvan.example", false},
+        {"another host", role, "web.zorvan.example", false},
+        {"no authority", role, "", false},
+        {"a role without its Wi-Fi variant", nlohmann::json::parse(R"({"normal": "x"})"), "",
+         false},
+        {"a role that is not an object", nlohmann::json("https://api.zorvan.example"),
+         "api.zorvan.example", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scan_web_address::isHostOfRole(c.role, c.authority), c.expected);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/upload/uploadlib/httpoperator/ServiceXmlDocument.h"
@@ -70,6 +71,38 @@ TEST(ServiceXmlDocumentTest, FramesChildListsMatchTheDocumentWideQuery) {
         auto queried = doc.query(std::string("//frames/frame/") + c.path);
         EXPECT_EQ(textsOf(walked), c.expected);
         EXPECT_EQ(textsOf(walked), textsOf(queried));
+    }
+}
+
+// Several lists taken in one walk are each the list its own query gives, also with more first
+// steps than are compared one by one (a frame's numbered resource groups).
+TEST(ServiceXmlDocumentTest, ListsTakenTogetherMatchTheirQueries) {
+    std::string groups = "<frames><frame><name>n</name>";
+    std::vector<std::string> paths = {"name", "res/pic", "missing", "name/x"};
+    for (int x = 1; x <= 11; ++x) {
+        std::string g = "res" + std::to_string(x);
+        groups += "<" + g + "><pic>" + g + "a</pic><pic>" + g + "b</pic></" + g + ">";
+        paths.push_back(g + "/pic");
+    }
+    groups += "<res><pic>r</pic></res><res01><pic>z</pic></res01></frame>";
+    groups += "<frame><res3><pic>second</pic></res3><name>m</name></frame></frames>";
+    const std::vector<std::string> documents = {
+        groups,
+        "<frames><frame><name>1</name><frames><frame><name>2</name><res><pic>p</pic></res>"
+        "</frame></frames><name>3</name></frame></frames>",
+        "<frames xmlns:p=\"urn:p\"><frame><p:name>0</p:name><name>1</name></frame></frames>",
+        "<frames><frame><name>1</name>",
+    };
+    for (const auto& xml : documents) {
+        SCOPED_TRACE(xml);
+        ServiceXmlDocument doc = ServiceXmlDocument::parse(xml);
+        std::vector<std::string_view> views(paths.begin(), paths.end());
+        auto lists = ServiceXmlNode::childLists(doc.query("//frames/frame"), views);
+        ASSERT_EQ(lists.size(), paths.size());
+        for (std::size_t p = 0; p < paths.size(); ++p) {
+            SCOPED_TRACE(paths[p]);
+            EXPECT_EQ(textsOf(lists[p]), textsOf(doc.query("//frames/frame/" + paths[p])));
+        }
     }
 }
 

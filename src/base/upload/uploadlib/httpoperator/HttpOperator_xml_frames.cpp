@@ -18,9 +18,18 @@ using J = nlohmann::json;
 using Nodes = std::vector<ServiceXmlNode>;
 
 // The lists "//frames/frame/..." of the catalogues, taken from the frames' children: one walk of
-// the document for the frames, instead of one per list.
-Nodes childrenOf(const Nodes& frames, std::string_view path) {
-    return ServiceXmlNode::childrenOf(frames, path);
+// the document for the frames, and one of their children for all the lists, instead of a walk
+// of the document per list.
+std::vector<Nodes> childLists(const Nodes& frames, const std::vector<std::string_view>& paths) {
+    return ServiceXmlNode::childLists(frames, paths);
+}
+
+// Parses the body of a fetched catalogue and frees the body: the walk that follows has the
+// memory to itself.
+ServiceXmlDocument parseAndRelease(HttpOperator::Fetched& f) {
+    ServiceXmlDocument doc = ServiceXmlDocument::parse(f.response.body);
+    std::string().swap(f.response.body);
+    return doc;
 }
 
 constexpr HttpOperator::FetchRule kXmlFramesRule{15, true, false};
@@ -51,19 +60,23 @@ J integersOf(const Nodes& nodes) {
 
 // Members gathered for an object and put into it at the end in key order, each beside the one
 // before: setting thousands of keys one by one walks the object's growing tree for each. A later
-// value of a key replaces an earlier one, as setting them in turn would.
+// value of a key replaces an earlier one, as setting them in turn would. The order is found on
+// small (key, position) pairs rather than by moving the members themselves about.
 class Members {
   public:
     void set(std::string key, J value) { entries_.emplace_back(std::move(key), std::move(value)); }
     void into(J& object) {
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<std::string_view, std::size_t>> order;
+        order.reserve(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            order.emplace_back(entries_[i].first, i);
+        std::sort(order.begin(), order.end());
         auto& members = object.get_ref<J::object_t&>();
         auto hint = members.begin();
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (i + 1 < entries_.size() && entries_[i + 1].first == entries_[i].first) continue;
-            hint = std::next(members.insert_or_assign(hint, std::move(entries_[i].first),
-                                                      std::move(entries_[i].second)));
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (k + 1 < order.size() && order[k + 1].first == order[k].first) continue;
+            auto& [key, value] = entries_[order[k].second];
+            hint = std::next(members.insert_or_assign(hint, std::move(key), std::move(value)));
         }
         entries_.clear();
     }
@@ -91,11 +104,10 @@ struct OperationTables {
     Members compose, cut, touming;
 };
 
-// One resource group of a decorations frame.
-void readGroup(const ServiceXmlNode& frame, int group, const std::string& thumb, Members& out,
+// One resource group of a decorations frame: its pictures.
+void readGroup(const Nodes& pics, int group, const std::string& thumb, Members& out,
                OperationTables& tables) {
     std::string g = std::to_string(group);
-    Nodes pics = childrenOf({frame}, group == 0 ? "res/pic" : "res" + g + "/pic");
     J names = J::array(), types = J::array();
     for (const auto& pic : pics) {
         int type = fnd::str::intValue(pic.attribute("type").value_or(""));
@@ -118,38 +130,46 @@ std::optional<J> HttpOperator::translateDecorateXML(const std::string& url) {
     rule.offSetsText = true;
     Fetched f = fetchCatalogue(url, rule);
     if (f.kind != Fetched::Kind::Ok) return std::nullopt;
-    ServiceXmlDocument doc = ServiceXmlDocument::parse(f.response.body);
+    ServiceXmlDocument doc = parseAndRelease(f);
     J out = CatalogueJson::withKeys(
         {"decorate_id", "decorate_tj_id", "decorate_name", "decorate_thumb", "decorate_type",
          "decorate_no", "decorate_thumb_120", "decorate_size", "decorate_res_count"},
         {"decorate_compose", "decorate_cut", "decorate_touming"});
     Nodes frames = doc.query("//frames/frame");
-    Nodes names = childrenOf(frames, "name");
+    auto lists =
+        childLists(frames, {"name", "thumb", "res_count", "type", "no", "thumb_120", "size"});
+    const Nodes& names = lists[0];
+    const Nodes& thumbs = lists[1];
+    const Nodes& counts = lists[2];
     for (std::size_t i = 0; i < names.size() && i < frames.size(); ++i) {
         out["decorate_id"].push_back(attributeAt(frames, i, "id"));
         out["decorate_tj_id"].push_back(attributeAt(frames, i, "tj_id"));
         out["decorate_name"].push_back(names[i].text());
     }
-    Nodes thumbs = childrenOf(frames, "thumb");
-    Nodes counts = childrenOf(frames, "res_count");
     out["decorate_thumb"] = textsOf(thumbs);
-    out["decorate_type"] = textsOf(childrenOf(frames, "type"));
-    out["decorate_no"] = textsOf(childrenOf(frames, "no"));
-    out["decorate_thumb_120"] = textsOf(childrenOf(frames, "thumb_120"));
-    out["decorate_size"] = integersOf(childrenOf(frames, "size"));
+    out["decorate_type"] = textsOf(lists[3]);
+    out["decorate_no"] = textsOf(lists[4]);
+    out["decorate_thumb_120"] = textsOf(lists[5]);
+    out["decorate_size"] = integersOf(lists[6]);
     out["decorate_res_count"] = integersOf(counts);
     OperationTables tables;
     Members groups;
+    std::vector<std::string> groupPaths;
     for (std::size_t o = 0; o < frames.size(); ++o) {
         std::string thumb = textAt(thumbs, o);
         int count = fnd::str::intValue(textAt(counts, o));
-        readGroup(frames[o], 0, thumb, groups, tables);
         // A frame cannot hold more groups than it has child elements.
-        if (count > 1) {
-            int children = static_cast<int>(frames[o].childElementCount());
-            for (int x = 1; x < count && x <= children; ++x)
-                readGroup(frames[o], x, thumb, groups, tables);
+        int groupCount = 1;
+        if (count > 1)
+            groupCount = std::min(count, static_cast<int>(frames[o].childElementCount()) + 1);
+        while (static_cast<int>(groupPaths.size()) < groupCount) {
+            std::size_t x = groupPaths.size();
+            groupPaths.push_back(x == 0 ? "res/pic" : "res" + std::to_string(x) + "/pic");
         }
+        std::vector<std::string_view> paths(groupPaths.begin(), groupPaths.begin() + groupCount);
+        auto pictures = childLists({frames[o]}, paths);
+        for (int x = 0; x < groupCount; ++x)
+            readGroup(pictures[x], x, thumb, groups, tables);
     }
     groups.into(out);
     tables.compose.into(out["decorate_compose"]);
@@ -162,15 +182,16 @@ std::optional<J> HttpOperator::translateDecorateXML(const std::string& url) {
 std::optional<J> HttpOperator::translate_beauty_decorate_class_not_check(const std::string& url) {
     Fetched f = fetchCatalogue(url, {5, false, true});
     if (f.kind != Fetched::Kind::Ok) return std::nullopt;
-    ServiceXmlDocument doc = ServiceXmlDocument::parse(f.response.body);
+    ServiceXmlDocument doc = parseAndRelease(f);
     J out = CatalogueJson::withKeys({"decorate_tjid", "decorate_thumb", "decorate_big_thumb",
                                      "decorate_pic", "decorate_no", "decorate_type"});
     Nodes frames = doc.query("//frames/frame");
-    Nodes thumbs = childrenOf(frames, "thumb");
-    Nodes bigThumbs = childrenOf(frames, "thumb_120");
-    Nodes nos = childrenOf(frames, "no");
-    Nodes pics = childrenOf(frames, "res/pic");
-    Nodes types = childrenOf(frames, "type");
+    auto lists = childLists(frames, {"thumb", "thumb_120", "no", "res/pic", "type"});
+    const Nodes& thumbs = lists[0];
+    const Nodes& bigThumbs = lists[1];
+    const Nodes& nos = lists[2];
+    const Nodes& pics = lists[3];
+    const Nodes& types = lists[4];
     // The walk ends at the first index any list lacks; what was appended for it stays.
     for (std::size_t i = 0; i < thumbs.size(); ++i) {
         auto tj = i < frames.size() ? frames[i].attribute("tj_id") : std::nullopt;
@@ -210,18 +231,20 @@ std::optional<J> HttpOperator::velnorTranslateFestivalFramesXML_check(const std:
                                                                       bool) {
     Fetched f = fetchCatalogue(url, kXmlFramesRule);
     if (f.kind != Fetched::Kind::Ok) return std::nullopt;
-    ServiceXmlDocument doc = ServiceXmlDocument::parse(f.response.body);
+    ServiceXmlDocument doc = parseAndRelease(f);
     J out = CatalogueJson::withKeys({"tj_id", "frameID", "name", "thumb"}, {"texts"});
     Nodes frames = doc.query("//frames/frame");
-    Nodes names = childrenOf(frames, "name");
+    auto lists = childLists(frames, {"name", "type", "no", "thumb_120", "texts", "texts/text",
+                                     "thumb", "bkcolor", "res/pic"});
+    const Nodes& names = lists[0];
     for (std::size_t i = 0; i < names.size(); ++i) {
         out["frameID"].push_back(attributeAt(frames, i, "id"));
         out["tj_id"].push_back(attributeAt(frames, i, "tj_id"));
         out["name"].push_back(names[i].text());
     }
-    out["framedownloadtype"] = integersOf(childrenOf(frames, "type"));
-    out["framedownloadno"] = integersOf(childrenOf(frames, "no"));
-    out["thumb120"] = textsOf(childrenOf(frames, "thumb_120"));
+    out["framedownloadtype"] = integersOf(lists[1]);
+    out["framedownloadno"] = integersOf(lists[2]);
+    out["thumb120"] = textsOf(lists[3]);
     static const std::vector<std::pair<const char*, const char*>> kAttributes = {
         {"texttype", "type"},
         {"textsize", "size"},
@@ -237,9 +260,9 @@ std::optional<J> HttpOperator::velnorTranslateFestivalFramesXML_check(const std:
         {"textbtype", "btype"},
         {"textbgcolor", "bg_color"},
         {"textsystemfontsize", "systemfont_size"}};
-    Nodes textsElements = childrenOf(frames, "texts");
-    Nodes texts = childrenOf(frames, "texts/text");
-    Nodes thumbs = childrenOf(frames, "thumb");
+    const Nodes& textsElements = lists[4];
+    const Nodes& texts = lists[5];
+    const Nodes& thumbs = lists[6];
     for (std::size_t k = 0; k < thumbs.size(); ++k) {
         std::string thumb = thumbs[k].text();
         out["thumb"].push_back(thumb);
@@ -248,8 +271,8 @@ std::optional<J> HttpOperator::velnorTranslateFestivalFramesXML_check(const std:
         table["textstype"] = J::array({attributeAt(textsElements, k, "type")});
         out["texts"][thumb] = std::move(table);
     }
-    out["bgcolor"] = textsOf(childrenOf(frames, "bkcolor"));
-    out["rec"] = runsOf(childrenOf(frames, "res/pic"), 5);
+    out["bgcolor"] = textsOf(lists[7]);
+    out["rec"] = runsOf(lists[8], 5);
     return out;
 }
 
@@ -258,12 +281,14 @@ std::optional<J> HttpOperator::translateFramesXML_check_type_droskFestivalFrame(
     Fetched f = fetchCatalogue(url, kXmlFramesRule);
     if (f.kind == Fetched::Kind::BadStatus && f.timedOut) return J::object();
     if (f.kind != Fetched::Kind::Ok) return std::nullopt;
-    ServiceXmlDocument doc = ServiceXmlDocument::parse(f.response.body);
+    ServiceXmlDocument doc = parseAndRelease(f);
     const bool isLong = longFrames || festival;
     J out = CatalogueJson::withKeys({"frameID", "tj_id", "name", "thumb", "size"}, {"texts"});
     if (isLong) out["long"] = J::array();
     Nodes frames = doc.query("//frames/frame");
-    Nodes names = childrenOf(frames, "name");
+    auto lists =
+        childLists(frames, {"name", "type", "thumb_120", "no", "thumb", "size", "res/pic"});
+    const Nodes& names = lists[0];
     const std::size_t n = names.size();
     std::vector<bool> festivalFrames(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -277,20 +302,21 @@ std::optional<J> HttpOperator::translateFramesXML_check_type_droskFestivalFrame(
         out["tj_id"].push_back(attributeAt(frames, i, "tj_id"));
         out["name"].push_back(names[i].text());
     }
-    out["framedownloadtype"] = integersOf(childrenOf(frames, "type"));
-    out["thumb120"] = textsOf(childrenOf(frames, "thumb_120"));
-    out["framedownloadno"] = integersOf(childrenOf(frames, "no"));
+    out["framedownloadtype"] = integersOf(lists[1]);
+    out["thumb120"] = textsOf(lists[2]);
+    out["framedownloadno"] = integersOf(lists[3]);
     static const std::vector<std::pair<const char*, const char*>> kAttributes = {
         {"texttype", "type"}, {"textsize", "size"}, {"textfont", "font"}, {"textcolor", "color"},
         {"textx", "x"},       {"texty", "y"},       {"textw", "w"},       {"texth", "h"}};
-    Nodes thumbs = childrenOf(frames, "thumb");
+    const Nodes& thumbs = lists[4];
     Members texts;
     for (std::size_t k = 0; k < n; ++k) {
         std::string thumb = textAt(thumbs, k);
         out["thumb"].push_back(thumb);
         if (!festival || !festivalFrames[k] || k >= frames.size()) continue;
         // Each festival frame keeps its own table, built from its own text layout.
-        Nodes own = childrenOf({frames[k]}, "texts/text");
+        auto layout = childLists({frames[k]}, {"texts/text", "texts"});
+        const Nodes& own = layout[0];
         J table = J::object();
         for (std::size_t g = 0; 3 * g + 3 <= own.size(); ++g) {
             J group = textGroup(own, g, kAttributes);
@@ -307,16 +333,16 @@ std::optional<J> HttpOperator::translateFramesXML_check_type_droskFestivalFrame(
             table[std::to_string(g)] = std::move(group);
         }
         J types = J::array();
-        for (const auto& t : childrenOf({frames[k]}, "texts"))
+        for (const auto& t : layout[1])
             types.push_back(t.attribute("type").value_or(""));
         table["textstype"] = std::move(types);
         texts.set(std::move(thumb), std::move(table));
     }
     texts.into(out["texts"]);
-    Nodes sizes = childrenOf(frames, "size");
+    const Nodes& sizes = lists[5];
     for (std::size_t i = 0; i < n && i < sizes.size(); ++i)
         out["size"].push_back(sizes[i].text());
-    out["rec"] = runsOf(childrenOf(frames, "res/pic"), isLong ? 9 : 5);
+    out["rec"] = runsOf(lists[6], isLong ? 9 : 5);
     fnd::log::debug("rec已加进dict");
     return out;
 }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace zorvan {
 
@@ -16,6 +17,9 @@ struct ServiceXmlNode::State {
     xmlDocPtr doc = nullptr;
     xmlXPathContextPtr context = nullptr;
     std::map<std::string, xmlXPathCompExprPtr> compiled;
+    // Parsed without XML_PARSE_NODICT: every element name is the document dictionary's own
+    // string, so a name test compares two pointers.
+    bool namesInDict = false;
 
     ~State() {
         for (auto& [text, expr] : compiled)
@@ -40,6 +44,41 @@ void appendText(const xmlNode* node, std::string& out) {
             appendText(n->children, out);
         }
     }
+}
+
+// A name test without a prefix: matches an element of no namespace only, as in XPath.
+class NameTest {
+  public:
+    // `dict`: the document's dictionary when it holds every element name, else nullptr.
+    NameTest(xmlDictPtr dict, std::string_view name) : name_(name) {
+        if (dict) {
+            // A name the dictionary lacks is the name of no element: nothing matches.
+            interned_ = xmlDictExists(dict, reinterpret_cast<const xmlChar*>(name.data()),
+                                      static_cast<int>(name.size()));
+            byPointer_ = true;
+        }
+    }
+    bool matches(const xmlNode* n) const {
+        if (n->type != XML_ELEMENT_NODE || n->ns != nullptr) return false;
+        return byPointer_ ? n->name == interned_ : name_ == reinterpret_cast<const char*>(n->name);
+    }
+    const std::string& name() const { return name_; }
+    // The dictionary's string of the name (nullptr when no element has it), or nullptr when
+    // names are compared as texts.
+    const xmlChar* interned() const { return byPointer_ ? interned_ : nullptr; }
+
+  private:
+    std::string name_;
+    const xmlChar* interned_ = nullptr;
+    bool byPointer_ = false;
+};
+
+// Parents nested in one another give their children out of document order; the children of
+// distinct parents are distinct, so an order is all that may be wrong.
+void inDocumentOrder(std::vector<xmlNodePtr>& nodes) {
+    auto before = [](xmlNodePtr a, xmlNodePtr b) { return xmlXPathCmpNodes(a, b) == 1; };
+    if (!std::is_sorted(nodes.begin(), nodes.end(), before))
+        std::stable_sort(nodes.begin(), nodes.end(), before);
 }
 
 }  // namespace
@@ -81,35 +120,76 @@ std::size_t ServiceXmlNode::childElementCount() const {
 
 std::vector<ServiceXmlNode> ServiceXmlNode::childrenOf(const std::vector<ServiceXmlNode>& parents,
                                                        std::string_view path) {
-    std::vector<xmlNodePtr> level;
-    level.reserve(parents.size());
-    for (const auto& p : parents)
-        level.push_back(static_cast<xmlNodePtr>(p.node_));
-    std::vector<xmlNodePtr> next;
-    while (!path.empty()) {
-        std::size_t slash = path.find('/');
-        std::string name(path.substr(0, slash));
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        next.clear();
-        // A name test without a prefix matches an element of no namespace only, as in XPath.
-        for (xmlNodePtr parent : level)
-            for (xmlNodePtr n = parent->children; n; n = n->next)
-                if (n->type == XML_ELEMENT_NODE && n->ns == nullptr &&
-                    name == reinterpret_cast<const char*>(n->name))
-                    next.push_back(n);
-        level.swap(next);
+    return std::move(childLists(parents, {path}).front());
+}
+
+std::vector<std::vector<ServiceXmlNode>> ServiceXmlNode::childLists(
+    const std::vector<ServiceXmlNode>& parents, const std::vector<std::string_view>& paths) {
+    std::vector<std::vector<ServiceXmlNode>> lists(paths.size());
+    if (parents.empty() || !parents.front().state_) return lists;
+    const auto& state = parents.front().state_;
+    xmlDictPtr dict = state->namesInDict ? state->doc->dict : nullptr;
+    // The first steps of the paths, each once, found in the one walk of the parents' children.
+    std::vector<NameTest> firsts;
+    std::vector<std::size_t> firstOf(paths.size());
+    std::map<std::string_view, std::size_t> firstByName;
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        std::string_view first = paths[p].substr(0, paths[p].find('/'));
+        auto [it, added] = firstByName.emplace(first, firsts.size());
+        if (added) firsts.emplace_back(dict, first);
+        firstOf[p] = it->second;
     }
-    // Parents nested in one another give their children out of document order; the children of
-    // distinct parents are distinct, so an order is all that may be wrong.
-    auto before = [](xmlNodePtr a, xmlNodePtr b) { return xmlXPathCmpNodes(a, b) == 1; };
-    if (!std::is_sorted(level.begin(), level.end(), before))
-        std::stable_sort(level.begin(), level.end(), before);
-    std::vector<ServiceXmlNode> nodes;
-    if (parents.empty()) return nodes;
-    nodes.reserve(level.size());
-    for (xmlNodePtr n : level)
-        nodes.push_back(ServiceXmlNode(parents.front().state_, n));
-    return nodes;
+    std::vector<std::vector<xmlNodePtr>> found(firsts.size());
+    // Many first steps (a frame's numbered groups) are looked up by name, so a frame with many
+    // children and as many groups is not walked once per group.
+    const bool lookUp = dict && firsts.size() > 8;
+    std::unordered_map<const xmlChar*, std::size_t> byName;
+    if (lookUp)
+        for (std::size_t f = 0; f < firsts.size(); ++f)
+            if (firsts[f].interned()) byName.emplace(firsts[f].interned(), f);
+    for (const auto& parent : parents)
+        for (xmlNodePtr n = static_cast<xmlNodePtr>(parent.node_)->children; n; n = n->next) {
+            if (lookUp) {
+                if (n->type != XML_ELEMENT_NODE || n->ns != nullptr) continue;
+                if (auto it = byName.find(n->name); it != byName.end())
+                    found[it->second].push_back(n);
+                continue;
+            }
+            for (std::size_t f = 0; f < firsts.size(); ++f)
+                if (firsts[f].matches(n)) {
+                    found[f].push_back(n);
+                    break;
+                }
+        }
+    std::vector<xmlNodePtr> level, next;
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        if (paths[p].empty()) {
+            // No step: the parents themselves.
+            level.clear();
+            for (const auto& parent : parents)
+                level.push_back(static_cast<xmlNodePtr>(parent.node_));
+        } else {
+            level = found[firstOf[p]];
+        }
+        std::size_t slash = paths[p].find('/');
+        std::string_view rest =
+            slash == std::string_view::npos ? std::string_view() : paths[p].substr(slash + 1);
+        while (!rest.empty()) {
+            slash = rest.find('/');
+            NameTest test(dict, rest.substr(0, slash));
+            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+            next.clear();
+            for (xmlNodePtr parent : level)
+                for (xmlNodePtr n = parent->children; n; n = n->next)
+                    if (test.matches(n)) next.push_back(n);
+            level.swap(next);
+        }
+        inDocumentOrder(level);
+        lists[p].reserve(level.size());
+        for (xmlNodePtr n : level)
+            lists[p].push_back(ServiceXmlNode(state, n));
+    }
+    return lists;
 }
 
 ServiceXmlDocument ServiceXmlDocument::parse(std::string_view bytes) {
@@ -138,6 +218,7 @@ ServiceXmlDocument ServiceXmlDocument::parse(std::string_view bytes) {
         xmlXPathOrderDocElems(doc);
         auto state = std::make_shared<ServiceXmlNode::State>();
         state->doc = doc;
+        state->namesInDict = doc->dict != nullptr && (options & XML_PARSE_NODICT) == 0;
         state->context = xmlXPathNewContext(doc);
         if (state->context) d.doc_ = std::move(state);
     }

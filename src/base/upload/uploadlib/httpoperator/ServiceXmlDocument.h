@@ -29,6 +29,10 @@ class ServiceXmlNode {
     // document each time.
     static std::vector<ServiceXmlNode> childrenOf(const std::vector<ServiceXmlNode>& parents,
                                                   std::string_view path);
+    // childrenOf for each of `paths`, in one walk of the parents' children: a reader that takes
+    // several lists of every frame touches each frame's children once, not once per list.
+    static std::vector<std::vector<ServiceXmlNode>> childLists(
+        const std::vector<ServiceXmlNode>& parents, const std::vector<std::string_view>& paths);
 
   private:
     friend class ServiceXmlDocument;
