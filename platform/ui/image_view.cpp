@@ -1,6 +1,7 @@
 #include "ui/image_view.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <typeinfo>
 
@@ -152,6 +153,15 @@ bool ImageView::drawsWithinBounds() const {
 // Beyond this many pixels a stretched or scaled picture is drawn each time rather than kept.
 constexpr std::int64_t kMostKeptPixels = 1024 * 1024;
 
+namespace {
+// Counted wherever views are drawn (snapshots may be taken off the main thread).
+std::atomic<std::uint64_t> resampled{0};
+}  // namespace
+
+std::uint64_t ImageView::picturesResampled() {
+    return resampled.load(std::memory_order_relaxed);
+}
+
 ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
                                             const gfx::Rect& target) {
     if (animating_) return {};  // the frames change on their own
@@ -174,7 +184,7 @@ ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const g
     const gfx::Size upright = image->size();
     if (onGrid && !image->isStretchable() && std::lround(upright.width * image->scale()) == w &&
         std::lround(upright.height * image->scale()) == h)
-        return {};  // drawn as it is, a copy already
+        return {.asItIs = true};  // drawn as it is, a copy already
     const gfx::Rect inner = onGrid ? gfx::Rect{0, 0, float(w), float(h)}
                                    : gfx::Rect{r.minX() - x0, r.minY() - y0, r.width(), r.height()};
     const gfx::InterpolationQuality quality = context.interpolationQuality();
@@ -193,6 +203,7 @@ ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const g
         else
             bitmap.drawImagePadded(*image, place);
         drawn_ = {image, quality, inner, bitmap.makeImage()};
+        resampled.fetch_add(1, std::memory_order_relaxed);
     }
     const gfx::Rect at = d.inverted().apply(gfx::Rect{x0, y0, float(w), float(h)});
     return {drawn_.image, at, !onGrid};
@@ -211,6 +222,7 @@ void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
         context.save();
         context.clipToRect(target);
     }
+    if (!kept.image && !kept.asItIs) resampled.fetch_add(1, std::memory_order_relaxed);
     const gfx::Rect place = kept.image ? kept.at : target;
     if (kept.image) image = std::move(kept.image);
     if (adjustment_ == Adjustment::None) {

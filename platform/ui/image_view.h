@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "fnd/run_loop.h"
@@ -63,6 +64,11 @@ class ImageView : public View {
     Adjustment adjustment() const { return adjustment_; }
     void setAdjustment(Adjustment adjustment) { adjustment_ = adjustment; }
 
+    // How many times image views have resampled a picture (drawn it stretched or scaled) since
+    // the program started: once per picture and size, then the kept copy is drawn, so a screen
+    // that slides or stays still resamples none. Thread safe.
+    static std::uint64_t picturesResampled();
+
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
     bool drawsWithinBounds() const override;
@@ -76,6 +82,7 @@ class ImageView : public View {
         gfx::ImagePtr image;
         gfx::Rect at;
         bool clip = false;
+        bool asItIs = false;  // no copy needed: the picture lands on device pixels of its size
     };
     Kept drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
                           const gfx::Rect& target);

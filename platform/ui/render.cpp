@@ -348,10 +348,35 @@ bool outsideClip(const Placed& one, const gfx::Rect& clip) {
     return extent && !reaches(one.at.device.apply(*extent));
 }
 
+// Whether the subview paints every device pixel of the clip opaquely (its opaque background or
+// picture), so that nothing drawn before it shows there.
+bool paintsOverClip(const Placed& one, const gfx::Rect& clip) {
+    const Layer& layer = one.view->layer();
+    if (one.p.opacity < 1 || layer.mask() || !axisAligned(one.at.device)) return false;
+    if (layer.masksToBounds() && one.p.cornerRadius > 0) return false;
+    std::optional<gfx::Rect> opaque;
+    const gfx::Color& bg = one.p.backgroundColor;
+    if (!bg.isPattern() && bg.alpha() >= 1 && one.p.cornerRadius <= 0)
+        opaque = one.p.bounds;
+    else
+        opaque = one.view->opaqueDrawingRect();
+    if (!opaque) return false;
+    gfx::Rect area = *opaque;
+    if (layer.masksToBounds()) area = area.intersection(one.p.bounds);
+    constexpr float kSlack = 1.0f / 256;
+    return one.at.device.apply(area.standardized()).inset(-kSlack, -kSlack).contains(clip);
+}
+
 void drawSubviews(gfx::Context& ctx, const std::vector<Placed>& placed) {
     if (placed.empty()) return;
     const gfx::Rect clip = deviceClip(ctx);
-    for (const auto& one : placed) {
+    // Subviews under one that paints the whole clip would be drawn only to be painted over (the
+    // screens beneath a launch picture).
+    std::size_t first = placed.size() - 1;
+    while (first > 0 && !paintsOverClip(placed[first], clip))
+        --first;
+    for (std::size_t i = first; i < placed.size(); ++i) {
+        const Placed& one = placed[i];
         if (outsideClip(one, clip)) continue;
         ctx.save();
         ctx.concat(one.toSuper);

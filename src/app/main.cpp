@@ -9,7 +9,6 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "app/AppDelegate.h"
 #include "app/ViewController.h"
@@ -23,7 +22,6 @@
 #include "fnd/sandbox.h"
 #include "fnd/sanitizer_suppressions.h"
 #include "fnd/str.h"
-#include "fnd/thread.h"
 #include "fnd/user_defaults.h"
 #include "gfx/pango_text_measurer.h"
 #include "media/microphone.h"
@@ -174,8 +172,9 @@ int main(int argc, char** argv) {
 
     // SIGINT and SIGTERM stop the run loop. Libraries may start threads before main (the web
     // engine's allocator does), so a signal can land on any thread: the handler only writes to a
-    // pipe, and one thread of ours reads it and asks the run loop to stop.
-    if (::pipe2(stopPipe, O_CLOEXEC) != 0) return 1;
+    // pipe, which the run loop watches among its event sources (no thread of its own waits on
+    // it). Neither end blocks: a handler never waits on a full pipe.
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
     struct sigaction onStop {};
     onStop.sa_handler = writeStopByte;
     sigemptyset(&onStop.sa_mask);
@@ -195,12 +194,12 @@ int main(int argc, char** argv) {
     zorvan::partner_pay_stand_in::parseMode(options.partnerPay, partnerMode);
     zorvan::partner_pay_stand_in::install(partnerMode);
 
-    fnd::startThread([] {
-        char byte = 0;
-        while (::read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    const fnd::RunLoop::SourceId stopSource = loop.addSource(stopPipe[0], [&loop] {
+        char bytes[16];
+        while (::read(stopPipe[0], bytes, sizeof bytes) > 0) {
         }
-        fnd::RunLoop::main().stop();
-    }).detach();
+        loop.stop();
+    });
 
     // The 4-inch phone, 320 x 568 points at scale 2.
     ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
@@ -237,9 +236,11 @@ int main(int argc, char** argv) {
         loop.addBeforeWaitObserver([host = window.get(), reported = false]() mutable {
             if (reported || (host && host->framesPresented() == 0)) return;
             reported = true;
-            auto now = std::to_string(
-                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-                    .count());
+            const double at = host ? host->firstFrameSeconds()
+                                   : std::chrono::duration<double>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count();
+            auto now = std::to_string(at);
             if (host)
                 fnd::log::info("first frame presented at monotonic %@ s", now);
             else
@@ -251,6 +252,7 @@ int main(int argc, char** argv) {
         loop.post([&] { screenshotFailed = !saveScreenshot(options.screenshot); });
     loop.run();
     loop.removeBeforeWaitObserver(firstFrameObserver);
+    loop.removeSource(stopSource);
     // The screenshot shows where the run got to.
     if (!options.screenshot.empty()) screenshotFailed = !saveScreenshot(options.screenshot);
     window.reset();

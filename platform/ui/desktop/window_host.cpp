@@ -86,6 +86,7 @@ struct WindowHost::Impl {
     mutable std::uint64_t checkedGeneration = 0;
     bool exposed = true;
     double lastFrame = -1;
+    double firstFrame = -1;
     std::uint64_t frames = 0;
     double frameCost = 0;
     double inputPendingSince = -1;
@@ -242,6 +243,7 @@ struct WindowHost::Impl {
         sdl.UpdateWindowSurface(window);
         ++frames;
         double end = steadySeconds();
+        if (firstFrame < 0) firstFrame = end;
         // Frames are paced from their starts, so drawing time is not added to the interval.
         lastFrame = start;
         frameCost += end - start;
@@ -344,6 +346,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
     auto& loop = fnd::RunLoop::main();
     impl->source = loop.addSource(impl->connectionFd, [raw] { raw->update(); });
     impl->observer = loop.addBeforeWaitObserver([raw] { raw->update(); });
+    // The first frame does not wait for what the launch queued.
+    raw->update();
     return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
 }
 
@@ -369,6 +373,10 @@ std::uint64_t WindowHost::framesPresented() const {
 
 bool WindowHost::isUpToDate() const {
     return !impl_->needsFrame();
+}
+
+double WindowHost::firstFrameSeconds() const {
+    return impl_->firstFrame;
 }
 
 double WindowHost::meanFrameCostSeconds() const {

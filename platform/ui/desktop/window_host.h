@@ -31,8 +31,9 @@ class WindowHost {
     // Starts loading the window's library and connecting to the display on a thread of its own,
     // so that open() after the launch finds them ready. Main thread only.
     static void prepareInBackground();
-    // Opens the window on the desktop's display; nullptr (and a logged reason) when no display
-    // can be opened, so the program carries on headless.
+    // Opens the window on the desktop's display and presents its first frame at once, showing
+    // the windows as they are (work queued meanwhile shows on the frames after); nullptr (and a
+    // logged reason) when no display can be opened, so the program carries on headless.
     static std::unique_ptr<WindowHost> open(const Options& options);
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
@@ -48,6 +49,9 @@ class WindowHost {
     // does this itself before it sleeps. Returns whether a frame was presented.
     bool update();
     std::uint64_t framesPresented() const;
+    // When the first frame was handed to the display, in seconds on the steady clock; negative
+    // before it.
+    double firstFrameSeconds() const;
     // Whether the last frame shows the windows as they are now (nothing changed since, no
     // animation running).
     bool isUpToDate() const;

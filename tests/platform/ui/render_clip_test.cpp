@@ -11,6 +11,7 @@
 #include "gfx/context.h"
 #include "gfx/image.h"
 #include "gfx/path.h"
+#include "ui/image_view.h"
 #include "ui/render.h"
 #include "ui/shape_layer.h"
 #include "ui_test.h"
@@ -159,6 +160,82 @@ TEST_F(RenderClipTest, ContextClipLeavesOutViewsBeyondIt) {
     ui::renderInContext(*root, context);
     EXPECT_EQ(top->draws, 1);
     EXPECT_EQ(bottom->draws, 0);
+}
+
+// A view that paints the whole of what is being drawn opaquely (a launch picture over the
+// screens) hides whatever was added before it: those are not drawn at all.
+TEST_F(RenderClipTest, ViewsUnderOneThatPaintsTheWholeClipAreLeftOut) {
+    const auto opaquePicture = [] {
+        gfx::Context paint({100, 100}, 1);
+        paint.setFillColor(gfx::Color::blueColor());
+        paint.fillRect({0, 0, 100, 100});
+        return paint.makeImage();
+    };
+    // A view filled with a colour, set up further by the case.
+    const auto filled = [](gfx::Rect frame, gfx::Color color,
+                           std::function<void(ui::View&)> more = nullptr) {
+        return [=] {
+            auto v = fnd::make<ui::View>(frame);
+            v->setBackgroundColor(color);
+            if (more) more(*v);
+            return v;
+        };
+    };
+    struct Case {
+        std::string name;
+        std::function<std::shared_ptr<ui::View>()> cover;  // added over the probe
+        gfx::Rect clip;
+        bool probeDrawn;
+    };
+    const gfx::Rect everything{0, 0, 100, 100};
+    const gfx::Color blue = gfx::Color::blueColor();
+    const std::vector<Case> cases = {
+        {"an opaque picture", [&] { return fnd::make<ui::ImageView>(opaquePicture()); }, everything,
+         false},
+        {"an opaque background", filled(everything, blue), everything, false},
+        {"covering only the clip", filled({0, 0, 100, 50}, blue), {0, 0, 100, 50}, false},
+        {"smaller than the clip", filled({0, 0, 100, 50}, blue), everything, true},
+        {"translucent",
+         [&] {
+             auto v = fnd::make<ui::ImageView>(opaquePicture());
+             v->setAlpha(0.5f);
+             return v;
+         },
+         everything, true},
+        {"a translucent background", filled(everything, gfx::Color::rgba(0, 0, 1, 0.5f)),
+         everything, true},
+        {"rounded corners",
+         filled(everything, blue, [](ui::View& v) { v.layer().setCornerRadius(8); }), everything,
+         true},
+        {"turned a little",
+         filled({-20, -20, 140, 140}, blue,
+                [](ui::View& v) { v.setTransform(gfx::AffineTransform::makeRotation(0.1f)); }),
+         everything, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 100, 100));
+        root->setBackgroundColor(gfx::Color::whiteColor());
+        auto probe = fnd::make<Probe>(gfx::Rect(10, 10, 20, 20));
+        root->addSubview(probe);
+        root->addSubview(c.cover());
+        gfx::Context context({100, 100}, 1, true);
+        context.clipToRect(c.clip);
+        ui::renderInContext(*root, context);
+        EXPECT_EQ(probe->draws > 0, c.probeDrawn);
+        if (c.probeDrawn) continue;
+        auto image = context.makeImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->pixel(15, 15), (gfx::Rgba8{0, 0, 255, 255}));  // the cover shows
+    }
+    // Added after the cover, the probe is drawn over it.
+    auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 100, 100));
+    root->addSubview(fnd::make<ui::ImageView>(opaquePicture()));
+    auto probe = fnd::make<Probe>(gfx::Rect(10, 10, 20, 20));
+    root->addSubview(probe);
+    auto image = ui::render(*root, 1);
+    EXPECT_EQ(probe->draws, 1);
+    EXPECT_EQ(image->pixel(15, 15), (gfx::Rgba8{255, 0, 0, 255}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "fnd/bundle.h"
 #include "fnd/file.h"
 #include "fnd/notification.h"
 #include "fnd/notification_center.h"
@@ -18,6 +19,7 @@
 #include "service/local_picture.h"
 #include "service/net_word_img_down_load.h"
 #include "support/app_test.h"
+#include "ui/render.h"
 #include "ui/screen.h"
 #include "ui/table_view_cell.h"
 #include "ui/testing.h"
@@ -205,6 +207,39 @@ TEST_F(CarouselTest, PicturesAreDecodedOnceUntilTheirFileChanges) {
         EXPECT_EQ(now == first, step.samePicture);
         EXPECT_EQ(now->pixelWidth(), step.pixelWidth);
     }
+}
+
+// A turn slides the pages across the screen frame after frame: each picture is scaled to the
+// page once, and every frame after copies that (a quarter-turned pager keeps its pages on the
+// pixel grid).
+TEST_F(CarouselTest, EachPictureIsScaledOncePerSizeWhileTurning) {
+    auto view = make(3);
+    fnd::file::createDirectories(local_picture::web_folder());
+    int n = 0;
+    for (const auto& ad : view->data()->adDataArray()) {
+        const std::string demo = fnd::Bundle::main().path() + "/demo/pictures/home-advert-" +
+                                 std::to_string(++n) + ".jpg";
+        auto bytes = fnd::file::read(demo);
+        ASSERT_TRUE(bytes) << demo;
+        ASSERT_TRUE(fnd::file::writeAtomic(
+            *local_picture::path(local_picture::web_folder(), ad->adImageStr()), *bytes));
+    }
+    view->tableView()->reloadData();
+    view->tableView()->layoutIfNeeded();
+    const auto before = ui::ImageView::picturesResampled();
+    ASSERT_TRUE(ui::render(*view));
+    ASSERT_GE(ui::ImageView::picturesResampled(), before + 1);  // 620 x 290 onto 640 x 250
+    // Three turns, every page shown: frames at 30 a second through each slide.
+    ui::testing::advance(9.9);  // just before the turn to page 1
+    for (int turn = 0; turn < 3; ++turn) {
+        for (int frame = 0; frame < 18; ++frame) {
+            ui::testing::advance(1.0 / 30);
+            ASSERT_TRUE(ui::render(*view));
+        }
+        ui::testing::advance(5 - 0.6);
+    }
+    EXPECT_EQ(page(*view), 0);  // back at the first after showing the other two
+    EXPECT_LE(ui::ImageView::picturesResampled(), before + 3);
 }
 
 TEST_F(CarouselTest, AnAnnouncementFromAWorkerNeverWaitsForTheMainThread) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -185,6 +187,21 @@ TEST_F(WindowHostTest, WheelAndDragScrollTheTable) {
               0);
     EXPECT_TRUE(settle([&] { return table->contentOffset().y > afterWheel + 100; }))
         << table->contentOffset().y;
+}
+
+// The launch's screens show as soon as the window is there, before what the launch queued.
+TEST_F(WindowHostTest, TheFirstFrameIsPresentedAsTheWindowOpens) {
+    host.reset();
+    bool queuedRan = false;
+    loop().post([&] { queuedRan = true; });
+    const double before =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    host = ui::desktop::WindowHost::open({});
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->framesPresented(), 1u);
+    EXPECT_GE(host->firstFrameSeconds(), before);
+    EXPECT_FALSE(queuedRan);
+    EXPECT_TRUE(loop().runUntil([&] { return queuedRan; }, 5));
 }
 
 TEST_F(WindowHostTest, AnIdleWindowDrawsNothing) {
