@@ -184,7 +184,7 @@ ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const g
     const gfx::Size upright = image->size();
     if (onGrid && !image->isStretchable() && std::lround(upright.width * image->scale()) == w &&
         std::lround(upright.height * image->scale()) == h)
-        return {.asItIs = true};  // drawn as it is, a copy already
+        return {.image = nullptr, .at = {}, .clip = false, .asItIs = true};  // as it is, a copy
     const gfx::Rect inner = onGrid ? gfx::Rect{0, 0, float(w), float(h)}
                                    : gfx::Rect{r.minX() - x0, r.minY() - y0, r.width(), r.height()};
     const gfx::InterpolationQuality quality = context.interpolationQuality();
