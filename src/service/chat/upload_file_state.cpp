@@ -95,8 +95,9 @@ struct PendingIds {
 };
 
 PendingIds& pending() {
-    static PendingIds state;
-    return state;
+    // Never destroyed: the chat connection's thread may still read it while the process exits.
+    static auto* state = new PendingIds;
+    return *state;
 }
 
 }  // namespace

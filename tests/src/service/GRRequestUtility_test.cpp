@@ -117,7 +117,7 @@ TEST_F(RequestRoadTest, AttemptsPerCall) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        request_envelope::set_timeout_limit(0.5);
+        request_envelope::set_timeout_limit(kStubTimeoutLimit);
         stub_->clear();
         auto renewalsBefore = stub_->renewals();
         stub_->script(c.path, c.answers);

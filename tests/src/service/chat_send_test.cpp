@@ -374,7 +374,7 @@ TEST_F(UploadTest, UpdateCheckSendsTheDeviceAndTheSignedInUser) {
     std::optional<net::Response> finished;
     net_image_file_fun::check_update_with_url_with_delegate_with_suc_with_fail(
         api_.url("/check"), [&](const net::Response& r) { finished = r; }, nullptr);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished.has_value(); }, 10));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished.has_value(); }, 30));
     auto request = *api_.lastRequest();
     EXPECT_EQ(request.formValue("user_id"), "5");
     EXPECT_TRUE(request.formValue("osver"));

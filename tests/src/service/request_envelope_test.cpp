@@ -137,7 +137,7 @@ TEST_F(RequestEnvelopeTest, PostingFormsAsTheServiceSeesThem) {
     EXPECT_EQ(plain.contentType, "application/x-www-form-urlencoded");
 
     // Tests shorten time-outs; production keeps the call's own.
-    EXPECT_DOUBLE_EQ(plain.timeoutSeconds, 2.0);
+    EXPECT_DOUBLE_EQ(plain.timeoutSeconds, kStubTimeoutLimit);
     request_envelope::set_timeout_limit(std::nullopt);
     EXPECT_DOUBLE_EQ(
         request_envelope::make_request("https://h/x", envelope, Posting::Plain, 15).timeoutSeconds,
