@@ -34,6 +34,8 @@ extern "C" const char* __tsan_default_suppressions() {
            // GIO's TLS connection makes its GnuTLS session on the main thread and handshakes
            // on a worker it hands the session to through GLib.
            "race:libgnutls.so\n"
+           // Likewise GIO's sockets and tasks, made on one thread and run on its worker pool.
+           "race:libgio-2.0.so\n"
            "race:libfreetype.so\n"
            "race:libcairo.so\n"
            // The loopback test server's compiled half is not instrumented, so its own
