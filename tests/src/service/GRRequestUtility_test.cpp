@@ -82,7 +82,7 @@ TEST_F(RequestRoadTest, AttemptsPerCall) {
         {"two-attempt call, time-out then not JSON",
          "requestFriendsWithType:",
          "/mobile_app/user/get_fiend_list.php",
-         {StubAnswer::late(5), StubAnswer::raw("]")},
+         {StubAnswer::late(kStubTimeoutLimit + 1), StubAnswer::raw("]")},
          false,
          2,
          0},
