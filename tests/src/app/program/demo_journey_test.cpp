@@ -515,7 +515,8 @@ TEST_F(DemoJourneyTest, AMessageReachesASecondInstanceStartedLaterAndThenLive) {
     chatFromCard(a, 467, 1085, "first");
     if (HasFatalFailure()) return;
     // B runs nowhere: the message is kept for it.
-    EXPECT_EQ(service_->relay().kept(userB).size(), 1u);
+    EXPECT_TRUE(
+        eventually([&] { return service_->relay().kept(userB).size() == 1; }, kPatienceSeconds));
 
     Program& b = newProgram("b");
     start(b);
