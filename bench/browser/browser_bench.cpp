@@ -112,8 +112,8 @@ void BM_PagingTheImageBrowser(benchmark::State& state) {
     gfx::Context context({320, 568}, 2, true);
     double seconds = 0;
     int shown = 0;  // frames whose page in view had its picture
-    for (auto _ : state) {
-        auto t0 = Clock::now();
+    // One frame: scroll a step (back to the top at the end), let the loads land, draw.
+    auto frame = [&] {
         float y = table->contentOffset().y + step;
         if (y > end + 0.5f) y = 0;
         table->setContentOffset({0, y});
@@ -121,6 +121,10 @@ void BM_PagingTheImageBrowser(benchmark::State& state) {
         while (fnd::RunLoop::main().runOnce(0)) {
         }
         ui::renderInContext(*window, context);
+    };
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        frame();
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
         for (const auto& cell : table->visibleCells()) {
             auto page = std::dynamic_pointer_cast<zorvan::GRTableViewCellHandler>(cell);
@@ -135,17 +139,7 @@ void BM_PagingTheImageBrowser(benchmark::State& state) {
     state.counters["frames_with_picture"] = shown;
     state.counters["peak_MB"] = peakKb() / 1024.0;
     // The same frames again, one core, for the absolute frame time.
-    browserFrame = bench_common::measureFrames(
-        [&] {
-            float y = table->contentOffset().y + step;
-            if (y > end + 0.5f) y = 0;
-            table->setContentOffset({0, y});
-            table->layoutIfNeeded();
-            while (fnd::RunLoop::main().runOnce(0)) {
-            }
-            ui::renderInContext(*window, context);
-        },
-        kPictures * kStepsPerPage);
+    browserFrame = bench_common::measureFrames(frame, kPictures * kStepsPerPage);
     browser->removeFromSuperview();
 }
 

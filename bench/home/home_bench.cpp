@@ -147,11 +147,8 @@ void BM_HotListsBesideThePlainTable(benchmark::State& state) {
     table->setContentOffset({0, 0});
     gfx::Context context({320, 568}, 2, true);
     double plainSeconds = 0, hotSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        table_scene::scrollOneFrame(*plain.table);
-        ui::renderInContext(*plain.window, context);
-        auto t1 = Clock::now();
+    // One frame of the hot lists: scroll a step (back to the top at the end), draw, let loads land.
+    auto hotFrame = [&] {
         float y = table->contentOffset().y + table_scene::kStep;
         if (y > table->maximumContentOffset().y) y = 0;
         table->setContentOffset({0, y});
@@ -159,6 +156,13 @@ void BM_HotListsBesideThePlainTable(benchmark::State& state) {
         ui::renderInContext(*window, context);
         while (fnd::RunLoop::main().runOnce(0)) {
         }
+    };
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        table_scene::scrollOneFrame(*plain.table);
+        ui::renderInContext(*plain.window, context);
+        auto t1 = Clock::now();
+        hotFrame();
         auto t2 = Clock::now();
         plainSeconds += std::chrono::duration<double>(t1 - t0).count();
         hotSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -170,17 +174,7 @@ void BM_HotListsBesideThePlainTable(benchmark::State& state) {
     state.counters["hot_over_table"] = hotSeconds > 0 ? plainSeconds / hotSeconds : 0;
     state.counters["decodes"] = hot->pictures()->decodes();
     bench_common::printFrameTime("hot lists, scrolling",
-                                 bench_common::measureFrames(
-                                     [&] {
-                                         float y = table->contentOffset().y + table_scene::kStep;
-                                         if (y > table->maximumContentOffset().y) y = 0;
-                                         table->setContentOffset({0, y});
-                                         table->layoutIfNeeded();
-                                         ui::renderInContext(*window, context);
-                                         while (fnd::RunLoop::main().runOnce(0)) {
-                                         }
-                                     },
-                                     120));
+                                 bench_common::measureFrames(hotFrame, 120));
     window.reset();
     hot.reset();
     drain();
