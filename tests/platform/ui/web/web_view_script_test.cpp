@@ -179,7 +179,6 @@ TEST_F(WebViewTest, ScriptsRunInDocumentOrderAndAMissingOneIsSkipped) {
 }
 
 TEST_F(WebViewTest, BadScriptsFailClearlyAndTheRestOfThePageRuns) {
-    web->setScriptTimeBudget(0.5);
     page("/bad.html",
          "<script>var reached = [];</script>"
          "<script>reached.push(1); null.boom;</script>"
@@ -191,7 +190,12 @@ TEST_F(WebViewTest, BadScriptsFailClearlyAndTheRestOfThePageRuns) {
     EXPECT_NE(delegate->consoleErrors[0].find("Uncaught TypeError"), std::string::npos);
     auto thrown = web->evaluate("null.boom");
     EXPECT_EQ(thrown.failure, ui::ScriptFailure::Exception);
+    // Only the spinning script gets the short budget: a loaded machine must not end the
+    // page while it answers the others.
+    const double budget = web->scriptTimeBudget();
+    web->setScriptTimeBudget(0.5);
     auto looping = web->evaluate("while (true) {}");
+    web->setScriptTimeBudget(budget);
     EXPECT_EQ(looping.failure, ui::ScriptFailure::TimeBudget);
     // The page that stopped answering is gone; the view loads again.
     ASSERT_TRUE(load("/bad.html"));
