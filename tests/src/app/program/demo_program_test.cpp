@@ -32,13 +32,41 @@ TEST_F(DemoRunCommandTest, HeadlessRunShowsTheHomeScreenFilledFromTheDemoService
     if (!haveProgram("jq")) GTEST_SKIP() << "the run command needs jq";
     // The screenshot is taken when the run ends. A run that ended before the home screen had
     // filled (a loaded machine, a sanitizer build) is repeated, each time for twice as long, with
-    // a fresh home and service folder: the wait is for the tiles, bounded at under three minutes.
+    // a fresh home and service folder: the wait is for the tiles and the advert, bounded at under
+    // three minutes.
     auto tilesShown = [](const gfx::Image& shot) {
         for (const auto& spot : kTileSpots) {
             auto want = tileColour(spot.index);
             if (!near(shot.pixel(spot.x, spot.y), want.r, want.g, want.b)) return false;
         }
         return true;
+    };
+    // The carousel shows one of the home adverts (which one depends on how long the run was,
+    // as it turns every few seconds), drawn at its size: away from the rounded corners and the
+    // page dots, the two agree.
+    std::vector<gfx::ImagePtr> adverts;
+    for (int n = 1; n <= 3; ++n) {
+        adverts.push_back(loadPicture(fnd::Bundle::main().path() + "/demo/pictures/home-advert-" +
+                                      std::to_string(n) + ".jpg"));
+        ASSERT_TRUE(adverts.back());
+        ASSERT_EQ(adverts.back()->pixelWidth(), 620);
+        ASSERT_EQ(adverts.back()->pixelHeight(), 290);
+    }
+    // The fewest sampled spots of the carousel that differ from an advert.
+    auto unlikeAdvert = [&adverts](const gfx::Image& shot) {
+        int fewest = -1;
+        for (const auto& advert : adverts) {
+            int unlike = 0;
+            for (int y = 12; y < 240; y += 19) {
+                for (int x = 12; x < 608; x += 23) {
+                    auto want = advert->pixel(x, y);
+                    if (!near(shot.pixel(10 + x, kTableTop + 10 + y), want.r, want.g, want.b, 8))
+                        ++unlike;
+                }
+            }
+            if (fewest < 0 || unlike < fewest) fewest = unlike;
+        }
+        return fewest;
     };
     gfx::ImagePtr image;
     for (int seconds = 5; seconds <= 80; seconds *= 2) {
@@ -60,7 +88,7 @@ TEST_F(DemoRunCommandTest, HeadlessRunShowsTheHomeScreenFilledFromTheDemoService
         ASSERT_TRUE(image) << "no screenshot";
         ASSERT_EQ(image->pixelWidth(), kShotWidth);
         ASSERT_EQ(image->pixelHeight(), kShotHeight);
-        if (tilesShown(*image)) break;
+        if (tilesShown(*image) && unlikeAdvert(*image) == 0) break;
     }
     image->writePNG(screenPath("zorvan-demo-headless.png"));
 
@@ -75,22 +103,7 @@ TEST_F(DemoRunCommandTest, HeadlessRunShowsTheHomeScreenFilledFromTheDemoService
         EXPECT_TRUE(near(image->pixel(spot.x, spot.y), want.r, want.g, want.b))
             << "tile " << spot.index << ": " << image->pixel(spot.x, spot.y);
     }
-
-    // The carousel shows the first advert's picture, which is drawn at its size: away from the
-    // rounded corners and the page dots, the two agree.
-    auto advert = loadPicture(fnd::Bundle::main().path() + "/demo/pictures/home-advert-1.jpg");
-    ASSERT_TRUE(advert);
-    ASSERT_EQ(advert->pixelWidth(), 620);
-    ASSERT_EQ(advert->pixelHeight(), 290);
-    int unlike = 0;
-    for (int y = 12; y < 240; y += 19) {
-        for (int x = 12; x < 608; x += 23) {
-            auto want = advert->pixel(x, y);
-            if (!near(image->pixel(10 + x, kTableTop + 10 + y), want.r, want.g, want.b, 8))
-                ++unlike;
-        }
-    }
-    EXPECT_EQ(unlike, 0) << "the carousel does not show the advert";
+    EXPECT_EQ(unlikeAdvert(*image), 0) << "the carousel does not show an advert";
 
     // The city in the top bar, in its pink.
     int pink = 0;
