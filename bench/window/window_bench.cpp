@@ -377,19 +377,29 @@ const char* readyMark(bool headless) {
 }
 
 // Milliseconds from starting the program to its first presented frame (headless: to its first
-// wait once launched), as the program reports it on the monotonic clock this process reads
-// too; negative when it never says.
-double startProgramToReady(const DemoRun& run, bool headless) {
+// wait once launched), and to the first frame that showed the launched screens rather than the
+// launch picture (headless: the same), as the program reports them on the monotonic clock this
+// process reads too; negative when it never says.
+struct Ready {
+    double firstFrameMs = -1, screensMs = -1;
+};
+Ready startProgramToReady(const DemoRun& run, bool headless) {
     auto start = std::chrono::steady_clock::now().time_since_epoch();
     auto program = run.start(headless);
-    const std::string mark = readyMark(headless);
-    std::string line = program->waitForErrorLine(mark);
+    const auto msAfterStart = [&](const std::string& mark) {
+        std::string line = program->waitForErrorLine(mark);
+        auto at = line.find(mark);
+        if (at == std::string::npos) return -1.0;
+        double ready = std::strtod(line.c_str() + at + mark.size(), nullptr);
+        return (ready - std::chrono::duration<double>(start).count()) * 1000;
+    };
+    Ready r;
+    r.firstFrameMs = msAfterStart(readyMark(headless));
+    r.screensMs =
+        headless ? r.firstFrameMs : msAfterStart("launched screens presented at monotonic ");
     program->signal(SIGTERM);
     program->finish();
-    auto at = line.find(mark);
-    if (at == std::string::npos) return -1;
-    double ready = std::strtod(line.c_str() + at + mark.size(), nullptr);
-    return (ready - std::chrono::duration<double>(start).count()) * 1000;
+    return r;
 }
 
 double median(std::vector<double> values) {
@@ -399,25 +409,29 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Target: the window's first frame at most 300 ms after the start (median of 10), beside the
-// headless program's launch in the same run (started alternately).
+// Target: the window's first frame (the launch picture, shown while the launch builds the
+// screens, as on a phone) at most 300 ms after the start (median of 10), beside the first frame
+// of the launched screens and the headless program's launch in the same run (started
+// alternately).
 void BM_StartupToFirstFrame(benchmark::State& state) {
     Desk& d = desk();
     if (!d.skip.empty()) return state.SkipWithError(d.skip.c_str());
     DemoRun run;
     if (!run.skip.empty()) return state.SkipWithError(run.skip.c_str());
     startProgramToReady(run, false);
-    std::vector<double> window, headless;
+    std::vector<double> window, screens, headless;
     for (auto _ : state) {
-        double ms = startProgramToReady(run, false);
-        double bare = startProgramToReady(run, true);
-        if (ms < 0 || bare < 0)
+        Ready shown = startProgramToReady(run, false);
+        Ready bare = startProgramToReady(run, true);
+        if (shown.firstFrameMs < 0 || shown.screensMs < 0 || bare.firstFrameMs < 0)
             return state.SkipWithError("the program never reported its first frame");
-        state.SetIterationTime(ms / 1000);
-        window.push_back(ms);
-        headless.push_back(bare);
+        state.SetIterationTime(shown.firstFrameMs / 1000);
+        window.push_back(shown.firstFrameMs);
+        screens.push_back(shown.screensMs);
+        headless.push_back(bare.firstFrameMs);
     }
     state.counters["window_median_ms"] = median(window);
+    state.counters["window_screens_median_ms"] = median(screens);
     state.counters["headless_median_ms"] = median(headless);
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

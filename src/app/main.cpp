@@ -217,34 +217,47 @@ int main(int argc, char** argv) {
         loop.schedule(fnd::Clock::nowSeconds() + options.runFor, [&loop] { loop.stop(); });
 
     fnd::log::info("zorvan started in %@", fnd::Sandbox::home());
+    // The window opens before the launch, showing the launch picture while the launch builds
+    // the screens, as a phone does.
+    std::unique_ptr<ui::desktop::WindowHost> window;
+    if (wantWindow) {
+        ui::desktop::WindowHost::Options windowOptions;
+        windowOptions.halfSize = options.halfSize;
+        windowOptions.launchImageName = "Default-568h@2x.png";
+        window = ui::desktop::WindowHost::open(windowOptions);
+        if (!window) fnd::log::info("running headless");
+    }
     ui::Application& app = ui::Application::shared();
     auto delegate = std::make_shared<zorvan::AppDelegate>();
     app.setDelegate(delegate);
     app.launch();
     app.becomeActive();
-    std::unique_ptr<ui::desktop::WindowHost> window;
-    if (wantWindow) {
-        ui::desktop::WindowHost::Options windowOptions;
-        windowOptions.halfSize = options.halfSize;
-        window = ui::desktop::WindowHost::open(windowOptions);
-        if (!window) fnd::log::info("running headless");
-    }
-    // When the first frame reached the screen (headless: when the launched program first
-    // waited), on the system's monotonic clock, so that whoever started the program can tell its
-    // start-up time (logged at the info level).
-    fnd::RunLoop::SourceId firstFrameObserver =
-        loop.addBeforeWaitObserver([host = window.get(), reported = false]() mutable {
-            if (reported || (host && host->framesPresented() == 0)) return;
-            reported = true;
-            const double at = host ? host->firstFrameSeconds()
-                                   : std::chrono::duration<double>(
-                                         std::chrono::steady_clock::now().time_since_epoch())
-                                         .count();
-            auto now = std::to_string(at);
-            if (host)
-                fnd::log::info("first frame presented at monotonic %@ s", now);
-            else
-                fnd::log::info("launched and waiting at monotonic %@ s", now);
+    // When the first frame reached the screen and when the first one showing the launched
+    // screens did (headless: when the launched program first waited), on the system's monotonic
+    // clock, so that whoever started the program can tell its start-up time (logged at the info
+    // level).
+    fnd::RunLoop::SourceId firstFrameObserver = loop.addBeforeWaitObserver(
+        [host = window.get(), reportedFirst = false, reportedScreens = false]() mutable {
+            const auto logAt = [](const char* what, double at) {
+                fnd::log::info("%@ at monotonic %@ s", std::string(what), std::to_string(at));
+            };
+            if (!host) {
+                if (reportedFirst) return;
+                reportedFirst = true;
+                logAt("launched and waiting",
+                      std::chrono::duration<double>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+                return;
+            }
+            if (!reportedFirst && host->framesPresented() > 0) {
+                reportedFirst = true;
+                logAt("first frame presented", host->firstFrameSeconds());
+            }
+            if (!reportedScreens && host->firstWindowsFrameSeconds() >= 0) {
+                reportedScreens = true;
+                logAt("launched screens presented", host->firstWindowsFrameSeconds());
+            }
         });
     // An open-ended run also leaves a screenshot once launched, for whoever waits on it.
     bool screenshotFailed = false;

@@ -9,6 +9,8 @@
 #include "fnd/clock.h"
 #include "fnd/log.h"
 #include "fnd/run_loop.h"
+#include "gfx/context.h"
+#include "gfx/image.h"
 #include "ui/application.h"
 #include "ui/desktop/input_router.h"
 #include "ui/desktop/sdl_library.h"
@@ -87,6 +89,9 @@ struct WindowHost::Impl {
     bool exposed = true;
     double lastFrame = -1;
     double firstFrame = -1;
+    double firstWindowsFrame = -1;
+    // Shown while no window of the application is visible; dropped once one is.
+    gfx::ImagePtr launchPicture;
     std::uint64_t frames = 0;
     double frameCost = 0;
     double inputPendingSince = -1;
@@ -194,8 +199,15 @@ struct WindowHost::Impl {
         }
     }
 
+    // Whether the launch picture is still what the screen shows (no window visible yet).
+    bool showsLaunchPicture() const {
+        return launchPicture && ScreenCompositor::visibleWindows().empty();
+    }
+
     bool needsFrame() const {
         if (exposed) return true;
+        // The picture stays until a window shows, and then goes at once.
+        if (launchPicture) return !showsLaunchPicture();
         if (checkedGeneration == display::generation() && display::runningAnimations() == 0)
             return false;
         if (compositor->needsFrame()) return true;
@@ -214,16 +226,33 @@ struct WindowHost::Impl {
         const bool direct = format->BytesPerPixel == 4 && format->Rmask == 0x00ff0000 &&
                             format->Gmask == 0x0000ff00 && format->Bmask == 0x000000ff &&
                             target->w == pixelWidth && target->h == pixelHeight;
+        const bool launching = showsLaunchPicture();
+        if (!launching && launchPicture) {
+            // The first window replaces the picture everywhere.
+            launchPicture.reset();
+            exposed = true;
+        }
         // Laid out first, so what layout changes counts among what changed.
         for (const auto& w : ScreenCompositor::visibleWindows())
             w->layoutIfNeeded();
         display::Damage changed = display::takeDamage();
         if (exposed) changed.kind = display::Damage::Kind::Everything;
-        bool drawn =
-            direct && compositor->composeInto(static_cast<std::uint8_t*>(target->pixels), target->w,
-                                              target->h, target->pitch, changed);
+        std::uint8_t* pixels = static_cast<std::uint8_t*>(target->pixels);
+        bool drawn = false;
+        if (direct && launching) {
+            gfx::Context context(pixels, target->w, target->h, target->pitch, scale);
+            context.drawImage(launchPicture, Screen::main().bounds());
+            drawn = context.isValid();
+        } else if (direct) {
+            drawn = compositor->composeInto(pixels, target->w, target->h, target->pitch, changed);
+        }
         if (!drawn) {
-            auto image = compositor->compose();
+            // The launch picture is copied as it is when it has the window's size.
+            gfx::ImagePtr image = !launching ? compositor->compose()
+                                  : launchPicture->pixelWidth() == pixelWidth &&
+                                          launchPicture->pixelHeight() == pixelHeight
+                                      ? launchPicture
+                                      : nullptr;
             SDL_Surface* source =
                 image ? sdl.CreateRGBSurfaceWithFormatFrom(
                             const_cast<std::uint8_t*>(image->data()), image->pixelWidth(),
@@ -244,6 +273,8 @@ struct WindowHost::Impl {
         ++frames;
         double end = steadySeconds();
         if (firstFrame < 0) firstFrame = end;
+        if (firstWindowsFrame < 0 && !launching && !ScreenCompositor::visibleWindows().empty())
+            firstWindowsFrame = end;
         // Frames are paced from their starts, so drawing time is not added to the interval.
         lastFrame = start;
         frameCost += end - start;
@@ -299,6 +330,13 @@ void WindowHost::prepareInBackground() {
 }
 
 std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
+    // Decoded while the library may still be getting ready on its own thread.
+    gfx::ImagePtr launchPicture;
+    if (!options.launchImageName.empty() && ScreenCompositor::visibleWindows().empty()) {
+        launchPicture = gfx::Image::named(options.launchImageName);
+        if (!launchPicture)
+            fnd::log::info("no launch picture %@ among the images", options.launchImageName);
+    }
     std::string error;
     const SdlLibrary* library = SdlLibrary::ready(error);
     if (!library) {
@@ -335,6 +373,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
         sdl.SetWindowPosition(impl->window, SDL_WINDOWPOS_CENTERED, usable.y + top);
     }
     impl->compositor = std::make_unique<ScreenCompositor>(impl->scale);
+    impl->launchPicture = std::move(launchPicture);
     impl->connectionFd = x11ConnectionFd(sdl, impl->window);
     if (impl->connectionFd < 0) {
         fnd::log::info("the window is not on an X11 display");
@@ -377,6 +416,10 @@ bool WindowHost::isUpToDate() const {
 
 double WindowHost::firstFrameSeconds() const {
     return impl_->firstFrame;
+}
+
+double WindowHost::firstWindowsFrameSeconds() const {
+    return impl_->firstWindowsFrame;
 }
 
 double WindowHost::meanFrameCostSeconds() const {

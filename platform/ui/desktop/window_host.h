@@ -26,14 +26,20 @@ class WindowHost {
         std::string title = "Zorvan";
         // Half the screen's pixels in each direction (the windows drawn at half the scale).
         bool halfSize = false;
+        // A picture of the bundle's images (gfx::Image::named) shown from the first frame until
+        // one of the application's windows is visible, as a phone shows an application's launch
+        // picture while it starts; empty: the screen is black until then.
+        std::string launchImageName;
     };
 
     // Starts loading the window's library and connecting to the display on a thread of its own,
     // so that open() after the launch finds them ready. Main thread only.
     static void prepareInBackground();
     // Opens the window on the desktop's display and presents its first frame at once, showing
-    // the windows as they are (work queued meanwhile shows on the frames after); nullptr (and a
-    // logged reason) when no display can be opened, so the program carries on headless.
+    // the windows as they are, or the launch picture while none is visible (work queued
+    // meanwhile shows on the frames after); nullptr (and a logged reason) when no display can
+    // be opened, so the program carries on headless. May be called before the application
+    // launches, so that its launch picture shows while it does.
     static std::unique_ptr<WindowHost> open(const Options& options);
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
@@ -52,6 +58,9 @@ class WindowHost {
     // When the first frame was handed to the display, in seconds on the steady clock; negative
     // before it.
     double firstFrameSeconds() const;
+    // When the first frame showing one of the application's windows (not the launch picture)
+    // was handed to the display, likewise.
+    double firstWindowsFrameSeconds() const;
     // Whether the last frame shows the windows as they are now (nothing changed since, no
     // animation running).
     bool isUpToDate() const;

@@ -204,6 +204,57 @@ TEST_F(WindowHostTest, TheFirstFrameIsPresentedAsTheWindowOpens) {
     EXPECT_TRUE(loop().runUntil([&] { return queuedRan; }, 5));
 }
 
+// Opened before any window shows, as the program opens it before its launch: the launch
+// picture is the first frame and stays (an idle wait draws nothing) until a window shows.
+TEST_F(WindowHostTest, TheLaunchPictureShowsUntilTheFirstWindowDoes) {
+    host.reset();
+    window->setHidden(true);
+    ui::desktop::WindowHost::Options options;
+    options.launchImageName = "Default-568h@2x.png";
+    auto picture = gfx::Image::named(options.launchImageName);
+    ASSERT_TRUE(picture);
+    host = ui::desktop::WindowHost::open(options);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->framesPresented(), 1u);
+    EXPECT_LT(host->firstWindowsFrameSeconds(), 0);
+    EXPECT_FALSE(loop().runUntil([&] { return host->framesPresented() > 1; }, 0.3));
+
+    zorvan::testing::TempDir dir;
+    const auto capture = [&](const std::string& name) {
+        std::string file = dir.file(name);
+        EXPECT_EQ(runProgram({"import", "-window", windowId(), "PNG24:" + file}), 0);
+        return gfx::Image::fromFile(file);
+    };
+    struct Spot {
+        int x, y;
+    };
+    const Spot spots[] = {{10, 1100}, {320, 568}, {600, 40}};
+    auto launching = capture("launching.png");
+    ASSERT_TRUE(launching);
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(std::to_string(spot.x) + "," + std::to_string(spot.y));
+        auto got = launching->pixel(spot.x, spot.y), want = picture->pixel(spot.x, spot.y);
+        EXPECT_NEAR(got.r, want.r, 2);
+        EXPECT_NEAR(got.g, want.g, 2);
+        EXPECT_NEAR(got.b, want.b, 2);
+    }
+
+    window->setHidden(false);
+    ASSERT_TRUE(settle([&] { return host->firstWindowsFrameSeconds() >= 0; }));
+    EXPECT_GT(host->firstWindowsFrameSeconds(), host->firstFrameSeconds());
+    auto shown = capture("shown.png");
+    ASSERT_TRUE(shown);
+    auto expected = ui::render(*window, 2);
+    ASSERT_TRUE(expected);
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(std::to_string(spot.x) + "," + std::to_string(spot.y));
+        auto got = shown->pixel(spot.x, spot.y), want = expected->pixel(spot.x, spot.y);
+        EXPECT_EQ(got.r, want.r);
+        EXPECT_EQ(got.g, want.g);
+        EXPECT_EQ(got.b, want.b);
+    }
+}
+
 TEST_F(WindowHostTest, AnIdleWindowDrawsNothing) {
     // Whatever the opening laid out is drawn first.
     loop().runUntil([] { return false; }, 0.1);
