@@ -18,6 +18,9 @@ inline constexpr double kStubTimeoutLimit = 10.0;
 #else
 inline constexpr double kStubTimeoutLimit = 2.0;
 #endif
+// How long a test waits for the application to be done with a stub's answer: the request may
+// take up to the cap above, and what the answer starts a little more.
+inline constexpr double kStubAnswerWait = kStubTimeoutLimit + 5;
 
 // How a request carried its envelope.
 enum class EnvelopeForm : unsigned { None = 0, Multipart = 1, Form = 2, Plain = 4 };

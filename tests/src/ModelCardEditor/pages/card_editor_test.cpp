@@ -108,14 +108,16 @@ class CardEditorTest : public ServiceTest {
         editor_->setLogin_delegate(nav_);
         editor_->initWithData(data);
         window_->addSubview(editor_->view());
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }));
+        EXPECT_TRUE(
+            fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }, kStubAnswerWait));
         fnd::RunLoop::main().drainTasks();
         return *editor_;
     }
     // Presses done and waits for the save's answer to be applied.
     void save() {
         ASSERT_TRUE(ui::testing::tap(*editor_->doneButton()));
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }));
+        ASSERT_TRUE(
+            fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }, kStubAnswerWait));
         fnd::RunLoop::main().drainTasks();
     }
     std::string notice() { return takeNotice(*clock_); }
@@ -316,7 +318,8 @@ TEST_F(CardEditorTest, LeaveAndAlertMatrix) {
         if (!c.buttons.empty()) {
             EXPECT_EQ(alertMessage(), Editor::kLeaveMessage);
             press(c.press);
-            ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !editor.isBusy(); }));
+            ASSERT_TRUE(
+                fnd::RunLoop::main().runUntil([&] { return !editor.isBusy(); }, kStubAnswerWait));
             fnd::RunLoop::main().drainTasks();
             if (c.saves) {
                 EXPECT_EQ(notice(), Editor::kSavedNotice);
@@ -337,7 +340,8 @@ TEST_F(CardEditorTest, CardThatDidNotLoad) {
     editor_->setNav_delegate(nav_);
     editor_->initWithData(data);
     window_->addSubview(editor_->view());
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }));
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }, kStubAnswerWait));
     fnd::RunLoop::main().drainTasks();
     EXPECT_FALSE(editor_->editorObj());
     save();

@@ -87,13 +87,15 @@ class PhotographerEditorTest : public ServiceTest {
         editor_->setLogin_delegate(nav_);
         editor_->initWithData(data);
         window_->addSubview(editor_->view());
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }));
+        EXPECT_TRUE(
+            fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }, kStubAnswerWait));
         fnd::RunLoop::main().drainTasks();
         window_->layoutIfNeeded();
         return *editor_;
     }
     void waitIdle() {
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }));
+        ASSERT_TRUE(
+            fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }, kStubAnswerWait));
         fnd::RunLoop::main().drainTasks();
     }
     Strings alertButtons() {

@@ -115,7 +115,8 @@ class WorksRoadTest : public ServiceTest {
         editor_->setNav_delegate(nav_);
         editor_->initWithData(fnd::make<ModelCardEditorData>());
         window_->addSubview(editor_->view());
-        EXPECT_TRUE(fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }));
+        EXPECT_TRUE(
+            fnd::RunLoop::main().runUntil([this] { return !editor_->isBusy(); }, kStubAnswerWait));
         fnd::RunLoop::main().drainTasks();
         return *editor_;
     }
