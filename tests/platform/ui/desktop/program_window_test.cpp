@@ -129,8 +129,14 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
     std::string capture = home.path() + "/capture.png";
     auto screenshot = gfx::Image::fromFile(shot);
     ASSERT_TRUE(screenshot);
-    // The window shows the screenshot's screen once its first frame is drawn.
+    // The window shows what the program draws. The screenshot taken once launched shows the
+    // launch picture; a slow machine (a sanitizer build) may capture the window only after the
+    // intro has replaced it, and then the window shows what the screenshot the program leaves
+    // when it stops shows.
     gfx::ImagePtr window;
+    const auto sameTop = [](const gfx::Image& a, const gfx::Image& b) {
+        return a.pixel(a.pixelWidth() / 2, 4) == b.pixel(b.pixelWidth() / 2, 4);
+    };
     auto captureShowsScreen = [&] {
         id = windowOfProgram();
         if (zorvan::testing::runProgram(
@@ -138,10 +144,9 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
                 30) != 0)
             return false;
         window = gfx::Image::fromFile(capture);
-        return window && window->pixel(window->pixelWidth() / 2, 4) ==
-                             screenshot->pixel(screenshot->pixelWidth() / 2, 4);
+        return window && sameTop(*window, *screenshot);
     };
-    EXPECT_TRUE(eventually(captureShowsScreen, 180));
+    const bool showsLaunch = eventually(captureShowsScreen, 30);
     ASSERT_TRUE(window);
     // At the screen's size and scale, as the screenshot is.
     EXPECT_EQ(window->pixelWidth(), screenshot->pixelWidth());
@@ -149,6 +154,11 @@ TEST_F(ProgramWindowTest, OpensItsWindowOnTheDisplayAndStopsOnSigterm) {
 
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(finish(120), 0);
+    if (!showsLaunch) {
+        auto last = gfx::Image::fromFile(shot);
+        ASSERT_TRUE(last);
+        EXPECT_TRUE(sameTop(*window, *last)) << "the window shows neither screenshot's screen";
+    }
 }
 
 TEST_F(ProgramWindowTest, OnAScreenLowerThanThePhoneTheWindowShrinksToFitAndShowsItAll) {
