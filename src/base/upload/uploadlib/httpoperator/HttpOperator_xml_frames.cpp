@@ -1,4 +1,5 @@
-// The XML frame and decoration catalogues, walked with XPath.
+// The XML frame and decoration catalogues: the large ones read frame by frame, the others walked
+// with XPath on the whole tree.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -44,8 +45,7 @@ ServiceXmlFrames::Lists readAndRelease(HttpOperator::Fetched& f,
 
 constexpr HttpOperator::FetchRule kXmlFramesRule{15, true, false};
 
-// The text of node i of a list, or of one of its attributes; "" past the list's end or when the
-// attribute is missing, so no walk reads past a node list.
+// The lists are of nodes (read on the whole tree) or of their texts (read frame by frame).
 std::string textOf(const ServiceXmlNode& node) {
     return node.text();
 }
@@ -53,6 +53,8 @@ const std::string& textOf(const std::string& text) {
     return text;
 }
 
+// The text of node i of a list, or of one of its attributes; "" past the list's end or when the
+// attribute is missing, so no walk reads past a node list.
 template <typename List>
 std::string textAt(const List& list, std::size_t i) {
     return i < list.size() ? textOf(list[i]) : std::string();
