@@ -21,6 +21,9 @@
 // caches make a document four times the size cost more than four times as much even without a
 // quadratic walk, and the more so on a busy machine. Peak memory: what one call adds to the
 // resident set at its peak, for each side and size, and the run's maximum resident set.
+// The allocator's thresholds for giving memory to the system are fixed at the ceiling glibc's
+// own rule moves them to: left to that rule, they follow the largest blocks freed so far, so one
+// side's figures would depend on what the other side allocated before it.
 // Exits with 1 when a target is missed.
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -246,6 +249,8 @@ void print(const Case& c, const Figures& f) {
 }  // namespace
 
 int main() {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     char home[] = "/tmp/zorvan-catalogue-bench-XXXXXX";
     if (!mkdtemp(home)) return 1;
     fnd::Sandbox::setHome(home);

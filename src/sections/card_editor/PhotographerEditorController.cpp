@@ -33,7 +33,8 @@ namespace {
 
 using factory = create_active_factory;
 
-constexpr float kHeadBar = 290, kRow = 90, kGap = 30, kCoverBar = 370, kExtra = 160;
+constexpr float kPhotographerHeadBar = 290, kRow = 90, kPhotographerGap = 30, kCoverBar = 370,
+                kExtra = 160;
 constexpr const char* kPhotographerCoverNote =
     "封面照片用于首页及专题页等展示位置的呈现，上传个人真实写照更能代表你的诚意，更容易约拍成功哦"
     "。";
@@ -149,7 +150,7 @@ int PhotographerEditorController::tableView_numberOfRowsInSection(ui::TableView&
 std::optional<float> PhotographerEditorController::tableView_heightForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath&) {
     const std::size_t works = editorObj_ ? editorObj_->worksArray().size() : 0;
-    return design_units(kHeadBar + 2 * kRow + kCoverBar + 30 +
+    return design_units(kPhotographerHeadBar + 2 * kRow + kCoverBar + 30 +
                         WorksEditorController::worksBlockHeight(works) + kExtra) +
            remarkHeight() + design_units(60);
 }
@@ -178,7 +179,7 @@ std::shared_ptr<ui::Button> PhotographerEditorController::addRow(ui::View& bar, 
 
 void PhotographerEditorController::buildBars(ui::View& content) {
     auto self = shared_from_this();
-    headBarView_ = fnd::make<ui::View>(factory::set_sub_frame({0, 0, 640, kHeadBar}));
+    headBarView_ = fnd::make<ui::View>(factory::set_sub_frame({0, 0, 640, kPhotographerHeadBar}));
     auto head = fnd::make<ui::Button>(factory::set_sub_frame({240, 40, 160, 160}));
     head->setTag(kHeadButtonTag);
     head->setImage_forState(gfx::Image::named("InfoEditorAddHeadNormal.png"),
@@ -201,7 +202,8 @@ void PhotographerEditorController::buildBars(ui::View& content) {
                                           gfx::Color::white(0.4f), gfx::TextAlignment::Center));
     content.addSubview(headBarView_);
 
-    nscBarView_ = fnd::make<ui::View>(factory::set_sub_frame({0, kHeadBar, 640, 2 * kRow}));
+    nscBarView_ =
+        fnd::make<ui::View>(factory::set_sub_frame({0, kPhotographerHeadBar, 640, 2 * kRow}));
     const std::pair<int, const char*> rows[] = {{kNameRowTag, "昵称"}, {kCityRowTag, "城市"}};
     for (int i = 0; i < 2; ++i) {
         auto row = addRow(*nscBarView_, kRow * float(i), kRow, rows[i].first, rows[i].second);
@@ -213,8 +215,8 @@ void PhotographerEditorController::buildBars(ui::View& content) {
     }
     content.addSubview(nscBarView_);
 
-    remarkBarView_ =
-        fnd::make<ui::View>(factory::set_sub_frame({0, kHeadBar + 2 * kRow + kGap, 640, kRow}));
+    remarkBarView_ = fnd::make<ui::View>(
+        factory::set_sub_frame({0, kPhotographerHeadBar + 2 * kRow + kPhotographerGap, 640, kRow}));
     auto remark = addRow(*remarkBarView_, 0, kRow, kRemarkRowTag, "备注");
     auto value = editor_label({640 - 72 - 440, 27, 440, 36}, "", 28, gfx::Color::white(0.6f),
                               gfx::TextAlignment::Right);
@@ -263,7 +265,7 @@ void PhotographerEditorController::refresh() {
     label->setFrame({labelFrame.minX(), design_units(30), labelFrame.width(), labelHeight});
     label->setText(editorObj_->remark());
     // Cover and works, below the remark.
-    const float coverTop = remarkFrame.minY() + rowHeight + design_units(kGap);
+    const float coverTop = remarkFrame.minY() + rowHeight + design_units(kPhotographerGap);
     coverBarView_->setFrame({0, coverTop, coverBarView_->frame().width(), design_units(kCoverBar)});
     coverImgView_->setImage(WorksEditorIcon::localImage(editorObj_->coverImgStr()));
     const std::size_t works = editorObj_->worksArray().size();

@@ -180,6 +180,26 @@ TEST_F(XmlCatalogueTest, HostileDocumentsEndInEmptyResults) {
     EXPECT_EQ(op_->errMsg(), "其他错误");
 }
 
+// Frames that lack a child, carry two, nest or sit in another namespace, and values holding
+// entity references: the readers' lists run over the whole document, and what they return for
+// such catalogues is kept in "<name>.json" beside each document.
+TEST_F(XmlCatalogueTest, IrregularCataloguesKeepTheirReading) {
+    for (const char* name :
+         {"irregular_frames_missing", "irregular_frames_nested", "irregular_frames_entities"}) {
+        SCOPED_TRACE(name);
+        std::string xml = standin_.fixture(std::string(name) + ".xml");
+        nlohmann::json read = {
+            {"decorate", op_->translateDecorateXML(body(xml)).value_or(nullptr)},
+            {"festival", frames(xml, false, true)},
+            {"long", frames(xml, true, false)},
+        };
+        if (std::getenv("RECORD_IRREGULAR")) std::printf("%s\n%s\n", name, read.dump(2).c_str());
+        auto expected = nlohmann::json::parse(standin_.fixture(std::string(name) + ".json"));
+        for (const char* reading : {"decorate", "festival", "long"})
+            EXPECT_EQ(read[reading], expected[reading]) << reading;
+    }
+}
+
 TEST_F(XmlCatalogueTest, TopicGreetingAndSettingLists) {
     auto topics = *op_->translateTopicXML("Other/topics.php");
     EXPECT_EQ(topics[0], "0000");

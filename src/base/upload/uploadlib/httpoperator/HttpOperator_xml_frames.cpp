@@ -1,4 +1,5 @@
-// The XML frame and decoration catalogues, walked with XPath.
+// The XML frame and decoration catalogues: the large ones read frame by frame, the others walked
+// with XPath on the whole tree.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "base/upload/uploadlib/httpoperator/CatalogueJson.h"
 #include "base/upload/uploadlib/httpoperator/HttpOperator.h"
 #include "base/upload/uploadlib/httpoperator/ServiceXmlDocument.h"
+#include "base/upload/uploadlib/httpoperator/ServiceXmlFrames.h"
 #include "fnd/json.h"
 #include "fnd/log.h"
 #include "fnd/str.h"
@@ -32,29 +34,49 @@ ServiceXmlDocument parseAndRelease(HttpOperator::Fetched& f) {
     return doc;
 }
 
+// Reads the frames of a fetched catalogue one at a time and frees the body.
+ServiceXmlFrames::Lists readAndRelease(HttpOperator::Fetched& f,
+                                       const std::vector<std::string_view>& paths,
+                                       const ServiceXmlFrames::Reading& reading) {
+    auto lists = ServiceXmlFrames::read(f.response.body, paths, reading);
+    std::string().swap(f.response.body);
+    return lists;
+}
+
 constexpr HttpOperator::FetchRule kXmlFramesRule{15, true, false};
+
+// The lists are of nodes (read on the whole tree) or of their texts (read frame by frame).
+std::string textOf(const ServiceXmlNode& node) {
+    return node.text();
+}
+const std::string& textOf(const std::string& text) {
+    return text;
+}
 
 // The text of node i of a list, or of one of its attributes; "" past the list's end or when the
 // attribute is missing, so no walk reads past a node list.
-std::string textAt(const Nodes& nodes, std::size_t i) {
-    return i < nodes.size() ? nodes[i].text() : std::string();
+template <typename List>
+std::string textAt(const List& list, std::size_t i) {
+    return i < list.size() ? textOf(list[i]) : std::string();
 }
 
 std::string attributeAt(const Nodes& nodes, std::size_t i, const char* name) {
     return i < nodes.size() ? nodes[i].attribute(name).value_or("") : std::string();
 }
 
-J textsOf(const Nodes& nodes) {
+template <typename List>
+J textsOf(const List& list) {
     J out = J::array();
-    for (const auto& n : nodes)
-        out.push_back(n.text());
+    for (const auto& n : list)
+        out.push_back(textOf(n));
     return out;
 }
 
-J integersOf(const Nodes& nodes) {
+template <typename List>
+J integersOf(const List& list) {
     J out = J::array();
-    for (const auto& n : nodes)
-        out.push_back(fnd::str::intValue(n.text()));
+    for (const auto& n : list)
+        out.push_back(fnd::str::intValue(textOf(n)));
     return out;
 }
 
@@ -86,12 +108,13 @@ class Members {
 };
 
 // Pictures in runs of `length`, run K under the number K; an incomplete last run is dropped.
-J runsOf(const Nodes& pictures, std::size_t length) {
+template <typename List>
+J runsOf(const List& pictures, std::size_t length) {
     Members runs;
     for (std::size_t k = 0; (k + 1) * length <= pictures.size(); ++k) {
         J run = J::array();
         for (std::size_t i = k * length; i < (k + 1) * length; ++i)
-            run.push_back(pictures[i].text());
+            run.push_back(textOf(pictures[i]));
         runs.set(std::to_string(k), std::move(run));
     }
     J out = J::object();
@@ -104,20 +127,71 @@ struct OperationTables {
     Members compose, cut, touming;
 };
 
+// A picture of a decorations frame's resource group.
+struct Picture {
+    std::string name;
+    int type, compose, cut, touming;
+};
+using Group = std::vector<Picture>;
+
+// What the decorations reader keeps of a frame once the reader has moved past it: its
+// attributes and its resource groups, turned into keys when the document's lists are complete.
+struct DecorateFrame {
+    std::string id, tjId;
+    int elementCount = 0;
+    std::vector<Group> groups;
+};
+
+// The resource groups a frame with `count` groups is read for: at least group 0, and never more
+// than it has child elements.
+int groupsRead(int count, int elementCount) {
+    return count > 1 ? std::min(count, elementCount + 1) : 1;
+}
+
+DecorateFrame readDecorateFrame(const ServiceXmlNode& frame, std::size_t index,
+                                const std::vector<std::string>& counts,
+                                std::vector<std::string>& groupPaths) {
+    DecorateFrame d;
+    d.id = frame.attribute("id").value_or("");
+    d.tjId = frame.attribute("tj_id").value_or("");
+    d.elementCount = static_cast<int>(frame.childElementCount());
+    // The frame's count is the index-th of the document's list, whichever frame carries it. Until
+    // the list has reached the index, every group the frame can hold is read, and the count picks
+    // among them at the end.
+    int groupCount = index < counts.size()
+                         ? groupsRead(fnd::str::intValue(counts[index]), d.elementCount)
+                         : d.elementCount + 1;
+    while (static_cast<int>(groupPaths.size()) < groupCount) {
+        std::size_t x = groupPaths.size();
+        groupPaths.push_back(x == 0 ? "res/pic" : "res" + std::to_string(x) + "/pic");
+    }
+    std::vector<std::string_view> paths(groupPaths.begin(), groupPaths.begin() + groupCount);
+    for (const auto& pics : childLists({frame}, paths)) {
+        Group& group = d.groups.emplace_back();
+        group.reserve(pics.size());
+        for (const auto& pic : pics) {
+            auto number = [&](const char* name) {
+                return fnd::str::intValue(pic.attribute(name).value_or(""));
+            };
+            group.push_back({pic.text(), number("type"), number("compose_operation"),
+                             number("cut_operation"), number("tp")});
+        }
+    }
+    return d;
+}
+
 // One resource group of a decorations frame: its pictures.
-void readGroup(const Nodes& pics, int group, const std::string& thumb, Members& out,
+void readGroup(Group& pics, int group, const std::string& thumb, Members& out,
                OperationTables& tables) {
     std::string g = std::to_string(group);
     J names = J::array(), types = J::array();
-    for (const auto& pic : pics) {
-        int type = fnd::str::intValue(pic.attribute("type").value_or(""));
-        names.push_back(pic.text());
-        types.push_back(type);
-        std::string key = "res" + g + "_" + std::to_string(type) + thumb;
-        tables.compose.set(key,
-                           fnd::str::intValue(pic.attribute("compose_operation").value_or("")));
-        tables.cut.set(key, fnd::str::intValue(pic.attribute("cut_operation").value_or("")));
-        tables.touming.set(std::move(key), fnd::str::intValue(pic.attribute("tp").value_or("")));
+    for (auto& pic : pics) {
+        names.push_back(std::move(pic.name));
+        types.push_back(pic.type);
+        std::string key = "res" + g + "_" + std::to_string(pic.type) + thumb;
+        tables.compose.set(key, pic.compose);
+        tables.cut.set(key, pic.cut);
+        tables.touming.set(std::move(key), pic.touming);
     }
     out.set(thumb + "_res" + g, std::move(names));
     out.set(thumb + "_res" + g + "_pic_type", std::move(types));
@@ -130,21 +204,27 @@ std::optional<J> HttpOperator::translateDecorateXML(const std::string& url) {
     rule.offSetsText = true;
     Fetched f = fetchCatalogue(url, rule);
     if (f.kind != Fetched::Kind::Ok) return std::nullopt;
-    ServiceXmlDocument doc = parseAndRelease(f);
     J out = CatalogueJson::withKeys(
         {"decorate_id", "decorate_tj_id", "decorate_name", "decorate_thumb", "decorate_type",
          "decorate_no", "decorate_thumb_120", "decorate_size", "decorate_res_count"},
         {"decorate_compose", "decorate_cut", "decorate_touming"});
-    Nodes frames = doc.query("//frames/frame");
-    auto lists =
-        childLists(frames, {"name", "thumb", "res_count", "type", "no", "thumb_120", "size"});
-    const Nodes& names = lists[0];
-    const Nodes& thumbs = lists[1];
-    const Nodes& counts = lists[2];
+    std::vector<DecorateFrame> frames;
+    std::vector<std::string> groupPaths;
+    ServiceXmlFrames::Reading reading;
+    reading.each = [&](const ServiceXmlNode& frame, std::size_t index,
+                       const ServiceXmlFrames::Lists& lists) {
+        frames.push_back(readDecorateFrame(frame, index, lists[2], groupPaths));
+    };
+    reading.restart = [&] { frames.clear(); };
+    auto lists = readAndRelease(
+        f, {"name", "thumb", "res_count", "type", "no", "thumb_120", "size"}, reading);
+    const auto& names = lists[0];
+    const auto& thumbs = lists[1];
+    const auto& counts = lists[2];
     for (std::size_t i = 0; i < names.size() && i < frames.size(); ++i) {
-        out["decorate_id"].push_back(attributeAt(frames, i, "id"));
-        out["decorate_tj_id"].push_back(attributeAt(frames, i, "tj_id"));
-        out["decorate_name"].push_back(names[i].text());
+        out["decorate_id"].push_back(std::move(frames[i].id));
+        out["decorate_tj_id"].push_back(std::move(frames[i].tjId));
+        out["decorate_name"].push_back(names[i]);
     }
     out["decorate_thumb"] = textsOf(thumbs);
     out["decorate_type"] = textsOf(lists[3]);
@@ -154,22 +234,12 @@ std::optional<J> HttpOperator::translateDecorateXML(const std::string& url) {
     out["decorate_res_count"] = integersOf(counts);
     OperationTables tables;
     Members groups;
-    std::vector<std::string> groupPaths;
     for (std::size_t o = 0; o < frames.size(); ++o) {
         std::string thumb = textAt(thumbs, o);
-        int count = fnd::str::intValue(textAt(counts, o));
-        // A frame cannot hold more groups than it has child elements.
-        int groupCount = 1;
-        if (count > 1)
-            groupCount = std::min(count, static_cast<int>(frames[o].childElementCount()) + 1);
-        while (static_cast<int>(groupPaths.size()) < groupCount) {
-            std::size_t x = groupPaths.size();
-            groupPaths.push_back(x == 0 ? "res/pic" : "res" + std::to_string(x) + "/pic");
-        }
-        std::vector<std::string_view> paths(groupPaths.begin(), groupPaths.begin() + groupCount);
-        auto pictures = childLists({frames[o]}, paths);
-        for (int x = 0; x < groupCount; ++x)
-            readGroup(pictures[x], x, thumb, groups, tables);
+        int count = groupsRead(fnd::str::intValue(textAt(counts, o)), frames[o].elementCount);
+        count = std::min(count, static_cast<int>(frames[o].groups.size()));
+        for (int x = 0; x < count; ++x)
+            readGroup(frames[o].groups[x], x, thumb, groups, tables);
     }
     groups.into(out);
     tables.compose.into(out["decorate_compose"]);
@@ -276,72 +346,95 @@ std::optional<J> HttpOperator::velnorTranslateFestivalFramesXML_check(const std:
     return out;
 }
 
+namespace {
+
+// What the frames reader keeps of a frame once the reader has moved past it.
+struct PhotoFrame {
+    std::optional<std::string> mark;
+    std::string id, tjId;
+    // A festival frame's text table, built from its own text layout.
+    std::optional<J> table;
+};
+
+J festivalTable(const ServiceXmlNode& frame) {
+    static const std::vector<std::pair<const char*, const char*>> kAttributes = {
+        {"texttype", "type"}, {"textsize", "size"}, {"textfont", "font"}, {"textcolor", "color"},
+        {"textx", "x"},       {"texty", "y"},       {"textw", "w"},       {"texth", "h"}};
+    auto layout = childLists({frame}, {"texts/text", "texts"});
+    const Nodes& own = layout[0];
+    J table = J::object();
+    for (std::size_t g = 0; 3 * g + 3 <= own.size(); ++g) {
+        J group = textGroup(own, g, kAttributes);
+        if (3 * g + 2 >= 9) {
+            J positions = J::array();
+            for (std::size_t e = 3 * g; e < 3 * g + 3; ++e) {
+                if (e < 9) continue;
+                std::string pos = own[e].attribute("pos").value_or("");
+                fnd::log::debug("pos %@", pos);
+                positions.push_back(pos);
+            }
+            group["textpos"] = std::move(positions);
+        }
+        table[std::to_string(g)] = std::move(group);
+    }
+    J types = J::array();
+    for (const auto& t : layout[1])
+        types.push_back(t.attribute("type").value_or(""));
+    table["textstype"] = std::move(types);
+    return table;
+}
+
+}  // namespace
+
 std::optional<J> HttpOperator::translateFramesXML_check_type_droskFestivalFrame(
     const std::string& url, bool, bool longFrames, bool festival) {
     Fetched f = fetchCatalogue(url, kXmlFramesRule);
     if (f.kind == Fetched::Kind::BadStatus && f.timedOut) return J::object();
     if (f.kind != Fetched::Kind::Ok) return std::nullopt;
-    ServiceXmlDocument doc = parseAndRelease(f);
     const bool isLong = longFrames || festival;
     J out = CatalogueJson::withKeys({"frameID", "tj_id", "name", "thumb", "size"}, {"texts"});
     if (isLong) out["long"] = J::array();
-    Nodes frames = doc.query("//frames/frame");
+    std::vector<PhotoFrame> frames;
+    ServiceXmlFrames::Reading reading;
+    reading.each = [&](const ServiceXmlNode& frame, std::size_t, const ServiceXmlFrames::Lists&) {
+        PhotoFrame& p = frames.emplace_back();
+        if (isLong) p.mark = frame.attribute("long");
+        p.id = frame.attribute("id").value_or("");
+        p.tjId = frame.attribute("tj_id").value_or("");
+        if (festival && p.mark == std::optional<std::string>("3")) p.table = festivalTable(frame);
+    };
+    reading.restart = [&] { frames.clear(); };
     auto lists =
-        childLists(frames, {"name", "type", "thumb_120", "no", "thumb", "size", "res/pic"});
-    const Nodes& names = lists[0];
+        readAndRelease(f, {"name", "type", "thumb_120", "no", "thumb", "size", "res/pic"}, reading);
+    const auto& names = lists[0];
     const std::size_t n = names.size();
-    std::vector<bool> festivalFrames(n);
     for (std::size_t i = 0; i < n; ++i) {
+        PhotoFrame* p = i < frames.size() ? &frames[i] : nullptr;
         if (isLong) {
-            auto mark = i < frames.size() ? frames[i].attribute("long") : std::nullopt;
+            auto mark = p ? p->mark : std::nullopt;
             if (!mark) fnd::log::debug("longNUM 为空！！！");
             out["long"].push_back(mark.value_or(""));
-            if (mark == std::optional<std::string>("3")) festivalFrames[i] = true;
         }
-        out["frameID"].push_back(attributeAt(frames, i, "id"));
-        out["tj_id"].push_back(attributeAt(frames, i, "tj_id"));
-        out["name"].push_back(names[i].text());
+        out["frameID"].push_back(p ? std::move(p->id) : std::string());
+        out["tj_id"].push_back(p ? std::move(p->tjId) : std::string());
+        out["name"].push_back(names[i]);
     }
     out["framedownloadtype"] = integersOf(lists[1]);
     out["thumb120"] = textsOf(lists[2]);
     out["framedownloadno"] = integersOf(lists[3]);
-    static const std::vector<std::pair<const char*, const char*>> kAttributes = {
-        {"texttype", "type"}, {"textsize", "size"}, {"textfont", "font"}, {"textcolor", "color"},
-        {"textx", "x"},       {"texty", "y"},       {"textw", "w"},       {"texth", "h"}};
-    const Nodes& thumbs = lists[4];
+    const auto& thumbs = lists[4];
     Members texts;
     for (std::size_t k = 0; k < n; ++k) {
         std::string thumb = textAt(thumbs, k);
         out["thumb"].push_back(thumb);
-        if (!festival || !festivalFrames[k] || k >= frames.size()) continue;
         // Each festival frame keeps its own table, built from its own text layout.
-        auto layout = childLists({frames[k]}, {"texts/text", "texts"});
-        const Nodes& own = layout[0];
-        J table = J::object();
-        for (std::size_t g = 0; 3 * g + 3 <= own.size(); ++g) {
-            J group = textGroup(own, g, kAttributes);
-            if (3 * g + 2 >= 9) {
-                J positions = J::array();
-                for (std::size_t e = 3 * g; e < 3 * g + 3; ++e) {
-                    if (e < 9) continue;
-                    std::string pos = own[e].attribute("pos").value_or("");
-                    fnd::log::debug("pos %@", pos);
-                    positions.push_back(pos);
-                }
-                group["textpos"] = std::move(positions);
-            }
-            table[std::to_string(g)] = std::move(group);
-        }
-        J types = J::array();
-        for (const auto& t : layout[1])
-            types.push_back(t.attribute("type").value_or(""));
-        table["textstype"] = std::move(types);
-        texts.set(std::move(thumb), std::move(table));
+        if (k < frames.size() && frames[k].table)
+            texts.set(std::move(thumb), std::move(*frames[k].table));
     }
     texts.into(out["texts"]);
-    const Nodes& sizes = lists[5];
+    const auto& sizes = lists[5];
     for (std::size_t i = 0; i < n && i < sizes.size(); ++i)
-        out["size"].push_back(sizes[i].text());
+        out["size"].push_back(sizes[i]);
     out["rec"] = runsOf(lists[6], isLong ? 9 : 5);
     fnd::log::debug("rec已加进dict");
     return out;

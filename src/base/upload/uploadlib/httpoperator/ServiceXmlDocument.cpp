@@ -20,12 +20,14 @@ struct ServiceXmlNode::State {
     // Parsed without XML_PARSE_NODICT: every element name is the document dictionary's own
     // string, so a name test compares two pointers.
     bool namesInDict = false;
+    // False for a document a streaming reader owns.
+    bool ownsDoc = true;
 
     ~State() {
         for (auto& [text, expr] : compiled)
             if (expr) xmlXPathFreeCompExpr(expr);
         if (context) xmlXPathFreeContext(context);
-        if (doc) xmlFreeDoc(doc);
+        if (doc && ownsDoc) xmlFreeDoc(doc);
     }
 };
 
@@ -109,6 +111,18 @@ std::optional<std::string> ServiceXmlNode::attribute(const std::string& name) co
 
 std::vector<ServiceXmlNode> ServiceXmlNode::query(const std::string& xpath) const {
     return ServiceXmlDocument::evaluate(state_, node_, xpath);
+}
+
+ServiceXmlNode ServiceXmlNode::borrowed(std::shared_ptr<State>& state, void* node) {
+    if (!state) {
+        state = std::make_shared<State>();
+        state->doc = static_cast<xmlNodePtr>(node)->doc;
+        state->ownsDoc = false;
+        // A streaming reader keeps every name in its dictionary.
+        state->namesInDict = state->doc && state->doc->dict;
+        state->context = xmlXPathNewContext(state->doc);
+    }
+    return ServiceXmlNode(state, node);
 }
 
 std::size_t ServiceXmlNode::childElementCount() const {
@@ -229,7 +243,7 @@ ServiceXmlDocument ServiceXmlDocument::parse(std::string_view bytes) {
 std::vector<ServiceXmlNode> ServiceXmlDocument::evaluate(
     const std::shared_ptr<ServiceXmlNode::State>& state, void* context, const std::string& xpath) {
     std::vector<ServiceXmlNode> nodes;
-    if (!state) return nodes;
+    if (!state || !state->context) return nodes;
     auto it = state->compiled.find(xpath);
     if (it == state->compiled.end())
         it = state->compiled

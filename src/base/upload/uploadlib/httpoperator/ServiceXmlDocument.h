@@ -36,7 +36,11 @@ class ServiceXmlNode {
 
   private:
     friend class ServiceXmlDocument;
+    friend class ServiceXmlFrames;
     struct State;
+    // A node of a document a streaming reader owns and frees as it moves on: valid only until the
+    // reader moves. `state` is made on the first call and shared by the later ones.
+    static ServiceXmlNode borrowed(std::shared_ptr<State>& state, void* node);
     ServiceXmlNode(std::shared_ptr<State> state, void* node)
         : state_(std::move(state)), node_(node) {}
     std::shared_ptr<State> state_;
