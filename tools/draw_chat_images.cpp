@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
     for (bool pressed : {false, true}) {
         drawPicture(pressed ? "message_send_over" : "message_send", {46, 45},
                     [pressed](gfx::Context& c) {
+                        // The button lies over the plus button in the same slot: an opaque
+                        // bar-coloured ground keeps the plus from showing round its edges.
+                        c.setFillColor(gfx::Color::rgb255(244, 244, 246));
+                        c.fillRect({0, 1, 46, 44});
                         c.setFillColor(pressed ? gfx::Color::rgb255(220, 100, 140)
                                                : gfx::Color::rgb255(255, 127, 168));
                         c.fillPath(gfx::Path::roundedRect({3, 9, 40, 27}, 5));

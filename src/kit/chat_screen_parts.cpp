@@ -11,6 +11,7 @@
 #include "ui/label.h"
 #include "ui/screen.h"
 #include "ui/scroll_view.h"
+#include "ui/text_view.h"
 
 namespace zorvan::chat_parts {
 
@@ -87,6 +88,14 @@ title_bar addTitleBar(ui::View& view, const std::string& title) {
                                   ui::ControlState::Highlighted);
     parts.bar->addSubview(parts.back);
     return parts;
+}
+
+void centreOneLine(ui::TextView& field) {
+    auto measurer = gfx::TextMeasurer::current();
+    if (!measurer) return;
+    const float edge =
+        std::max(0.0f, (field.frame().height() - measurer->lineHeight(field.font())) / 2);
+    field.setTextContainerInset({edge, 0, edge, 0});
 }
 
 }  // namespace zorvan::chat_parts

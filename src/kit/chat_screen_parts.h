@@ -13,6 +13,7 @@ namespace ui {
 class Button;
 class ScrollView;
 class ImageView;
+class TextView;
 class Label;
 class View;
 }  // namespace ui
@@ -36,6 +37,9 @@ std::string ownUserId();
 // Moves the table's top edge to `top` (a band above it given up to a tag, or taken back), keeping
 // its bottom edge and the rows shown at its bottom where they were.
 void moveTableTop(ui::ScrollView& table, float top);
+// Insets the chat input field so one typed line sits in its middle: the usual insets leave a
+// line of the field's font on its bottom border.
+void centreOneLine(ui::TextView& field);
 // A picture named by a path ("/" inside) or by a bundle name.
 gfx::ImagePtr pictureAt(const std::string& pathOrName);
 

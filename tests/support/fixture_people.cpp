@@ -38,7 +38,9 @@ std::vector<FixturePerson> loadPeople() {
         f.price = p.value("price", 0);
         f.hours = text(p, "hour");
         f.tips = text(p, "tips");
-        f.headPath = fixturePicturePath("person-" + f.id + ".jpg");
+        f.woman = text(p, "sex") == "0";
+        f.headFile = "person-" + f.id + ".jpg";
+        f.headPath = fixturePicturePath(f.headFile);
         for (int i = 1; i <= 2; ++i)
             f.workPaths.push_back(
                 fixturePicturePath("work-" + f.id + "-" + std::to_string(i) + ".jpg"));
@@ -47,10 +49,10 @@ std::vector<FixturePerson> loadPeople() {
     return out;
 }
 
-std::vector<const FixturePerson*> withRole(const std::string& role) {
+std::vector<const FixturePerson*> withRole(const std::string& role, bool menOnly = false) {
     std::vector<const FixturePerson*> out;
     for (const auto& p : fixturePeople())
-        if (p.roleWord == role) out.push_back(&p);
+        if (p.roleWord == role && !(menOnly && p.woman)) out.push_back(&p);
     return out;
 }
 
@@ -71,6 +73,17 @@ const FixturePerson& fixturePhotographer(int index) {
     return *photographers[std::size_t(index) % photographers.size()];
 }
 
+const FixturePerson& fixtureManPhotographer(int index) {
+    static const auto men = withRole("photographer", true);
+    return *men[std::size_t(index) % men.size()];
+}
+
+const FixturePerson& fixturePerson(const std::string& id) {
+    for (const auto& p : fixturePeople())
+        if (p.id == id) return p;
+    throw std::runtime_error("no fixture person " + id);
+}
+
 std::string fixturePicturePath(const std::string& fileName) {
     return demoDir() + "/pictures/" + fileName;
 }
@@ -81,7 +94,7 @@ gfx::ImagePtr fixturePicture(const std::string& fileName, float scale) {
 }
 
 gfx::ImagePtr fixtureHead(const FixturePerson& person, float scale) {
-    return fixturePicture("person-" + person.id + ".jpg", scale);
+    return fixturePicture(person.headFile, scale);
 }
 
 gfx::ImagePtr fixtureWork(int index, float scale) {

@@ -21,6 +21,8 @@ struct FixturePerson {
     int price = 0;         // yuan for `hours` hours
     std::string hours;
     std::string tips;      // "本周末有空"
+    bool woman = false;    // as the head picture shows
+    std::string headFile;  // the head picture's name in the pictures folder: "person-1001.jpg"
     std::string headPath;  // the head picture's file
     std::vector<std::string> workPaths;
 };
@@ -29,6 +31,10 @@ struct FixturePerson {
 const std::vector<FixturePerson>& fixturePeople();
 const FixturePerson& fixtureModel(int index);         // index modulo the models
 const FixturePerson& fixturePhotographer(int index);  // index modulo the photographers
+// The photographers who are men, for generated men's names (FixtureNames::photographer).
+const FixturePerson& fixtureManPhotographer(int index);  // index modulo those
+// The person of this id; throws when the shared set has none.
+const FixturePerson& fixturePerson(const std::string& id);
 
 // A picture of the demo's pictures folder by file name ("person-1001.jpg", "event-501.jpg").
 std::string fixturePicturePath(const std::string& fileName);

@@ -55,7 +55,8 @@ void chet_unit_cell::init_view() {
     img_ = fnd::make<ui::Button>();
     img_->addTarget(me, &chet_unit_cell::show_img, ui::ControlEvent::TouchUpInside);
     label_ = fnd::make<ui::Label>();
-    label_->setBackgroundColor(gfx::Color::rgb255(153, 102, 51));
+    // Clear, not a solid colour: the label spans the row and would hide its bubble.
+    label_->setBackgroundColor(gfx::Color::clearColor());
     label_->setNumberOfLines(0);
     label_->setFont(gfx::Font::systemFont(12));
     mp3_ = fnd::make<ui::Button>(gfx::Rect{height_ / 4, height_ / 4, height_ / 2, height_ / 2});
@@ -174,8 +175,10 @@ void chet_unit_cell::refresh_cell_with_rec_text_pic_with_mp3(const std::string& 
         const gfx::Size t = measureText(220);
         if (auto bg = gfx::Image::named("bubbleMine.png"))
             bubble_->setImage(bg->stretchable(21, 14));
+        // Around the right-aligned text, which ends at r - 10, not under the avatar at the
+        // cell's edge.
         bubble_->setFrame(
-            {width - t.width - 10, (height_ - t.height - 16) / 2, t.width + 10, t.height + 16});
+            {r - 15 - t.width, (height_ - t.height - 16) / 2, t.width + 10, t.height + 16});
         label_->setTextAlignment(gfx::TextAlignment::Right);
         label_->setFrame({0, 0, r - 10, height_});
         label_->setText(content_);

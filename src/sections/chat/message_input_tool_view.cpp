@@ -8,8 +8,8 @@
 #include "fnd/str.h"
 #include "fnd/thread_check.h"
 #include "gfx/font.h"
-#include "gfx/text_measurer.h"
 #include "kit/GRLabelTool.h"
+#include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
 #include "ui/button.h"
 #include "ui/keyboard.h"
@@ -131,13 +131,7 @@ void message_input_tool_view::init_view(bool blocked) {
     textView_->setBackgroundColor(gfx::Color::clearColor());
     textView_->setFont(gfx::Font::systemFont(19));
     textView_->setReturnKeyType(ui::ReturnKeyType::Send);
-    // The usual insets leave a line of this size on the field's bottom border: one line sits
-    // in the middle of the field.
-    if (auto measurer = gfx::TextMeasurer::current()) {
-        const float edge = std::max(
-            0.0f, (textView_->frame().height() - measurer->lineHeight(textView_->font())) / 2);
-        textView_->setTextContainerInset({edge, 0, edge, 0});
-    }
+    chat_parts::centreOneLine(*textView_);
 
     plus_ = plus_img_view::create(scaled(0, 90, 640, 430));
     plus_->plus_delegate = std::static_pointer_cast<plus_img_cam_delegate>(me);

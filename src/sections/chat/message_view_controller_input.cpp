@@ -92,6 +92,7 @@ void message_view_controller::init_description() {
     textView_->setBackgroundColor(gfx::Color::clearColor());
     textView_->setFont(gfx::Font::systemFont(19));
     textView_->setReturnKeyType(ui::ReturnKeyType::Send);
+    chat_parts::centreOneLine(*textView_);
     textView_->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
                                    ui::AutoresizingMask::FlexibleHeight);
     textView_->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(me));

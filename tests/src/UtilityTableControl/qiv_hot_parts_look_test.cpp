@@ -12,6 +12,7 @@
 #include "sections/lists/qiv_hot_tag_model.h"
 #include "sections/lists/qiv_hot_tag_view.h"
 #include "sections/lists/qiv_hot_top_bar.h"
+#include "src/lists/home_screen_fixture.h"
 #include "support/app_test.h"
 #include "support/fixtures.h"
 #include "support/screens.h"
@@ -41,6 +42,11 @@ TEST_F(HotPartsLookTest, BothLayoutsLookRight) {
         auto model = fnd::make<qiv_hot_tag_model>();
         model->init();
         model->qiv_hot_req_success_with_data_with_tag(*answer, qiv_hot_tag_model::kTileTag);
+        auto adAnswer = fnd::json::parse(
+            fnd::file::read(fixturePath("service/home_ad_three.json")).value_or(""));
+        ASSERT_TRUE(adAnswer);
+        model->qiv_hot_req_success_with_data_with_tag(*adAnswer, qiv_hot_tag_model::kAdTag);
+        placeHomeAdvertPictures();
 
         const float w = ui::Screen::main().bounds().width(), unit = w / 640;
         auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
@@ -52,8 +58,9 @@ TEST_F(HotPartsLookTest, BothLayoutsLookRight) {
         auto ads = fnd::make<qiv_hot_ad_bar>();
         // Under the bar, as the home table places its rows below it.
         const float top = 20 + 88 * unit;
-        ads->initWithFrame_data({10 * unit, top + 10 * unit, 620 * unit, 290 * unit},
-                                fnd::make<GRAdvertiseData>());
+        auto adverts = fnd::make<GRAdvertiseData>();
+        adverts->setAdDataArray(model->get_ad_array());
+        ads->initWithFrame_data({10 * unit, top + 10 * unit, 620 * unit, 290 * unit}, adverts);
         ads->setBackgroundColor(gfx::Color::white(0.85f));
         ads->close_timer();
         window->addSubview(ads);

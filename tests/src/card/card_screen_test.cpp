@@ -77,7 +77,7 @@ TEST_F(CardScreenTest, TheCardKindChoosesPageIdBlocksOrderHeightsAndBars) {
         EXPECT_FLOAT_EQ(screen->chatBtn()->frame().x(), isModel ? 172.5f : 98.75f);
         EXPECT_EQ(screen->shareOrEditBtn()->isHidden(), !isModel);
         EXPECT_FALSE(screen->bottomBarView()->isHidden());
-        EXPECT_EQ(screen->nameLabel()->text(), "小雨");
+        EXPECT_EQ(screen->nameLabel()->text(), cardData("model.json")["data"]["nickname"]);
         // The row ends with the closing bar.
         const auto& closing = screen->lineArr().back();
         EXPECT_FLOAT_EQ(closing->frame().maxY(), rowHeight(*screen));
@@ -455,12 +455,13 @@ TEST_F(CardScreenTest, TheShareCommandGetsTheCardsDictionary) {
     ASSERT_EQ(screen->obj_array().size(), 1u);
     const auto& command = screen->obj_array()[0];
     EXPECT_EQ(command->msg(), "drosk_share_model");
+    const Json share = cardData("model.json")["data"]["share"];
     EXPECT_EQ(command->info(), (Json{{"content", "快来约拍"},
-                                     {"title", "小雨的模特卡"},
+                                     {"title", share["title"]},
                                      {"url", "https://m.zorvan.example/card/2001"},
                                      {"pic", "https://m.zorvan.example/share/2001.jpg"},
                                      {"qrcodeurl", "https://m.zorvan.example/qr/2001"},
-                                     {"sinacontent", "#约拍# 小雨"},
+                                     {"sinacontent", share["sina_content"]},
                                      {"userid", "m:2001"}}));
     EXPECT_EQ(command->root_view(), screen);
     EXPECT_EQ(command->web_temp_delegate().lock().get(),
@@ -596,7 +597,7 @@ TEST_F(CardScreenTest, AStaleAnswerIsDropped) {
     EXPECT_FALSE(screen->isShowProgress());
     EXPECT_TRUE(screen->modelCardReqObj()->isModelCard());
     EXPECT_EQ(screen->pid(), std::optional<std::string>("1220025"));
-    EXPECT_EQ(screen->nameLabel()->text(), "小雨");
+    EXPECT_EQ(screen->nameLabel()->text(), cardData("model.json")["data"]["nickname"]);
 }
 
 TEST_F(CardScreenTest, AFailedReloadKeepsTheCardAndEmptiesTheTitle) {

@@ -39,10 +39,12 @@ class Requests : public nav_request_delegate, public fnd::Object {
 
 class ChatInfoSetViewTest : public ChatScreenTest {
   protected:
+    // The partner: a shared fixture person, whose head picture is person 1's.
+    static const FixturePerson& partner() { return fixturePeople()[1]; }
     void open(const std::string& partner) {
         auto user = fnd::make<GRUserObject>();
         user->setUserId(partner);
-        user->setUserName("小美");
+        user->setUserName(ChatInfoSetViewTest::partner().name);
         page_ = fnd::make<ChatInfoSetView>();
         page_->initWithUserObject(user);
         requests_ = fnd::make<Requests>();
@@ -136,7 +138,7 @@ TEST_F(ChatInfoSetViewTest, ClearingAsksFirstAndOnlyTheConfirmationClears) {
         clock_->advance(1);
         auto alerts = ui::AlertView::visibleAlertViews();
         ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts.front()->message(), "确定清空和小美的聊天记录");
+        EXPECT_EQ(alerts.front()->message(), "确定清空和" + partner().name + "的聊天记录");
         ASSERT_TRUE(ui::testing::pressAlertButton(c.button));
         clock_->advance(1);
         EXPECT_EQ(chet_info_db::chet_last_message_table_with_send_id(kOwn).size(),
@@ -174,7 +176,7 @@ TEST_F(ChatInfoSetViewTest, BlockingThenUnblockingKeepsTheOtherEntries) {
 }
 
 TEST_F(ChatInfoSetViewTest, AnEntryWithANumberMarksThePartnerAndUnblockingRemovesIt) {
-    storeBlockList(Json::array({{{"user_id", 100200}, {"nickname", "小美"}}}));
+    storeBlockList(Json::array({{{"user_id", 100200}, {"nickname", partner().name}}}));
     open("100200");
     auto s = blockSwitch();
     ASSERT_TRUE(s && s->isOn());
@@ -237,7 +239,7 @@ TEST_F(ChatInfoSetViewTest, ASystemAccountIsNeverBlocked) {
 
 TEST_F(ChatInfoSetViewTest, ChatInfoPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    named("100200", "小美", "杭州");
+    named("100200", partner().name, partner().city);
     headPicture("100200", 1);
     storeBlockList(Json::array({{{"user_id", "100200"}}}));
     open("100200");

@@ -234,7 +234,7 @@ TEST_F(OlderInputScreenTest, OlderInputScreenPlusPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     window_->setBackgroundColor(gfx::Color::rgb255(230, 230, 230));
     auto note = fnd::make<ui::Label>(gfx::Rect{20, 80, 280, 40});
-    note->setText("小美: 样片已收到, 谢谢!");
+    note->setText(fixturePeople()[1].name + ": 样片已收到, 谢谢!");
     window_->insertSubview_atIndex(note, 0);
     screen_->textView()->setText("周六见");
     screen_->plus();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "chat_screen_fixture.h"
 #include "gfx/pango_text_measurer.h"
 #include "older_chat_fixture.h"
@@ -96,10 +98,13 @@ TEST_F(OlderCellTest, LaysOutFromEitherEdge) {
         EXPECT_FLOAT_EQ(c->imgButton()->frame().height(), h);
         EXPECT_FALSE(c->actView()->isAnimating());
         const gfx::Rect bubble = c->bubbleImage()->frame();
+        // The bubble lies around its text, five points out on the text's side.
         if (k.left) {
             EXPECT_NEAR(bubble.x(), k.pictureX + w + 10, 0.01);
+            EXPECT_FLOAT_EQ(c->txtLabel()->frame().x(), bubble.x() + 5);
         } else {
-            EXPECT_FLOAT_EQ(bubble.maxX(), 320);
+            EXPECT_NEAR(bubble.maxX(), k.pictureX - 5, 0.01);
+            EXPECT_FLOAT_EQ(c->txtLabel()->frame().maxX(), bubble.maxX() - 5);
         }
         EXPECT_NEAR(bubble.y() + bubble.height() / 2, h / 2, 0.01);
         EXPECT_EQ(told->calls, std::vector<std::string>{
@@ -158,7 +163,9 @@ TEST_F(OlderCellTest, HandsTapsToItsDelegate) {
 TEST_F(OlderCellTest, OlderBubbleCellsPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     const std::string head = "http://img.zorvan.cn/head/100200.jpg";
-    storeAddressPicture(head, "person-1002.jpg");
+    const std::string ownHead = "http://img.zorvan.cn/head/100300.jpg";
+    storeAddressPicture(head, fixtureModel(1).headFile);
+    storeAddressPicture(ownHead, fixturePhotographer(0).headFile);
     storeAddressPicture(kPhoto, "event-503.jpg");
     auto page = fnd::make<ui::View>(gfx::Rect{0, 0, 320, 568});
     page->setBackgroundColor(gfx::Color::rgb255(230, 230, 230));
@@ -166,7 +173,7 @@ TEST_F(OlderCellTest, OlderBubbleCellsPicture) {
     auto add = [&](bool left, const std::string& text, const std::string& pic,
                    const std::string& mp3, float h) {
         auto c = cell(h);
-        c->setAvatarURLString(head);
+        c->setAvatarURLString(left ? head : ownHead);
         c->setFrame({0, y, 320, h});
         c->setBackgroundColor(gfx::Color::clearColor());
         if (left)
@@ -177,7 +184,7 @@ TEST_F(OlderCellTest, OlderBubbleCellsPicture) {
         y += h + 12;
     };
     add(true, "你好, 周六上午有空拍外景吗?", "", "", 60);
-    add(false, "有空的, 西湖边见", "", "", 60);
+    add(false, "有空的, 沙面见", "", "", 60);
     add(true, "", kPhoto, "", 100);
     add(false, "", "http://img.zorvan.cn/chat/2026/not-yet.jpg", kVoice, 80);
     add(true, "这是样片", kPhoto, kVoice, 90);
@@ -185,6 +192,15 @@ TEST_F(OlderCellTest, OlderBubbleCellsPicture) {
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("older_bubble_cells.png")));
+    // The text shows in its bubble on the page's grey, not on a solid block across the row.
+    int block = 0;
+    for (int y = 0; y < picture->pixelHeight(); y += 2)
+        for (int x = 0; x < picture->pixelWidth(); x += 2) {
+            const gfx::Rgba8 p = picture->pixel(x, y);
+            if (std::abs(p.r - 153) < 6 && std::abs(p.g - 102) < 6 && std::abs(p.b - 51) < 6)
+                ++block;
+        }
+    EXPECT_LT(block, 20);
 }
 
 }  // namespace

@@ -267,17 +267,21 @@ TEST_F(OlderListTest, TitleMarkComesDownWhenMessagesAreLoaded) {
 
 TEST_F(OlderListTest, OlderConversationListPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    conversation("100200", 120, "周六上午西湖边拍外景, 可以吗?");
+    conversation("100200", 120, "周六上午沙面拍外景, 可以吗?");
     conversation("100300", 3600, "", "", "170101.ogg");
     conversation("100400", 2 * 86400, "", "s170101.jpg");
     conversation("100500", 8 * 86400, "样片已发邮箱, 请查收");
-    named("100200", "小美", "杭州");
-    named("100300", "阿杰摄影", "上海");
-    named("100400", "林晓", "成都");
-    named("100500", "陈默工作室", "北京");
-    headPicture("100200", 7);
-    headPicture("100300", 0);
-    headPicture("100500", 1);
+    // Partners from the shared fixture people; the third has no head picture stored.
+    const struct {
+        const char* id;
+        int person;
+        bool head;
+    } partners[] = {
+        {"100200", 1, true}, {"100300", 4, true}, {"100400", 5, false}, {"100500", 2, true}};
+    for (const auto& p : partners) {
+        named(p.id, fixturePeople()[p.person].name, fixturePeople()[p.person].city);
+        if (p.head) headPicture(p.id, p.person);
+    }
     unread("100200", 3);
     unread("100400", 120);
     open();

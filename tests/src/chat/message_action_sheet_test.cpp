@@ -144,7 +144,7 @@ TEST_F(ReportSheetTest, ReportSheetPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     auto backdrop = fnd::make<ui::Label>(gfx::Rect{0, 0, 320, 568});
     backdrop->setBackgroundColor(gfx::Color::rgb255(230, 230, 230));
-    backdrop->setText("小美: 周六上午在西湖边拍外景可以吗?");
+    backdrop->setText(fixturePeople()[1].name + ": 周六上午在沙面拍外景可以吗?");
     backdrop->setTextAlignment(gfx::TextAlignment::Center);
     window_->addSubview(backdrop);
     auto sheet = show({});

@@ -7,6 +7,7 @@
 
 #include "fnd/str.h"
 #include "gfx/pango_text_measurer.h"
+#include "input_field_look.h"
 #include "platform/ui/ui_test.h"
 #include "support/screens.h"
 #include "ui/button.h"
@@ -264,19 +265,8 @@ TEST_F(InputBarTest, PicturesWithTheEmojiKeyboardAndThePlusPanel) {
     auto emoji = ui::render(window());
     ASSERT_TRUE(emoji);
     EXPECT_TRUE(emoji->writePNG(screenPath("chat_input_emoji.png")));
-    {
-        // The typed line stands clear of the field's bottom border.
-        auto field = bar_->text_view();
-        const gfx::Rect box = field->convertRect_toView(field->bounds(), nullptr);
-        const float s = float(emoji->pixelWidth()) / window().bounds().width();
-        int ink = 0;
-        for (int y = int((box.maxY() - 4) * s); y < int((box.maxY() - 1) * s); ++y)
-            for (int x = int((box.minX() + 4) * s); x < int((box.maxX() - 4) * s); ++x) {
-                const gfx::Rgba8 p = emoji->pixel(x, y);
-                if (p.r < 90 && p.g < 90 && p.b < 90) ++ink;
-            }
-        EXPECT_EQ(ink, 0);
-    }
+    // The typed line stands clear of the field's bottom border.
+    EXPECT_EQ(inkOnBottomBorder(*emoji, *bar_->text_view(), window().bounds().width()), 0);
     bar_->press_plus();
     settle();
     auto plus = ui::render(window());

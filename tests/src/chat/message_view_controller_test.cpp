@@ -19,6 +19,7 @@
 #include "fnd/keychain.h"
 #include "fnd/notification_center.h"
 #include "gfx/pango_text_measurer.h"
+#include "input_field_look.h"
 #include "kit/pictures/show_img_view.h"
 #include "media/audio_file_player.h"
 #include "media/audio_session.h"
@@ -82,7 +83,7 @@ class OlderChatScreenTest : public ChatScreenTest {
         net::Reachability::clearOverride();
         ChatScreenTest::TearDown();
     }
-    void open(const std::string& name = "小美") {
+    void open(const std::string& name = fixturePeople()[1].name) {
         screen_ = fnd::make<Screen>();
         // The screen lays itself out for the view's size when it is made.
         screen_->view()->setFrame(window_->bounds());
@@ -727,12 +728,13 @@ class OlderChatScreenPictureTest : public OlderChatScreenTest {
 };
 
 TEST_F(OlderChatScreenPictureTest, OlderChatScreenPicture) {
-    named(kPartner, "小美", "杭州");
+    const auto& partner = fixturePeople()[1];
+    named(kPartner, partner.name, partner.city);
     headPicture(kPartner, 1);
     headPicture(kOwn, 4);
     unread("100300", 4);
     const char* lines[] = {"你好, 看了你的样片, 很喜欢", "谢谢! 这周末有空吗?",
-                           "周六上午在西湖边拍外景可以吗?", "可以的, 九点断桥见"};
+                           "周六上午在沙面拍外景可以吗?", "可以的, 九点沙面见"};
     for (int i = 0; i < 4; ++i) {
         chet_message_row r;
         r.send_id = i % 2 ? std::string(kOwn) : std::string(kPartner);
@@ -764,6 +766,19 @@ TEST_F(OlderChatScreenPictureTest, OlderChatInputEmojiPicture) {
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("older_chat_input_emoji.png")));
+    // The typed line stands clear of the field's bottom border, and the send button hides the
+    // plus button it lies over: the bar's grey shows round its pink, not the plus's ring.
+    EXPECT_EQ(inkOnBottomBorder(*picture, *screen_->inputTextView(), window_->bounds().width()), 0);
+    const gfx::Rect send =
+        screen_->sendButton()->convertRect_toView(screen_->sendButton()->bounds(), nullptr);
+    const float s = float(picture->pixelWidth()) / window_->bounds().width();
+    int ring = 0;
+    for (int y = int(send.minY() * s) + 2; y < int(send.maxY() * s) - 2; ++y)
+        for (int x = int(send.minX() * s) + 2; x < int(send.maxX() * s) - 2; ++x) {
+            const gfx::Rgba8 p = picture->pixel(x, y);
+            if (p.r < 170 && p.g < 170 && p.b < 170) ++ring;
+        }
+    EXPECT_EQ(ring, 0);
 }
 
 }  // namespace

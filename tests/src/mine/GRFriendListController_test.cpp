@@ -391,26 +391,21 @@ TEST_F(FriendListTest, AnUnreadableStoredHeadPictureIsFetchedOnceAndTheListSettl
 
 TEST_F(FriendListTest, FriendListPicture) {
     gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
-    // Fixture people with a Latin and a Chinese name under each of four letters.
-    const std::vector<std::tuple<const char*, const char*, const char*>> people = {
-        {"41", "赵雨桐", "模特"},  {"42", "李思远", "摄影师"}, {"43", "Amber", "模特"},
-        {"44", "Bella", "摄影师"}, {"45", "周晴", "模特"},     {"46", "林小雨", "模特"}};
+    // Shared fixture people: Chinese names under four letters, two under one, and a Latin one.
     std::vector<std::shared_ptr<GRUserObject>> members;
     fnd::file::createDirectories(local_picture::chat_folder());
-    int n = 0;
-    for (const auto& [id, name, role] : people) {
-        const std::string url = std::string("https://img.zorvan.test/head/") + id + ".jpg";
-        ASSERT_TRUE(fnd::file::writeAtomic(
-            *local_picture::path(local_picture::chat_folder(), url),
-            fixturePictureBytes(n++ % 2 ? "person-" + fixturePhotographer(n).id + ".jpg"
-                                        : "person-" + fixtureModel(n).id + ".jpg")));
-        members.push_back(member(id, name, role, url));
+    for (const char* id : {"2001", "1004", "1001", "2002", "2003", "1002"}) {
+        const auto& person = fixturePerson(id);
+        const std::string url = "https://img.zorvan.test/head/" + person.id + ".jpg";
+        ASSERT_TRUE(fnd::file::writeAtomic(*local_picture::path(local_picture::chat_folder(), url),
+                                           fixturePictureBytes(person.headFile)));
+        members.push_back(member(person.id, person.name, person.roleName, url));
     }
     storeStamp(GRFriendListController::kDateLastTimeKey, "T1");
     auto screen = open(record("date", "T1", members));
     settle();
     window_->layoutIfNeeded();
-    EXPECT_EQ(screen->sortFirstLetterArray(), (std::vector<std::string>{"A", "B", "L", "Z"}));
+    EXPECT_EQ(screen->sortFirstLetterArray(), (std::vector<std::string>{"A", "C", "L", "M", "Z"}));
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("friend_list.png")));

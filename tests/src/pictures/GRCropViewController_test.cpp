@@ -6,6 +6,7 @@
 #include "gfx/pango_text_measurer.h"
 #include "kit/pictures/GRChooseView.h"
 #include "platform/ui/ui_test.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/render.h"
 #include "ui/testing.h"
@@ -260,18 +261,31 @@ TEST_F(CropScreenTest, PanAndPinchRunTogether) {
 
 TEST_F(CropScreenTest, RendersBothShapes) {
     for (int shape : {0, 1}) {
-        auto c = open(photo(1200, 900), shape);
+        // A shared fixture photograph, as a user would crop their own.
+        auto c = open(zorvan::testing::fixturePicture("work-1001-1.jpg", 1), shape);
         gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
         auto picture = ui::render(window());
         ASSERT_TRUE(picture);
         EXPECT_TRUE(picture->writePNG(
             zorvan::testing::screenPath(shape == 0 ? "crop_circle.png" : "crop_rectangle.png")));
-        // Inside the frame the picture shows as it is; outside it is darkened.
+        // Inside the frame the picture shows as it is; outside it is darkened: across the same
+        // rows of a scene that is even from side to side, the strip left of the frame is much
+        // darker than one inside it.
         const gfx::Rect frame = c->cropView()->chooseFrame();
-        auto inside = picture->pixel(2 * (frame.midX() - 60), 2 * (frame.midY() + 20));
-        auto outside = picture->pixel(2 * 20, 2 * (frame.midY() + 20));
-        EXPECT_GT(inside.r, 200);
-        EXPECT_LT(outside.r, 130);
+        auto brightness = [&](float x0, float x1) {
+            double sum = 0;
+            int n = 0;
+            for (int y = int(2 * (frame.midY() - 20)); y < int(2 * (frame.midY() + 20)); ++y)
+                for (int x = int(2 * x0); x < int(2 * x1); ++x) {
+                    const auto p = picture->pixel(x, y);
+                    sum += p.r + p.g + p.b;
+                    ++n;
+                }
+            return sum / n;
+        };
+        const double inside = brightness(frame.minX() + 20, frame.minX() + 40);
+        const double outside = brightness(0, frame.minX() - 20);
+        EXPECT_LT(outside, 0.7 * inside);
         c->view()->removeFromSuperview();
     }
 }

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "gfx/image.h"
+#include "gfx/pango_text_measurer.h"
 #include "platform/ui/ui_test.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/image_view.h"
+#include "ui/label.h"
 #include "ui/render.h"
 #include "ui/shape_layer.h"
 
@@ -206,20 +209,35 @@ TEST_F(GRImageToolTest, MasksCoverExactlyTheBubbleOfTheirSide) {
 }
 
 TEST_F(GRImageToolTest, ChatBubblesScreen) {
+    gfx::ScopedTextMeasurer pango{std::make_shared<gfx::PangoTextMeasurer>()};
     auto chat = add(gfx::Rect(0, 0, 320, 568));
     chat->setBackgroundColor(gfx::Color::rgb255(235, 235, 235));
     auto other = fnd::make<ui::ImageView>(GRImageTool::chatBubbleImageOfOtherWithSize({180, 44}));
     other->setFrame({60, 40, 180, 44});
     auto mine = fnd::make<ui::ImageView>(GRImageTool::chatBubbleImageOfMeWithSize({150, 44}));
     mine->setFrame({110, 100, 150, 44});
-    auto photo = fnd::make<ui::ImageView>(columns(120, 160, {kRed, kGreen, kBlue}));
+    // Shared fixture photographs, masked to the bubbles of each side.
+    const std::string works = "work-" + fixtureModel(1).id;
+    auto photo =
+        fnd::make<ui::ImageView>(fixturePictureCropped(works + "-1.jpg", gfx::Size(240, 320)));
     photo->setFrame({140, 160, 120, 160});
     photo->layer().setMask(GRImageTool::chatImageLayerMaskOfMeWithSize({120, 160}));
-    auto theirs = fnd::make<ui::ImageView>(columns(160, 120, {kBlue, kGreen}));
+    auto theirs =
+        fnd::make<ui::ImageView>(fixturePictureCropped(works + "-2.jpg", gfx::Size(320, 240)));
     theirs->setFrame({60, 340, 160, 120});
     theirs->layer().setMask(GRImageTool::chatImageLayerMaskOfOtherWithSize({160, 120}));
     for (const auto& v : {other, mine, photo, theirs})
         chat->addSubview(v);
+    const struct {
+        gfx::Rect frame;
+        const char* text;
+    } lines[] = {{{72, 40, 160, 44}, "周六上午有空吗?"}, {{118, 100, 132, 44}, "有空, 沙面见"}};
+    for (const auto& line : lines) {
+        auto label = fnd::make<ui::Label>(line.frame);
+        label->setText(line.text);
+        label->setFont(gfx::Font::systemFont(15));
+        chat->addSubview(label);
+    }
     auto picture = ui::render(*window_);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->writePNG(screenPath("chat_bubbles.png")));

@@ -12,6 +12,7 @@
 #include "sections/lists/GRHotRankCell.h"
 #include "sections/lists/GRHotRankController.h"
 #include "sections/lists/GRHotRankTopIcon.h"
+#include "support/fixture_people.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -264,14 +265,18 @@ TEST_F(RankPicturesTest, MissingPicturesAreAskedForAgainAtEachAppearance) {
 class RankListLookTest : public RankListTest {
   protected:
     std::string picture(int n) override {
-        return stub_->server().baseUrl() + "/pics/rank-" + std::to_string(n) + ".jpg";
+        return stub_->server().baseUrl() + "/pics/" + list_ + "-" + std::to_string(n) + ".jpg";
     }
-    // Before the list opens, so no download is asked for the pictures shown.
+    // Before the list opens, so no download is asked for the pictures shown. A ranking names
+    // models and the plain list photographers who are men, so each head is a fixture person
+    // of that role and look.
     void placeRankPictures() {
-        static const char* const demo[] = {"person-2001.jpg", "person-1002.jpg", "person-2003.jpg",
-                                           "person-1004.jpg"};
-        for (int n = 1; n <= 8; ++n)
-            placePicture(picture(n), demo[n % 4]);
+        for (int n = 1; n <= PeopleLists::kRankTotal; ++n) {
+            list_ = "rank";
+            placePicture(picture(n), fixtureModel(n).headFile);
+            list_ = "plain";
+            placePicture(picture(n), fixtureManPhotographer(n).headFile);
+        }
     }
     void draw(const std::string& name) {
         window_->layoutIfNeeded();
@@ -280,13 +285,16 @@ class RankListLookTest : public RankListTest {
         EXPECT_TRUE(image->writePNG(screenPath(name)));
     }
     gfx::ScopedTextMeasurer pango_{std::make_shared<gfx::PangoTextMeasurer>()};
+    std::string list_ = "rank";
 };
 
 TEST_F(RankListLookTest, DrawsARankingAndAPlainList) {
     placeRankPictures();
+    list_ = "rank";
     open("00");
     draw("rank_list.png");
     rank_->view()->removeFromSuperview();
+    list_ = "plain";
     open("plain");
     draw("rank_plain.png");
 }

@@ -264,11 +264,10 @@ class SearchResultLookTest : public SearchResultListTest {
     std::string picture(int n) override {
         return stub_->server().baseUrl() + "/pics/person-" + std::to_string(n) + ".jpg";
     }
+    // Found and recommended people carry women's names, so their heads are the models'.
     void placeFirstPictures(int count, int base) {
-        const auto& people = fixturePeople();
         for (int n = base; n < base + count; ++n)
-            placePicture(picture(n),
-                         "person-" + people[std::size_t(n) % people.size()].id + ".jpg");
+            placePicture(picture(n), fixtureModel(n).headFile);
     }
     void draw(const std::string& name) {
         window_->layoutIfNeeded();

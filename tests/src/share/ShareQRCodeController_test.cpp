@@ -48,16 +48,18 @@ class ShareCardTest : public ShareScreenTest {
         CLReporting::release_instance();
     }
 
-    // Signs the user in with a fixture head picture in Documents.
+    // The signed-in model whose card is shared.
+    static const zorvan::testing::FixturePerson& me() { return zorvan::testing::fixtureModel(0); }
+    // Signs the user in with the fixture person's head picture in Documents.
     static void signInWithHead(const std::string& userId) {
         net_work_fun::net_fun_instance()->login_with_id(userId);
-        zorvan::testing::fixturePictureCropped("person-1004.jpg", {100, 100})
+        zorvan::testing::fixturePictureCropped(me().headFile, {100, 100})
             ->writePNG(fnd::Sandbox::documentsPath(userId));
     }
 
     std::shared_ptr<ShareQRCodeController> open(const std::string& qrUrl, bool withPayload = true) {
         auto data = fnd::make<ShareQRCodeData>();
-        data->name = "林小夏";
+        data->name = me().name;
         if (withPayload) {
             data->sendMessageObject = fnd::make<SendMessageObjectBase>();
             data->sendMessageObject->content = "来看看我的模特卡";
@@ -100,7 +102,7 @@ TEST_F(ShareCardTest, ThePageShowsTheHeadNameIdAndQRCodeAboveTheShareBar) {
     EXPECT_FLOAT_EQ(page->tableView()->contentSize().height, 590);
     EXPECT_EQ(page->qrBarView()->superview(), page->tableView());
     EXPECT_EQ(page->shareBarView()->superview(), page->tableView());
-    EXPECT_EQ(page->nameLabel()->text(), "林小夏");
+    EXPECT_EQ(page->nameLabel()->text(), me().name);
     EXPECT_EQ(page->idLabel()->text(), "ID : 4217");
     ASSERT_TRUE(page->headImageView()->image());
     ASSERT_TRUE(page->qrImageView()->image());

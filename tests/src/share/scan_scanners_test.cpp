@@ -7,6 +7,7 @@
 #include "kit/share/qrcode_camera_frames.h"
 #include "kit/share/qrcode_ios_seven_scane.h"
 #include "scan_test.h"
+#include "support/fixture_people.h"
 #include "support/qr_camera_frame.h"
 #include "support/screens.h"
 #include "ui/render.h"
@@ -272,8 +273,37 @@ TEST_F(ScannersTest, TheOlderScannerReportsItsPageForTheFirstAppearanceOnly) {
     EXPECT_EQ(QVStatisticsDataCenter::shareInstance()->pageId(), "1220041");
 }
 
+// How much darker the picture is just outside the square's left edge, right edge and top edge
+// than just inside each: 1 where nothing is dimmed. `top` is where the square's frame starts.
+struct Dimming {
+    double left, right, above;
+};
+static Dimming dimmingAround(const gfx::Image& picture, const gfx::Rect& square, float top) {
+    auto brightness = [&](float x0, float x1, float y0, float y1) {
+        double sum = 0;
+        int n = 0;
+        for (int y = int(2 * (top + y0)); y < int(2 * (top + y1)); ++y)
+            for (int x = int(2 * x0); x < int(2 * x1); ++x) {
+                const auto p = picture.pixel(x, y);
+                sum += p.r + p.g + p.b;
+                ++n;
+            }
+        return sum / std::max(n, 1);
+    };
+    const float y0 = square.midY() - 20, y1 = square.midY() + 20;
+    const float x0 = square.midX() - 40, x1 = square.midX() + 40;
+    return {brightness(square.minX() - 16, square.minX() - 4, y0, y1) /
+                brightness(square.minX() + 4, square.minX() + 16, y0, y1),
+            brightness(square.maxX() + 4, square.maxX() + 16, y0, y1) /
+                brightness(square.maxX() - 16, square.maxX() - 4, y0, y1),
+            brightness(x0, x1, square.minY() - 16, square.minY() - 4) /
+                brightness(x0, x1, square.minY() + 4, square.minY() + 16)};
+}
+
 TEST_F(ScannersTest, ScreensDimAroundTheClearSquare) {
-    media::Camera::scriptShot(gfx::Image::filled(320, 568, gfx::Color::whiteColor()));
+    // The camera sees a scene that is even from side to side at the square's edges.
+    const auto scene = fixturePictureCropped("work-1001-1.jpg", {320, 568});
+    media::Camera::scriptShot(scene);
     auto seven = openNew();
     ui::testing::advance(0.1);
     auto picture = ui::render(*window_);
@@ -281,15 +311,15 @@ TEST_F(ScannersTest, ScreensDimAroundTheClearSquare) {
     EXPECT_TRUE(picture->writePNG(screenPath("qr_scanner.png")));
     const gfx::Rect square = seven->scanView()->scanFrame();
     const float top = seven->scanView()->maskContainer()->frame().y();
-    auto at = [&](float x, float y) { return picture->pixel(int(x * 2), int(y * 2)); };
     // Inside the clear square the camera shows through; outside it is dimmed.
-    EXPECT_GT(at(square.midX(), top + square.midY() + 30).r, 230);
-    EXPECT_LT(at(4, top + square.midY()).r, 120);
-    EXPECT_LT(at(square.midX(), top + 4).r, 120);
+    const Dimming seen = dimmingAround(*picture, square, top);
+    EXPECT_LT(seen.left, 0.7);
+    EXPECT_LT(seen.right, 0.7);
+    EXPECT_LT(seen.above, 0.7);
     seven->backAction();
     ui::testing::advance(1);
 
-    media::Camera::scriptShot(gfx::Image::filled(320, 568, gfx::Color::whiteColor()));
+    media::Camera::scriptShot(scene);
     auto old = openOld();
     ui::testing::advance(0.15);
     auto oldPicture = ui::render(*window_);
@@ -298,11 +328,10 @@ TEST_F(ScannersTest, ScreensDimAroundTheClearSquare) {
     // The older scanner keeps the same clear square and dims around it the same way.
     const gfx::Rect frm = old->_scan_frm();
     EXPECT_EQ(frm, square);
-    const float oldTop = old->scanView()->maskContainer()->frame().y();
-    auto oldAt = [&](float x, float y) { return oldPicture->pixel(int(x * 2), int(y * 2)); };
-    EXPECT_GT(oldAt(frm.midX(), oldTop + frm.midY() + 30).r, 230);
-    EXPECT_LT(oldAt(4, oldTop + frm.midY()).r, 120);
-    EXPECT_LT(oldAt(frm.maxX() + 4, oldTop + frm.midY()).r, 120);
+    const Dimming oldSeen =
+        dimmingAround(*oldPicture, frm, old->scanView()->maskContainer()->frame().y());
+    EXPECT_LT(oldSeen.left, 0.7);
+    EXPECT_LT(oldSeen.right, 0.7);
     old->imagePickerControllerDidCancel();
 }
 

@@ -43,7 +43,7 @@ class WebScreenTest : public WebPageTest {
                                    "<body style='font-family:sans-serif;margin:16px'>"
                                    "<h2 style='color:#c0392b'>杭州西湖 · 人像外拍</h2>"
                                    "<p>3月16日 周六 9:00 · 名额 12 人 · ¥299/人</p>"
-                                   "<p>带队摄影师 周子墨 · 模特 林晓雨</p></body></html>"));
+                                   "<p>带队摄影师 阿杰 · 模特 林小雨</p></body></html>"));
     }
     void TearDown() override {
         screen_.reset();

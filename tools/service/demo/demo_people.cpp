@@ -379,9 +379,14 @@ StubAnswer DemoPeople::card(const ServiceCall& call) {
         card["img_arr"] = pictures;
     }
     if (!fnd::json::text(editor, "height").empty()) {
+        // The card shows the figure as the service words it, with its units.
+        auto with = [&](const char* key, const char* unit) {
+            const std::string value = fnd::json::text(editor, key);
+            return value.empty() ? value : value + unit;
+        };
         card["figure"] = {
-            {"height", fnd::json::text(editor, "height")},
-            {"weight", fnd::json::text(editor, "weight")},
+            {"height", with("height", "cm")},
+            {"weight", with("weight", "kg")},
             {"cup_size", fnd::json::text(editor, "cup")},
             {"bwh_size", fnd::json::text(editor, "chest") + "-" + fnd::json::text(editor, "waist") +
                              "-" + fnd::json::text(editor, "hip")}};
