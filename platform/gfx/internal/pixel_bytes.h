@@ -10,14 +10,15 @@
 namespace gfx::detail {
 
 // A bitmap's bytes from calloc (malloc for a decoder that writes them all). A large bitmap comes
-// from fresh zero pages that cost nothing until written, so a picture whose header declares a huge
-// size and whose data fails after a few rows costs those rows, not a cleared bitmap of the declared
-// size. Fresh pages cost a fault each when first written and unmapping them stalls every thread of
-// the process, so large blocks let go (up to kRecycledLargest each, kRecycledMost bytes in all) are
-// kept and handed, cleared, to the next bitmap of exactly their size: pictures of a list come in
-// few sizes. The kept blocks are memory the process already held, so keeping them never raises its
-// peak; releaseRecycled() gives them back (memory warnings). A decoder that writes every byte
-// before anyone reads one asks for uncleared bytes and skips the clearing pass.
+// from fresh zero pages that cost nothing until written, so a picture whose header declares a
+// huge size and whose data fails after a few rows costs those rows, not a cleared bitmap of the
+// declared size. Fresh pages cost a fault each when first written and unmapping them stalls every
+// thread of the process, so large blocks let go (up to kRecycledLargest each, kRecycledMost bytes
+// in all) are kept and handed to the next bitmap of exactly their size: pictures of a list come
+// in few sizes. They are memory the process held a moment before, at most kRecycledMost beyond
+// the live bitmaps; releaseRecycled() gives them back (memory warnings). A kept block is cleared
+// when handed on, unless the caller asks for uncleared bytes because it writes every byte before
+// anyone reads one (a decoder).
 class PixelBytes {
   public:
     enum class Fill { Zero, Uncleared };
