@@ -5,7 +5,8 @@
 //             "shown/s" counts until every requester has its picture, before the files are
 //             all written.
 //   cached  - the image loader serving the same pictures from its disk cache (memory emptied
-//             before every round): each file read, decoded and handed to its requester, the
+//             before every round; the bitmaps it lets go are reused, as in the program, and
+//             count in peak_growth_MB): each file read, decoded and handed to its requester, the
 //             memory cache kept within its default limit. Target: at least 1,000 pictures/s.
 //   libjpeg - the anchor for "cached": the same files read and decoded to 32-bit pixels by
 //             bare libjpeg-turbo calls in a loop, one after another, nothing kept.

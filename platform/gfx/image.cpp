@@ -19,14 +19,14 @@ bool withinPixelLimits(std::int64_t w, std::int64_t h) {
            w * h <= Image::kMaxPixels;
 }
 
-std::shared_ptr<Image::Pixels> allocatePixels(int width, int height) {
+std::shared_ptr<Image::Pixels> allocatePixels(int width, int height, PixelBytes::Fill fill) {
     if (!withinPixelLimits(width, height)) return nullptr;
     try {
         auto px = std::make_shared<Image::Pixels>();
         px->width = width;
         px->height = height;
         px->stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-        px->data = PixelBytes(std::size_t(px->stride) * height);
+        px->data = PixelBytes(std::size_t(px->stride) * height, fill);
         return px;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -239,6 +239,14 @@ ImagePtr Image::fromFile(const std::string& path, const DecodeOptions& options) 
         pixels = detail::decodePNGFile(file.get());
     if (!pixels) return nullptr;
     return std::make_shared<const Image>(std::move(pixels), options.scale, o);
+}
+
+void Image::releaseSpareMemory() {
+    detail::PixelBytes::releaseRecycled();
+}
+
+std::size_t Image::spareMemoryBytes() {
+    return detail::PixelBytes::recycledBytes();
 }
 
 ImagePtr Image::fromARGB32(int width, int height, std::vector<std::uint8_t> pixels, int stride,

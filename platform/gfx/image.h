@@ -82,6 +82,11 @@ class Image {
     // there is no such picture. Thread-safe.
     static ImagePtr named(const std::string& name);
     static void clearNamedCache();
+    // Gives back to the system the bitmap memory kept for reuse by later pictures (on a memory
+    // warning). Thread-safe.
+    static void releaseSpareMemory();
+    // Bytes of that memory now kept.
+    static std::size_t spareMemoryBytes();
     // Scale used by named() to prefer "@2x" files (default 2).
     static void setScreenScale(float scale);
     static float screenScale();

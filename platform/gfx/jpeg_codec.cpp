@@ -239,7 +239,9 @@ bool runDecode(DecodeJob& job, const Source& source, const DecodeOptions& option
     cinfo.scale_denom = reductionFor(cinfo, options);
     jpeg_start_decompress(&cinfo);
     job.err.outputStarted = true;
-    job.pixels = allocatePixels(int(cinfo.output_width), int(cinfo.output_height));
+    // Every row is written below, or the picture is dropped.
+    job.pixels = allocatePixels(int(cinfo.output_width), int(cinfo.output_height),
+                                PixelBytes::Fill::Uncleared);
     if (!job.pixels) return false;
     if (cmyk) job.cmykRow.resize(std::size_t(cinfo.output_width) * 4);
     Image::Pixels& px = *job.pixels;

@@ -38,7 +38,7 @@ std::uint8_t* takeRecycled(std::size_t size) {
 
 // Keeps the block, letting the oldest go beyond the limit; false when it is not kept.
 bool recycle(std::uint8_t* block, std::size_t size) {
-    if (size < PixelBytes::kRecycledFrom || size > PixelBytes::kRecycledMost / 4) return false;
+    if (size < PixelBytes::kRecycledFrom || size > PixelBytes::kRecycledLargest) return false;
     std::vector<std::uint8_t*> dropped;
     {
         Recycled& r = recycled();
@@ -58,14 +58,36 @@ bool recycle(std::uint8_t* block, std::size_t size) {
 
 }  // namespace
 
-PixelBytes::PixelBytes(std::size_t size) : size_(size) {
+void PixelBytes::releaseRecycled() {
+    std::vector<std::pair<std::size_t, std::uint8_t*>> dropped;
+    {
+        Recycled& r = recycled();
+        std::lock_guard lock(r.mutex);
+        dropped.swap(r.blocks);
+        r.bytes = 0;
+    }
+    // Outside the lock: giving pages back can take a while.
+    for (const auto& block : dropped)
+        std::free(block.second);
+}
+
+std::size_t PixelBytes::recycledBytes() {
+    Recycled& r = recycled();
+    std::lock_guard lock(r.mutex);
+    return r.bytes;
+}
+
+PixelBytes::PixelBytes(std::size_t size, Fill fill) : size_(size) {
     if (std::uint8_t* block = takeRecycled(size)) {
-        std::memset(block, 0, size);
+        if (fill == Fill::Zero) std::memset(block, 0, size);
         bytes_.reset(block);
         return;
     }
-    // calloc, unlike operator new and a fill, leaves a large block's fresh pages untouched.
-    bytes_.reset(static_cast<std::uint8_t*>(std::calloc(size == 0 ? 1 : size, 1)));
+    // calloc, unlike operator new and a fill, leaves a large block's fresh pages untouched;
+    // malloc leaves them untouched too and skips clearing a block the heap hands back.
+    const std::size_t n = size == 0 ? 1 : size;
+    bytes_.reset(
+        static_cast<std::uint8_t*>(fill == Fill::Zero ? std::calloc(n, 1) : std::malloc(n)));
     if (!bytes_) throw std::bad_alloc();
 }
 

@@ -1,7 +1,9 @@
 #include "service/PixlodeImageCache.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +35,15 @@ std::uint64_t memoryLimitFromSettings() {
     if (!megabytes.is_number() || megabytes.get<double>() <= 0)
         return PixlodeImageCache::kDefaultMemoryLimit;
     return static_cast<std::uint64_t>(megabytes.get<double>() * (1 << 20));
+}
+
+// One decode queue per processor the process may run on, at most kReadQueues: more only take
+// turns on the same processors and push each other's tables out of the caches.
+int readQueueCount() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    return std::clamp(cpus, 1, PixlodeImageCache::kReadQueues);
 }
 
 std::uint64_t decodedBytes(const gfx::ImagePtr& image) {
@@ -83,7 +94,7 @@ void PixlodeImageCache::releaseSharedImageCache() {
 PixlodeImageCache::PixlodeImageCache()
     : diskCachePath_(local_picture::web_folder()),
       cacheInQueue_(fnd::dispatch::serial("PixlodeImageCache.in")) {
-    for (int i = 0; i < kReadQueues; ++i)
+    for (int i = 0, n = readQueueCount(); i < n; ++i)
         cacheOutQueues_.push_back(fnd::dispatch::serial("PixlodeImageCache.out"));
     fnd::file::createDirectories(diskCachePath_);
     memLimit_ = memoryLimitFromSettings();
@@ -94,8 +105,10 @@ PixlodeImageCache::~PixlodeImageCache() = default;
 void PixlodeImageCache::observeApplication() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto self = this->self<PixlodeImageCache>();
+    // The system asks for memory back: the bitmaps kept for reuse go too.
     auto clear = [weak = weakSelf<PixlodeImageCache>()](const fnd::Notification&) {
         if (auto strong = weak.lock()) strong->clearMemory();
+        gfx::Image::releaseSpareMemory();
     };
     center.addObserver(self, kClearMemoryNotification, clear);
     center.addObserver(self, ui::kApplicationDidReceiveMemoryWarningNotification, clear);

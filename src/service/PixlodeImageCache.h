@@ -72,7 +72,9 @@ class PixlodeImageCache : public fnd::Object {
 
     void removeImageForKey_fromDisk(const std::string& key, bool fromDisk);
     void removeImageForKey(const std::string& key);
-    // Empties memory and drops the file writes that have not started.
+    // Empties memory and drops the file writes that have not started. The bitmaps let go are
+    // kept for the pictures decoded next; a memory warning, the move to the background or the
+    // clear-memory notification gives them back to the system as well.
     void clearMemory();
     // Drops pending writes and empties the folder.
     void clearDisk();
@@ -93,7 +95,8 @@ class PixlodeImageCache : public fnd::Object {
 
     static constexpr double kMaxAge = 604800;
     static constexpr std::uint64_t kDefaultMemoryLimit = 64ull << 20;
-    // Decoding a picture takes far longer than reading its file: several decode side by side.
+    // Decoding a picture takes far longer than reading its file: several decode side by side,
+    // at most this many and no more than the processors the process may use.
     static constexpr int kReadQueues = 4;
 
   private:

@@ -40,8 +40,10 @@ using PixelsPtr = std::shared_ptr<const Image::Pixels>;
 // True when a picture of this size may be allocated.
 bool withinPixelLimits(std::int64_t width, std::int64_t height);
 // Zeroed storage of the size (fresh pages, see PixelBytes), or nullptr when beyond the limits or
-// out of memory.
-std::shared_ptr<Image::Pixels> allocatePixels(int width, int height);
+// out of memory. Uncleared storage is for a decoder that writes every row before the picture is
+// handed out and drops it otherwise.
+std::shared_ptr<Image::Pixels> allocatePixels(int width, int height,
+                                              PixelBytes::Fill fill = PixelBytes::Fill::Zero);
 
 // Sets `opaque` from the pixels' alpha.
 void noteOpacity(Image::Pixels& pixels);

@@ -288,6 +288,64 @@ TEST(ImageTest, RequiringTheWholePictureRefusesCutBytesButNotTrailers) {
     }
 }
 
+// A JPEG is decoded into bitmap memory that is not cleared first, often a bitmap an earlier
+// picture let go: every pixel of the new picture must be its own, or it is no picture at all.
+TEST(ImageTest, AJpegDecodedIntoABitmapLetGoShowsOnlyItsOwnPixels) {
+    constexpr int w = 200, h = 150;  // large enough for its bitmap to be kept for reuse
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgba.insert(rgba.end(), {0, std::uint8_t(x), std::uint8_t(100 + y), 255});
+    const std::string jpeg = Image::fromRGBA(w, h, rgba.data())->encodeJPEG(0.9f);
+    ASSERT_FALSE(jpeg.empty());
+    Image::releaseSpareMemory();
+    const ImagePtr reference = Image::decode(jpeg);
+    ASSERT_TRUE(reference);
+    zorvan::testing::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool fromFile;
+        bool decodes;
+    };
+    const std::vector<Case> cases = {
+        {"whole, from memory", jpeg, false, true},
+        {"whole, read from its file", jpeg, true, true},
+        {"without its end marker", jpeg.substr(0, jpeg.size() - 2), false, true},
+        {"cut halfway", jpeg.substr(0, jpeg.size() / 2), false, false},
+        {"cut halfway, read from its file", jpeg.substr(0, jpeg.size() / 2), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image::releaseSpareMemory();
+        // A red picture of the same size, let go: its bitmap is kept for the next one.
+        ASSERT_TRUE(Image::filled(w, h, Color::redColor()));
+        ASSERT_GT(Image::spareMemoryBytes(), 0u);
+        ImagePtr image;
+        if (c.fromFile) {
+            ASSERT_TRUE(fnd::file::writeAtomic(dir.file("picture.jpg"), c.bytes));
+            image = Image::fromFile(dir.file("picture.jpg"));
+        } else {
+            image = Image::decode(c.bytes);
+        }
+        ASSERT_EQ(image != nullptr, c.decodes);
+        if (!image) continue;
+        EXPECT_EQ(Image::spareMemoryBytes(), 0u);  // the red bitmap was taken
+        ASSERT_EQ(image->pixelWidth(), w);
+        ASSERT_EQ(image->pixelHeight(), h);
+        int foreign = 0, differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Rgba8 p = image->pixel(x, y);
+                if (p.r > 128) ++foreign;
+                if (p != reference->pixel(x, y)) ++differing;
+            }
+        EXPECT_EQ(foreign, 0);
+        EXPECT_EQ(differing, 0);
+    }
+    Image::releaseSpareMemory();
+}
+
 TEST(ImageTest, MadePicturesRespectTheLimits) {
     EXPECT_FALSE(Image::filled(0, 5, Color::redColor()));
     EXPECT_FALSE(Image::filled(Image::kMaxSide + 1, 1, Color::redColor()));

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/notification_names.h"
 #include "fnd/bundle.h"
 #include "fnd/clock.h"
 #include "fnd/file.h"
@@ -432,6 +433,31 @@ TEST_F(ImageLoaderTest, MemoryLetsTheLeastRecentlyUsedPicturesGoBeyondItsLimit) 
     cache()->waitForDiskQueues();
     EXPECT_TRUE(
         gfx::Image::isImageData(fnd::file::read(cache()->cachePathForKey(key("f"))).value_or("")));
+}
+
+TEST_F(ImageLoaderTest, ClearedMemoryIsReusedUntilTheSystemAsksForItBack) {
+    struct Case {
+        const char* name;
+        std::string notification;
+    };
+    const std::vector<Case> cases = {
+        {"memory warning", ui::kApplicationDidReceiveMemoryWarningNotification},
+        {"background", ui::kApplicationDidEnterBackgroundNotification},
+        {"clear-memory notification", notification_names::kNotificationClearMemory},
+    };
+    const std::string key = "http://h/photo.jpg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::Image::releaseSpareMemory();
+        // 200 × 150: a bitmap large enough to be kept for reuse.
+        cache()->storeImage_forKey_toDisk(
+            gfx::Image::filled(200, 150, gfx::Color::rgb255(120, 120, 120)), key, false);
+        cache()->clearMemory();
+        EXPECT_EQ(cache()->memoryBytes(), 0u);
+        EXPECT_EQ(gfx::Image::spareMemoryBytes(), 200u * 150 * 4);
+        fnd::NotificationCenter::defaultCenter().post(c.notification);
+        EXPECT_EQ(gfx::Image::spareMemoryBytes(), 0u);
+    }
 }
 
 TEST_F(ImageLoaderTest, TheMemoryLimitComesFromTheSettings) {
