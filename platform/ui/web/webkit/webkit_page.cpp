@@ -45,6 +45,12 @@ bool startEngine() {
         // The engine's window is offscreen: nothing reads it through the accessibility bus,
         // whose bridge would only connect to it (and keep what it set up until exit).
         setenv("NO_AT_BRIDGE", "1", 0);
+#if defined(__SANITIZE_THREAD__)
+        // The thread sanitizer cannot follow the engine's concurrent collector handing its heap
+        // between threads (the engine is not instrumented): a collection then leaves the main
+        // thread waiting for the heap for good. The collection runs on the main thread instead.
+        setenv("JSC_useConcurrentGC", "false", 0);
+#endif
         std::string name = display;
         char program[] = "zorvan";
         char option[] = "--display";
