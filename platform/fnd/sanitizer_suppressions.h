@@ -38,6 +38,10 @@ extern "C" const char* __tsan_default_suppressions() {
            "race:libgio-2.0.so\n"
            "race:libfreetype.so\n"
            "race:libcairo.so\n"
+           // glibc guards its time zone state with a lock of its own, which the sanitizer does
+           // not see: setting it up (tzset) on one thread while another converts a time
+           // (OpenSSL's gmtime_r when it checks a certificate) looks racy although it is not.
+           "race:tzset_internal\n"
            // The loopback test server's compiled half is not instrumented, so its own
            // locking between worker threads is invisible; it is test support, not the program.
            "race:libcpp-httplib.so\n"
