@@ -25,11 +25,14 @@ function(zorvan_light_build target)
     target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og -g1>)
 endfunction()
 
-# zorvan_test(NAME <binary> LABEL <label> [TIMEOUT <seconds>] [LOCK <resource>] SOURCES... [LIBS...])
+# zorvan_test(NAME <binary> LABEL <label> [TIMEOUT <seconds>] [LOCK <resource>] [BY_SUITE]
+#             SOURCES... [LIBS...])
 # A GoogleTest binary whose cases are registered with CTest under the label; each case may
 # take TIMEOUT seconds (120 unless given). Cases naming the same LOCK never run at the same time.
+# BY_SUITE registers one test per suite instead, its cases run in one process (TIMEOUT is then the
+# suite's): for suites whose every process pays a costly start, such as the web engine's.
 function(zorvan_test)
-    cmake_parse_arguments(ARG "" "NAME;LABEL;TIMEOUT;LOCK" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "BY_SUITE" "NAME;LABEL;TIMEOUT;LOCK" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -47,6 +50,20 @@ function(zorvan_test)
     set(lock)
     if(ARG_LOCK)
         set(lock RESOURCE_LOCK ${ARG_LOCK})
+    endif()
+    if(ARG_BY_SUITE)
+        set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites.cmake")
+        file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(TEST_NAME \"${ARG_NAME}\")
+set(TEST_BINARY \"$<TARGET_FILE:${ARG_NAME}>\")
+set(TEST_LABEL \"${ARG_LABEL}\")
+set(TEST_TIMEOUT \"${ARG_TIMEOUT}\")
+set(TEST_LOCK \"${ARG_LOCK}\")
+set(TEST_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake\")
+")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+        return()
     endif()
     gtest_discover_tests(${ARG_NAME}
         PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${lock}

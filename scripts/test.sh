@@ -4,6 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 preset="${1:-default}"
 shift || true
-bash "$root/scripts/build.sh" "$preset"
+# Everything but the benchmarks, which no test runs (scripts/build.sh builds them too).
+bash "$root/scripts/build.sh" "$preset" platform/all src/all tools/all fuzz/all tests/all
 cd "$root"
 ctest --preset "$preset" "$@"
