@@ -47,9 +47,16 @@ function(zorvan_test)
     if(ZORVAN_SANITIZE)
         math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
     endif()
+    # CTest starts the costliest tests first: the cases that take turns on a lock form one long
+    # chain, and a suite run in one process is long too; started last, either would end the run
+    # alone (a run with no timings from an earlier one goes by these).
     set(lock)
+    set(cost 0)
     if(ARG_LOCK)
         set(lock RESOURCE_LOCK ${ARG_LOCK})
+        set(cost 1000)
+    elseif(ARG_BY_SUITE)
+        set(cost 100)
     endif()
     if(ARG_BY_SUITE)
         set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites.cmake")
@@ -59,6 +66,7 @@ set(TEST_BINARY \"$<TARGET_FILE:${ARG_NAME}>\")
 set(TEST_LABEL \"${ARG_LABEL}\")
 set(TEST_TIMEOUT \"${ARG_TIMEOUT}\")
 set(TEST_LOCK \"${ARG_LOCK}\")
+set(TEST_COST \"${cost}\")
 set(TEST_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake\")
 ")
@@ -66,7 +74,7 @@ include(\"${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake\")
         return()
     endif()
     gtest_discover_tests(${ARG_NAME}
-        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${lock}
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} COST ${cost} ${lock}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
 endfunction()
