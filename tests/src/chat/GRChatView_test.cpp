@@ -22,7 +22,6 @@ namespace zorvan::testing {
 namespace {
 
 using Json = nlohmann::json;
-constexpr const char* kPartner = "100200";
 // Half a point per design unit on the 320-point screen.
 constexpr float u(float designUnits) {
     return designUnits / 2;

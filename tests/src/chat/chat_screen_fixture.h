@@ -29,6 +29,7 @@ namespace zorvan::testing {
 class ChatScreenTest : public ServiceTest {
   protected:
     static constexpr const char* kOwn = "1";
+    static constexpr const char* kPartner = "100200";  // the one most chats are with
 
     void SetUp() override {
         ServiceTest::SetUp();

@@ -26,7 +26,6 @@ namespace zorvan::testing {
 namespace {
 
 using Json = nlohmann::json;
-constexpr const char* kPartner = "100200";
 
 class ChatScreenPicturesTest : public ChatScreenTest {
   protected:

@@ -18,7 +18,7 @@
 namespace zorvan::testing {
 namespace {
 
-class Screen : public message_input_tool_delegate {
+class ToolOwner : public message_input_tool_delegate {
   public:
     void tool_record_start() override { log.push_back("record"); }
     void tool_record_over() override { log.push_back("record over"); }
@@ -68,7 +68,7 @@ class InputBarTest : public UiTest {
     }
     void settle() { clock().advance(1); }
 
-    std::shared_ptr<Screen> screen_ = std::make_shared<Screen>();
+    std::shared_ptr<ToolOwner> screen_ = std::make_shared<ToolOwner>();
     std::shared_ptr<message_input_tool_view> bar_;
 };
 

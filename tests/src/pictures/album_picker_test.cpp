@@ -44,11 +44,6 @@ gfx::ImagePtr bands(int w, int h) {
     return gfx::Image::fromARGB32(w, h, std::move(pixels), w * 4);
 }
 
-std::shared_ptr<ui::AlertView> topAlert() {
-    auto alerts = ui::AlertView::visibleAlertViews();
-    return alerts.empty() ? nullptr : alerts.back();
-}
-
 class AlbumPickerTest : public PictureScreenTest {
   protected:
     void SetUp() override {

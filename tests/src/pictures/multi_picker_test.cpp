@@ -61,11 +61,6 @@ class PreviewStub : public ui::ViewController {
     std::vector<gfx::ImagePtr> shown;
 };
 
-std::shared_ptr<ui::AlertView> topAlert() {
-    auto alerts = ui::AlertView::visibleAlertViews();
-    return alerts.empty() ? nullptr : alerts.back();
-}
-
 std::string photo(int width, int height, const gfx::Color& color) {
     return gfx::Image::filled(width, height, color)->encodeJPEG(0.9f);
 }

@@ -11,6 +11,7 @@
 #include "media/camera.h"
 #include "media/photo_library.h"
 #include "support/app_test.h"
+#include "ui/alert_view.h"
 #include "ui/navigation_bar.h"
 #include "ui/screen.h"
 #include "ui/testing.h"
@@ -71,5 +72,11 @@ class PictureScreenTest : public AppTest {
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ui::ViewController> caller_;
 };
+
+// The alert on top, nullptr when none shows.
+inline std::shared_ptr<ui::AlertView> topAlert() {
+    auto alerts = ui::AlertView::visibleAlertViews();
+    return alerts.empty() ? nullptr : alerts.back();
+}
 
 }  // namespace zorvan::testing
