@@ -394,12 +394,10 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
 
     // Escape closes the panel alone, a second one leaves the card for the page, whose back
     // button leaves for home.
-    ASSERT_EQ(key("Escape"), 0);
-    ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
+    ASSERT_TRUE(keyUntilShown("Escape", [&](const gfx::Image& shot) {
         return countMismatches(shot, *card) < 20000;
     })) << "Escape did not close the share panel";
-    ASSERT_EQ(key("Escape"), 0);
-    ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
+    ASSERT_TRUE(keyUntilShown("Escape", [&](const gfx::Image& shot) {
         return showsWebBar(shot) && showsPageTitle(shot);
     })) << "Escape did not come back to the page";
     ASSERT_EQ(clickAt(50, 84), 0);

@@ -137,6 +137,10 @@ class DemoWindowTest : public AppTest {
                                   const std::function<bool(const gfx::Image&)>& shown) {
         return window_.clickUntil(at, shown);
     }
+    gfx::ImagePtr keyUntilShown(const std::string& keys,
+                                const std::function<bool(const gfx::Image&)>& shown) {
+        return window_.keyUntil(keys, shown);
+    }
     // The capture once the window is still and differs from `before` (something happened).
     gfx::ImagePtr changedFrom(gfx::ImagePtr before) {
         return settledCapture(

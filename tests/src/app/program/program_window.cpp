@@ -122,18 +122,30 @@ int ProgramWindow::typeText(const std::string& text, int delayMs) {
     return acted(xdotool({"type", "--delay", std::to_string(delayMs), text}));
 }
 
-gfx::ImagePtr ProgramWindow::clickUntil(const gfx::Point& at,
-                                        const std::function<bool(const gfx::Image&)>& shown,
-                                        const std::string& name, Settle settle) {
+gfx::ImagePtr ProgramWindow::actUntil(const std::function<int()>& act,
+                                      const std::function<bool(const gfx::Image&)>& shown,
+                                      const std::string& name, Settle settle) {
     constexpr int kAttempts = 4;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (clickAt(at) != 0) return nullptr;
+        if (act() != 0) return nullptr;
         gfx::ImagePtr shot;
         if (eventually([&] { return (shot = capture()) && shown(*shot); },
                        options_.clickRetrySeconds, kPollMs))
             return settle == Settle::Yes ? settled(shown, name) : shot;
     }
     return settle == Settle::Yes ? settled(shown, name) : nullptr;
+}
+
+gfx::ImagePtr ProgramWindow::clickUntil(const gfx::Point& at,
+                                        const std::function<bool(const gfx::Image&)>& shown,
+                                        const std::string& name, Settle settle) {
+    return actUntil([&] { return clickAt(at); }, shown, name, settle);
+}
+
+gfx::ImagePtr ProgramWindow::keyUntil(const std::string& keys,
+                                      const std::function<bool(const gfx::Image&)>& shown,
+                                      const std::string& name, Settle settle) {
+    return actUntil([&] { return key(keys); }, shown, name, settle);
 }
 
 }  // namespace zorvan::testing

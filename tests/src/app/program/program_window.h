@@ -77,6 +77,11 @@ class ProgramWindow {
     gfx::ImagePtr clickUntil(const gfx::Point& at,
                              const std::function<bool(const gfx::Image&)>& shown,
                              const std::string& name = "unsettled", Settle settle = Settle::Yes);
+    // The same for keys: a key pressed while the program still ends what the last one began
+    // may not be taken either.
+    gfx::ImagePtr keyUntil(const std::string& keys,
+                           const std::function<bool(const gfx::Image&)>& shown,
+                           const std::string& name = "unsettled", Settle settle = Settle::Yes);
 
     static constexpr double kSettleSeconds = 0.3;
     static constexpr double kStillSeconds = 2;
@@ -89,6 +94,9 @@ class ProgramWindow {
                             double seconds);
     bool raised();
     int acted(int status);
+    gfx::ImagePtr actUntil(const std::function<int()>& act,
+                           const std::function<bool(const gfx::Image&)>& shown,
+                           const std::string& name, Settle settle);
     XDisplayClient& x();
     void keepOnFailure(const gfx::ImagePtr& shot, const std::string& name) const;
 
