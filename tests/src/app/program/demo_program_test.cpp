@@ -397,9 +397,11 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     ASSERT_TRUE(keyUntilShown("Escape", [&](const gfx::Image& shot) {
         return countMismatches(shot, *card) < 20000;
     })) << "Escape did not close the share panel";
-    ASSERT_TRUE(keyUntilShown("Escape", [&](const gfx::Image& shot) {
-        return showsWebBar(shot) && showsPageTitle(shot);
-    })) << "Escape did not come back to the page";
+    // Back on the page, which may still be drawing: shown is enough, settled or not.
+    ASSERT_TRUE(window_.keyUntil(
+        "Escape", [&](const gfx::Image& shot) { return showsWebBar(shot) && showsPageTitle(shot); },
+        "page-again", ProgramWindow::Settle::No))
+        << "Escape did not come back to the page";
     ASSERT_EQ(clickAt(50, 84), 0);
     EXPECT_TRUE(backHome("back-button"));
     // Opened again, Escape leaves it.

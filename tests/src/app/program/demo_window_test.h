@@ -191,7 +191,7 @@ class DemoWindowTest : public AppTest {
     std::unique_ptr<ChildProgram> program_;
     ProgramWindow window_{{.patienceSeconds = kPatienceSeconds,
                            .clickRetrySeconds = kPatienceSeconds / 8,
-                           .failurePrefix = ""}};
+                           .failurePrefix = "zorvan-demo-window"}};
 };
 
 // Where a person clicks an alert's button, in window pixels: the program's own alert, laid out

@@ -39,7 +39,8 @@ const std::string& ProgramWindow::find() {
 }
 
 bool ProgramWindow::raised() {
-    return !raise_ || x().raise(std::uint32_t(std::stoul(id_)));
+    if (!raise_) return true;
+    return !id_.empty() && x().raise(std::uint32_t(std::stoul(id_)));
 }
 
 gfx::ImagePtr ProgramWindow::capture() {
