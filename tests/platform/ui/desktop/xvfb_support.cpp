@@ -73,11 +73,11 @@ int runProgram(const std::vector<std::string>& args, double timeoutSeconds) {
     return reap(pid, deadlineIn(timeoutSeconds));
 }
 
-bool eventually(const std::function<bool()>& condition, double seconds, int pollMs) {
+bool eventually(const std::function<bool()>& condition, double seconds) {
     auto deadline = deadlineIn(seconds);
     while (!condition()) {
         if (SteadyClock::now() >= deadline) return false;
-        ::poll(nullptr, 0, pollMs);
+        ::poll(nullptr, 0, 20);
     }
     return true;
 }

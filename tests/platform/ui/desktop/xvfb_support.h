@@ -19,8 +19,8 @@ bool haveProgram(const std::string& name);
 // Runs a program to its end (bounded: killed after the time-out); its exit status, or -1.
 int runProgram(const std::vector<std::string>& args, double timeoutSeconds = 20);
 
-// Polls for a condition until the deadline (every `pollMs` of wall time, never beyond it).
-bool eventually(const std::function<bool()>& condition, double seconds = 20, int pollMs = 20);
+// Polls for a condition until the deadline (every 20 ms of wall time, never beyond it).
+bool eventually(const std::function<bool()>& condition, double seconds = 20);
 
 // The first line a shell command prints, trailing blanks removed, or "".
 std::string firstLineOf(const std::string& command);
