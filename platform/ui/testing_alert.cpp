@@ -34,6 +34,11 @@ bool pressTitle(const std::vector<std::shared_ptr<Sheet>>& shown, const std::str
 
 }  // namespace
 
+std::shared_ptr<AlertView> topAlert() {
+    auto alerts = AlertView::visibleAlertViews();
+    return alerts.empty() ? nullptr : alerts.back();
+}
+
 bool pressAlertButton(int index) {
     return pressIndex(AlertView::visibleAlertViews(), index);
 }

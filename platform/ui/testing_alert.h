@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace ui {
+class AlertView;
 class PickerView;
 class DatePicker;
 }  // namespace ui
@@ -12,6 +14,8 @@ class DatePicker;
 // (AlertView::visibleAlertViews(), ActionSheet::visibleActionSheets()).
 namespace ui::testing {
 
+// The alert on top of the others on screen; nullptr when none shows.
+std::shared_ptr<AlertView> topAlert();
 // False when nothing is on screen or it has no such button.
 bool pressAlertButton(int index);
 bool pressAlertButton(const std::string& title);

@@ -133,10 +133,7 @@ class AccountTest : public ServiceTest {
         settle();
     }
 
-    static std::shared_ptr<ui::AlertView> topAlert() {
-        auto alerts = ui::AlertView::visibleAlertViews();
-        return alerts.empty() ? nullptr : alerts.back();
-    }
+    static std::shared_ptr<ui::AlertView> topAlert() { return ui::testing::topAlert(); }
     // The message of the notice on top ("" without one), which is then closed.
     static std::string takeNotice() {
         auto alert = topAlert();

@@ -87,10 +87,7 @@ class CrashTest : public UiTest {
         ASSERT_TRUE(fnd::file::createDirectories(fnd::file::parent(path)));
         ASSERT_TRUE(fnd::file::writeAtomic(path, text));
     }
-    static std::shared_ptr<ui::AlertView> topAlert() {
-        auto alerts = ui::AlertView::visibleAlertViews();
-        return alerts.empty() ? nullptr : alerts.back();
-    }
+    static std::shared_ptr<ui::AlertView> topAlert() { return ui::testing::topAlert(); }
     // Presses an alert button, lets any send finish (before the clock moves, so the report's
     // time is the press's) and the alert fade.
     void pressAndSettle(int index) {

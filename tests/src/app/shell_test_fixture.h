@@ -29,6 +29,7 @@
 #include "ui/application.h"
 #include "ui/screen.h"
 #include "ui/testing.h"
+#include "ui/testing_alert.h"
 #include "ui/view.h"
 #include "ui/window.h"
 
@@ -114,10 +115,7 @@ class ShellTest : public AppTest {
         return recorder;
     }
 
-    static std::shared_ptr<ui::AlertView> topAlert() {
-        auto alerts = ui::AlertView::visibleAlertViews();
-        return alerts.empty() ? nullptr : alerts.back();
-    }
+    static std::shared_ptr<ui::AlertView> topAlert() { return ui::testing::topAlert(); }
 
     gfx::ScopedTextMeasurer fixedText_{std::make_shared<gfx::FixedTextMeasurer>()};
     fnd::VirtualClock* clock_ = nullptr;

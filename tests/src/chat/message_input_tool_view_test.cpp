@@ -50,7 +50,7 @@ class InputBarTest : public UiTest {
     void make(bool blocked) {
         if (bar_) bar_->removeFromSuperview();
         bar_ = message_input_tool_view::create({0, 568 - 44, 320, 300}, blocked);
-        bar_->tool_delegate = screen_;
+        bar_->tool_delegate = owner_;
         window().addSubview(bar_);
         bar_->layoutIfNeeded();
     }
@@ -68,7 +68,7 @@ class InputBarTest : public UiTest {
     }
     void settle() { clock().advance(1); }
 
-    std::shared_ptr<ToolOwner> screen_ = std::make_shared<ToolOwner>();
+    std::shared_ptr<ToolOwner> owner_ = std::make_shared<ToolOwner>();
     std::shared_ptr<message_input_tool_view> bar_;
 };
 
@@ -105,7 +105,7 @@ TEST_F(InputBarTest, RaisesOverTheKeyboardAndItsPanels) {
     settle();
     bar_->press_voice();
     settle();
-    EXPECT_EQ(screen_->raises, (std::vector<float>{-216, 0, -176, -176, 0}));
+    EXPECT_EQ(owner_->raises, (std::vector<float>{-216, 0, -176, -176, 0}));
     EXPECT_EQ(bar_->transform(), gfx::AffineTransform());
     bar_->press_face();
     settle();
@@ -128,7 +128,7 @@ TEST_F(InputBarTest, WithAHardwareKeyboardTypingLeavesNoRoomAndTheEmojiPanelGoes
     EXPECT_EQ(bar_->transform(), gfx::AffineTransform());
     // A hardware keyboard may tell its (empty) frame more than once; the bar's moves are these.
     std::vector<float> moves;
-    for (float r : screen_->raises)
+    for (float r : owner_->raises)
         if (moves.empty() || moves.back() != r) moves.push_back(r);
     EXPECT_EQ(moves, (std::vector<float>{0, -176, 0}));
 }
@@ -141,7 +141,7 @@ TEST_F(InputBarTest, OnAPageMadeTallerAfterItWasBuiltTypingKeepsTheBarAtItsBotto
     window().addSubview(page);
     bar_->removeFromSuperview();
     bar_ = message_input_tool_view::create({0, 548 - 44, 320, 300}, false);
-    bar_->tool_delegate = screen_;
+    bar_->tool_delegate = owner_;
     bar_->setAutoresizingMask(ui::AutoresizingMask::FlexibleTopMargin);
     page->addSubview(bar_);
     page->setFrame({0, 0, 320, 568});
@@ -153,7 +153,7 @@ TEST_F(InputBarTest, OnAPageMadeTallerAfterItWasBuiltTypingKeepsTheBarAtItsBotto
     EXPECT_NEAR(bar_->frame().y(), 568 - 44, 0.01);
     ASSERT_TRUE(ui::Keyboard::shared().pressReturn());
     settle();
-    EXPECT_EQ(screen_->log, std::vector<std::string>{"send hello"});
+    EXPECT_EQ(owner_->log, std::vector<std::string>{"send hello"});
     EXPECT_NEAR(bar_->frame().y(), 568 - 44, 0.01);
 }
 
@@ -174,15 +174,15 @@ TEST_F(InputBarTest, FieldGrowsLineByLineUpToItsLimitAndSendingEmptiesIt) {
         typed += line;
         EXPECT_EQ(bar_->input()->stockName(), typed);
         EXPECT_NEAR(bar_->text_view()->frame().height(), c.field, 0.01);
-        EXPECT_NEAR(screen_->sizes.back(), 30 - c.field, 0.01);
+        EXPECT_NEAR(owner_->sizes.back(), 30 - c.field, 0.01);
     }
     // The bar grew upwards by the field's growth; its panels keep their place on screen.
     EXPECT_NEAR(bar_->frame().y(), 568 - 44 - 80 - 216, 0.01);
     ASSERT_TRUE(ui::Keyboard::shared().pressReturn());
-    EXPECT_EQ(screen_->log, std::vector<std::string>{"send " + typed});
+    EXPECT_EQ(owner_->log, std::vector<std::string>{"send " + typed});
     EXPECT_EQ(bar_->text_view()->text(), "");
     EXPECT_NEAR(bar_->text_view()->frame().height(), 30, 0.01);
-    EXPECT_EQ(screen_->sizes.back(), 0);
+    EXPECT_EQ(owner_->sizes.back(), 0);
     EXPECT_NEAR(bar_->frame().y(), 568 - 44 - 216, 0.01);
 }
 
@@ -190,9 +190,9 @@ TEST_F(InputBarTest, ReturnOnAnEmptyFieldDoesNothingWhileSendHandsOverTheEmptyTe
     bar_->press_right_keyboard();
     ui::Keyboard::shared().pressReturn();
     EXPECT_EQ(bar_->text_view()->text(), "");
-    EXPECT_TRUE(screen_->log.empty());
+    EXPECT_TRUE(owner_->log.empty());
     bar_->press_send();
-    EXPECT_EQ(screen_->log, std::vector<std::string>{"send "});
+    EXPECT_EQ(owner_->log, std::vector<std::string>{"send "});
 }
 
 TEST_F(InputBarTest, DeleteRemovesAWholeEmojiOrOneLetter) {
@@ -235,8 +235,8 @@ TEST_F(InputBarTest, HoldToTalkAndThePlusPanel) {
     settle();
     bar_->plus()->p_img();
     bar_->plus()->p_cam();
-    EXPECT_EQ(screen_->log, (std::vector<std::string>{"record", "record over", "record",
-                                                      "record cancel", "pick img", "pick cam"}));
+    EXPECT_EQ(owner_->log, (std::vector<std::string>{"record", "record over", "record",
+                                                     "record cancel", "pick img", "pick cam"}));
 }
 
 TEST_F(InputBarTest, BlockedBarSendsEveryTouchToTheBlockedNotice) {
@@ -247,10 +247,10 @@ TEST_F(InputBarTest, BlockedBarSendsEveryTouchToTheBlockedNotice) {
     bar_->press_plus();
     settle();
     ASSERT_TRUE(ui::testing::tap(*bar_, {40, 80}));
-    EXPECT_EQ(screen_->log, (std::vector<std::string>{"unable", "unable", "unable"}));
+    EXPECT_EQ(owner_->log, (std::vector<std::string>{"unable", "unable", "unable"}));
     bar_->set_unable_msg(false);
     ASSERT_TRUE(ui::testing::tap(*bar_, {40, 80}));
-    EXPECT_EQ(screen_->log.back(), "pick img");
+    EXPECT_EQ(owner_->log.back(), "pick img");
 }
 
 TEST_F(InputBarTest, PicturesWithTheEmojiKeyboardAndThePlusPanel) {

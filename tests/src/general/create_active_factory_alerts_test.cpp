@@ -19,6 +19,7 @@ namespace {
 using zorvan::create_active_factory;
 using zorvan::create_img_active_factory;
 using Delegate = create_active_factory::AlertDelegatePtr;
+using ui::testing::topAlert;
 
 // Hears which alert (by tag) got which button.
 class Answers : public ui::AlertViewDelegate {
@@ -31,10 +32,6 @@ class Answers : public ui::AlertViewDelegate {
 
 class CreateActiveFactoryAlertsTest : public zorvan::testing::UiTest {
   protected:
-    std::shared_ptr<ui::AlertView> topAlert() {
-        auto alerts = ui::AlertView::visibleAlertViews();
-        return alerts.empty() ? nullptr : alerts.back();
-    }
     // Presses the button and lets the alert fade away.
     void press(int index) {
         ASSERT_TRUE(ui::testing::pressAlertButton(index));

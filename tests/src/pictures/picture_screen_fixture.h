@@ -15,6 +15,7 @@
 #include "ui/navigation_bar.h"
 #include "ui/screen.h"
 #include "ui/testing.h"
+#include "ui/testing_alert.h"
 #include "ui/view_controller.h"
 #include "ui/window.h"
 
@@ -73,10 +74,6 @@ class PictureScreenTest : public AppTest {
     std::shared_ptr<ui::ViewController> caller_;
 };
 
-// The alert on top, nullptr when none shows.
-inline std::shared_ptr<ui::AlertView> topAlert() {
-    auto alerts = ui::AlertView::visibleAlertViews();
-    return alerts.empty() ? nullptr : alerts.back();
-}
+using ui::testing::topAlert;
 
 }  // namespace zorvan::testing
