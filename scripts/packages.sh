@@ -38,6 +38,7 @@ ZORVAN_PACKAGES=(
     speex                                     # speexenc/speexdec: voice interoperability tests, bench
     libxau-dev                                # web engine: the private display's authority file
     xvfb xdotool imagemagick                  # desktop window tests: private display, clicks, captures
+    libxcb1-dev                               # desktop window tests: windows captured in the test
     clang libclang-rt-14-dev                  # fuzz preset: clang, libFuzzer, ASan and UBSan runtimes
     lld                                       # links about three times faster than ld.bfd
     qrencode zbar-tools                       # QR benchmark anchors: qrencode, zbarimg

@@ -73,11 +73,11 @@ int runProgram(const std::vector<std::string>& args, double timeoutSeconds) {
     return reap(pid, deadlineIn(timeoutSeconds));
 }
 
-bool eventually(const std::function<bool()>& condition, double seconds) {
+bool eventually(const std::function<bool()>& condition, double seconds, int pollMs) {
     auto deadline = deadlineIn(seconds);
     while (!condition()) {
         if (SteadyClock::now() >= deadline) return false;
-        ::poll(nullptr, 0, 20);
+        ::poll(nullptr, 0, pollMs);
     }
     return true;
 }
@@ -241,6 +241,10 @@ std::string SuiteXvfb::unavailable() {
     if (!server_) return "needs Xvfb, xdotool and ImageMagick's import";
     if (!server_->running()) return "Xvfb did not start";
     return "";
+}
+
+pid_t SuiteXvfb::pid() {
+    return server_ && server_->running() ? server_->pid() : 0;
 }
 
 const std::string& SuiteXvfb::display() {

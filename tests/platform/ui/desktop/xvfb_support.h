@@ -19,8 +19,8 @@ bool haveProgram(const std::string& name);
 // Runs a program to its end (bounded: killed after the time-out); its exit status, or -1.
 int runProgram(const std::vector<std::string>& args, double timeoutSeconds = 20);
 
-// Polls for a condition until the deadline (every 20 ms of wall time, never beyond it).
-bool eventually(const std::function<bool()>& condition, double seconds = 20);
+// Polls for a condition until the deadline (every `pollMs` of wall time, never beyond it).
+bool eventually(const std::function<bool()>& condition, double seconds = 20, int pollMs = 20);
 
 // The first line a shell command prints, trailing blanks removed, or "".
 std::string firstLineOf(const std::string& command);
@@ -69,6 +69,7 @@ class XvfbServer {
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool running() const { return pid_ > 0 && !display_.empty(); }
+    pid_t pid() const { return pid_; }
     // ":N"
     const std::string& display() const { return display_; }
 
@@ -88,6 +89,8 @@ class SuiteXvfb {
     static std::string unavailable();
     // ":N" of the running server.
     static const std::string& display();
+    // Its process (0 when none).
+    static pid_t pid();
 
   private:
     static XvfbServer* server_;

@@ -324,16 +324,12 @@ TEST_F(DemoTaskTest, EscapeClosesTheCameraNoticeThenLeavesThePresentedScanner) {
         << "no scanner with its camera notice";
     notice->writePNG(screenPath("zorvan-task-scanner-notice.png"));
     // The first Escape answers the notice, the second leaves the scanner.
-    ASSERT_EQ(key("Escape"), 0);
-    gfx::ImagePtr scanner;
-    ASSERT_TRUE(
-        eventually([&] { return (scanner = capture()) && !dimmed(*scanner); }, kPatienceSeconds))
-        << "the notice stayed";
+    auto scanner = window_.keyUntil(
+        "Escape", [&](const gfx::Image& shot) { return !dimmed(shot); }, "scanner-notice",
+        ProgramWindow::Settle::No);
+    ASSERT_TRUE(scanner) << "the notice stayed";
     EXPECT_FALSE(showsHomeTiles(*scanner));
-    ASSERT_EQ(key("Escape"), 0);
-    gfx::ImagePtr shot;
-    EXPECT_TRUE(
-        eventually([&] { return (shot = capture()) && showsHomeTiles(*shot); }, kPatienceSeconds))
+    EXPECT_TRUE(window_.keyUntil("Escape", showsHomeTiles, "scanner", ProgramWindow::Settle::No))
         << "still on the scanner";
     EXPECT_TRUE(stopAndReadScreenshot());
 }

@@ -109,7 +109,6 @@ class DemoJourneyTest : public AppTest {
                     .child = nullptr,
                     .window = ProgramWindow({.patienceSeconds = kPatienceSeconds,
                                              .clickRetrySeconds = kPatienceSeconds / 4,
-                                             .captureFile = work_.file(name + "-capture.png"),
                                              .failurePrefix = "zorvan-demo-journey"})});
         fnd::file::createDirectories(p->home + "/Photos");
         fnd::file::writeAtomic(
@@ -143,7 +142,7 @@ class DemoJourneyTest : public AppTest {
     }
 
     gfx::ImagePtr capture(Program& p) { return p.window.capture(); }
-    // The capture once two in a row agree and the condition holds of it; nullptr on time-out,
+    // The capture once the window is still and the condition holds of it; nullptr on time-out,
     // the last capture kept under `name` for the failure's message.
     gfx::ImagePtr settled(Program& p, const std::function<bool(const gfx::Image&)>& condition,
                           const std::string& name = "unsettled") {

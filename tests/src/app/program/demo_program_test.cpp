@@ -230,14 +230,8 @@ TEST_F(DemoWindowTest, EscapeAltLeftAndTheMouseBackButtonLeaveTheScreenOnTop) {
         std::function<int()> press;
     };
     const std::vector<Case> cases = {
-        {"Escape",
-         [&] {
-             return xdotool({"key", "--window", window_.id(), "Escape"});
-         }},
-        {"Alt+Left",
-         [&] {
-             return xdotool({"key", "--window", window_.id(), "alt+Left"});
-         }},
+        {"Escape", [&] { return key("Escape"); }},
+        {"Alt+Left", [&] { return key("alt+Left"); }},
         {"mouse back button", [&] { return clickAt(320, 600, "8"); }},
     };
     startAtHome();
@@ -400,19 +394,19 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
 
     // Escape closes the panel alone, a second one leaves the card for the page, whose back
     // button leaves for home.
-    ASSERT_EQ(xdotool({"key", "--window", window_.id(), "Escape"}), 0);
-    ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
+    ASSERT_TRUE(keyUntilShown("Escape", [&](const gfx::Image& shot) {
         return countMismatches(shot, *card) < 20000;
     })) << "Escape did not close the share panel";
-    ASSERT_EQ(xdotool({"key", "--window", window_.id(), "Escape"}), 0);
-    ASSERT_TRUE(settledCapture([&](const gfx::Image& shot) {
-        return showsWebBar(shot) && showsPageTitle(shot);
-    })) << "Escape did not come back to the page";
+    // Back on the page, which may still be drawing: shown is enough, settled or not.
+    ASSERT_TRUE(window_.keyUntil(
+        "Escape", [&](const gfx::Image& shot) { return showsWebBar(shot) && showsPageTitle(shot); },
+        "page-again", ProgramWindow::Settle::No))
+        << "Escape did not come back to the page";
     ASSERT_EQ(clickAt(50, 84), 0);
     EXPECT_TRUE(backHome("back-button"));
     // Opened again, Escape leaves it.
     ASSERT_TRUE(openTilePage());
-    ASSERT_EQ(xdotool({"key", "--window", window_.id(), "Escape"}), 0);
+    ASSERT_EQ(key("Escape"), 0);
     EXPECT_TRUE(backHome("escape"));
 
     // Signed in with the run's code on the Mine tab's sign-in page.
@@ -500,7 +494,7 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
     ASSERT_EQ(clickAt(48, 96), 0);
     EXPECT_TRUE(backToEvents("back-button"));
     ASSERT_TRUE(openEvent());
-    ASSERT_EQ(xdotool({"key", "--window", window_.id(), "Escape"}), 0);
+    ASSERT_EQ(key("Escape"), 0);
     EXPECT_TRUE(backToEvents("escape"));
     EXPECT_TRUE(stopAndReadScreenshot());
     expectEveryCallAnsweredFromDemoData();

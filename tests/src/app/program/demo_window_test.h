@@ -1,6 +1,6 @@
 #pragma once
 // The zorvan program against the demo service on a private Xvfb, driven as a person would:
-// xdotool clicks and keys, ImageMagick's import captures.
+// xdotool clicks and keys, captures taken in the test.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -121,7 +121,7 @@ class DemoWindowTest : public AppTest {
 
     // The window as it shows now.
     gfx::ImagePtr capture() { return window_.capture(); }
-    // The capture once two in a row agree and the condition holds of it.
+    // The capture once the window is still and the condition holds of it.
     gfx::ImagePtr settledCapture(const std::function<bool(const gfx::Image&)>& condition) {
         return window_.settled(condition);
     }
@@ -137,7 +137,11 @@ class DemoWindowTest : public AppTest {
                                   const std::function<bool(const gfx::Image&)>& shown) {
         return window_.clickUntil(at, shown);
     }
-    // The capture once two in a row agree and differ from `before` (something happened).
+    gfx::ImagePtr keyUntilShown(const std::string& keys,
+                                const std::function<bool(const gfx::Image&)>& shown) {
+        return window_.keyUntil(keys, shown);
+    }
+    // The capture once the window is still and differs from `before` (something happened).
     gfx::ImagePtr changedFrom(gfx::ImagePtr before) {
         return settledCapture(
             [&](const gfx::Image& shot) { return countMismatches(shot, *before) > 0; });
@@ -187,8 +191,7 @@ class DemoWindowTest : public AppTest {
     std::unique_ptr<ChildProgram> program_;
     ProgramWindow window_{{.patienceSeconds = kPatienceSeconds,
                            .clickRetrySeconds = kPatienceSeconds / 8,
-                           .captureFile = work_.file("capture.png"),
-                           .failurePrefix = ""}};
+                           .failurePrefix = "zorvan-demo-window"}};
 };
 
 // Where a person clicks an alert's button, in window pixels: the program's own alert, laid out
