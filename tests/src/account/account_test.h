@@ -34,6 +34,8 @@
 
 namespace zorvan::testing {
 
+using ui::testing::topAlert;
+
 // The navigation that pushed the container: notes how the flow handed control back.
 class CallerNav : public fnd::Object, public nav_request_delegate {
   public:
@@ -133,7 +135,6 @@ class AccountTest : public ServiceTest {
         settle();
     }
 
-    static std::shared_ptr<ui::AlertView> topAlert() { return ui::testing::topAlert(); }
     // The message of the notice on top ("" without one), which is then closed.
     static std::string takeNotice() {
         auto alert = topAlert();

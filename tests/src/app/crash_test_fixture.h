@@ -27,6 +27,8 @@
 
 namespace zorvan::testing {
 
+using ui::testing::topAlert;
+
 // Crash capture and report against the loopback service: a fresh home and application on a
 // virtual clock, fresh singletons, and the crash controller dropped (handlers given back) after
 // each test.
@@ -87,7 +89,6 @@ class CrashTest : public UiTest {
         ASSERT_TRUE(fnd::file::createDirectories(fnd::file::parent(path)));
         ASSERT_TRUE(fnd::file::writeAtomic(path, text));
     }
-    static std::shared_ptr<ui::AlertView> topAlert() { return ui::testing::topAlert(); }
     // Presses an alert button, lets any send finish (before the clock moves, so the report's
     // time is the press's) and the alert fade.
     void pressAndSettle(int index) {

@@ -35,6 +35,8 @@
 
 namespace zorvan::testing {
 
+using ui::testing::topAlert;
+
 // A shell test: a fresh home and application on a 320 × 568 screen with the fixed text
 // metrics, a virtual clock, a mobile network, fresh singletons and the loopback service (the
 // usage hosts included, so nothing leaves the machine).
@@ -114,8 +116,6 @@ class ShellTest : public AppTest {
             });
         return recorder;
     }
-
-    static std::shared_ptr<ui::AlertView> topAlert() { return ui::testing::topAlert(); }
 
     gfx::ScopedTextMeasurer fixedText_{std::make_shared<gfx::FixedTextMeasurer>()};
     fnd::VirtualClock* clock_ = nullptr;

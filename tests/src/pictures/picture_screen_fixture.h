@@ -21,6 +21,8 @@
 
 namespace zorvan::testing {
 
+using ui::testing::topAlert;
+
 // A 320 × 568 screen with a caller screen in a window, a fresh photo library folder, no
 // camera and a virtual clock.
 class PictureScreenTest : public AppTest {
@@ -73,7 +75,5 @@ class PictureScreenTest : public AppTest {
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ui::ViewController> caller_;
 };
-
-using ui::testing::topAlert;
 
 }  // namespace zorvan::testing

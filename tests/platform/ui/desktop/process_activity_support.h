@@ -8,11 +8,9 @@
 namespace zorvan::testing {
 
 // Looks at this process's other threads and every process started below it (their threads),
-// leaving out the calling thread and the trees of the processes named.
+// leaving out the calling thread and the trees of the processes given to ignore().
 class ProcessActivity {
   public:
-    explicit ProcessActivity(std::set<pid_t> ignored = {}) : ignored_(std::move(ignored)) {}
-
     void ignore(pid_t pid) { ignored_.insert(pid); }
     // One look: true when no thread looked at runs or waits on the disk and none of them used
     // processor time since the last look (so never on the first).
