@@ -35,13 +35,11 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::bindToCurrentThread() {
-    std::lock_guard lock(mutex_);
-    thread_ = std::this_thread::get_id();
+    thread_.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 bool RunLoop::isCurrent() const {
-    std::lock_guard lock(mutex_);
-    return thread_ == std::this_thread::get_id();
+    return thread_.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
 void RunLoop::post(Task task) {

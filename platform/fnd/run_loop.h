@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -105,7 +106,8 @@ class RunLoop {
     std::map<SourceId, Source> sources_;
     std::map<SourceId, std::shared_ptr<Task>> observers_;
     SourceId nextSourceId_ = 1;
-    std::thread::id thread_{};
+    // Read without the lock by every thread check; written once a binding.
+    std::atomic<std::thread::id> thread_{};
     std::deque<Task> tasks_;
     std::map<TimerKey, Task> timers_;
     std::map<TimerId, double> timerTimes_;

@@ -25,8 +25,8 @@ namespace zorvan {
 // inset.
 //
 // The screen is its table's data source and delegate; a subclass overrides the table methods
-// and, for the scroll callbacks, calls these ones as well. Main thread only (debug builds
-// check it), except stopLoading.
+// and, for the scroll callbacks, calls these ones as well. Main thread only (checked),
+// except stopLoading.
 class GRTableControlBase : public base_nav_swipe_view_controller,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate {

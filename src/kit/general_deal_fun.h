@@ -17,7 +17,7 @@ namespace zorvan {
 // Class helpers shared by the picture screens, the offline web package and the link router:
 // loading overlays for long tasks, pictures drawn upright and limited in size, view snapshots,
 // zip archives of pictures and the unpacking of archives, date stamps and query parameters.
-// Overlays are main thread only (debug builds check it); the picture, file and text helpers
+// Overlays are main thread only (checked); the picture, file and text helpers
 // are safe on any thread.
 class general_deal_fun {
   public:

@@ -1,10 +1,10 @@
 #include "service/GRRequestUtility.h"
 
-#include <cassert>
 #include <map>
 
 #include "fnd/json.h"
 #include "fnd/str.h"
+#include "fnd/thread_check.h"
 #include "fnd/user_defaults.h"
 #include "service/net_word_img_down_load.h"
 
@@ -99,11 +99,10 @@ const std::map<std::string, Endpoint>& endpointTable() {
 }  // namespace
 
 const Endpoint& GRRequestUtility::endpoint_for(const std::string& selector) {
-    static const Endpoint unknown;
     auto it = endpointTable().find(selector);
     // A name missing from the table is a mistake in the caller, not a call to make.
-    assert(it != endpointTable().end() && "unknown endpoint name");
-    return it == endpointTable().end() ? unknown : it->second;
+    FND_CHECK(it != endpointTable().end(), "unknown endpoint name");
+    return it->second;
 }
 
 std::string GRRequestUtility::location_id() {

@@ -44,8 +44,8 @@ enum PixlodeOptions : int {
 };
 
 // Fetches pictures by address: from the cache's memory or files first, else by one download per
-// address that every requester of the address joins. Main thread only (debug builds stop at a
-// call from another thread); delegates are held weakly and every callback arrives on the main
+// address that every requester of the address joins. Main thread only (a call from
+// another thread stops the program); delegates are held weakly and every callback arrives on the main
 // thread.
 class PixlodeManager : public fnd::Object,
                        public PixlodeImageCacheDelegate,

@@ -1,4 +1,4 @@
-// Debug builds stop at once when a view tree or a table is changed from another thread.
+// Every build stops at once when a view tree or a table is changed from another thread.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,9 +15,6 @@ namespace {
 using MainThreadMutatorsTest = UiTest;
 
 TEST_F(MainThreadMutatorsTest, ViewAndTableMutatorsRefuseOtherThreads) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the checks are compiled into debug builds only";
-#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto parent = add({0, 0, 200, 200});
     auto child = fnd::make<ui::View>();
@@ -46,7 +43,6 @@ TEST_F(MainThreadMutatorsTest, ViewAndTableMutatorsRefuseOtherThreads) {
         EXPECT_DEATH(std::thread(call).join(), "must run on the main thread");
         call();  // the same call on the main thread is fine
     }
-#endif
 }
 
 }  // namespace

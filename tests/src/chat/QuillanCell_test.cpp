@@ -360,9 +360,6 @@ TEST_F(QuillanCellTest, ProgressFromTheUploadThreadIsShownOnTheMainThread) {
 }
 
 TEST_F(QuillanCellTest, LayoutsRefuseOtherThreads) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the checks are compiled into debug builds only";
-#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto cell = cellFor(bubble("t", 1));
     auto record = Quillan::measure(bubble("u", 0), 320);
@@ -372,7 +369,6 @@ TEST_F(QuillanCellTest, LayoutsRefuseOtherThreads) {
     EXPECT_DEATH(std::thread([&] { table->reloadData(); }).join(), "must run on the main thread");
     cell->setDataInternal(record);
     table->reloadData();
-#endif
 }
 
 }  // namespace

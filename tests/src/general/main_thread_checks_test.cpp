@@ -1,4 +1,4 @@
-// Debug builds stop at once when a main-thread-only helper is called from another thread.
+// Every build stops at once when a main-thread-only helper is called from another thread.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,9 +23,6 @@ class MainThreadChecksTest : public UiTest {
 };
 
 TEST_F(MainThreadChecksTest, OverlaysAndTheListScreenRefuseOtherThreads) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the checks are compiled into debug builds only";
-#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto view = add({0, 0, 100, 100});
     auto list = fnd::make<GRTableControlBase>();
@@ -44,7 +41,6 @@ TEST_F(MainThreadChecksTest, OverlaysAndTheListScreenRefuseOtherThreads) {
         EXPECT_DEATH(std::thread(call).join(), "must run on the main thread");
         call();  // the same call on the main thread is fine
     }
-#endif
 }
 
 }  // namespace

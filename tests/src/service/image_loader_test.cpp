@@ -489,10 +489,10 @@ TEST_F(ImageLoaderTest, TheMemoryLimitComesFromTheSettings) {
     }
 }
 
-TEST_F(ImageLoaderTest, DebugBuildsStopACallFromAnotherThread) {
+TEST_F(ImageLoaderTest, ACallFromAnotherThreadStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto loader = manager();
-    EXPECT_DEBUG_DEATH(
+    EXPECT_DEATH(
         std::thread([&] { loader->webImageDownloadWithUrl(server_.url("/a.jpg")); }).join(),
         "must run on the main thread");
 }

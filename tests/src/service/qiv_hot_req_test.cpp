@@ -126,10 +126,9 @@ TEST_F(AsyncRequestTest, WifiUsesTheTwinAddress) {
     EXPECT_EQ(stub_->calls(kTop).at(0).role, "wifi_api");
 }
 
-#ifndef NDEBUG
-// Debug builds stop a call from another thread at once rather than let it race the completion.
+// Every build stops a call from another thread at once rather than let it race the completion.
 // No fixture: the child process that dies would leave its files behind.
-TEST(AsyncRequestDeathTest, CallsFromAnotherThreadStopDebugBuilds) {
+TEST(AsyncRequestDeathTest, CallsFromAnotherThreadStop) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* name;
@@ -144,7 +143,6 @@ TEST(AsyncRequestDeathTest, CallsFromAnotherThreadStopDebugBuilds) {
                      "must run on the main thread");
     }
 }
-#endif
 
 TEST_F(AsyncRequestTest, DeadDelegateIsANoOp) {
     req_->refresh_data();
