@@ -105,15 +105,15 @@ void ModelCardEditorController::buildPages() {
     worksPage_->setHidden(true);
     view()->addSubview(worksPage_);
 
-    pictureUpload_ = card_picture_upload::create(std::weak_ptr<ui::ViewController>(self));
+    setPictureUpload(card_picture_upload::create(std::weak_ptr<ui::ViewController>(self)));
     std::weak_ptr<ModelCardEditorController> weak = self;
-    pictureUpload_->setOnApplied([weak](int type) {
+    pictureUpload()->setOnApplied([weak](int type) {
         auto editor = weak.lock();
         if (!editor) return;
         if (type == card_picture_upload::Head)
-            editor->infoEditor_->reloadInfoDataWithObject(editor->editorObj_);
+            editor->infoEditor_->reloadInfoDataWithObject(editor->editorObj());
         else
-            editor->worksEditor_->reloadWorksDataWithObject(editor->editorObj_);
+            editor->worksEditor_->reloadWorksDataWithObject(editor->editorObj());
     });
 
     infoEditor_ = fnd::make<InfoEditorController>();
@@ -146,38 +146,28 @@ void ModelCardEditorController::showWhichEditor(int pageTag) {
     stylePriceEditor_->view()->setHidden(pageTag != kStylePricePage);
 }
 
-void ModelCardEditorController::loadCard() {
-    loading_ = true;
-    general_fun::showProgressView_in_view(view());
-    auto self = std::static_pointer_cast<ModelCardEditorController>(shared_from_this());
-    fnd::dispatch::async_global([self] {
-        auto card = GRRequestUtility::requestModelCardEditor();
-        // The record is only ever touched on the main queue.
-        fnd::dispatch::async_main([self, card] { self->applyLoadedCard(card); });
-    });
+int ModelCardEditorController::editorEntry() const {
+    return data_ ? data_->editorEntry() : 0;
 }
 
-void ModelCardEditorController::applyLoadedCard(std::shared_ptr<ModelCardEditorObject> card) {
-    FND_ASSERT_MAIN_THREAD();
-    loading_ = false;
+void ModelCardEditorController::prepareLoadedCard(ModelCardEditorObject& card) {
+    model_card_check::applyPageDefaults(card);
+}
+
+void ModelCardEditorController::cardLoaded(const std::shared_ptr<ModelCardEditorObject>& card) {
     if (card) {
-        model_card_check::applyPageDefaults(*card);
-        editorObj_ = card;
-        originalEditorObj_ = card->copy();
-        pictureUpload_->setRecord(card);
         downloadImageWithUrl(card->coverImgStr());
         downloadImageWithUrl(card->headImgStr());
         for (const auto& work : card->worksArray())
             downloadImageWithUrl(work);
     }
-    general_fun::dismissProgressionAlter();
     reloadAllData();
 }
 
 void ModelCardEditorController::reloadAllData() {
-    worksEditor_->reloadWorksDataWithObject(editorObj_);
-    infoEditor_->reloadInfoDataWithObject(editorObj_);
-    stylePriceEditor_->reloadStylePriceDataWithObject(editorObj_);
+    worksEditor_->reloadWorksDataWithObject(editorObj());
+    infoEditor_->reloadInfoDataWithObject(editorObj());
+    stylePriceEditor_->reloadStylePriceDataWithObject(editorObj());
 }
 
 void ModelCardEditorController::downloadImageWithUrl(const std::string& url) {
@@ -189,98 +179,29 @@ void ModelCardEditorController::downloadImageWithUrl(const std::string& url) {
 }
 
 void ModelCardEditorController::worksEditorUploadCover(WorksEditorController&) {
-    if (editorObj_) pictureUpload_->uploadCover();
+    if (editorObj()) pictureUpload()->uploadCover();
 }
 
 void ModelCardEditorController::worksEditorUploadPicture(WorksEditorController&) {
-    if (editorObj_) pictureUpload_->uploadPicture();
+    if (editorObj()) pictureUpload()->uploadPicture();
 }
 
 void ModelCardEditorController::worksEditor_deletePicture(WorksEditorController&,
                                                           const std::string& address) {
-    if (editorObj_) pictureUpload_->deletePicture(address);
+    if (editorObj()) pictureUpload()->deletePicture(address);
 }
 
 void ModelCardEditorController::infoEditorSelectHeadImage(InfoEditorController&) {
-    if (editorObj_) pictureUpload_->selectHeadImage();
+    if (editorObj()) pictureUpload()->selectHeadImage();
 }
 
-bool ModelCardEditorController::isLegalBeforeComit() {
-    if (auto notice = model_card_check::firstFailure(editorObj_.get())) {
-        factory::showAlterWithTitle(*notice);
-        return false;
-    }
-    return true;
-}
-
-void ModelCardEditorController::comitAllInfo() {
-    FND_ASSERT_MAIN_THREAD();
-    if (isBusy() || !isLegalBeforeComit()) return;
-    saving_ = true;
-    auto self = std::static_pointer_cast<ModelCardEditorController>(shared_from_this());
-    card_editor_save::post(view(), editorObj_, [self](bool saved) { self->finishSave(saved); });
-}
-
-void ModelCardEditorController::finishSave(bool saved) {
-    FND_ASSERT_MAIN_THREAD();
-    saving_ = false;
-    // A failed save leaves the editor with the user's edits, so it can be tried again.
-    if (!card_editor_save::announce(saved)) return;
-    // What has been saved is now what a later change is measured against.
-    originalEditorObj_ = editorObj_ ? editorObj_->copy() : nullptr;
-    if (fromSignIn()) {
-        if (auto login = login_delegate_.lock()) login->login_success();
-        return;
-    }
-    leave();
-}
-
-void ModelCardEditorController::leave() {
-    if (auto nav = nav_delegate_.lock()) nav->close_view();
-}
-
-bool ModelCardEditorController::fromSignIn() const {
-    return data_ && data_->editorEntry() == 1;
-}
-
-void ModelCardEditorController::close_view() {
-    // A save under way decides itself whether the editor leaves.
-    if (saving_) return;
-    if (fromSignIn()) {
-        factory::show_alert("提示", kLeaveMessage,
-                            std::static_pointer_cast<ModelCardEditorController>(shared_from_this()),
-                            "继续编辑", "保存", SignInLeaveAlert);
-        return;
-    }
-    if (!ModelCardEditorObject::isChangeEditWithOriginalEditorObject_lastEditorObject(
-            originalEditorObj_, editorObj_)) {
-        leave();
-        return;
-    }
-    factory::show_alert("提示", kLeaveMessage,
-                        std::static_pointer_cast<ModelCardEditorController>(shared_from_this()),
-                        "取消", "保存", LeaveAlert);
-}
-
-void ModelCardEditorController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int index) {
-    switch (alert.tag()) {
-        case LeaveAlert:
-            if (index == 0) leave();
-            if (index == 1) comitAllInfo();
-            break;
-        case SignInLeaveAlert:
-            if (index == 1) comitAllInfo();
-            break;
-        default:
-            break;
-    }
+std::optional<std::string> ModelCardEditorController::saveRefusal() const {
+    return model_card_check::firstFailure(editorObj().get());
 }
 
 const fnd::SelectorTable& ModelCardEditorController::table() {
     static const fnd::SelectorTable t =
-        fnd::SelectorTable()
-            .add("close_view:", &ModelCardEditorController::close_view)
-            .add("comitAllInfo:", &ModelCardEditorController::comitAllInfo)
+        fnd::SelectorTable(&card_editor_base::table())
             .add("clickBottomBar:", &ModelCardEditorController::clickBottomBar);
     return t;
 }

@@ -5,9 +5,6 @@
 #include <string>
 
 #include "kit/GRPickerViewController.h"
-#include "kit/account_delegates.h"
-#include "kit/base_nav_swipe_view_controller.h"
-#include "kit/nav_request_delegate.h"
 #include "sections/card_editor/BWHEditorViewController.h"
 #include "sections/card_editor/CreditReqEditorController.h"
 #include "sections/card_editor/GREditorViewController.h"
@@ -18,10 +15,7 @@
 #include "sections/card_editor/SPEditorController.h"
 #include "sections/card_editor/StylePriceEditorController.h"
 #include "sections/card_editor/WorksEditorController.h"
-#include "sections/card_editor/card_editor_save.h"
-#include "sections/card_editor/card_picture_upload.h"
-#include "service/ModelCardEditorObject.h"
-#include "ui/alert_view.h"
+#include "sections/card_editor/card_editor_base.h"
 
 namespace ui {
 class Button;
@@ -36,7 +30,7 @@ namespace zorvan {
 // pickers, sheets and small editors of single fields over itself, checks the card and saves
 // it. It leaves only once the service has confirmed a save (or, from the card, when the user
 // drops unsaved edits); a refused save keeps the edits on screen.
-class ModelCardEditorController : public base_nav_swipe_view_controller,
+class ModelCardEditorController : public card_editor_base,
                                   public WorksEditorDelegate,
                                   public InfoEditorDelegate,
                                   public StylePriceEditorDelegate,
@@ -46,38 +40,21 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
                                   public NameEditorDelegate,
                                   public RemarkEditorDelegate,
                                   public CreditReqEditorDelegate,
-                                  public SPEditorDelegate,
-                                  public ui::AlertViewDelegate,
-                                  public sign_in_entry_editor {
+                                  public SPEditorDelegate {
   public:
     static constexpr int kWorksPage = 5000, kInfoPage = 5001, kStylePricePage = 5002;
     enum PickerTag { SexPicker = 0, CityPicker = 1, ChestCupPicker = 2, PeoplePicker = 3 };
-    enum AlertTag { LeaveAlert = 0, DeleteWorkAlert = 1, SignInLeaveAlert = 2 };
-    static constexpr const char* kRefreshNotification = card_editor_save::kRefreshNotification;
+    static constexpr int DeleteWorkAlert = 1;
     static constexpr const char* kLeaveMessage = "您还未保存模特卡的编辑，是否要保存本次修改？";
-    static constexpr const char* kSavedNotice = card_editor_save::kSavedNotice;
-    static constexpr const char* kSaveFailedNotice = card_editor_save::kSaveFailedNotice;
     static constexpr const char* kNoFreeStyleNotice = "风格已选完，不允许添加";
 
     ~ModelCardEditorController() override;
     // Builds the screen, shows the works page and starts loading the card.
     void initWithData(std::shared_ptr<ModelCardEditorData> data);
 
-    const nav_request_ref& nav_delegate() const { return nav_delegate_; }
-    void setNav_delegate(nav_request_ref value) { nav_delegate_ = std::move(value); }
-    const std::weak_ptr<login_view_trans_delegate>& login_delegate() const {
-        return login_delegate_;
-    }
-    void setLogin_delegate(std::weak_ptr<login_view_trans_delegate> value) override {
-        login_delegate_ = std::move(value);
-    }
     const std::shared_ptr<ModelCardEditorData>& data() const { return data_; }
     void setData(std::shared_ptr<ModelCardEditorData> value) { data_ = std::move(value); }
 
-    const std::shared_ptr<ModelCardEditorObject>& editorObj() const { return editorObj_; }
-    const std::shared_ptr<ModelCardEditorObject>& originalEditorObj() const {
-        return originalEditorObj_;
-    }
     const std::shared_ptr<ui::ImageView>& topBarView() const { return topBarView_; }
     const std::shared_ptr<ui::Label>& topTitleLabel() const { return topTitleLabel_; }
     const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
@@ -86,8 +63,6 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     std::shared_ptr<ui::Button> bottomButton(int pageTag) const;
     const std::shared_ptr<ui::View>& worksPage() const { return worksPage_; }
     const std::shared_ptr<WorksEditorController>& worksEditor() const { return worksEditor_; }
-    // The picture road: head, cover and works uploads and the deletion of works.
-    const std::shared_ptr<card_picture_upload>& pictureUpload() const { return pictureUpload_; }
     const std::shared_ptr<InfoEditorController>& infoEditor() const { return infoEditor_; }
     const std::shared_ptr<StylePriceEditorController>& stylePriceEditor() const {
         return stylePriceEditor_;
@@ -98,13 +73,7 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     const std::shared_ptr<BWHEditorViewController>& bwhSheet() const { return bwhSheet_; }
     // The style-price item editor last opened, while it lives.
     std::shared_ptr<SPEditorController> itemEditor() const { return itemEditor_.lock(); }
-    // Loading or saving is under way.
-    bool isBusy() const { return loading_ || saving_; }
-
-    void close_view() override;
-    void comitAllInfo();
     void showWhichEditor(int pageTag);
-    bool isLegalBeforeComit();
     void reloadAllData();
     void downloadImageWithUrl(const std::string& url);
 
@@ -149,21 +118,20 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
                                   std::shared_ptr<StylePriceEditorObject> item) override;
     void spEditor_deleteSpEditorObj(SPEditorController& editor,
                                     std::shared_ptr<StylePriceEditorObject> item) override;
-    // Alerts.
-    void alertView_clickedButtonAtIndex(ui::AlertView& alert, int index) override;
-
     static const fnd::SelectorTable& table();
     const fnd::SelectorTable* selectors() const override { return &table(); }
+
+  protected:
+    std::optional<std::string> saveRefusal() const override;
+    const char* leaveMessage() const override { return kLeaveMessage; }
+    int editorEntry() const override;
+    void prepareLoadedCard(ModelCardEditorObject& card) override;
+    void cardLoaded(const std::shared_ptr<ModelCardEditorObject>& card) override;
 
   private:
     void buildTopBar();
     void buildBottomBar();
     void buildPages();
-    void loadCard();
-    void applyLoadedCard(std::shared_ptr<ModelCardEditorObject> card);
-    void finishSave(bool saved);
-    void leave();
-    bool fromSignIn() const;
     void clickBottomBar(ui::Button& button);
     void openPicker(int tag, std::shared_ptr<GRPickerViewController> picker);
     void closePicker();
@@ -172,11 +140,7 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
                         std::vector<std::string> taken, int type, int tag);
     void showOver(const std::shared_ptr<ui::View>& sheet);
 
-    nav_request_ref nav_delegate_;
-    std::weak_ptr<login_view_trans_delegate> login_delegate_;
     std::shared_ptr<ModelCardEditorData> data_;
-    std::shared_ptr<ModelCardEditorObject> editorObj_;
-    std::shared_ptr<ModelCardEditorObject> originalEditorObj_;
     std::shared_ptr<ui::ImageView> topBarView_;
     std::shared_ptr<ui::Label> topTitleLabel_;
     std::shared_ptr<ui::Button> backButton_;
@@ -184,15 +148,12 @@ class ModelCardEditorController : public base_nav_swipe_view_controller,
     std::shared_ptr<ui::ImageView> bottomBarView_;
     std::shared_ptr<ui::View> worksPage_;
     std::shared_ptr<WorksEditorController> worksEditor_;
-    std::shared_ptr<card_picture_upload> pictureUpload_;
     std::shared_ptr<InfoEditorController> infoEditor_;
     std::shared_ptr<StylePriceEditorController> stylePriceEditor_;
     std::shared_ptr<GRPickerViewController> picker_;
     std::shared_ptr<GREditorViewController> numberSheet_;
     std::shared_ptr<BWHEditorViewController> bwhSheet_;
     std::weak_ptr<SPEditorController> itemEditor_;
-    bool loading_ = false;
-    bool saving_ = false;
 };
 
 }  // namespace zorvan

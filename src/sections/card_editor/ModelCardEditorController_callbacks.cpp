@@ -48,33 +48,33 @@ void ModelCardEditorController::closePicker() {
 }
 
 void ModelCardEditorController::infoEditor_selectSex(InfoEditorController&, const std::string&) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     openPicker(SexPicker,
-               GRPickerViewController::create(pickerData({"男", "女"}, {}, editorObj_->sex())));
+               GRPickerViewController::create(pickerData({"男", "女"}, {}, editorObj()->sex())));
 }
 
 void ModelCardEditorController::infoEditor_selectCity(InfoEditorController&, const std::string&) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     auto picker = fnd::make<CityPickerController>();
-    picker->initWithData(CityPickerController::dataForLocationId(editorObj_->locationId()));
+    picker->initWithData(CityPickerController::dataForLocationId(editorObj()->locationId()));
     openPicker(CityPicker, picker);
 }
 
 void ModelCardEditorController::infoEditor_selectChestCup(InfoEditorController&,
                                                           const std::string&) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     openPicker(ChestCupPicker, GRPickerViewController::create(pickerData(
                                    {"30", "32", "34", "36", "38"}, {"A", "B", "C", "D", "E+"},
-                                   editorObj_->chestInch(), editorObj_->cup())));
+                                   editorObj()->chestInch(), editorObj()->cup())));
 }
 
 void ModelCardEditorController::stylePriceEditor_selectDateNum(StylePriceEditorController&, int) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     std::vector<std::string> people;
     for (int i = 1; i <= 10; ++i)
         people.push_back(std::to_string(i));
     openPicker(PeoplePicker,
-               GRPickerViewController::create(pickerData(people, {}, editorObj_->dateNum())));
+               GRPickerViewController::create(pickerData(people, {}, editorObj()->dateNum())));
 }
 
 void ModelCardEditorController::pickerControllerDidCancel(GRPickerViewController&) {
@@ -85,33 +85,33 @@ void ModelCardEditorController::pickerController_selectObject(
     GRPickerViewController& picker, std::shared_ptr<GRPickerObject> object) {
     const int tag = picker.pickerTag();
     closePicker();
-    if (!object || !editorObj_) return;
+    if (!object || !editorObj()) return;
     const std::string key = object->keyComponentStr();
     const std::string value = object->valueComponentStr().value_or("");
     switch (tag) {
         case SexPicker:
-            editorObj_->setSex(key);
+            editorObj()->setSex(key);
             break;
         case CityPicker:
-            editorObj_->setLocationId(
+            editorObj()->setLocationId(
                 ModelCardEditorObject::locationIdForProvince_city(key, value));
             break;
         case ChestCupPicker:
-            editorObj_->setChestInch(key);
-            editorObj_->setCup(value);
+            editorObj()->setChestInch(key);
+            editorObj()->setCup(value);
             break;
         case PeoplePicker:
-            editorObj_->setDateNum(key);
-            stylePriceEditor_->reloadStylePriceDataWithObject(editorObj_);
+            editorObj()->setDateNum(key);
+            stylePriceEditor_->reloadStylePriceDataWithObject(editorObj());
             return;
         default:
             return;
     }
-    infoEditor_->reloadInfoDataWithObject(editorObj_);
+    infoEditor_->reloadInfoDataWithObject(editorObj());
 }
 
 void ModelCardEditorController::openNumberSheet(int type, const std::string& shown) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     if (numberSheet_) numberSheet_->view()->removeFromSuperview();
     auto data = fnd::make<GREditorViewData>();
     data->setEditorType(type);
@@ -142,23 +142,23 @@ void ModelCardEditorController::editorController_editorString(GREditorViewContro
                                                               const std::string& text) {
     const int tag = sheet.editorTag();
     editorControllerDidCancel(sheet);
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     if (tag == 0)
-        editorObj_->setHeight(text);
+        editorObj()->setHeight(text);
     else if (tag == 1)
-        editorObj_->setWeight(text);
+        editorObj()->setWeight(text);
     else
         return;
-    infoEditor_->reloadInfoDataWithObject(editorObj_);
+    infoEditor_->reloadInfoDataWithObject(editorObj());
 }
 
 void ModelCardEditorController::infoEditor_editBWH(InfoEditorController&, const std::string&) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     if (bwhSheet_) bwhSheet_->view()->removeFromSuperview();
     auto bwh = fnd::make<BWHEditorObject>();
-    bwh->setChestStr(editorObj_->chest());
-    bwh->setWaistStr(editorObj_->waist());
-    bwh->setHipStr(editorObj_->hip());
+    bwh->setChestStr(editorObj()->chest());
+    bwh->setWaistStr(editorObj()->waist());
+    bwh->setHipStr(editorObj()->hip());
     bwhSheet_ = BWHEditorViewController::create(bwh);
     bwhSheet_->setDelegate(std::weak_ptr<BWHEditorDelegate>(
         std::static_pointer_cast<ModelCardEditorController>(shared_from_this())));
@@ -173,16 +173,16 @@ void ModelCardEditorController::bwhEditorViewDidCancel(BWHEditorViewController& 
 void ModelCardEditorController::bwhEditorView_editBWH(BWHEditorViewController& sheet,
                                                       std::shared_ptr<BWHEditorObject> bwh) {
     bwhEditorViewDidCancel(sheet);
-    if (!editorObj_ || !bwh) return;
-    editorObj_->setChest(bwh->chestStr());
-    editorObj_->setWaist(bwh->waistStr());
-    editorObj_->setHip(bwh->hipStr());
-    infoEditor_->reloadInfoDataWithObject(editorObj_);
+    if (!editorObj() || !bwh) return;
+    editorObj()->setChest(bwh->chestStr());
+    editorObj()->setWaist(bwh->waistStr());
+    editorObj()->setHip(bwh->hipStr());
+    infoEditor_->reloadInfoDataWithObject(editorObj());
 }
 
 void ModelCardEditorController::infoEditor_editName(InfoEditorController&,
                                                     const std::string& name) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     auto editor = NameEditorController::create(name);
     editor->setDelegate(std::weak_ptr<NameEditorDelegate>(
         std::static_pointer_cast<ModelCardEditorController>(shared_from_this())));
@@ -192,14 +192,14 @@ void ModelCardEditorController::infoEditor_editName(InfoEditorController&,
 void ModelCardEditorController::nameEditor_editorName(NameEditorController& editor,
                                                       const std::string& name) {
     editor.close_view();
-    if (!editorObj_) return;
-    editorObj_->setNickName(name);
-    infoEditor_->reloadInfoDataWithObject(editorObj_);
+    if (!editorObj()) return;
+    editorObj()->setNickName(name);
+    infoEditor_->reloadInfoDataWithObject(editorObj());
 }
 
 void ModelCardEditorController::infoEditor_editRemark(InfoEditorController&,
                                                       const std::string& remark) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     auto editor = RemarkEditorController::create(remark, 0);
     editor->setDelegate(std::weak_ptr<RemarkEditorDelegate>(
         std::static_pointer_cast<ModelCardEditorController>(shared_from_this())));
@@ -209,15 +209,15 @@ void ModelCardEditorController::infoEditor_editRemark(InfoEditorController&,
 void ModelCardEditorController::remarkEditor_editorRemark(RemarkEditorController& editor,
                                                           const std::string& remark) {
     editor.close_view();
-    if (!editorObj_) return;
-    editorObj_->setRemark(remark);
-    infoEditor_->reloadInfoDataWithObject(editorObj_);
+    if (!editorObj()) return;
+    editorObj()->setRemark(remark);
+    infoEditor_->reloadInfoDataWithObject(editorObj());
 }
 
 void ModelCardEditorController::stylePriceEditor_selectCreditReqGrade(StylePriceEditorController&,
                                                                       const std::string& grade) {
-    if (!editorObj_) return;
-    auto sheet = CreditReqEditorController::create(editorObj_->creditReqTextArr(),
+    if (!editorObj()) return;
+    auto sheet = CreditReqEditorController::create(editorObj()->creditReqTextArr(),
                                                    fnd::str::intValue(grade));
     sheet->setDelegate(std::weak_ptr<CreditReqEditorDelegate>(
         std::static_pointer_cast<ModelCardEditorController>(shared_from_this())));
@@ -227,16 +227,16 @@ void ModelCardEditorController::stylePriceEditor_selectCreditReqGrade(StylePrice
 void ModelCardEditorController::creditReqEditor_selectCreditGrade(CreditReqEditorController& sheet,
                                                                   int grade) {
     sheet.close_view();
-    if (!editorObj_) return;
-    editorObj_->setCreditReq(std::to_string(grade));
-    stylePriceEditor_->reloadStylePriceDataWithObject(editorObj_);
+    if (!editorObj()) return;
+    editorObj()->setCreditReq(std::to_string(grade));
+    stylePriceEditor_->reloadStylePriceDataWithObject(editorObj());
 }
 
 void ModelCardEditorController::openItemEditor(std::shared_ptr<StylePriceEditorObject> item,
                                                std::vector<std::string> taken, int type, int tag) {
     auto data = fnd::make<SPEditorData>();
     data->setSpEditorObj(std::move(item));
-    data->setStyleForSelectArr(editorObj_->styleForSelectArray());
+    data->setStyleForSelectArr(editorObj()->styleForSelectArray());
     data->setStyleBeSelectedArr(std::move(taken));
     data->setEditorType(type);
     auto editor = SPEditorController::create(data);
@@ -250,7 +250,7 @@ void ModelCardEditorController::openItemEditor(std::shared_ptr<StylePriceEditorO
 void ModelCardEditorController::stylePriceEditor_forCell_editStylePrice(
     StylePriceEditorController&, StylePriceCell& cell,
     std::shared_ptr<StylePriceEditorObject> item) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     openItemEditor(std::move(item), cell.forbidStyleArr(),
                    cell.tag() == 0 ? SPEditorController::Main : SPEditorController::Other,
                    cell.tag());
@@ -258,23 +258,23 @@ void ModelCardEditorController::stylePriceEditor_forCell_editStylePrice(
 
 void ModelCardEditorController::stylePriceEditor_addMoreWithForbidStyleArr(
     StylePriceEditorController&, const std::vector<std::string>& taken) {
-    if (!editorObj_) return;
-    if (!StylePriceEditorController::hasFreeStyle(editorObj_->styleForSelectArray(), taken)) {
+    if (!editorObj()) return;
+    if (!StylePriceEditorController::hasFreeStyle(editorObj()->styleForSelectArray(), taken)) {
         create_active_factory::showAlterWithTitle(kNoFreeStyleNotice);
         return;
     }
     openItemEditor(fnd::make<StylePriceEditorObject>(), taken, SPEditorController::New,
-                   int(editorObj_->otherStyleArray().size()));
+                   int(editorObj()->otherStyleArray().size()));
 }
 
 void ModelCardEditorController::spEditor_editSpEditorObj(
     SPEditorController& editor, std::shared_ptr<StylePriceEditorObject> item) {
     editor.close_view();
-    if (!editorObj_ || !item) return;
-    auto& others = editorObj_->otherStyleArray();
+    if (!editorObj() || !item) return;
+    auto& others = editorObj()->otherStyleArray();
     switch (editor.editorType()) {
         case SPEditorController::Main:
-            editorObj_->setMainStyleObj(item);
+            editorObj()->setMainStyleObj(item);
             break;
         case SPEditorController::Other:
             // A number outside the list names no item; nothing is replaced.
@@ -287,16 +287,16 @@ void ModelCardEditorController::spEditor_editSpEditorObj(
         default:
             return;
     }
-    stylePriceEditor_->reloadStylePriceDataWithObject(editorObj_);
+    stylePriceEditor_->reloadStylePriceDataWithObject(editorObj());
 }
 
 void ModelCardEditorController::spEditor_deleteSpEditorObj(
     SPEditorController& editor, std::shared_ptr<StylePriceEditorObject>) {
-    if (!editorObj_) return;
-    auto& others = editorObj_->otherStyleArray();
+    if (!editorObj()) return;
+    auto& others = editorObj()->otherStyleArray();
     if (editor.tag() >= 1 && std::size_t(editor.tag()) <= others.size())
         others.erase(others.begin() + (editor.tag() - 1));
-    stylePriceEditor_->reloadStylePriceDataWithObject(editorObj_);
+    stylePriceEditor_->reloadStylePriceDataWithObject(editorObj());
 }
 
 }  // namespace zorvan

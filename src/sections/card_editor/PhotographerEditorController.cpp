@@ -76,9 +76,9 @@ void PhotographerEditorController::initWithData(std::shared_ptr<PhotographerEdit
     view()->addSubview(tableView_);
     buildTopBar();
 
-    pictureUpload_ = card_picture_upload::create(std::weak_ptr<ui::ViewController>(self));
+    setPictureUpload(card_picture_upload::create(std::weak_ptr<ui::ViewController>(self)));
     // The table follows the record on the next main-queue turn, from the local copies.
-    pictureUpload_->setOnApplied([weak](int) {
+    pictureUpload()->setOnApplied([weak](int) {
         if (auto editor = weak.lock()) editor->reloadSoon();
     });
     loadCard();
@@ -99,32 +99,15 @@ void PhotographerEditorController::buildTopBar() {
     doneButton_->titleLabel()->setFont(gfx::Font::systemFont(design_units(32)));
 }
 
-void PhotographerEditorController::loadCard() {
-    loading_ = true;
-    general_fun::showProgressView_in_view(view());
-    auto self = std::static_pointer_cast<PhotographerEditorController>(shared_from_this());
-    fnd::dispatch::async_global([self] {
-        auto card = GRRequestUtility::requestModelCardEditor();
-        // The record is only ever touched on the main queue.
-        fnd::dispatch::async_main([self, card] { self->applyLoadedCard(card); });
-    });
-}
-
-void PhotographerEditorController::applyLoadedCard(std::shared_ptr<ModelCardEditorObject> card) {
-    FND_ASSERT_MAIN_THREAD();
-    loading_ = false;
+void PhotographerEditorController::cardLoaded(const std::shared_ptr<ModelCardEditorObject>& card) {
     if (card) {
-        editorObj_ = card;
-        originalEditorObj_ = card->copy();
-        pictureUpload_->setRecord(card);
         std::vector<std::string> addresses = {card->coverImgStr(), card->headImgStr()};
         addresses.insert(addresses.end(), card->worksArray().begin(), card->worksArray().end());
         for (const auto& address : addresses)
             if (!address.empty() && !WorksEditorIcon::localImage(address))
                 net_word_img_down_load::share_instance()->add_run_queue_by_url(address);
     }
-    general_fun::dismissProgressionAlter();
-    if (editorObj_) tableView_->reloadData();
+    if (editorObj()) tableView_->reloadData();
 }
 
 void PhotographerEditorController::reloadSoon() {
@@ -136,7 +119,7 @@ void PhotographerEditorController::reloadSoon() {
 }
 
 float PhotographerEditorController::remarkHeight() const {
-    const std::string remark = editorObj_ ? editorObj_->remark() : std::string();
+    const std::string remark = editorObj() ? editorObj()->remark() : std::string();
     return GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
                {design_units(400), design_units(2000)}, remark,
                gfx::Font::systemFont(design_units(28)), 0, gfx::TextAlignment::Right)
@@ -149,7 +132,7 @@ int PhotographerEditorController::tableView_numberOfRowsInSection(ui::TableView&
 
 std::optional<float> PhotographerEditorController::tableView_heightForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath&) {
-    const std::size_t works = editorObj_ ? editorObj_->worksArray().size() : 0;
+    const std::size_t works = editorObj() ? editorObj()->worksArray().size() : 0;
     return design_units(kPhotographerHeadBar + 2 * kRow + kCoverBar + 30 +
                         WorksEditorController::worksBlockHeight(works) + kExtra) +
            remarkHeight() + design_units(60);
@@ -158,7 +141,7 @@ std::optional<float> PhotographerEditorController::tableView_heightForRowAtIndex
 std::shared_ptr<ui::TableViewCell> PhotographerEditorController::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath&) {
     auto cell = editor_page_cell(table, [this](ui::View& content) { buildBars(content); });
-    if (editorObj_) refresh();
+    if (editorObj()) refresh();
     return cell;
 }
 
@@ -239,15 +222,15 @@ void PhotographerEditorController::refresh() {
     if (auto head = headBarView_->viewWithTag(kHeadButtonTag))
         if (auto picture =
                 std::dynamic_pointer_cast<ui::ImageView>(head->viewWithTag(kHeadImageTag))) {
-            auto path = local_picture::path(local_picture::web_folder(), editorObj_->headImgStr());
+            auto path = local_picture::path(local_picture::web_folder(), editorObj()->headImgStr());
             std::error_code error;
-            if (path && !editorObj_->headImgStr().empty() &&
+            if (path && !editorObj()->headImgStr().empty() &&
                 std::filesystem::is_regular_file(*path, error))
                 if (auto image = gfx::Image::fromFile(*path)) picture->setImage(image);
         }
     // Nickname and city.
-    valueLabel(kNameRowTag)->setText(editorObj_->nickName());
-    auto place = ModelCardEditorObject::provinceCityObjectForLocationId(editorObj_->locationId());
+    valueLabel(kNameRowTag)->setText(editorObj()->nickName());
+    auto place = ModelCardEditorObject::provinceCityObjectForLocationId(editorObj()->locationId());
     valueLabel(kCityRowTag)
         ->setText(place ? fnd::format("%@ %@", place->provinceStr().value_or(""),
                                       place->cityStr().value_or(""))
@@ -263,16 +246,16 @@ void PhotographerEditorController::refresh() {
     auto label = valueLabel(kRemarkRowTag);
     const gfx::Rect labelFrame = label->frame();
     label->setFrame({labelFrame.minX(), design_units(30), labelFrame.width(), labelHeight});
-    label->setText(editorObj_->remark());
+    label->setText(editorObj()->remark());
     // Cover and works, below the remark.
     const float coverTop = remarkFrame.minY() + rowHeight + design_units(kPhotographerGap);
     coverBarView_->setFrame({0, coverTop, coverBarView_->frame().width(), design_units(kCoverBar)});
-    coverImgView_->setImage(WorksEditorIcon::localImage(editorObj_->coverImgStr()));
-    const std::size_t works = editorObj_->worksArray().size();
+    coverImgView_->setImage(WorksEditorIcon::localImage(editorObj()->coverImgStr()));
+    const std::size_t works = editorObj()->worksArray().size();
     worksBarView_->setFrame({0, coverTop + design_units(kCoverBar), coverBarView_->frame().width(),
                              design_units(30 + WorksEditorController::worksBlockHeight(works))});
     WorksEditorController::buildWorksGrid(
-        *worksBarView_, *editorObj_, 50,
+        *worksBarView_, *editorObj(), 50,
         std::weak_ptr<WorksEditorIconDelegate>(
             std::static_pointer_cast<PhotographerEditorController>(shared_from_this())),
         worksIconArray_);
@@ -298,24 +281,24 @@ std::shared_ptr<ui::Label> PhotographerEditorController::valueLabel(int tag) con
 }
 
 void PhotographerEditorController::clickAddHead() {
-    if (editorObj_) pictureUpload_->selectHeadImage();
+    if (editorObj()) pictureUpload()->selectHeadImage();
 }
 
 void PhotographerEditorController::clickAddCover() {
-    if (editorObj_) pictureUpload_->uploadCover();
+    if (editorObj()) pictureUpload()->uploadCover();
 }
 
 void PhotographerEditorController::worksIconUploadPicture(WorksEditorIcon&) {
-    if (editorObj_) pictureUpload_->uploadPicture();
+    if (editorObj()) pictureUpload()->uploadPicture();
 }
 
 void PhotographerEditorController::worksIcon_deleteIconImage(WorksEditorIcon&,
                                                              const std::string& address) {
-    if (editorObj_) pictureUpload_->deletePicture(address);
+    if (editorObj()) pictureUpload()->deletePicture(address);
 }
 
 void PhotographerEditorController::clickRow(ui::Button& row) {
-    if (!editorObj_) return;
+    if (!editorObj()) return;
     auto self = std::static_pointer_cast<PhotographerEditorController>(shared_from_this());
     switch (row.tag()) {
         case kNameRowTag: {
@@ -327,7 +310,8 @@ void PhotographerEditorController::clickRow(ui::Button& row) {
         case kCityRowTag: {
             closePicker();
             auto picker = fnd::make<CityPickerController>();
-            picker->initWithData(CityPickerController::dataForLocationId(editorObj_->locationId()));
+            picker->initWithData(
+                CityPickerController::dataForLocationId(editorObj()->locationId()));
             picker->setPickerTag(kCityPickerTag);
             picker->setDelegate(std::weak_ptr<GRPickerViewDelegate>(self));
             picker->view()->setFrame(view()->bounds());
@@ -349,16 +333,16 @@ void PhotographerEditorController::clickRow(ui::Button& row) {
 void PhotographerEditorController::nameEditor_editorName(NameEditorController& editor,
                                                          const std::string& name) {
     editor.close_view();
-    if (!editorObj_) return;
-    editorObj_->setNickName(name);
+    if (!editorObj()) return;
+    editorObj()->setNickName(name);
     reloadSoon();
 }
 
 void PhotographerEditorController::remarkEditor_editorRemark(RemarkEditorController& editor,
                                                              const std::string& remark) {
     editor.close_view();
-    if (!editorObj_) return;
-    editorObj_->setRemark(remark);
+    if (!editorObj()) return;
+    editorObj()->setRemark(remark);
     reloadSoon();
 }
 
@@ -376,8 +360,8 @@ void PhotographerEditorController::pickerController_selectObject(
     GRPickerViewController& picker, std::shared_ptr<GRPickerObject> object) {
     const int tag = picker.pickerTag();
     closePicker();
-    if (tag != kCityPickerTag || !object || !editorObj_) return;
-    editorObj_->setLocationId(ModelCardEditorObject::locationIdForProvince_city(
+    if (tag != kCityPickerTag || !object || !editorObj()) return;
+    editorObj()->setLocationId(ModelCardEditorObject::locationIdForProvince_city(
         object->keyComponentStr(), object->valueComponentStr().value_or("")));
     reloadSoon();
 }
@@ -392,77 +376,9 @@ std::optional<std::string> PhotographerEditorController::firstFailure(
     return std::nullopt;
 }
 
-bool PhotographerEditorController::isLegalBeforeComit() {
-    if (auto notice = firstFailure(editorObj_.get())) {
-        factory::showAlterWithTitle(*notice);
-        return false;
-    }
-    return true;
-}
-
-void PhotographerEditorController::comitAllInfo() {
-    FND_ASSERT_MAIN_THREAD();
-    if (isBusy() || !isLegalBeforeComit()) return;
-    saving_ = true;
-    auto self = std::static_pointer_cast<PhotographerEditorController>(shared_from_this());
-    card_editor_save::post(view(), editorObj_, [self](bool saved) { self->finishSave(saved); });
-}
-
-void PhotographerEditorController::finishSave(bool saved) {
-    FND_ASSERT_MAIN_THREAD();
-    saving_ = false;
-    // A failed save leaves the editor with the user's edits, so it can be tried again.
-    if (!card_editor_save::announce(saved)) return;
-    originalEditorObj_ = editorObj_ ? editorObj_->copy() : nullptr;
-    if (fromSignIn()) {
-        if (auto login = login_delegate_.lock()) login->login_success();
-        return;
-    }
-    leave();
-}
-
-void PhotographerEditorController::leave() {
-    if (auto nav = nav_delegate_.lock()) nav->close_view();
-}
-
-bool PhotographerEditorController::fromSignIn() const {
-    return data_ && data_->editorEntry() == 1;
-}
-
-void PhotographerEditorController::close_view() {
-    if (saving_) return;
-    auto self = std::static_pointer_cast<PhotographerEditorController>(shared_from_this());
-    if (fromSignIn()) {
-        factory::show_alert("提示", kLeaveMessage, self, "继续编辑", "保存", SignInLeaveAlert);
-        return;
-    }
-    if (!ModelCardEditorObject::isChangeEditWithOriginalEditorObject_lastEditorObject(
-            originalEditorObj_, editorObj_)) {
-        leave();
-        return;
-    }
-    factory::show_alert("提示", kLeaveMessage, self, "取消", "保存", LeaveAlert);
-}
-
-void PhotographerEditorController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int index) {
-    switch (alert.tag()) {
-        case LeaveAlert:
-            if (index == 0) leave();
-            if (index == 1) comitAllInfo();
-            break;
-        case SignInLeaveAlert:
-            if (index == 1) comitAllInfo();
-            break;
-        default:
-            break;
-    }
-}
-
 const fnd::SelectorTable& PhotographerEditorController::table() {
     static const fnd::SelectorTable t =
-        fnd::SelectorTable()
-            .add("close_view:", &PhotographerEditorController::close_view)
-            .add("comitAllInfo:", &PhotographerEditorController::comitAllInfo)
+        fnd::SelectorTable(&card_editor_base::table())
             .add("clickAddHead:", &PhotographerEditorController::clickAddHead)
             .add("clickAddCover:", &PhotographerEditorController::clickAddCover)
             .add("clickRow:", &PhotographerEditorController::clickRow);

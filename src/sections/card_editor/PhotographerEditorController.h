@@ -6,17 +6,11 @@
 #include <vector>
 
 #include "kit/GRPickerViewController.h"
-#include "kit/account_delegates.h"
-#include "kit/base_nav_swipe_view_controller.h"
-#include "kit/nav_request_delegate.h"
 #include "sections/card_editor/NameEditorController.h"
 #include "sections/card_editor/PhotographerEditorData.h"
 #include "sections/card_editor/RemarkEditorController.h"
 #include "sections/card_editor/WorksEditorIcon.h"
-#include "sections/card_editor/card_editor_save.h"
-#include "sections/card_editor/card_picture_upload.h"
-#include "service/ModelCardEditorObject.h"
-#include "ui/alert_view.h"
+#include "sections/card_editor/card_editor_base.h"
 #include "ui/table_view.h"
 #include "ui/table_view_data_source.h"
 #include "ui/table_view_delegate.h"
@@ -33,58 +27,34 @@ namespace zorvan {
 // remark, cover and works in one long row. It checks the card and saves it, and leaves only
 // once the service has confirmed a save (or, from the card, when the user drops unsaved
 // edits); a refused save keeps the edits on screen.
-class PhotographerEditorController : public base_nav_swipe_view_controller,
+class PhotographerEditorController : public card_editor_base,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate,
                                      public GRPickerViewDelegate,
                                      public NameEditorDelegate,
                                      public RemarkEditorDelegate,
-                                     public WorksEditorIconDelegate,
-                                     public ui::AlertViewDelegate,
-                                     public sign_in_entry_editor {
+                                     public WorksEditorIconDelegate {
   public:
     static constexpr int kHeadButtonTag = 300, kHeadImageTag = 301;
     static constexpr int kNameRowTag = 30, kCityRowTag = 31, kRowValueTag = 55;
     static constexpr int kRemarkRowTag = 110, kRemarkLabelTag = 115;
     static constexpr int kCityPickerTag = 1;
-    enum AlertTag { LeaveAlert = 0, SignInLeaveAlert = 2 };
     static constexpr const char* kLeaveMessage = "您还未保存摄影师卡的编辑，是否要保存本次修改？";
-    static constexpr const char* kRefreshNotification = card_editor_save::kRefreshNotification;
-    static constexpr const char* kSavedNotice = card_editor_save::kSavedNotice;
-    static constexpr const char* kSaveFailedNotice = card_editor_save::kSaveFailedNotice;
 
     ~PhotographerEditorController() override;
     // Builds the screen and starts loading the card.
     void initWithData(std::shared_ptr<PhotographerEditorData> data);
 
-    const nav_request_ref& nav_delegate() const { return nav_delegate_; }
-    void setNav_delegate(nav_request_ref value) { nav_delegate_ = std::move(value); }
-    const std::weak_ptr<login_view_trans_delegate>& login_delegate() const {
-        return login_delegate_;
-    }
-    void setLogin_delegate(std::weak_ptr<login_view_trans_delegate> value) override {
-        login_delegate_ = std::move(value);
-    }
     const std::shared_ptr<PhotographerEditorData>& data() const { return data_; }
     void setData(std::shared_ptr<PhotographerEditorData> value) { data_ = std::move(value); }
 
-    const std::shared_ptr<ModelCardEditorObject>& editorObj() const { return editorObj_; }
-    const std::shared_ptr<ModelCardEditorObject>& originalEditorObj() const {
-        return originalEditorObj_;
-    }
     const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
     const std::shared_ptr<ui::Button>& doneButton() const { return doneButton_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<card_picture_upload>& pictureUpload() const { return pictureUpload_; }
     const std::shared_ptr<GRPickerViewController>& picker() const { return picker_; }
     // The works bar's tiles, in slot order; the value label of a row (30, 31) or the remark.
     std::vector<std::shared_ptr<WorksEditorIcon>> tiles() const;
     std::shared_ptr<ui::Label> valueLabel(int tag) const;
-    bool isBusy() const { return loading_ || saving_; }
-
-    void close_view() override;
-    void comitAllInfo();
-    bool isLegalBeforeComit();
     // The first refusal of the three checks, or nothing when the card may be saved.
     static std::optional<std::string> firstFailure(const ModelCardEditorObject* card);
 
@@ -100,7 +70,6 @@ class PhotographerEditorController : public base_nav_swipe_view_controller,
                                        std::shared_ptr<GRPickerObject> object) override;
     void worksIconUploadPicture(WorksEditorIcon&) override;
     void worksIcon_deleteIconImage(WorksEditorIcon&, const std::string& address) override;
-    void alertView_clickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     int tableView_numberOfRowsInSection(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
@@ -111,26 +80,25 @@ class PhotographerEditorController : public base_nav_swipe_view_controller,
     static const fnd::SelectorTable& table();
     const fnd::SelectorTable* selectors() const override { return &table(); }
 
+  protected:
+    std::optional<std::string> saveRefusal() const override {
+        return firstFailure(editorObj().get());
+    }
+    const char* leaveMessage() const override { return kLeaveMessage; }
+    int editorEntry() const override { return data_ ? data_->editorEntry() : 0; }
+    void cardLoaded(const std::shared_ptr<ModelCardEditorObject>& card) override;
+
   private:
     void buildTopBar();
     void buildBars(ui::View& content);
     void refresh();
     void reloadSoon();
-    void loadCard();
-    void applyLoadedCard(std::shared_ptr<ModelCardEditorObject> card);
-    void finishSave(bool saved);
-    void leave();
-    bool fromSignIn() const;
     void closePicker();
     float remarkHeight() const;
     std::shared_ptr<ui::Button> addRow(ui::View& bar, float y, float height, int tag,
                                        const std::string& name);
 
-    nav_request_ref nav_delegate_;
-    std::weak_ptr<login_view_trans_delegate> login_delegate_;
     std::shared_ptr<PhotographerEditorData> data_;
-    std::shared_ptr<ModelCardEditorObject> editorObj_;
-    std::shared_ptr<ModelCardEditorObject> originalEditorObj_;
     std::shared_ptr<ui::Button> backButton_;
     std::shared_ptr<ui::Button> doneButton_;
     std::shared_ptr<ui::TableView> tableView_;
@@ -141,10 +109,7 @@ class PhotographerEditorController : public base_nav_swipe_view_controller,
     std::shared_ptr<ui::View> worksBarView_;
     std::shared_ptr<ui::ImageView> coverImgView_;
     std::vector<std::shared_ptr<ui::View>> worksIconArray_;
-    std::shared_ptr<card_picture_upload> pictureUpload_;
     std::shared_ptr<GRPickerViewController> picker_;
-    bool loading_ = false;
-    bool saving_ = false;
 };
 
 }  // namespace zorvan
