@@ -103,8 +103,9 @@ bool parseArgs(int argc, char** argv, ServiceArgs& args) {
 }
 
 // Written whole, then renamed, so that a script waiting for the file never reads half of it.
+// Owner only: the settings override carries the payment partners' key.
 bool writeWhole(const std::string& path, const std::string& text) {
-    return fnd::file::writeAtomic(path, text, 0644, fnd::file::Durability::cache);
+    return fnd::file::writeAtomic(path, text, 0600, fnd::file::Durability::cache);
 }
 
 }  // namespace
