@@ -104,11 +104,8 @@ testing::Reply DemoPayments::order(const testing::RecordedRequest& request) {
     const std::string number = *booked;
     Json order = {{"code", "0000"}, {"payment_no", number}};
     if (body.value("way", "") == "alipay") {
-        char fee[32];
-        std::snprintf(fee, sizeof fee, "%d.00", DemoBookings::kPrice);
         const std::string content = "partner=\"2088101568358171\"&out_trade_no=\"" + number +
-                                    "\"&subject=\"" + DemoBookings::kPackage + "\"&total_fee=\"" +
-                                    fee + "\"";
+                                    "\"&subject=\"半天人像套餐\"&total_fee=\"800.00\"";
         const std::string signedOrder =
             content + kMerchantSignature + PayPartnerSignature::sign(merchantKey_, content) + "\"";
         order["alipayparams"] = fnd::str::percentEscape(base64(signedOrder));
