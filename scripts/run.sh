@@ -72,7 +72,8 @@ check_settings() {
 install_settings() {
     local file="$1" base="${ZORVAN_SETTINGS:-$root/resources/settings.json}"
     mkdir -p "$home"
-    jq -s '.[0] * .[1]' "$base" "$file" >"$home/settings.json.partial"
+    # Owner only: the demo's override carries the payment partners' key.
+    (umask 077 && jq -s '.[0] * .[1]' "$base" "$file" >"$home/settings.json.partial")
     mv "$home/settings.json.partial" "$home/settings.json"
     export ZORVAN_SETTINGS="$home/settings.json"
 }

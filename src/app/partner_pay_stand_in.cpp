@@ -4,11 +4,14 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "fnd/bundle.h"
 #include "fnd/dispatch.h"
 #include "fnd/str.h"
 #include "fnd/thread.h"
 #include "kit/share/partner_url_router.h"
+#include "net/http_client.h"
 #include "sdk/alipay_sdk.h"
+#include "sdk/pay_partner_signature.h"
 #include "sdk/share_clients.h"
 #include "sdk/wx_api.h"
 #include "ui/application.h"
@@ -45,6 +48,21 @@ void decide(partner_pay_stand_in::Mode mode, const std::string& question,
     }).detach();
 }
 
+std::string payKey() {
+    return fnd::Bundle::main().setting("partners/pay_key");
+}
+
+// WeChat's server tells the merchant of the paid order before the application hears of it, so
+// the merchant's confirmation finds it paid. Runs off the main thread.
+void noticeWeChatPayment(const std::string& prepayId) {
+    const std::string address = fnd::Bundle::main().setting("partners/wechat_pay_notice");
+    if (address.empty() || payKey().empty()) return;
+    auto request =
+        net::Request::postForm(address, sdk::PayPartnerSignature::wechatNotice(payKey(), prepayId));
+    request.timeoutSeconds = 10;
+    net::HttpClient::shared().send(request);
+}
+
 }  // namespace
 
 bool partner_pay_stand_in::parseMode(const std::string& text, Mode& mode) {
@@ -64,9 +82,10 @@ std::string partner_pay_stand_in::wechatReturn(bool paid) {
 }
 
 std::string partner_pay_stand_in::alipayReturn(const std::string& orderString, bool paid) {
-    nlohmann::json result = {{"resultStatus", paid ? "9000" : "6001"},
-                             {"memo", paid ? "" : "用户中途取消"},
-                             {"result", paid ? orderString + "&success=\"true\"" : ""}};
+    nlohmann::json result = {
+        {"resultStatus", paid ? "9000" : "6001"},
+        {"memo", paid ? "" : "用户中途取消"},
+        {"result", paid ? sdk::PayPartnerSignature::alipayResult(payKey(), orderString) : ""}};
     return "zorvan://safepay/?" + fnd::str::percentEscape(result.dump());
 }
 
@@ -74,8 +93,18 @@ void partner_pay_stand_in::install(Mode mode) {
     // The desktop has the partner applications this stands in for.
     sdk::WXClient::setWXAppInstalled(true);
     sdk::WXApi::setPayPartner([mode](const sdk::PayReq& request) {
-        decide(mode, "微信支付 (" + request.prepayId + ")：确认付款？", [](bool paid) {
-            ui::Application::shared().deliverURL(wechatReturn(paid), "com.tencent.xin");
+        const std::string prepayId = request.prepayId;
+        decide(mode, "微信支付 (" + prepayId + ")：确认付款？", [prepayId](bool paid) {
+            if (!paid) {
+                ui::Application::shared().deliverURL(wechatReturn(false), "com.tencent.xin");
+                return;
+            }
+            fnd::startThread([prepayId] {
+                noticeWeChatPayment(prepayId);
+                fnd::dispatch::async_main([] {
+                    ui::Application::shared().deliverURL(wechatReturn(true), "com.tencent.xin");
+                });
+            }).detach();
         });
     });
     sdk::AlipaySDK::setPayPartner([mode](const std::string& order, const std::string&) {

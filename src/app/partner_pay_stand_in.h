@@ -15,7 +15,8 @@ class partner_pay_stand_in {
     static void install(Mode mode);
     // "accept", "refuse" or "ask"; nullopt-like false for anything else.
     static bool parseMode(const std::string& text, Mode& mode);
-    // The URL WeChat opens after a payment; Alipay's for an order it paid or not.
+    // The URL WeChat opens after a payment; Alipay's for an order it paid or not (its result
+    // signed with the settings' key).
     static std::string wechatReturn(bool paid);
     static std::string alipayReturn(const std::string& orderString, bool paid);
 };

@@ -103,8 +103,9 @@ bool parseArgs(int argc, char** argv, ServiceArgs& args) {
 }
 
 // Written whole, then renamed, so that a script waiting for the file never reads half of it.
+// Owner only: the settings override carries the payment partners' key.
 bool writeWhole(const std::string& path, const std::string& text) {
-    return fnd::file::writeAtomic(path, text, 0644, fnd::file::Durability::cache);
+    return fnd::file::writeAtomic(path, text, 0600, fnd::file::Durability::cache);
 }
 
 }  // namespace
@@ -162,8 +163,9 @@ int main(int argc, char** argv) {
         std::cout << "zorvan-service: no chat broker; chat stays offline\n";
     std::cout << "zorvan-service: CA " << service->caFile() << "\n"
               << "zorvan-service: store " << service->storeFile() << "\n"
-              << "zorvan-service: sign in with any phone number and the code "
-              << service->signInCode() << std::endl;
+              << "zorvan-service: the code " << service->signInCode()
+              << " registers a new phone number (and signs it in until it has a password)"
+              << " and resets a password after 忘记密码 asks for it" << std::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -20,12 +20,6 @@ class DemoActivityTest : public DemoServiceTest {
         EXPECT_EQ(response.status, 200) << path << " " << response.body;
         return fnd::json::member(fnd::json::parse(response.body).value_or(Json()), "data");
     }
-    // A page's JSON post.
-    Json page(const std::string& path, const Json& body) {
-        auto response = net::HttpClient::shared().send(
-            net::Request::postBody(base_ + path, body.dump(), "application/json"));
-        return fnd::json::parse(response.body).value_or(Json());
-    }
     Json events(int offset) {
         return fnd::json::member(formData("/mobile_app/event/get_waipai_list.php",
                                           {{"limit", std::to_string(offset) + ",10"}}),
@@ -180,15 +174,11 @@ TEST_F(DemoActivityTest, ABookingShowsBetweenThePairUnpaidUntilItsPaymentIsConfi
         << listed[0].dump();
     EXPECT_EQ(fnd::json::text(listed[0], "url"), base_ + "/mobile/app/order?id=" + number);
 
-    auto verify = [&](const std::string& paymentNumber) {
-        auto response = net::HttpClient::shared().send(net::Request::get(
-            base_ +
-            "/account-host/ecpay/tenpay_wxapp_return_verify.php?payment_no=" + paymentNumber));
-        return fnd::json::text(fnd::json::parse(response.body).value_or(Json()), "status");
-    };
-    EXPECT_EQ(verify("ZV2026010100000000"), "0");
+    EXPECT_EQ(weChatStatus("ZV2026010100000000"), "0");
+    EXPECT_EQ(weChatStatus(number), "0") << "not paid yet";
     restart();
-    EXPECT_EQ(verify(number), "1") << "a number issued before the restart";
+    EXPECT_EQ(weChatPays(number), 200) << "a number issued before the restart";
+    EXPECT_EQ(weChatStatus(number), "1");
     listed = orders("1003", a.userId);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_TRUE(fnd::str::hasSuffix(fnd::json::text(listed[0], "str"), "¥800"));
@@ -233,10 +223,7 @@ TEST_F(DemoActivityTest, AwaitsTheUsersUnpaidBookingsEitherSideByTheOtherPersonA
     restart();
     EXPECT_EQ(groups(mine(b))[0], Groups::value_type(a.userId, groups(now)[0].second));
     // A confirmed payment leaves the list.
-    auto response = net::HttpClient::shared().send(
-        net::Request::get(base_ + "/account-host/ecpay/tenpay_wxapp_return_verify.php?payment_no=" +
-                          fnd::json::text(order, "payment_no")));
-    ASSERT_EQ(response.status, 200);
+    ASSERT_EQ(weChatPays(fnd::json::text(order, "payment_no")), 200);
     Groups left = groups(mine(a));
     ASSERT_EQ(left.size(), 3u);
     EXPECT_EQ(left[0].first, b.userId);

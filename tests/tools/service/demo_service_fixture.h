@@ -7,10 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "demo/demo_payments.h"
 #include "demo/demo_service.h"
 #include "fnd/bundle.h"
 #include "fnd/json.h"
+#include "fnd/str.h"
 #include "net/http_client.h"
+#include "sdk/pay_partner_signature.h"
 #include "service/request_envelope.h"
 #include "support/app_test.h"
 
@@ -80,6 +83,30 @@ class DemoServiceTest : public AppTest {
     // The answer's "data" member.
     Json data(const std::string& path, const Json& param) {
         return fnd::json::member(answer(path, param), "data");
+    }
+
+    // A page's JSON post.
+    Json page(const std::string& path, const Json& body) {
+        auto response = net::HttpClient::shared().send(
+            net::Request::postBody(base_ + path, body.dump(), "application/json"));
+        return fnd::json::parse(response.body).value_or(Json());
+    }
+    // WeChat's server tells the service that the order of the payment number was paid, signed
+    // as the application's stand-in signs with the key the service handed it; the HTTP status.
+    int weChatPays(const std::string& paymentNumber,
+                   const std::string& key = fnd::Bundle::main().setting("partners/pay_key")) {
+        return net::HttpClient::shared()
+            .send(net::Request::postForm(
+                base_ + demo::DemoPayments::kWeChatNoticePath,
+                sdk::PayPartnerSignature::wechatNotice(key, "wx" + paymentNumber)))
+            .status;
+    }
+    // The confirmation the application asks for after WeChat reported a payment: its "status".
+    std::string weChatStatus(const std::string& paymentNumber) {
+        auto response = net::HttpClient::shared().send(net::Request::get(
+            base_ + "/account-host/ecpay/tenpay_wxapp_return_verify.php?payment_no=" +
+            fnd::str::percentEscape(paymentNumber)));
+        return fnd::json::text(fnd::json::parse(response.body).value_or(Json()), "status");
     }
 
     struct Session {

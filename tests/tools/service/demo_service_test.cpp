@@ -245,7 +245,7 @@ TEST_F(DemoServiceTest, KeepsItsCAInItsOwnFolderAndPointsEveryHostAtItself) {
     EXPECT_EQ(*fnd::file::read(service_->caFile()), ca);
 }
 
-TEST_F(DemoServiceTest, SignsInAnyPhoneNumberWithTheCodeItPrints) {
+TEST_F(DemoServiceTest, SignsInANumberWithoutAPasswordWithTheCodeItPrints) {
     start();
     const std::string code = service_->signInCode();
     ASSERT_EQ(code.size(), 6u);

@@ -94,6 +94,11 @@ api_port() {
 if demo_run; then
     first="$(api_port)"
     [[ -n "$first" ]] || fail_case "demo run: no service port in the home's settings"
+    # The home's settings carry the payment partners' key: for the owner's eyes only.
+    [[ -n "$(jq -r '.partners.pay_key // ""' "$work/home-demo/settings.json")" ]] ||
+        fail_case "demo run: no payment partners' key in the home's settings"
+    [[ "$(stat -c %a "$work/home-demo/settings.json")" == 600 ]] ||
+        fail_case "demo run: the home's settings are readable by others"
     demo_run || fail_case "demo run again: $(cat "$work/demo-run.log")"
     [[ "$(api_port)" == "$first" ]] || fail_case "demo run again: port $(api_port), not $first"
     python3 -c 'import signal, socket, sys

@@ -75,9 +75,16 @@ StubAnswer DemoAccounts::sendCode(const ServiceCall& call) {
     const std::string phone = call.text("phone");
     if (!isPhone(phone)) return no("手机号错误");
     if (call.text("reset") == "1") {
-        auto lock = store_.db().lock();
-        StoreQuery q(store_.db(), "select 1 from accounts where phone = ?", {phone});
-        if (!q.next()) return no("该手机号未注册");
+        {
+            auto lock = store_.db().lock();
+            StoreQuery q(store_.db(), "select 1 from accounts where phone = ?", {phone});
+            if (!q.next()) return no("该手机号未注册");
+        }
+        std::lock_guard lock(resetMutex_);
+        const double now = fnd::Clock::nowSeconds();
+        std::erase_if(resetAsked_,
+                      [now](const auto& asked) { return asked.second <= now - kResetSeconds; });
+        resetAsked_[phone] = now;
     }
     if (say_) say_("sign-in code for " + phone + ": " + code_);
     return yes();
@@ -86,7 +93,8 @@ StubAnswer DemoAccounts::sendCode(const ServiceCall& call) {
 // Checks the code a registration goes on with: "-1" for a number that already has a password.
 StubAnswer DemoAccounts::verifyCode(const ServiceCall& call) {
     const std::string phone = call.text("phone");
-    if (!isPhone(phone) || call.text("verify_code") != code_) return no("验证码错误");
+    if (!isPhone(phone)) return no("验证码错误");
+    if (auto refused = refusedCode(phone, call.text("verify_code"), "验证码错误")) return *refused;
     auto lock = store_.db().lock();
     StoreQuery q(store_.db(), "select 1 from accounts where phone = ? and password != ''", {phone});
     if (q.next()) return StubAnswer::code("200", {{"code", "-1"}, {"msg", "该手机号已注册"}});
@@ -96,19 +104,20 @@ StubAnswer DemoAccounts::verifyCode(const ServiceCall& call) {
 StubAnswer DemoAccounts::login(const ServiceCall& call) {
     const std::string phone = call.text("phone"), password = call.text("pwd");
     if (!isPhone(phone) || !isPassword(password)) return no("密码错误");
-    std::string userId;
-    if (password == code_) {
+    std::string userId, hash;
+    {
+        auto lock = store_.db().lock();
+        StoreQuery q(store_.db(), "select user_id, password from accounts where phone = ?",
+                     {phone});
+        if (q.next()) userId = q.text(0), hash = q.text(1);
+    }
+    if (hash.empty()) {
+        // A number being registered: the code is its password until it chooses one.
+        if (auto refused = refusedCode(phone, password, "密码错误")) return *refused;
         userId = accountFor(phone, "");
-    } else {
-        std::string hash;
-        {
-            auto lock = store_.db().lock();
-            StoreQuery q(store_.db(), "select user_id, password from accounts where phone = ?",
-                         {phone});
-            if (q.next()) userId = q.text(0), hash = q.text(1);
-        }
+    } else if (!PasswordHash::matches(password, hash)) {
         // Hashed outside the lock: scrypt takes a while and other requests go on meanwhile.
-        if (userId.empty() || !PasswordHash::matches(password, hash)) return no("密码错误");
+        return no("密码错误");
     }
     if (userId.empty()) return no("登录失败");
     Issued t = issue(userId);
@@ -123,7 +132,7 @@ StubAnswer DemoAccounts::registration(const ServiceCall& call) {
     const std::string phone = call.text("phone"), password = call.text("pwd");
     const std::string role = roleOf(call.text("role"));
     if (!isPhone(phone) || !isPassword(password) || role.empty()) return no("参数错误");
-    if (call.text("verify_code") != code_) return no("验证码错误");
+    if (auto refused = refusedCode(phone, call.text("verify_code"), "验证码错误")) return *refused;
     std::string hash = PasswordHash::make(password);
     if (hash.empty()) return no("注册失败");
     {
@@ -149,7 +158,8 @@ StubAnswer DemoAccounts::registration(const ServiceCall& call) {
 StubAnswer DemoAccounts::reset(const ServiceCall& call) {
     const std::string phone = call.text("phone"), password = call.text("pwd");
     if (!isPhone(phone) || !isPassword(password)) return no("参数错误");
-    if (call.text("verify_code") != code_) return no("验证码错误");
+    if (auto refused = refusedCode(phone, call.text("verify_code"), "验证码错误")) return *refused;
+    if (!takeResetAsked(phone)) return no("请先获取验证码");
     std::string hash = PasswordHash::make(password);
     if (hash.empty()) return no("修改失败");
     auto lock = store_.db().lock();
@@ -162,7 +172,8 @@ StubAnswer DemoAccounts::reset(const ServiceCall& call) {
 }
 
 // A renewal needs the token the user was given (expired or not), the user it was given to, and
-// the refresh token issued with it while that one lasts; it replaces the pair.
+// the refresh token issued with it while that one lasts; it replaces the pair. Without the
+// refresh token it is refused: the access token alone must not outlive its expiry.
 StubAnswer DemoAccounts::renew(const ServiceCall& call) {
     const std::string access = call.text("access_token"), userId = call.text("user_id");
     if (access.empty() || userId.empty()) return StubAnswer::code("216");
@@ -176,8 +187,7 @@ StubAnswer DemoAccounts::renew(const ServiceCall& call) {
         if (!q.next()) return StubAnswer::code("216");
         refreshDigest = q.text(0);
     }
-    if (call.has("refresh_token") &&
-        PasswordHash::tokenDigest(call.text("refresh_token")) != refreshDigest)
+    if (PasswordHash::tokenDigest(call.text("refresh_token")) != refreshDigest)
         return StubAnswer::code("216");
     Issued t = issue(userId);
     if (t.access.empty()) return StubAnswer::code("216");
@@ -202,6 +212,23 @@ StubAnswer DemoAccounts::logout(const ServiceCall& call) {
         .run();
     transaction.commit();
     return StubAnswer::code("200", Json::object());
+}
+
+std::optional<StubAnswer> DemoAccounts::refusedCode(const std::string& phone,
+                                                    const std::string& code, const char* wrong) {
+    if (!attempts_.allowed(phone)) return no("验证码错误次数过多，请稍后再试");
+    if (code == code_) return std::nullopt;
+    attempts_.wrong(phone);
+    return no(wrong);
+}
+
+bool DemoAccounts::takeResetAsked(const std::string& phone) {
+    std::lock_guard lock(resetMutex_);
+    auto asked = resetAsked_.find(phone);
+    if (asked == resetAsked_.end()) return false;
+    const bool recent = asked->second > fnd::Clock::nowSeconds() - kResetSeconds;
+    resetAsked_.erase(asked);
+    return recent;
 }
 
 std::string DemoAccounts::accountFor(const std::string& phone, const std::string& role) {

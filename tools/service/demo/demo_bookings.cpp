@@ -103,6 +103,13 @@ bool DemoBookings::confirm(const std::string& paymentNumber) {
     return transaction.begun() && paid.run() && paid.changes() == 1 && transaction.commit();
 }
 
+bool DemoBookings::paid(const std::string& paymentNumber) {
+    auto lock = store_.db().lock();
+    StoreQuery q(store_.db(), "select 1 from bookings where payment_no = ? and paid = 1",
+                 {paymentNumber});
+    return q.next();
+}
+
 // Both directions of the pair: who booked whom does not matter to the chat between them.
 StubAnswer DemoBookings::between(const ServiceCall& call) {
     const std::string from = call.request.formValue("from_send_id").value_or(""),

@@ -32,6 +32,8 @@ class DemoBookings {
     std::optional<std::string> book(const std::string& buyer, const std::string& seller);
     // Marks the booking with that payment number paid; false for a number never issued.
     bool confirm(const std::string& paymentNumber);
+    // Whether the booking with that payment number is paid; false for a number never issued.
+    bool paid(const std::string& paymentNumber);
 
   private:
     testing::StubAnswer between(const testing::ServiceCall& call);

@@ -1,5 +1,4 @@
 #include "demo/demo_service.h"
-#include "demo/demo_payments.h"
 #include "demo/demo_web_package.h"
 #include "demo/demo_web_pages.h"
 
@@ -92,13 +91,10 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     add_demo_web_pages(*service->stub_, options.data,
                        [people = service->people_.get()] { return people->webList(); });
     add_demo_web_package(*service->stub_, options.data);
-    add_demo_payments(*service->stub_, *service->bookings_,
-                      [accounts = service->accounts_.get()](const std::string& token) {
-                          return accounts->ownerOf(token);
-                      });
-    if (!service->addChat(error)) return nullptr;
+    if (!service->addPayments(error) || !service->addChat(error)) return nullptr;
     Json settings = fnd::Bundle::main().settings();
     settings["location"]["fix"] = kLocationFix;
+    settings.merge_patch(service->partnerSettings());
     fnd::Bundle::main().overrideSettings(settings);
     return service;
 }
@@ -126,7 +122,27 @@ Json DemoService::settingsOverride() const {
     Json settings = stub_->settingsOverride();
     if (!brokerSettings_.is_null()) settings["chat_broker"] = brokerSettings_;
     settings["location"]["fix"] = kLocationFix;
+    settings.merge_patch(partnerSettings());
     return settings;
+}
+
+Json DemoService::partnerSettings() const {
+    return {{"partners",
+             {{"pay_key", payments_->partnerKey()},
+              {"wechat_pay_notice", stub_->server().baseUrl() + DemoPayments::kWeChatNoticePath}}}};
+}
+
+bool DemoService::addPayments(std::string& error) {
+    payments_ = std::make_unique<DemoPayments>(
+        *bookings_,
+        [accounts = accounts_.get()](const std::string& token) { return accounts->ownerOf(token); },
+        options_.folder);
+    if (!payments_->ready()) {
+        error = "cannot keep the payment keys in " + options_.folder;
+        return false;
+    }
+    payments_->install(*stub_);
+    return true;
 }
 
 int DemoService::brokerPort() const {

@@ -11,6 +11,7 @@
 #include "demo/demo_evaluations.h"
 #include "demo/demo_events.h"
 #include "demo/demo_own_card.h"
+#include "demo/demo_payments.h"
 #include "demo/demo_people.h"
 #include "demo/demo_relations.h"
 #include "demo/demo_store.h"
@@ -61,8 +62,8 @@ class DemoService {
     const std::string& signInCode() const { return code_; }
     std::string storeFile() const;
     // Settings for the application: every host pointed here, the protocol keys of the
-    // stand-in, this service's CA as the only one trusted, its chat broker when it has one, and
-    // the device's position.
+    // stand-in, this service's CA as the only one trusted, its chat broker when it has one, the
+    // payment partners' key and notice address, and the device's position.
     nlohmann::json settingsOverride() const;
     testing::ServiceStub& stub() { return *stub_; }
     // The web host's pages, scripts, styles and lists stop answering (their connections are
@@ -80,6 +81,9 @@ class DemoService {
     void addRequestLog();
     void addPictures();
     void addStoreEndpoints();
+    bool addPayments(std::string& error);
+    // What the application's payment partners are told: their key and where to post notices.
+    nlohmann::json partnerSettings() const;
     bool addChat(std::string& error);
 
     Options options_;
@@ -95,6 +99,7 @@ class DemoService {
     std::unique_ptr<DemoEvents> events_;
     std::unique_ptr<DemoEvaluations> evaluations_;
     std::unique_ptr<DemoBookings> bookings_;
+    std::unique_ptr<DemoPayments> payments_;
     std::unique_ptr<testing::MosquittoDaemon> broker_;
     std::unique_ptr<ChatRelay> relay_;
     nlohmann::json brokerSettings_;

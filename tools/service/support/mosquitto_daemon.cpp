@@ -1,20 +1,29 @@
 #include "support/mosquitto_daemon.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
+
+#include "fnd/file.h"
+#include "fnd/str.h"
 
 namespace zorvan::testing {
 
@@ -50,6 +59,19 @@ bool accepting(int port) {
     return ok;
 }
 
+// The configuration files that running brokers were started with (their command lines).
+std::set<std::string> configsInUse() {
+    std::set<std::string> configs;
+    for (const auto& pid : fnd::file::list("/proc")) {
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto line = fnd::file::read("/proc/" + pid + "/cmdline");
+        if (!line) continue;
+        for (const auto& argument : fnd::str::components(*line, std::string(1, '\0')))
+            if (fnd::str::hasSuffix(argument, "/mosquitto.conf")) configs.insert(argument);
+    }
+    return configs;
+}
+
 std::string userName() {
     passwd* pw = getpwuid(geteuid());
     return pw ? pw->pw_name : "root";
@@ -62,10 +84,10 @@ MosquittoDaemon::MosquittoDaemon(const TestCA* ca) : MosquittoDaemon(ca, {}) {}
 MosquittoDaemon::MosquittoDaemon(const TestCA* ca, const std::vector<std::string>& moreConfig,
                                  int port) {
     const TestCA& certs = ca ? *ca : TestCA::shared();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zorvan-mosquitto-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    dir_ = pattern;
+    std::error_code noTemp;
+    const std::string temp = std::filesystem::temp_directory_path(noTemp).string();
+    removeStaleFolders(temp);
+    if (!claimFolder(temp, dir_, lockFd_)) return;
     logFile_ = dir_ + "/mosquitto.log";
     const std::string config = dir_ + "/mosquitto.conf";
     // A port freed a moment ago may be taken meanwhile: try a few.
@@ -131,6 +153,49 @@ MosquittoDaemon::~MosquittoDaemon() {
     if (!dir_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
+    }
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool MosquittoDaemon::claimFolder(const std::string& parent, std::string& folder, int& lockFd) {
+    std::string pattern = fnd::file::join(parent, std::string(kFolderPrefix) + "XXXXXX");
+    if (!mkdtemp(pattern.data())) return false;
+    // Close-on-exec: the broker must not hold its owner's lock after the owner is gone.
+    const int fd = ::open(fnd::file::join(pattern, kLockName).c_str(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) ::close(fd);
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
+        return false;
+    }
+    folder = pattern;
+    lockFd = fd;
+    return true;
+}
+
+void MosquittoDaemon::removeStaleFolders(const std::string& parent) {
+    const uid_t me = ::geteuid();
+    std::optional<std::set<std::string>> running;
+    for (const auto& name : fnd::file::list(parent)) {
+        if (!fnd::str::hasPrefix(name, kFolderPrefix)) continue;
+        const std::string folder = fnd::file::join(parent, name);
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != me)
+            continue;
+        // A folder of the last minute may be one whose owner has not locked it yet.
+        if (double(info.st_mtime) > double(::time(nullptr)) - kYoungSeconds) continue;
+        if (!running) running = configsInUse();
+        if (running->count(fnd::file::join(folder, "mosquitto.conf"))) continue;
+        // No lock file, and no broker: its owner died making it, or made it before the lock.
+        const int fd =
+            ::open(fnd::file::join(folder, kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+        // Closed after the removal, so no new owner can take a folder being removed.
+        if (fd >= 0) ::close(fd);
     }
 }
 
