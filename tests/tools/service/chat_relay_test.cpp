@@ -14,6 +14,7 @@
 #include "demo_service_fixture.h"
 #include "fnd/file.h"
 #include "fnd/str.h"
+#include "service/net_work_fun.h"
 #include "support/mosquitto_daemon.h"
 
 namespace zorvan::testing {
@@ -273,6 +274,36 @@ TEST_F(ChatRelayTest, AStreamedVoiceIsTheMessageAndARetriedOneComesBackByItsAddr
     net::Response file = net::HttpClient::shared().send(net::Request::get(address));
     EXPECT_EQ(file.status, 200);
     EXPECT_EQ(file.body, ogg);
+}
+
+// The chat send of the application carries a voice too: the retry of a streamed voice (Ogg)
+// and the older recorder's MP3 both end sent, and the partner is kept a voice message.
+TEST_F(ChatRelayTest, AVoiceThroughTheChatSendReachesThePartner) {
+    Session a = signUp("13900000081", "pass-a");
+    Session b = signUp("13900000082", "pass-b");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* ending;
+    };
+    const std::vector<Case> cases = {
+        {"a recorded voice sent again", "OggS" + std::string(60, '\x01'), ".ogg"},
+        {"the older recorder's MP3", "\xFF\xFB\x90\x64" + std::string(60, '\0'), ".mp3"},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json result = net_work_fun::net_fun_instance()
+                          ->request_send_with_sendid_rec_id_content_with_img_with_mp3_with_key(
+                              a.userId, b.userId, "", std::nullopt, c.bytes,
+                              "2014-11-23 00:00:0" + std::to_string(sent));
+        EXPECT_EQ(result.value("flag", 0), 1) << result.dump();
+        ASSERT_EQ(keptBodies(b.userId).size(), ++sent);
+        const Json kept = keptBodies(b.userId).back();
+        EXPECT_EQ(fnd::json::text(kept, "media_type"), "sound");
+        EXPECT_TRUE(fnd::str::hasSuffix(fnd::json::text(kept, "file_url"), c.ending))
+            << kept.dump();
+    }
 }
 
 }  // namespace
