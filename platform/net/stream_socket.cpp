@@ -71,7 +71,13 @@ struct StreamSocket::Impl {
     State state = State::Idle;
     std::deque<std::string> writes;
     bool writing = false;
-    std::deque<std::pair<std::string, long>> reads;
+    // A read ends at its delimiter, or after its length when it has no delimiter.
+    struct Read {
+        std::string delimiter;
+        std::size_t length = 0;
+        long tag = 0;
+    };
+    std::deque<Read> reads;
     bool reading = false;
     std::string received;
     std::array<char, 4096> scratch{};
@@ -136,7 +142,16 @@ void StreamSocket::readToDelimiter(std::string delimiter, long tag) {
     if (delimiter.empty()) return;
     asio::post(impl_->strand, [self = shared_from_this(), delimiter = std::move(delimiter), tag] {
         if (self->impl_->state == Impl::State::Closed) return;
-        self->impl_->reads.emplace_back(delimiter, tag);
+        self->impl_->reads.push_back({delimiter, 0, tag});
+        self->pumpReads();
+    });
+}
+
+void StreamSocket::readLength(std::size_t length, long tag) {
+    if (length == 0) return;
+    asio::post(impl_->strand, [self = shared_from_this(), length, tag] {
+        if (self->impl_->state == Impl::State::Closed) return;
+        self->impl_->reads.push_back({"", length, tag});
         self->pumpReads();
     });
 }
@@ -204,13 +219,19 @@ void StreamSocket::pumpWrites() {
 void StreamSocket::pumpReads() {
     Impl& d = *impl_;
     while (d.state == Impl::State::Connected && !d.reads.empty()) {
-        const auto& [delimiter, tag] = d.reads.front();
-        std::size_t at = d.received.find(delimiter);
-        if (at == std::string::npos) break;
-        std::string data = d.received.substr(0, at + delimiter.size());
-        d.received.erase(0, at + delimiter.size());
-        report([data = std::move(data), tag = tag](StreamSocketDelegate& delegate,
-                                                   StreamSocket& socket) {
+        const Impl::Read& read = d.reads.front();
+        std::size_t end = read.length;
+        if (read.delimiter.empty()) {
+            if (d.received.size() < end) break;
+        } else {
+            std::size_t at = d.received.find(read.delimiter);
+            if (at == std::string::npos) break;
+            end = at + read.delimiter.size();
+        }
+        std::string data = d.received.substr(0, end);
+        d.received.erase(0, end);
+        report([data = std::move(data), tag = read.tag](StreamSocketDelegate& delegate,
+                                                        StreamSocket& socket) {
             delegate.socketDidRead(socket, data, tag);
         });
         d.reads.pop_front();

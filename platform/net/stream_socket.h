@@ -29,8 +29,9 @@ class StreamSocketDelegate {
 
 // An asynchronous TCP connection, plain or TLS. Writes given before the connection is up wait
 // for it, and all writes leave in the order given; reads deliver everything up to a delimiter,
-// one read after the other. TLS verifies the peer's certificate and name, against the CA file
-// given or the system store. Thread safe; the socket stays alive while it has work in flight.
+// or a given number of bytes, one read after the other. TLS verifies the peer's certificate and
+// name, against the CA file given or the system store. Thread safe; the socket stays alive while it
+// has work in flight.
 class StreamSocket : public std::enable_shared_from_this<StreamSocket> {
   public:
     struct Options {
@@ -49,6 +50,8 @@ class StreamSocket : public std::enable_shared_from_this<StreamSocket> {
     bool connect(const std::string& host, int port, const Options& options, std::string* error);
     void write(std::string bytes);
     void readToDelimiter(std::string delimiter, long tag);
+    // Delivers the next `length` bytes.
+    void readLength(std::size_t length, long tag);
     // Closes at once; what is still queued is dropped.
     void disconnect();
 

@@ -18,6 +18,7 @@
 #include "kit/general_fun.h"
 #include "sections/chat/BuildDataDirector.h"
 #include "sections/chat/NSBubbleData.h"
+#include "sections/chat/message_group_model.h"
 #include "service/chat/chet_info_db.h"
 #include "service/chat/incoming_chat_message.h"
 #include "service/net_word_img_down_load.h"
@@ -143,6 +144,14 @@ void message_model::appendIncoming(Json row) {
     {
         std::lock_guard lock(mutex_);
         lastRecId_ = from;
+    }
+    if (from == partnerId_) {
+        // Shown on the open conversation: read. The store counted it before it was posted; the
+        // list may have read that count meanwhile.
+        chet_info_db::update_chat_list_num_with_send_id_with_rec_id_with_type(partnerId_, ownId_,
+                                                                              0);
+        fnd::NotificationCenter::defaultCenter().postValue(message_group_model::kRemoveUnread,
+                                                           Json{{"receive_id", partnerId_}});
     }
     row["time"] = get_now_date();
     row["mp3_read"] = 0;

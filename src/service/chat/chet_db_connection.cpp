@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "fnd/file.h"
 #include "fnd/log.h"
 #include "service/chat/chet_info_db.h"
 
@@ -38,6 +39,36 @@ std::vector<std::unique_ptr<chet_db_connection>> chetDbRetire(ChetDbPool& pool) 
     ++pool.generation;
     pool.fileKnown = false;
     return std::move(pool.idle);
+}
+
+// Two threads may find the same file unreadable: one sets it aside, the other then opens the
+// new file.
+std::mutex& chetDbAsideMutex() {
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+// Moves a chat file that is no database out of the way under a name of its own
+// ("….unreadable-N", with its log files), so what it may still hold is never written over and
+// chat begins again with a new file. `bad` is the file found unreadable; a file that has already
+// taken its place is left alone. False when it could not be moved.
+bool chetDbSetAside(const std::string& path, const struct stat& bad) {
+    std::lock_guard lock(chetDbAsideMutex());
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0 || now.st_dev != bad.st_dev || now.st_ino != bad.st_ino)
+        return true;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string suffix = ".unreadable-" + std::to_string(n);
+        if (fnd::file::exists(path + suffix)) continue;
+        if (!fnd::file::move(path, path + suffix)) break;
+        for (const char* log : {"-wal", "-shm"})
+            if (fnd::file::exists(path + log)) fnd::file::move(path + log, path + suffix + log);
+        fnd::log::error("chat database is no database; kept as %@, chat begins a new one",
+                        fnd::file::lastComponent(path + suffix));
+        return true;
+    }
+    fnd::log::error("chat database is no database and cannot be moved aside");
+    return false;
 }
 
 }  // namespace
@@ -113,24 +144,19 @@ chet_db_connection::lease chet_db_connection::acquire() {
         return lease(std::move(connection));
     }
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        fnd::log::warn("chat database does not open: %@", std::string(sqlite3_errmsg(db)));
-        sqlite3_close(db);
-        return {};
-    }
-    connection.reset(new chet_db_connection(db, generation));
-    connection->applyBusyTimeout(busyTimeout);
-    // Readers and writers on other threads then do not block each other. With the log a commit
-    // need not reach the disk at once: a power cut may lose the last messages, never the file.
-    connection->exec("pragma journal_mode=WAL");
-    connection->exec("pragma synchronous=NORMAL");
+    connection = open(path, generation, busyTimeout);
+    if (!connection) return {};
     // A folder or a file that is no database in its place opens but cannot be read.
     if (!connection->exec("select count(*) from sqlite_master")) {
+        const bool noDatabase = sqlite3_errcode(connection->db_) == SQLITE_NOTADB;
         fnd::log::warn("chat database cannot be read: %@", connection->lastError());
-        return {};
+        connection.reset();
+        // Only a file that is certainly no database goes; one that is busy or out of reach for
+        // a moment stays where it is.
+        if (!noDatabase || !exists || !chetDbSetAside(path, info)) return {};
+        connection = open(path, generation, busyTimeout);
+        if (!connection || !connection->exec("select count(*) from sqlite_master")) return {};
+        chet_info_db::set_up(*connection);
     }
     if (::stat(path.c_str(), &info) == 0) {
         std::lock_guard lock(pool.mutex);
@@ -141,6 +167,26 @@ chet_db_connection::lease chet_db_connection::acquire() {
         }
     }
     return lease(std::move(connection));
+}
+
+std::unique_ptr<chet_db_connection> chet_db_connection::open(const std::string& path,
+                                                             std::uint64_t generation,
+                                                             int busyTimeout) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        fnd::log::warn("chat database does not open: %@", std::string(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<chet_db_connection> connection(new chet_db_connection(db, generation));
+    connection->applyBusyTimeout(busyTimeout);
+    // Readers and writers on other threads then do not block each other. With the log a commit
+    // need not reach the disk at once: a power cut may lose the last messages, never the file.
+    connection->exec("pragma journal_mode=WAL");
+    connection->exec("pragma synchronous=NORMAL");
+    return connection;
 }
 
 void chet_db_connection::release(std::unique_ptr<chet_db_connection> connection) {

@@ -46,6 +46,7 @@ class chet_db_connection {
         std::unique_ptr<chet_db_connection> connection_;
     };
     // An idle connection to the current file, or a new one; empty when the file cannot be opened.
+    // A file that is no database is set aside ("….unreadable-N") and a new one set up.
     static lease acquire();
     // Closes every idle connection; leased ones close when handed back (a restart in tests).
     static void close_all();
@@ -54,6 +55,8 @@ class chet_db_connection {
 
   private:
     chet_db_connection(sqlite3* db, std::uint64_t generation);
+    static std::unique_ptr<chet_db_connection> open(const std::string& path,
+                                                    std::uint64_t generation, int busyTimeout);
     static void release(std::unique_ptr<chet_db_connection> connection);
     void applyBusyTimeout(int milliseconds);
 

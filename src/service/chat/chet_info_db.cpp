@@ -96,11 +96,15 @@ void chet_info_db::set_busy_timeout(int milliseconds) {
 bool chet_info_db::create_chet_db() {
     auto db = chet_db_connection::acquire();
     if (!db) return false;
-    for (const char* sql : kChetDbMessageSetUp)
-        db->exec(sql);
-    for (const char* sql : kChetDbOtherSetUp)
-        db->exec(sql);
+    set_up(*db);
     return true;
+}
+
+void chet_info_db::set_up(chet_db_connection& db) {
+    for (const char* sql : kChetDbMessageSetUp)
+        db.exec(sql);
+    for (const char* sql : kChetDbOtherSetUp)
+        db.exec(sql);
 }
 
 std::string chet_info_db::replaceQuotes(const std::string& text) {

@@ -16,6 +16,7 @@ namespace zorvan {
 
 class GRUserObject;
 class GRGroupDataObject;
+class chet_db_connection;
 
 // One chat message as stored in the message table.
 struct chet_message_row {
@@ -68,6 +69,8 @@ class chet_info_db : public fnd::Object {
     // Set-up, once per start: creates what is missing, adds newer columns to older files and
     // turns messages left sending (2) into failed ones (1). False when the file cannot be opened.
     static bool create_chet_db();
+    // The same on a connection already open (a new file after a damaged one was set aside).
+    static void set_up(chet_db_connection& db);
     static bool create_chet_info_db_id(const void* object) { return object != nullptr; }
 
     // Messages. A received message (state 0, voice unplayed) or the welcome message.

@@ -18,9 +18,6 @@ namespace zorvan::incoming_chat_message {
 
 namespace {
 
-// Received send times are shown as the service's wall clock, UTC+8, on every device.
-constexpr double kServiceZoneOffset = 8 * 3600;
-
 std::optional<std::string> incomingField(const nlohmann::json& message, const char* key) {
     auto found = message.find(key);
     if (found == message.end() || found->is_null()) return std::nullopt;
@@ -61,8 +58,8 @@ read_message read(const nlohmann::json* message) {
 
     std::string key;
     if (incomingField(m, "send_time"))
-        key = fnd::date::format(double(fnd::json::intValue(m, "send_time")) + kServiceZoneOffset,
-                                "yyyy-MM-dd HH:mm:ss", "UTC");
+        // The device's local time, as own messages are keyed, so both sort together.
+        key = fnd::date::format(double(fnd::json::intValue(m, "send_time")));
     else
         key = fnd::date::nowText();
     const std::string media = incomingText(m, "media_type");

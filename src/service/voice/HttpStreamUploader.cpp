@@ -253,33 +253,50 @@ void HttpStreamUploader::socketDidRead(net::StreamSocket& socket, const std::str
     if (stage == 0) {
         if (!fnd::str::isValidUtf8(data) || !startsWithNoCase(data, "HTTP/1.1 200 OK"))
             return reportOnce(false, "bad reply head");
-        bool gzip = false;
+        bool gzip = false, chunked = false;
+        std::optional<std::size_t> length;
         for (const std::string& line : fnd::str::components(data, "\r\n")) {
             std::size_t colon = line.find(':');
             if (colon == std::string::npos) continue;
-            if (fnd::str::lower(fnd::str::trim(line.substr(0, colon))) == "content-encoding" &&
-                fnd::str::lower(fnd::str::trim(line.substr(colon + 1))) == "gzip")
-                gzip = true;
+            const std::string name = fnd::str::lower(fnd::str::trim(line.substr(0, colon)));
+            const std::string value = fnd::str::lower(fnd::str::trim(line.substr(colon + 1)));
+            if (name == "content-encoding" && value == "gzip") gzip = true;
+            if (name == "transfer-encoding" && value == "chunked") chunked = true;
+            if (name == "content-length" && !value.empty() && value.size() <= 8 &&
+                value.find_first_not_of("0123456789") == std::string::npos)
+                length = std::stoul(value);
         }
+        // A reply may come with its length instead of in chunks; without either the body is
+        // read as chunks, which is how the media host answers.
+        const bool byLength = !chunked && length.has_value();
         {
             std::lock_guard lock(mutex_);
             readHttpPost_ = 1;
             gzipReply_ = gzip;
+            lengthReply_ = byLength;
         }
-        socket.readToDelimiter(kBodyEnd, kBodyTag);
+        if (!byLength) {
+            socket.readToDelimiter(kBodyEnd, kBodyTag);
+        } else if (*length == 0) {
+            judgeBody("");
+        } else {
+            socket.readLength(*length, kBodyTag);
+        }
         return;
     }
     judgeBody(data);
 }
 
 void HttpStreamUploader::judgeBody(const std::string& text) {
-    bool gzip;
+    bool gzip, byLength;
     {
         std::lock_guard lock(mutex_);
         gzip = gzipReply_;
+        byLength = lengthReply_;
     }
     // A compressed reply is one stream over all its chunks; a plain one is judged by its first.
-    std::optional<std::string> body = chunkedReplyBody(text, !gzip);
+    std::optional<std::string> body =
+        byLength ? std::optional<std::string>(text) : chunkedReplyBody(text, !gzip);
     if (body && gzip) body = inflateGzipReply(*body);
     if (!body || !fnd::str::isValidUtf8(*body)) return reportOnce(false, "unreadable reply");
     if (isResponeOk(body)) return reportOnce(true, "");

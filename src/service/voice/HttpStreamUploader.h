@@ -99,6 +99,7 @@ class HttpStreamUploader : public StreamUploaderBase, public net::StreamSocketDe
     std::string errString_;
     int readHttpPost_ = 0;
     bool gzipReply_ = false;
+    bool lengthReply_ = false;  // the reply's body has a Content-Length, not chunks
     bool reported_ = false;
     bool failed_ = false;
 };

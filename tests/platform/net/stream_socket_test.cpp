@@ -105,13 +105,15 @@ TEST_F(StreamSocketTest, ReadsUpToEachDelimiterInTurn) {
         auto s = connected(server.port(), tls);
         s->readToDelimiter("\r\n\r\n", 1);
         s->readToDelimiter("\r\n0\r\n\r\n", 2);
+        s->readLength(3, 3);  // a read by length takes what came after the last delimiter
         s->write("go");
-        ASSERT_TRUE(local->waitFor(3));
+        ASSERT_TRUE(local->waitFor(4));
         EXPECT_EQ(local->events()[1], "read 1 HEAD\r\n\r\n");
         EXPECT_EQ(local->events()[2], "read 2 body\r\n0\r\n\r\n");
+        EXPECT_EQ(local->events()[3], "read 3 res");
         s->disconnect();
-        ASSERT_TRUE(local->waitFor(4));
-        EXPECT_EQ(local->events().size(), 4u);
+        ASSERT_TRUE(local->waitFor(5));
+        EXPECT_EQ(local->events().size(), 5u);
     }
 }
 

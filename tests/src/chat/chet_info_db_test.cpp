@@ -102,6 +102,39 @@ TEST_F(ChatDatabaseTest, AFileThatCannotBeOpenedGivesEmptyAnswers) {
     EXPECT_EQ(chet_info_db::get_voice_play_time_with_voice_file_name("a"), -1);
 }
 
+// A chat file that is no database: it is kept aside under a name of its own and chat begins
+// with a new file; the other files of the home stay as they were.
+TEST_F(ChatDatabaseTest, AFileThatIsNoDatabaseIsKeptAsideAndChatBeginsAnew) {
+    const std::string path = chet_info_db::dataFilePath();
+    const std::string other = fnd::file::join(fnd::file::parent(path), "other.plist");
+    const std::string garbage(4096, 'x');
+    ASSERT_TRUE(fnd::file::writeAtomic(other, "kept"));
+    ASSERT_TRUE(fnd::file::writeAtomic(path, garbage));
+
+    ::testing::internal::CaptureStderr();
+    const bool setUp = chet_info_db::create_chet_db();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(setUp);
+    EXPECT_NE(said.find("drosk_image_database1188.db.unreadable-1"), std::string::npos) << said;
+    EXPECT_EQ(fnd::file::read(path + ".unreadable-1"), garbage);
+    EXPECT_EQ(fnd::file::read(other), "kept");
+
+    EXPECT_TRUE(chet_info_db::insert_chet_db_all_info(chatRow("2", "1", "2014-05-01 10:00:00")));
+    EXPECT_EQ(chet_info_db::chet_db_info_with_send_id_rec_id_with_date("1", "2")["info"].size(),
+              1u);
+    add("2", "1");
+    EXPECT_EQ(chet_info_db::return_chat_list_with_rec_id("1"),
+              (std::map<std::string, int>{{"2", 1}}));
+
+    // Found again at a later start: the next name, the first copy untouched.
+    chet_info_db::close_connections();
+    ASSERT_TRUE(fnd::file::writeAtomic(path, garbage + "2"));
+    EXPECT_TRUE(chet_info_db::create_chet_db());
+    EXPECT_EQ(fnd::file::read(path + ".unreadable-2"), garbage + "2");
+    EXPECT_EQ(fnd::file::read(path + ".unreadable-1"), garbage);
+    EXPECT_TRUE(chet_info_db::return_chat_list_with_rec_id("1").empty());
+}
+
 // The "time" labels of a window's rows, oldest first ("-" for none).
 std::vector<std::string> timeLabels(const nlohmann::json& window) {
     std::vector<std::string> labels;

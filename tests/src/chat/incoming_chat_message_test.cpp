@@ -164,7 +164,7 @@ TEST_F(IncomingMessageTest, EachKindIsStoredCountedAndAnnounced) {
         const json& row = posted->values.back();
         EXPECT_EQ(row["send_id"], sender);
         EXPECT_EQ(row["text"], cases[i].text);
-        EXPECT_EQ(row["date"], "2014-11-23 00:00:00");
+        EXPECT_EQ(row["date"], fnd::date::format(1416672000));
         EXPECT_EQ(row.contains("pic"), message.contains("file_url"));
     }
 }
@@ -197,26 +197,41 @@ TEST_F(IncomingMessageTest, DroppedWithoutStoringOrAcknowledging) {
     EXPECT_EQ(ChatDbProbe().count("chet_db"), 0);
 }
 
-TEST_F(IncomingMessageTest, TheKeyIsTheSendTimeAtUtcPlusEightOnAnyDevice) {
+// Own messages are keyed by the device's local time; a received one by its send time in the
+// same zone, so the two sort together on any device.
+TEST_F(IncomingMessageTest, TheKeyIsTheSendTimeInTheDevicesZone) {
     const std::string zone = fnd::date::localZone();
-    fnd::date::setLocalZone("America/New_York");
-    const std::vector<std::pair<json, std::string>> cases = {
-        {1416672000, "2014-11-23 00:00:00"},
-        {"1416671999", "2014-11-22 23:59:59"},
-        {nullptr, fnd::date::format(1416672000)},  // no send time: the device's local time now
+    struct Case {
+        const char* zone;
+        json sendTime;
+        std::string key;
+    };
+    const std::vector<Case> cases = {
+        {"America/New_York", 1416672000, "2014-11-22 11:00:00"},
+        {"America/New_York", "1416671999", "2014-11-22 10:59:59"},
+        {"Europe/Berlin", 1416672000, "2014-11-22 17:00:00"},
+        {"Asia/Shanghai", 1416672000, "2014-11-23 00:00:00"},
+        {"UTC", 1416672000, "2014-11-22 16:00:00"},
     };
     int notice = 1;
-    for (const auto& [sendTime, key] : cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.sendTime.dump());
+        fnd::date::setLocalZone(c.zone);
         json message = textMessage("2", "1", notice++);
-        message["send_time"] = sendTime;
-        if (sendTime.is_null()) message.erase("send_time");
+        message["send_time"] = c.sendTime;
         deliver(message);
-        EXPECT_EQ(posted->values.back()["date"], key);
+        EXPECT_EQ(posted->values.back()["date"], c.key);
         bool found = false;
         for (const auto& row : stored("1", "2"))
-            found = found || row["dif_key"] == key;
-        EXPECT_TRUE(found) << key;
+            found = found || row["dif_key"] == c.key;
+        EXPECT_TRUE(found) << c.key;
     }
+    // No send time: the device's local time now.
+    fnd::date::setLocalZone("America/New_York");
+    json message = textMessage("2", "1", notice++);
+    message.erase("send_time");
+    deliver(message);
+    EXPECT_EQ(posted->values.back()["date"], fnd::date::nowText());
     fnd::date::setLocalZone(zone);
 }
 

@@ -7,12 +7,14 @@
 #include "chat_db_probe.h"
 #include "fnd/date.h"
 #include "fnd/file.h"
+#include "fnd/json.h"
 #include "fnd/notification_center.h"
 #include "fnd/plist.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "net/http_client.h"
 #include "sections/chat/NSBubbleData.h"
+#include "sections/chat/message_group_model.h"
 #include "sections/chat/message_model.h"
 #include "service/chat/chet_info_db.h"
 #include "service/chat/incoming_chat_message.h"
@@ -131,6 +133,38 @@ TEST_F(MessageModelTest, LiveRowsAreShownOnTheMainThreadWithoutHoldingThePoster)
     post({{"send_id", "2"}, {"rec_id", "1"}, {"text", "later"}, {"date", "k4"}});
     EXPECT_EQ(model_->get_bubble_data().back()->date.value_or(""),
               fnd::date::format(fnd::Clock::nowSeconds()));
+}
+
+// What reaches the open conversation is read there: its count stays 0 in the store and the
+// conversation list is told; another conversation's message stays unread.
+TEST_F(MessageModelTest, MessagesArrivingOnTheOpenConversationAreRead) {
+    open();
+    struct Removed : fnd::Object {
+        std::vector<std::string> partners;
+    };
+    auto removed = std::make_shared<Removed>();
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        removed, message_group_model::kRemoveUnread,
+        [r = removed.get()](const fnd::Notification& n) {
+            r->partners.push_back(fnd::json::text(n.value, "receive_id"));
+        });
+    std::thread connection([] {
+        int notice = 1;
+        for (const char* from : {"2", "3", "2"}) {
+            const Json message = {{"send_user_id", from},
+                                  {"to_user_id", "1"},
+                                  {"notice_id", notice++},
+                                  {"content", "hi"},
+                                  {"send_time", 1416672000}};
+            incoming_chat_message::handle_message(&message, 0, {});
+        }
+    });
+    connection.join();
+    clock_->settle();
+    EXPECT_EQ(model_->get_bubble_count(), 2);
+    EXPECT_EQ(chet_info_db::return_chat_list_with_rec_id("1"),
+              (std::map<std::string, int>{{"2", 0}, {"3", 1}}));
+    EXPECT_EQ(removed->partners, (std::vector<std::string>{"2", "2"}));
 }
 
 TEST_F(MessageModelTest, OwnMessagesAreStoredFirstAndChangeStateInTheirConversationOnly) {

@@ -129,6 +129,13 @@ TEST_F(HttpStreamUploaderTest, JudgesTheReply) {
         {"ok", replyHead() + chunkedReply("ok"), false},
         {"size past the text", replyHead() + "FF\r\n{\"code\":1}\r\n0\r\n\r\n", false},
         {"gzip that is not", replyHead("Content-Encoding: gzip\r\n") + ok, false},
+        // A reply with its length instead of chunks is read to that length.
+        {"by length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n{\"code\":1}", true},
+        {"by length, code 10",
+         "HTTP/1.1 200 OK\r\nContent-Length: 28\r\n\r\n{\"code\":\"10\",\"file_url\":\"x\"}",
+         false},
+        {"by length, empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false},
+        {"chunked beside a length", replyHead("Content-Length: 99\r\n") + ok, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "base/upload/uploadlib/drosk/MerroMD5Util.h"
+#include "demo/store_db.h"
 #include "demo_service_fixture.h"
 #include "fnd/file.h"
+#include "fnd/str.h"
+#include "service/net_work_fun.h"
 #include "support/mosquitto_daemon.h"
 
 namespace zorvan::testing {
@@ -131,6 +134,35 @@ class ChatRelayTest : public DemoServiceTest {
         return fnd::json::text(fnd::json::parse(response.body).value_or(Json()), "code");
     }
 
+    // Posts a chat file as the application does: the "data" part and the file, and the
+    // streamed voice's "isCancel" when given; the answer's body.
+    std::string sendFile(const std::string& from, const std::string& to, const std::string& media,
+                         const std::string& bytes, const char* isCancel) {
+        const std::string salt = fnd::Bundle::main().setting("protocol/chat_msg_key_salt");
+        Json data = {
+            {"func_name", "send"}, {"send_user_id", from},
+            {"to_user_id", to},    {"media_type", media},
+            {"os_type", "ios"},    {"msg_key", MerroMD5Util::getmd5WithString(from + to + salt)}};
+        std::vector<net::MultipartPart> parts = {
+            net::MultipartPart::text("data", fnd::json::dump(data)),
+            net::MultipartPart::file(media, bytes, "v.ogg", "application/octet-stream")};
+        if (isCancel) parts.push_back(net::MultipartPart::text("isCancel", isCancel));
+        return net::HttpClient::shared()
+            .send(net::Request::postMultipart(base_ + "/chat-media-host/sendserverpic.cgi",
+                                              std::move(parts)))
+            .body;
+    }
+    // The bodies of the messages kept for the user, oldest first.
+    std::vector<Json> keptBodies(const std::string& userId) {
+        std::vector<Json> bodies;
+        auto lock = service_->store().db().lock();
+        demo::StoreQuery q(service_->store().db(),
+                           "select body from messages where recipient = ? order by id", {userId});
+        while (q.next())
+            bodies.push_back(fnd::json::parse(q.text(0)).value_or(Json()));
+        return bodies;
+    }
+
     // Waits until the store keeps exactly `count` messages for the user.
     bool keptBecomes(const std::string& userId, std::size_t count) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWait);
@@ -206,6 +238,72 @@ TEST_F(ChatRelayTest, ADemoPersonAnswersAText) {
     auto reply = peer.deliveries().at(0).message;
     EXPECT_EQ(fnd::json::text(reply, "send_user_id"), "1001");
     EXPECT_FALSE(fnd::json::text(reply, "content").empty());
+}
+
+// A voice streamed while it is recorded is the message itself: answered {"code":1} (the only
+// answer the recorder takes as sent) and kept for the recipient with the voice's address. The
+// same voice sent again through the chat send comes back by its address for the message that
+// follows; a cancelled stream sends nothing.
+TEST_F(ChatRelayTest, AStreamedVoiceIsTheMessageAndARetriedOneComesBackByItsAddress) {
+    Session a = signUp("13900000071", "pass-a");
+    Session b = signUp("13900000072", "pass-b");
+    const std::string ogg = "OggS" + std::string(60, '\x01');
+    struct Case {
+        const char* name;
+        const char* isCancel;
+        std::string answer;  // exactly, or the code of a JSON answer
+        std::size_t kept;
+    };
+    for (const Case& c : {Case{"streamed", "NO", R"({"code":1})", 1},
+                          Case{"cancelled", "YES", "0", 1}, Case{"sent again", nullptr, "10", 1}}) {
+        SCOPED_TRACE(c.name);
+        const std::string body = sendFile(a.userId, b.userId, "sound", ogg, c.isCancel);
+        if (c.answer.front() == '{')
+            EXPECT_EQ(body, c.answer);
+        else
+            EXPECT_EQ(fnd::json::text(fnd::json::parse(body).value_or(Json()), "code"), c.answer)
+                << body;
+        EXPECT_EQ(service_->relay().kept(b.userId).size(), c.kept);
+    }
+    const auto kept = keptBodies(b.userId);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(fnd::json::text(kept[0], "media_type"), "sound");
+    EXPECT_EQ(fnd::json::text(kept[0], "send_user_id"), a.userId);
+    const std::string address = fnd::json::text(kept[0], "file_url");
+    EXPECT_TRUE(fnd::str::hasSuffix(address, ".ogg")) << address;
+    net::Response file = net::HttpClient::shared().send(net::Request::get(address));
+    EXPECT_EQ(file.status, 200);
+    EXPECT_EQ(file.body, ogg);
+}
+
+// The chat send of the application carries a voice too: the retry of a streamed voice (Ogg)
+// and the older recorder's MP3 both end sent, and the partner is kept a voice message.
+TEST_F(ChatRelayTest, AVoiceThroughTheChatSendReachesThePartner) {
+    Session a = signUp("13900000081", "pass-a");
+    Session b = signUp("13900000082", "pass-b");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* ending;
+    };
+    const std::vector<Case> cases = {
+        {"a recorded voice sent again", "OggS" + std::string(60, '\x01'), ".ogg"},
+        {"the older recorder's MP3", "\xFF\xFB\x90\x64" + std::string(60, '\0'), ".mp3"},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json result = net_work_fun::net_fun_instance()
+                          ->request_send_with_sendid_rec_id_content_with_img_with_mp3_with_key(
+                              a.userId, b.userId, "", std::nullopt, c.bytes,
+                              "2014-11-23 00:00:0" + std::to_string(sent));
+        EXPECT_EQ(result.value("flag", 0), 1) << result.dump();
+        ASSERT_EQ(keptBodies(b.userId).size(), ++sent);
+        const Json kept = keptBodies(b.userId).back();
+        EXPECT_EQ(fnd::json::text(kept, "media_type"), "sound");
+        EXPECT_TRUE(fnd::str::hasSuffix(fnd::json::text(kept, "file_url"), c.ending))
+            << kept.dump();
+    }
 }
 
 }  // namespace

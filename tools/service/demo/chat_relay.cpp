@@ -203,13 +203,7 @@ StubAnswer ChatRelay::send(const ServiceCall& call) {
     } else {
         return chatAnswer("0", {{"msg", "unknown media_type"}});
     }
-    {
-        auto lock = store_.db().lock();
-        StoreQuery q(
-            store_.db(), "select count(*) from people where user_id in (?, ?)",
-            {fnd::json::text(message, "send_user_id"), fnd::json::text(message, "to_user_id")});
-        if (!q.next() || q.integer(0) != 2) return chatAnswer("0", {{"msg", "no such user"}});
-    }
+    if (!bothKnown(message)) return chatAnswer("0", {{"msg", "no such user"}});
     const std::string mediaType = message["media_type"];
     std::int64_t id = relay(message);
     if (id == 0) return chatAnswer("0", {{"msg", "not stored"}});
@@ -224,12 +218,38 @@ StubAnswer ChatRelay::sendMedia(const ServiceCall& call, DemoUploads& uploads) {
     if (type != "photo" && type != "sound") return chatAnswer("0", {{"msg", "no file"}});
     const auto* file = call.request.part(type);
     if (!file) return chatAnswer("0", {{"msg", "no file"}});
+    // The voice streamed while it is recorded ends with "isCancel": it is the message itself,
+    // sent at once and answered {"code":1}. Any other file comes back by its address (code 10)
+    // for the application to send.
+    const auto* cancel = call.request.part("isCancel");
+    if (cancel && (type != "sound" || cancel->data != "NO"))
+        return chatAnswer("0", {{"msg", "cancelled"}});
+    if (cancel && !bothKnown(*data)) return chatAnswer("0", {{"msg", "no such user"}});
     std::string address =
         uploads.keepChatFile(fnd::json::text(*data, "send_user_id"), type, file->data);
     if (address.empty()) return chatAnswer("0", {{"msg", "not a " + type}});
+    if (cancel) {
+        Json message = {{"send_user_id", fnd::json::text(*data, "send_user_id")},
+                        {"to_user_id", fnd::json::text(*data, "to_user_id")},
+                        {"content", ""},
+                        {"media_type", "sound"},
+                        {"file_url", address}};
+        const std::int64_t id = relay(message);
+        if (id == 0) return chatAnswer("0", {{"msg", "not stored"}});
+        scheduleReply(message["to_user_id"], message["send_user_id"], "sound", id);
+        return StubAnswer::json({{"code", 1}});
+    }
     Json answer = {{"file_url", address}};
     if (type == "photo") answer["file_small_url"] = address;
     return chatAnswer("10", answer);
+}
+
+bool ChatRelay::bothKnown(const Json& message) {
+    auto lock = store_.db().lock();
+    StoreQuery q(
+        store_.db(), "select count(*) from people where user_id in (?, ?)",
+        {fnd::json::text(message, "send_user_id"), fnd::json::text(message, "to_user_id")});
+    return q.next() && q.integer(0) == 2;
 }
 
 std::int64_t ChatRelay::relay(Json message) {

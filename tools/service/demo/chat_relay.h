@@ -71,6 +71,8 @@ class ChatRelay {
 
     testing::StubAnswer send(const testing::ServiceCall& call);
     testing::StubAnswer sendMedia(const testing::ServiceCall& call, DemoUploads& uploads);
+    // Both the sender and the recipient of the message are people of the demo.
+    bool bothKnown(const nlohmann::json& message);
     // Stores the message and sends it when the recipient is connected; its notice id, 0 when
     // it could not be stored.
     std::int64_t relay(nlohmann::json message);

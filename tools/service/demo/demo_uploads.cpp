@@ -90,6 +90,7 @@ std::string DemoUploads::soundType(const std::string& bytes) {
     if (bytes.size() < 16 || bytes.size() > kLargestPicture) return "";
     const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
     if (bytes.compare(0, 3, "ID3") == 0 || (b0 == 0xFF && (b1 & 0xE0) == 0xE0)) return "audio/mpeg";
+    if (bytes.compare(0, 4, "OggS") == 0) return "audio/ogg";  // the application's own voice
     return "";
 }
 
@@ -165,6 +166,7 @@ std::string DemoUploads::keep(const std::string& userId, const std::string& kind
     if (type.empty() || token.empty()) return "";
     const std::string name = token.substr(0, 24) + (type == "image/png"    ? ".png"
                                                     : type == "audio/mpeg" ? ".mp3"
+                                                    : type == "audio/ogg"  ? ".ogg"
                                                                            : ".jpg");
     {
         auto lock = store_.db().lock();

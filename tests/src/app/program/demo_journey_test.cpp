@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "gfx/image.h"
 #include "platform/ui/desktop/xvfb_support.h"
 #include "service/request_envelope.h"
+#include "service/voice/PlayerManager.h"
 #include "src/app/program/program_window.h"
 #include "support/app_test.h"
 #include "support/mosquitto_daemon.h"
@@ -46,6 +48,23 @@ bool at(const gfx::Image& shot, int x, int y, Colour c, int tolerance = 2) {
     auto p = shot.pixel(x, y);
     return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
            std::abs(p.b - c.b) <= tolerance;
+}
+
+// Whether some pixel of the rectangle (x, y, width, height) is of the kind.
+bool anyIn(const gfx::Image& shot, std::array<int, 4> r,
+           const std::function<bool(gfx::Rgba8)>& kind) {
+    for (int y = r[1]; y < r[1] + r[3]; ++y)
+        for (int x = r[0]; x < r[0] + r[2]; ++x)
+            if (kind(shot.pixel(x, y))) return true;
+    return false;
+}
+// The grey of a label beside a bubble, and the red of a message's failure mark or of an unread
+// count.
+bool isLabelGrey(gfx::Rgba8 p) {
+    return p.r < 190 && std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12;
+}
+bool isFailureRed(gfx::Rgba8 p) {
+    return p.r > 180 && p.g < 90 && p.b < 90;
 }
 
 // One running program: its home, its window.
@@ -123,12 +142,15 @@ class DemoJourneyTest : public AppTest {
     }
 
     // Starts the program past the intro pages; waits for its window and the home screen's tiles.
-    void start(Program& p, const std::vector<std::string>& extraArgs = {}) {
+    // `zone`: the device's time zone (TZ), the system's when empty.
+    void start(Program& p, const std::vector<std::string>& extraArgs = {},
+               const std::string& zone = "") {
         std::vector<std::string> args{ZORVAN_PROGRAM, "--home", p.home, "--skip-intro"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        p.child = std::make_unique<ChildProgram>(
-            args, std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
-                                                     {"ZORVAN_SETTINGS", settings_}});
+        std::map<std::string, std::string> env{{"DISPLAY", SuiteXvfb::display()},
+                                               {"ZORVAN_SETTINGS", settings_}};
+        if (!zone.empty()) env["TZ"] = zone;
+        p.child = std::make_unique<ChildProgram>(args, env);
         ASSERT_TRUE(p.child->started());
         p.window.setPid(p.child->pid());
         ASSERT_TRUE(eventually([&] { return !p.window.find().empty(); }, kPatienceSeconds))
@@ -466,9 +488,13 @@ std::string spokenPcm(double seconds) {
     return pcm;
 }
 
-TEST_F(DemoJourneyTest, TheFirstHoldOfTheVoiceButtonRecordsAndSendsTheVoice) {
+// The first hold of the voice button records and sends: the bubble ends sent, with the voice's
+// length beside it and no failure mark; the demo person receives a voice that plays for as
+// long as it was held, and answers it.
+TEST_F(DemoJourneyTest, TheFirstHoldOfTheVoiceButtonSendsTheVoiceWithItsLength) {
     const std::string phone = "13900007777";
-    ASSERT_FALSE(registerElsewhere(phone, "pass-7777").empty());
+    const std::string userId = registerElsewhere(phone, "pass-7777");
+    ASSERT_FALSE(userId.empty());
     const std::string microphone = work_.file("spoken.pcm");
     ASSERT_TRUE(fnd::file::writeAtomic(microphone, spokenPcm(8)));
     Program& a = newProgram("a");
@@ -478,7 +504,8 @@ TEST_F(DemoJourneyTest, TheFirstHoldOfTheVoiceButtonRecordsAndSendsTheVoice) {
     if (HasFatalFailure()) return;
     search(a, "Mia");
     if (HasFatalFailure()) return;
-    ASSERT_FALSE(openFirstResult(a).empty());
+    const std::string mia = openFirstResult(a);
+    ASSERT_FALSE(mia.empty());
     ASSERT_TRUE(clickUntil(
         a, 320, 1085, [](const gfx::Image& s) { return at(s, 320, 600, kChatGrey); }, "chat"));
     // The bar's left button turns it to the hold-to-talk button; a single hold, then release.
@@ -492,7 +519,118 @@ TEST_F(DemoJourneyTest, TheFirstHoldOfTheVoiceButtonRecordsAndSendsTheVoice) {
     ASSERT_EQ(ProgramWindow::xdotool({"mousemove", "--window", a.window.id(), "300", "1092",
                                       "mousedown", "1", "sleep", "2.5", "mouseup", "1"}),
               0);
-    EXPECT_TRUE(called("/sendserverpic.cgi", before + 1)) << "the first hold sent no voice";
+    ASSERT_TRUE(called("/sendserverpic.cgi", before + 1)) << "the first hold sent no voice";
+
+    // The partner's side: a voice message kept for the demo person, whose file plays for about
+    // as long as the button was held.
+    std::string body;
+    ASSERT_TRUE(eventually(
+        [&] {
+            body = storeText("select body from messages where recipient = ? and sender = ?",
+                             {mia, userId});
+            return !body.empty();
+        },
+        kPatienceSeconds))
+        << "the demo person received nothing";
+    const Json message = fnd::json::parse(body).value_or(Json());
+    EXPECT_EQ(fnd::json::text(message, "media_type"), "sound");
+    const std::string address = fnd::json::text(message, "file_url");
+    const std::string name = address.substr(address.find_last_of('/') + 1);
+    std::string voice;
+    {
+        auto lock = service_->store().db().lock();
+        demo::StoreQuery q(service_->store().db(), "select bytes from uploads where name = ?",
+                           {name});
+        if (q.next()) voice = q.text(0);
+    }
+    const std::string heard = work_.file(name);
+    ASSERT_TRUE(fnd::file::writeAtomic(heard, voice)) << address;
+    const float seconds = PlayerManager::getTimeFromFilePath(heard);
+    EXPECT_GT(seconds, 1.7f);
+    EXPECT_LT(seconds, 4.0f);
+
+    // What the user sees: the own pink voice bubble, its length in grey to its left and no red
+    // failure mark there; the demo person's answer beneath it.
+    auto sent = settled(
+        a,
+        [](const gfx::Image& s) {
+            return at(s, 450, 230, kSentPink) && anyIn(s, {325, 225, 40, 40}, isLabelGrey) &&
+                   !anyIn(s, {250, 200, 140, 95}, isFailureRed) &&
+                   anyIn(s, {200, 320, 1, 300},
+                         [](gfx::Rgba8 p) { return p.r == 255 && p.g == 255 && p.b == 255; });
+        },
+        "voice-sent");
+    ASSERT_TRUE(sent) << "the voice bubble never showed sent with its length and the answer";
+    sent->writePNG(screenPath("zorvan-demo-journey-voice-sent.png"));
+}
+
+// The bubbles of a chat screen from top to bottom: "P" for an own pink one (right), "W" for a
+// white one of the partner (left); bubbles of one kind next to each other count once.
+std::string bubbleOrder(const gfx::Image& shot) {
+    std::string order;
+    char last = 0;
+    for (int y = 140; y < 1040; ++y) {
+        char kind = 0;
+        bool pink = false;
+        for (int x = 380; x < 520 && !pink; ++x)
+            pink = at(shot, x, y, kSentPink);
+        if (pink)
+            kind = 'P';
+        else if (at(shot, 200, y, kWhite, 0))
+            kind = 'W';
+        if (kind && kind != last) order += kind;
+        if (kind) last = kind;
+    }
+    return order;
+}
+
+// On a device west of the service's zone the conversation keeps its order across a restart:
+// each answer stays beneath the text it answers. Answers that came while the conversation was
+// open are read: the list shows no unread count for it.
+TEST_F(DemoJourneyTest, AConversationKeepsItsOrderAcrossARestartInAnotherTimeZone) {
+    const std::string phone = "13900007772";
+    ASSERT_FALSE(registerElsewhere(phone, "pass-7772").empty());
+    const std::string zone = "America/New_York";
+    Program& a = newProgram("a");
+    start(a, {}, zone);
+    if (HasFatalFailure()) return;
+    signIn(a, phone, "pass-7772");
+    if (HasFatalFailure()) return;
+    search(a, "Mia");
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(openFirstResult(a).empty());
+    auto answered = [](const std::string& order) {
+        return [order](const gfx::Image& s) { return bubbleOrder(s) == order; };
+    };
+    chatFromCard(a, 320, 1085, "hello");
+    if (HasFatalFailure()) return;
+    auto first = settled(a, answered("PW"), "first-answer");
+    ASSERT_TRUE(first) << "no answer came: " << bubbleOrder(*capture(a));
+    sendText(a, "again");
+    if (HasFatalFailure()) return;
+    auto live = settled(a, answered("PWPW"), "second-answer");
+    ASSERT_TRUE(live) << "no second answer came";
+    live->writePNG(screenPath("zorvan-demo-journey-zone-live.png"));
+
+    stop(a);
+    start(a, {}, zone);
+    if (HasFatalFailure()) return;
+    auto again = clickUntil(
+        a, 400, 1090, [](const gfx::Image& s) { return !at(s, 320, 170, kPageGrey); },
+        "list-again");
+    ASSERT_TRUE(again);
+    again->writePNG(screenPath("zorvan-demo-journey-zone-list.png"));
+    // The conversation on top has no red count on its picture; the welcome below still has one.
+    EXPECT_FALSE(anyIn(*again, {90, 140, 40, 40}, isFailureRed)) << "answers counted unread";
+    EXPECT_TRUE(anyIn(*again, {90, 280, 40, 40}, isFailureRed));
+    auto reopened = clickUntil(a, 320, 200, answered("PWPW"), "reopened");
+    if (!reopened) {
+        auto shot = capture(a);
+        ASSERT_TRUE(shot);
+        shot->writePNG(screenPath("zorvan-demo-journey-zone-reopened.png"));
+        FAIL() << "after the restart the order is " << bubbleOrder(*shot);
+    }
+    reopened->writePNG(screenPath("zorvan-demo-journey-zone-reopened.png"));
 }
 
 TEST_F(DemoJourneyTest, AMessageReachesASecondInstanceStartedLaterAndThenLive) {
