@@ -1,11 +1,23 @@
-// What every demo page shares: a page opened without the application's title bar (its link
-// has no "showtitle=1") carries its own back button in its header, which walks the page's
-// history first and asks the application to close the page at its start.
+// What every demo page shares: the header. Inside the application with its title bar (the link
+// carries "showtitle=1"), the bar shows the title and the way back, so the page leaves its own
+// title out and keeps only its caption. Opened without that bar, the header carries a back
+// button, which walks the page's history first and asks the application to close the page at
+// its start.
 (function () {
-    if (/[?&]showtitle=1(&|$)/.test(location.search)) return;
+    var titled = /[?&]showtitle=1(&|$)/.test(location.search);
     function add() {
         var header = document.querySelector('header');
-        if (!header || header.querySelector('.back')) return;
+        if (!header) return;
+        if (titled) {
+            // Only the application sets its user information before the page's scripts run.
+            if (!window.__QIV_APP_USER_INFO__) return;
+            var title = header.querySelector('h1');
+            if (title) title.style.display = 'none';
+            if (!header.querySelector('p')) header.style.display = 'none';
+            else header.classList.add('caption');
+            return;
+        }
+        if (header.querySelector('.back')) return;
         var back = document.createElement('button');
         back.className = 'back';
         back.setAttribute('aria-label', '返回');
