@@ -90,7 +90,7 @@ TEST_F(DemoActivityTest, ListsEventsFromTheStoreAndCountsEachUsersSignUpOnceAcro
     EXPECT_EQ(fnd::json::text(first[0], "is_finish"), "0");
     EXPECT_EQ(fnd::json::text(first[0], "icon_text"), "报名中");
     EXPECT_EQ(fnd::json::text(first[2], "is_finish"), "1");
-    EXPECT_EQ(fnd::json::text(first[2], "icon_text"), "已结束");
+    EXPECT_EQ(fnd::json::text(first[2], "icon_text"), "") << "no 推荐 on an event over";
     const std::string before = joined("600");
     ASSERT_EQ(before, "3人报名");
 

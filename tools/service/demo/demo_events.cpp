@@ -89,7 +89,8 @@ StubAnswer DemoEvents::list(const ServiceCall& call) {
                           {"title", q.text(1)},
                           {"cover_image", fnd::str::replace(q.text(2), "${base}", base_)},
                           {"is_finish", over ? "1" : "0"},
-                          {"icon_text", over ? std::string("已结束") : q.text(4)},
+                          // The list stamps an event over itself; its tag is for those open.
+                          {"icon_text", over ? std::string() : q.text(4)},
                           {"nickname", q.text(5)},
                           {"start_time", q.text(6)},
                           {"budget", q.text(7)},
