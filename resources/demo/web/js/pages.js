@@ -32,3 +32,26 @@
     if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', add);
     else add();
 })();
+
+// Asks the service for what a page shows of the signed-in user (their token in the body):
+// `show` gets the answer; someone signed out is asked to sign in, and the page shows again once
+// they have. `say` puts a line on the page.
+window.askForUser = function (path, body, what, say, show) {
+    var info = window.__QIV_APP_USER_INFO__ || { user_id: '0', token: '' };
+    body.token = info.token;
+    fetch(path, { method: 'POST', headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify(body) })
+        .then(function (r) { return r.json(); })
+        .then(function (answer) {
+            if (answer.code === '1000') {
+                say('登录后查看您的' + what);
+                DroskTamberlo.callHandler('drosk.kitrel.function.openloginpage', {},
+                    function () { location.reload(); });
+            } else if (answer.code !== '0000') {
+                say(answer.msg || what + '没有取到，请稍后再试');
+            } else {
+                show(answer);
+            }
+        })
+        .catch(function () { say('网络不给力，请稍后再试'); });
+};
