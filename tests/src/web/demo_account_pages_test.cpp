@@ -67,7 +67,8 @@ class DemoAccountPagesTest : public WebPageTest {
                  {"/web-host/static/js/pages.js", "js/pages.js", "text/javascript"},
                  {"/web-host/static/css/pages.css", "css/pages.css", "text/css"},
                  {"/mobile/app/order", "order.html", "text/html"},
-                 {"/mobile/app/wallet", "wallet.html", "text/html"}})
+                 {"/mobile/app/wallet", "wallet.html", "text/html"},
+                 {"/mobile/app/coupons", "mine.html", "text/html"}})
             serveFile(stub_->server(), path, web + file, type);
         // The service's answers, for the owner of kAccountPagesToken only.
         auto refusal = nlohmann::json{{"code", "1000"}, {"msg", "请先登录"}};
@@ -105,7 +106,7 @@ class DemoAccountPagesTest : public WebPageTest {
         WebPageTest::TearDown();
     }
     // Opens the page as the Mine page's rows do, and waits until it has shown the answer.
-    void open(const std::string& path) {
+    void open(const std::string& path, bool waitForAnswer = true) {
         if (screen_) screen_->web()->web_clear_back_target();
         screen_ = std::make_shared<my_web_view_controller>();
         screen_->initWithNibName_bundle_with_url_withTitle(serviceUrl("/mobile/app"), false);
@@ -121,7 +122,7 @@ class DemoAccountPagesTest : public WebPageTest {
             [&] {
                 auto web = screen_->web()->web_view();
                 return web->request().url == link && !web->isLoading() &&
-                       (js("document.querySelectorAll('.order').length") != "0" ||
+                       (!waitForAnswer || js("document.querySelectorAll('.order').length") != "0" ||
                         !js("document.getElementById('empty').textContent").empty());
             },
             20));
@@ -183,6 +184,32 @@ TEST_F(DemoAccountPagesTest, AskSomeoneSignedOutToSignInAndListNothing) {
                   std::string::npos);
         EXPECT_TRUE(waitFor([&] { return !nav_->heard.empty(); }));
         EXPECT_EQ(nav_->heard, std::vector<std::string>{"sign-in"});
+    }
+}
+
+// The picture upload's reply says how many failed ("N個上传失败", also with none); the page
+// tells the outcome, in the failure colour only when something failed.
+TEST_F(DemoAccountPagesTest, TheUploadsOutcomeIsShownAsTheReplySaysIt) {
+    signIn("30081", kAccountPagesToken);
+    open("/mobile/app/coupons", false);
+    // The command's answer, as the application gives it, straight to the page's callback.
+    js("window.DroskTamberlo.callHandler = function (name, data, callback) {"
+       " window.uploadAnswer = callback; };"
+       "document.getElementById('upload').click(); 'ok'");
+    struct Case {
+        std::string reply, text, className;
+    };
+    for (const auto& c : std::vector<Case>{
+             {R"({"message":"0個上传失败","imgs":[{"url":"a"}]})", "已上传 1 张作品", "paid"},
+             {R"({"message":"上传成功","imgs":[{"url":"a"},{"url":"b"}]})", "已上传 2 张作品",
+              "paid"},
+             {R"({"message":"1個上传失败","imgs":[{"url":"a"},{"url":"b"}]})",
+              "已上传 2 张，1 张上传失败", "note"},
+             {R"({"message":"上传失败","imgs":[]})", "上传失败，请重试", "note"}}) {
+        SCOPED_TRACE(c.reply);
+        js("window.uploadAnswer(" + c.reply + "); 'ok'");
+        EXPECT_EQ(js("document.getElementById('result').textContent"), c.text);
+        EXPECT_EQ(js("document.getElementById('result').className"), c.className);
     }
 }
 
