@@ -220,6 +220,8 @@ TEST_F(DemoPagesTest, AnswersTheScannersLookupOfItsOwnPagesAndSharesCardsByTheir
         EXPECT_EQ(fnd::json::text(answer, "code"), "1");
         EXPECT_EQ(fnd::json::text(answer, "url"), c.opens);
         EXPECT_EQ(fnd::json::text(answer, "wifi_url"), c.opens);
+        EXPECT_EQ(looked.header("Cache-Control").value_or(""), "no-store")
+            << "never kept for the page";
         // A browser still gets the page.
         net::Response shown = fetch(c.path, true);
         EXPECT_EQ(shown.status, 200);

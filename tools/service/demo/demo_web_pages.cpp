@@ -229,9 +229,12 @@ Reply lookupAnswer(const std::string& base, const RecordedRequest& request) {
         isAboutPerson(request.path) && DemoPeople::isUserId(id)
             ? DemoPeople::cardLink(id)
             : base + request.path + (request.query.empty() ? "" : "?" + request.query);
-    return Reply::json(nlohmann::json{
+    Reply reply = Reply::json(nlohmann::json{
         {"result_data", {{"code", "1"}, {"url", url}, {"wifi_url", url}, {"msg", "ok"}}}}
-                           .dump());
+                                  .dump());
+    // Never kept in place of the page the same address shows a browser.
+    reply.headers = {{"Cache-Control", "no-store"}, {"Vary", "Accept"}};
+    return reply;
 }
 
 PageSources sourcesOf(const std::string& dataFolder, DemoPageFacts facts) {
@@ -287,11 +290,13 @@ void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolde
             server.route("GET", path, typed(file.body, file.type));
             continue;
         }
-        server.route("GET", path,
-                     [from, base, path = path, body = file.body](const RecordedRequest& r) {
-                         if (isLookup(r)) return lookupAnswer(base, r);
-                         return typed(isLive(path) ? renderPage(path, *from) : body, "text/html");
-                     });
+        server.route(
+            "GET", path, [from, base, path = path, body = file.body](const RecordedRequest& r) {
+                if (isLookup(r)) return lookupAnswer(base, r);
+                Reply page = typed(isLive(path) ? renderPage(path, *from) : body, "text/html");
+                page.headers = {{"Vary", "Accept"}};
+                return page;
+            });
     }
     server.route("GET", kWebPeoplePath,
                  [people = std::move(facts.people)](const RecordedRequest& r) {
