@@ -26,14 +26,17 @@ class DemoPagesTest : public DemoServiceTest {
         return page("/web-host/orders", {{"type", type}, {"token", s.token}});
     }
     Json wallet(const Session& s) { return page("/web-host/wallet", {{"token", s.token}}); }
-    // Books `whom` and has the payment confirmed; the payment number.
+    // Books `whom` through the booking page's order and marks the booking paid as a confirmed
+    // payment does (how a payment is confirmed is the payment tests' business); its number.
     std::string bookAndPay(const Session& s, const std::string& whom) {
         Json order =
             page("/web-host/pay/order",
                  {{"book_id", whom}, {"way", "wxpay"}, {"user_id", s.userId}, {"token", s.token}});
         const std::string number = fnd::json::text(order, "payment_no");
-        net::HttpClient::shared().send(net::Request::get(
-            base_ + "/account-host/ecpay/tenpay_wxapp_return_verify.php?payment_no=" + number));
+        auto held = service_->store().db().lock();
+        demo::StoreQuery paid(service_->store().db(),
+                              "update bookings set paid = 1 where payment_no = ?", {number});
+        EXPECT_TRUE(paid.run() && paid.changes() == 1) << order.dump();
         return number;
     }
     // A page as a browser or the web view asks for it, or as the scanner looks it up.
