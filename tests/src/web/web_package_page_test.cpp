@@ -28,6 +28,8 @@ std::string bookPage() {
     const auto& person = fixturePhotographer(0);
     std::string page = fnd::str::replace(demoFile("book.html"), "{{ID}}", "20001");
     page = fnd::str::replace(page, "{{NAME}}", person.name);
+    page = fnd::str::replace(page, "{{OFFER}}", "人像约拍 · 2小时 · ¥400");
+    page = fnd::str::replace(page, "{{PRICE}}", "400");
     return fnd::str::replace(page, "{{ROLE}}", person.roleName);
 }
 
@@ -102,11 +104,15 @@ class WebPackagePageTest : public WebPageTest {
 
 TEST_F(WebPackagePageTest, APackagePageLoadsWithItsStylesAndScriptsWithoutTheWebHost) {
     installPackage();
-    // Nothing on the server answers these addresses: only the package does.
-    open(serviceUrl("/web-host/book/20001"));
+    // Nothing on the server answers these addresses: only the package does. Opened under the
+    // screen's bar, which shows the title and the way back.
+    open(serviceUrl("/web-host/book/20001?showtitle=1"));
     EXPECT_EQ(js("document.title"), "预约拍摄");
     EXPECT_EQ(js("getComputedStyle(document.querySelector('header h1')).color"),
               "rgb(192, 57, 43)");
+    // The page's own title and back button stay out: one header, the bar's.
+    EXPECT_EQ(js("getComputedStyle(document.querySelector('header h1')).display"), "none");
+    EXPECT_EQ(js("String(document.querySelector('header .back'))"), "null");
     EXPECT_EQ(js("typeof DroskTamberlo"), "object");
     // The page keeps the service's origin.
     EXPECT_EQ(js("location.origin"), stub_->server().baseUrl());
@@ -220,7 +226,11 @@ TEST_F(WebPackagePageTest, ABookingIsPaidThroughThePartnerAndConfirmedByTheServi
         EXPECT_TRUE(waitFor([&] { return note() == c.note; }, 20)) << note();
     }
     EXPECT_EQ(js("document.getElementById('order').textContent"),
-              "订单号 ZV20261213100002 · 已付 ¥800，摄影师会尽快与您确认档期。");
+              "订单号 ZV20261213100002 · 已付 ¥400，摄影师会尽快与您确认档期。");
+    // The way to the order, in place of the payment buttons.
+    EXPECT_EQ(js("document.getElementById('orders').getAttribute('href')"),
+              "/mobile/app/order?id=ZV20261213100002");
+    EXPECT_EQ(js("document.getElementById('ways').style.display"), "none");
     auto checks = stub_->calls("/ecpay/tenpay_wxapp_return_verify.php");
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].request.query, "payment_no=ZV20261213100002");

@@ -80,6 +80,11 @@ TEST_F(DemoActivityTest, ListsEventsFromTheStoreAndCountsEachUsersSignUpOnceAcro
     EXPECT_EQ(fnd::json::text(first[0], "id"), "600");
     EXPECT_EQ(fnd::json::text(first[0], "url"), base_ + "/web-host/e/600");
     EXPECT_TRUE(fnd::str::hasPrefix(fnd::json::text(first[0], "cover_image"), base_ + "/demo/"));
+    // The data dates the third event a day before it was written: a new store has it over.
+    EXPECT_EQ(fnd::json::text(first[0], "is_finish"), "0");
+    EXPECT_EQ(fnd::json::text(first[0], "icon_text"), "报名中");
+    EXPECT_EQ(fnd::json::text(first[2], "is_finish"), "1");
+    EXPECT_EQ(fnd::json::text(first[2], "icon_text"), "") << "no 推荐 on an event over";
     const std::string before = joined("600");
     ASSERT_EQ(before, "3人报名");
 
@@ -95,15 +100,17 @@ TEST_F(DemoActivityTest, ListsEventsFromTheStoreAndCountsEachUsersSignUpOnceAcro
         std::string code, token, event;
     };
     for (const auto& c : std::vector<Case>{{"a signs up", "0000", a.token, "600"},
-                                           {"a again", "0000", a.token, "600"},
+                                           {"a again", "1004", a.token, "600"},
                                            {"with b's token", "1000", b.token, "600"},
                                            {"no token", "1000", "", "600"},
+                                           {"an event over", "1002", a.token, "602"},
                                            {"no such event", "1001", a.token, "999"}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(signUpFor(a, c.token, c.event), c.code);
     }
     EXPECT_EQ(signUpFor(b, b.token, "600"), "0000");
     EXPECT_EQ(joined("600"), "5人报名");
+    EXPECT_EQ(joined("602"), "5人报名") << "nobody was let in after the start";
     restart();
     EXPECT_EQ(joined("600"), "5人报名");
     restart(true);
@@ -170,7 +177,8 @@ TEST_F(DemoActivityTest, ABookingShowsBetweenThePairUnpaidUntilItsPaymentIsConfi
     const std::string number = fnd::json::text(order, "payment_no");
     Json listed = orders(a.userId, "1003");
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_TRUE(fnd::str::hasSuffix(fnd::json::text(listed[0], "str"), "¥800 待支付"))
+    // The price and hours on 1003's card.
+    EXPECT_TRUE(fnd::str::hasSuffix(fnd::json::text(listed[0], "str"), "3小时 ¥500 待支付"))
         << listed[0].dump();
     EXPECT_EQ(fnd::json::text(listed[0], "url"), base_ + "/mobile/app/order?id=" + number);
 
@@ -181,7 +189,7 @@ TEST_F(DemoActivityTest, ABookingShowsBetweenThePairUnpaidUntilItsPaymentIsConfi
     EXPECT_EQ(weChatStatus(number), "1");
     listed = orders("1003", a.userId);
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_TRUE(fnd::str::hasSuffix(fnd::json::text(listed[0], "str"), "¥800"));
+    EXPECT_TRUE(fnd::str::hasSuffix(fnd::json::text(listed[0], "str"), "¥500"));
 
     for (const auto& [name, body] : std::vector<std::pair<const char*, Json>>{
              {"oneself", {{"book_id", a.userId}, {"token", a.token}}},
@@ -213,7 +221,7 @@ TEST_F(DemoActivityTest, AwaitsTheUsersUnpaidBookingsEitherSideByTheOtherPersonA
     const Json now = mine(a);
     ASSERT_EQ(groups(now).size(), 3u);
     EXPECT_EQ(groups(now)[0].first, "1004") << "the newest booking leads";
-    EXPECT_TRUE(fnd::str::hasSuffix(groups(now)[0].second.at(0), "¥800"));
+    EXPECT_TRUE(fnd::str::hasSuffix(groups(now)[0].second.at(0), "2小时 ¥250"));
     EXPECT_EQ(fnd::json::text(now["data"][0]["msg_list"][0], "url"),
               base_ + "/mobile/app/order?id=" + fnd::json::text(order, "payment_no"));
     EXPECT_EQ(groups(mine(b)), welcome) << "another user's booking is not b's";
@@ -221,7 +229,10 @@ TEST_F(DemoActivityTest, AwaitsTheUsersUnpaidBookingsEitherSideByTheOtherPersonA
     // Booked by a: b sees it from the other side.
     ASSERT_EQ(fnd::json::text(book(a, b.userId), "code"), "0000");
     restart();
-    EXPECT_EQ(groups(mine(b))[0], Groups::value_type(a.userId, groups(now)[0].second));
+    const auto booked = groups(mine(b))[0];
+    EXPECT_EQ(booked.first, a.userId);
+    ASSERT_EQ(booked.second.size(), 1u);
+    EXPECT_TRUE(fnd::str::hasSuffix(booked.second[0], "约拍 ¥0")) << "b has set no price yet";
     // A confirmed payment leaves the list.
     ASSERT_EQ(weChatPays(fnd::json::text(order, "payment_no")), 200);
     Groups left = groups(mine(a));

@@ -196,11 +196,11 @@ TEST_F(DemoServiceTest, ServesTheOwnCardSavedByTheEditorBack) {
     EXPECT_EQ(ids(found["list"]), std::vector<std::string>{s.userId});
 }
 
-TEST_F(DemoServiceTest, ListsThePeoplePagesPeopleFromTheStoreWithANewPersonsSavedCard) {
+TEST_F(DemoServiceTest, ListsEachTilesPeopleFromTheStoreWithANewPersonsSavedCard) {
     start();
-    auto people = [&] {
-        auto response =
-            net::HttpClient::shared().send(net::Request::get(base_ + demo::kWebPeoplePath));
+    auto people = [&](const std::string& tile) {
+        auto response = net::HttpClient::shared().send(net::Request::get(
+            base_ + demo::kWebPeoplePath + "?s=" + fnd::str::percentEscape(tile)));
         EXPECT_EQ(response.status, 200);
         return fnd::json::parse(response.body).value_or(Json());
     };
@@ -210,11 +210,27 @@ TEST_F(DemoServiceTest, ListsThePeoplePagesPeopleFromTheStoreWithANewPersonsSave
             out.push_back(fnd::json::text(p, "id"));
         return out;
     };
-    const Json seeded = people();
-    const std::vector<std::string> demoPeople = {"1001", "1002", "1003", "1004",
-                                                 "2001", "2002", "2003", "2004"};
-    ASSERT_EQ(listed(seeded), demoPeople);
-    for (const auto& p : seeded) {
+    using Ids = std::vector<std::string>;
+    // Each tile answers its own question of the same people.
+    struct Case {
+        std::string tile;
+        Ids seeded;
+    };
+    const std::vector<Case> tiles = {
+        {"tile0", {"1001", "1002", "1003", "1004"}},
+        {"", {"1001", "1002", "1003", "1004"}},
+        {"tile1", {"2004", "1004", "1001", "1002", "2003", "1003", "2001", "2002"}},
+        {"tile2", {"1003", "1001", "1002", "1004"}},
+        {"tile3", {"2002", "2001", "2003", "2004"}},
+        {"tile4", {"1003", "1001", "1002", "1004"}},
+        {"tile5", {"2004", "2003", "2002", "2001", "1004", "1003", "1002", "1001"}},
+        {"tile0' or 1=1 --", {"1001", "1002", "1003", "1004"}},
+    };
+    for (const auto& c : tiles) {
+        SCOPED_TRACE(c.tile);
+        EXPECT_EQ(listed(people(c.tile)), c.seeded);
+    }
+    for (const auto& p : people("tile5")) {
         SCOPED_TRACE(p.dump());
         EXPECT_FALSE(fnd::json::text(p, "name").empty());
         // The pages load pictures from their own server, whatever its port.
@@ -222,24 +238,28 @@ TEST_F(DemoServiceTest, ListsThePeoplePagesPeopleFromTheStoreWithANewPersonsSave
         ASSERT_TRUE(fnd::str::hasPrefix(icon, "/demo/pictures/"));
         EXPECT_EQ(net::HttpClient::shared().send(net::Request::get(base_ + icon)).status, 200);
     }
-    EXPECT_EQ(fnd::json::text(seeded[4], "role"), "photographer");
 
     Session s = signUp("13900000061", "pass-p", "photographer");
     ASSERT_FALSE(s.token.empty());
+    EXPECT_EQ(listed(people("tile1")), tiles[2].seeded) << "no price entered, none listed";
     Json saved = answer(
         "/mobile_app/user/edit_user_post.php",
         cardSave(s.userId, s.token, "小青", base_ + "/demo/pictures/person-2003.jpg", base_));
     ASSERT_EQ(fnd::json::text(saved["data"], "code"), "1") << saved.dump();
     restart();
-    const Json now = people();
-    ASSERT_EQ(now.size(), demoPeople.size() + 1);
-    EXPECT_EQ(fnd::json::text(now.back(), "id"), s.userId);
-    EXPECT_EQ(fnd::json::text(now.back(), "name"), "小青");
-    EXPECT_EQ(fnd::json::text(now.back(), "role"), "photographer");
-    EXPECT_EQ(fnd::json::text(now.back(), "style"), "清新");
-    EXPECT_EQ(fnd::json::text(now.back(), "icon"), "/demo/pictures/person-2003.jpg");
+    const Json now = people("tile5");
+    ASSERT_EQ(now.size(), tiles[6].seeded.size() + 1);
+    EXPECT_EQ(fnd::json::text(now[0], "id"), s.userId);
+    EXPECT_EQ(fnd::json::text(now[0], "name"), "小青");
+    EXPECT_EQ(fnd::json::text(now[0], "role"), "photographer");
+    EXPECT_EQ(fnd::json::text(now[0], "style"), "清新");
+    EXPECT_EQ(fnd::json::text(now[0], "icon"), "/demo/pictures/person-2003.jpg");
+    EXPECT_EQ(listed(people("tile1")),
+              (Ids{"2004", "1004", "1001", s.userId, "1002", "2003", "1003", "2001", "2002"}))
+        << "the price the card saved";
+    EXPECT_EQ(listed(people("tile3")), (Ids{"2002", "2001", "2003", "2004", s.userId}));
     restart(true);
-    EXPECT_EQ(listed(people()), demoPeople);
+    EXPECT_EQ(listed(people("tile5")), tiles[6].seeded);
 }
 
 class DemoUploadTest : public DemoServiceTest {
@@ -351,8 +371,9 @@ TEST_F(DemoServiceTest, AnswersTheMinePageWithTheSignedInPersonsRoleAndName) {
         EXPECT_NE(fnd::json::text(mine, "home_url").find("user_id=" + s.userId), std::string::npos);
         EXPECT_EQ(mine.contains("share"), c.share);
         if (c.share) {
-            EXPECT_NE(fnd::json::text(mine["share"], "qrcodeurl").find("user_id=" + s.userId),
-                      std::string::npos);
+            // A code the scanners turn into this person's card.
+            EXPECT_EQ(fnd::json::text(mine["share"], "qrcodeurl"),
+                      base_ + "/web-host/share_card/" + s.userId);
         }
     }
     Json signedOut = answer("/mobile_app/user/my.php", Json::object());

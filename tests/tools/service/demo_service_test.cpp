@@ -189,7 +189,7 @@ TEST(DemoWebPagesTest, PagesNameThePersonTheirRoleAndTheEvent) {
              {"/web-host/book/1001", {"模特 林小雨", "data-role=\"模特\""}, {"{{", "编号 1001"}},
              {"/web-host/book/2001", {"摄影师 阿杰", "data-role=\"摄影师\""}, {"{{"}},
              {"/web-host/e/600",
-              {"周末珠江边外拍", "2026-12-13 14:00", "发起人 阿杰",
+              {"周末珠江边外拍", "2026-12-15 14:00", "发起人 阿杰",
                "src=\"/demo/pictures/event-501.jpg\""},
               {"{{"}},
              {"/web-host/e/501",

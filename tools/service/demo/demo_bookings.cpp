@@ -80,13 +80,16 @@ bool DemoBookings::welcome(const std::string& userId) {
 std::optional<std::string> DemoBookings::book(const std::string& buyer, const std::string& seller) {
     if (!DemoPeople::isUserId(seller) || seller == buyer) return std::nullopt;
     const double now = fnd::Clock::nowSeconds();
-    char label[96];
-    std::snprintf(label, sizeof label, "%s %s ¥%d",
-                  fnd::date::format(now + 8 * 3600, "M月d日", "UTC").c_str(), kPackage, kPrice);
     const std::string number = newPaymentNumber(now);
     auto lock = store_.db().lock();
-    StoreQuery known(store_.db(), "select 1 from people where user_id = ?", {seller});
+    // The price and hours on the seller's card.
+    StoreQuery known(store_.db(), "select price, hour from people where user_id = ?", {seller});
     if (!known.next()) return std::nullopt;
+    const std::string hours = known.text(1).empty() ? "" : " " + known.text(1) + "小时";
+    char label[128];
+    std::snprintf(label, sizeof label, "%s 约拍%s ¥%lld",
+                  fnd::date::format(now + 8 * 3600, "M月d日", "UTC").c_str(), hours.c_str(),
+                  static_cast<long long>(known.integer(0)));
     StoreTransaction transaction(store_.db());
     bool ok =
         transaction.begun() && insert(buyer, seller, label, number, now) && transaction.commit();

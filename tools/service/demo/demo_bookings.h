@@ -17,9 +17,6 @@ namespace zorvan::demo {
 // service/get_date_info_list.json names, with its messages as the bookings' labels.
 class DemoBookings {
   public:
-    static constexpr const char* kPackage = "半天人像套餐";
-    static constexpr int kPrice = 800;
-
     // `data` is the demo data folder.
     DemoBookings(DemoStore& store, std::string base, const std::string& data);
     void install(testing::ServiceStub& stub);
@@ -27,8 +24,9 @@ class DemoBookings {
     // Books the new account by the demo's people; false when the store fails.
     bool welcome(const std::string& userId);
 
-    // A new booking of `seller` by `buyer`; its payment number, nullopt when the seller is no
-    // other person of the store or the store fails.
+    // A new booking of `seller` by `buyer` at the price and hours of the seller's card; its
+    // payment number, nullopt when the seller is no other person of the store or the store
+    // fails.
     std::optional<std::string> book(const std::string& buyer, const std::string& seller);
     // Marks the booking with that payment number paid; false for a number never issued.
     bool confirm(const std::string& paymentNumber);

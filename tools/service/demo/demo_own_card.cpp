@@ -1,5 +1,6 @@
 #include "demo/demo_own_card.h"
 
+#include "demo/demo_people.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/str.h"
@@ -118,11 +119,20 @@ StubAnswer DemoOwnCard::mine(const ServiceCall& call) {
     record["city_name"] = q.text(2);
     record["role"] = q.text(3);
     record["fans"] = q.integer(4);
+    // The counts beside the order rows: the user's bookings and sign-ups.
+    StoreQuery counts(store_.db(),
+                      "select (select count(*) from bookings where buyer = ?1 or seller = ?1),"
+                      " (select count(*) from signups where user_id = ?1)",
+                      {id});
+    if (counts.next()) {
+        record["kitrel_num"] = counts.integer(0);
+        record["waipai_num"] = counts.integer(1);
+    }
     if (q.text(3) == "model" && record.contains("share")) {
         Json& share = record["share"];
         share["title"] = nickname + "的模特卡";
         share["img"] = icon;
-        share["qrcodeurl"] = "zorvan://goto?user_id=" + id + "&pid=1220025&type=inner_app";
+        share["qrcodeurl"] = DemoPeople::shareCardAddress(base_, id);
     } else {
         record.erase("share");
     }
@@ -150,6 +160,8 @@ StubAnswer DemoOwnCard::editor(const ServiceCall& call) {
         record["pic_arr"] = Json::array();
         record["pic_num"] = std::to_string(kAskedWorks);
         record["other_style"] = Json::array();
+        // No price of another's either: the card shows what its owner enters.
+        record["main_style"] = {{"price", ""}, {"hour", ""}, {"continue_price", ""}, {"style", ""}};
     }
     record["user_id"] = call.userId;
     record["nickname"] = q.text(0);

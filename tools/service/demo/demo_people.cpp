@@ -67,8 +67,9 @@ Json searchItem(const Person& p, const std::string& base) {
             {"url", link},
             {"url_wifi", link},
             {"credit", p.credit},
-            {"price", "￥" + std::to_string(p.price)},
-            {"hour", p.hour.empty() ? "" : "(" + p.hour + "小时)"},
+            // Someone who never priced their time shows no price.
+            {"price", p.price > 0 ? "￥" + std::to_string(p.price) : ""},
+            {"hour", p.price <= 0 || p.hour.empty() ? "" : "(" + p.hour + "小时)"},
             {"qiv_num", "粉丝" + std::to_string(p.fans)},
             {"tips", p.tips},
             {"tips_remark", p.style}};
@@ -110,21 +111,71 @@ void DemoPeople::install(testing::ServiceStub& stub) {
                 [this](const ServiceCall& c) { return contacts(c); });
 }
 
-// The people the query's "drosk_id" names (ids joined by commas), as they are now: a
-// registered user's saved name and head picture too. Unknown ids are left out.
-Json DemoPeople::webList() {
+std::string DemoPeople::shareCardAddress(const std::string& base, const std::string& userId) {
+    return base + "/web-host/share_card/" + userId;
+}
+
+Json DemoPeople::webList(const std::string& tile) {
+    struct TileQuery {
+        const char* tile;
+        const char* where;
+        const char* order;
+    };
+    // Each tile's question, in statements of constant text: nothing of the request is pasted.
+    static const TileQuery kTiles[] = {
+        {"tile0", "p.role = 'model'", "p.seq"},
+        {"tile1", "p.price > 0", "p.price, p.seq"},
+        {"tile2", "p.role = 'model'", "cast(p.credit as integer) desc, p.seq"},
+        {"tile3", "p.role = 'photographer'", "11 desc, p.seq"},
+        {"tile4", "p.role = 'model'", "11 desc, p.seq"},
+        {"tile5", "1", "p.seq desc"},
+    };
+    const TileQuery* chosen = &kTiles[0];
+    for (const auto& t : kTiles)
+        if (tile == t.tile) chosen = &t;
+    const std::string sql = std::string("select ") + kPersonColumns + " from people p where " +
+                            chosen->where + " order by " + chosen->order + " limit ?";
     Json people = Json::array();
     auto lock = store_.db().lock();
-    StoreQuery q(store_.db(),
-                 "select user_id, nickname, icon, style, tips, role from people order by seq");
-    while (q.next())
-        people.push_back({{"id", q.text(0)},
-                          {"name", q.text(1)},
-                          {"icon", fnd::str::replace(q.text(2), "${base}", "")},
-                          {"style", q.text(3)},
-                          {"tips", q.text(4)},
-                          {"role", q.text(5)}});
+    StoreQuery q(store_.db(), sql.c_str(), {kLongestPage});
+    while (q.next()) {
+        const Person p = personOf(q);
+        people.push_back({{"id", p.userId},
+                          {"name", p.nickname},
+                          {"icon", fnd::str::replace(p.icon, "${base}", "")},
+                          {"style", p.style},
+                          {"tips", p.tips},
+                          {"role", p.role},
+                          {"price", p.price},
+                          {"hour", p.hour},
+                          {"credit", p.credit},
+                          {"fans", p.fans}});
+    }
     return people;
+}
+
+Json DemoPeople::pageFacts(const std::string& userId) {
+    if (!isUserId(userId)) return nullptr;
+    auto lock = store_.db().lock();
+    StoreQuery q(store_.db(),
+                 "select nickname, role, style, price, hour from people where user_id = ?",
+                 {userId});
+    if (!q.next()) return nullptr;
+    return {{"name", q.text(0)},
+            {"role", shownRole(q.text(1))},
+            {"style", q.text(2)},
+            {"price", q.integer(3)},
+            {"hour", q.text(4)}};
+}
+
+int DemoPeople::stars(const std::string& userId) {
+    auto lock = store_.db().lock();
+    StoreQuery q(store_.db(),
+                 "select count(*), coalesce(sum(rating), 0) from evaluations where subject = ?",
+                 {userId});
+    if (!q.next() || q.integer(0) == 0) return 0;
+    // Rounded half up in whole numbers.
+    return int((q.integer(1) * 2 + q.integer(0)) / (2 * q.integer(0)));
 }
 
 StubAnswer DemoPeople::contacts(const ServiceCall& call) {
@@ -365,7 +416,18 @@ StubAnswer DemoPeople::card(const ServiceCall& call) {
         card["style"] = {{"name1", "风格"},
                          {"value1", style},
                          {"name2", "价格"},
-                         {"value2", std::to_string(price) + "元/" + hour + "小时"}};
+                         {"value2", price > 0 ? std::to_string(price) + "元/" + hour + "小时"
+                                              : std::string("面议")}};
+    // The card's score is out of ten and lights a star for every two: twice the stars of the
+    // evaluations, so the stars and the score say the same.
+    Json& score = card["score"];
+    if (!score.is_object()) score = Json::object();
+    const int lit = stars(id);
+    score["name1"] = "评分";
+    score["value1"] = lit > 0 ? std::to_string(2 * lit) : std::string("暂无");
+    score["unit1"] = lit > 0 ? "分" : "";
+    // The QR code of the card's share sheet: the scanners open this card from it.
+    if (card["share"].is_object()) card["share"]["qrcodeurl"] = shareCardAddress(base_, id);
     // What the owner saved in the editors shows on the card.
     if (const Json& works = fnd::json::member(editor, "pic_arr"); works.is_array()) {
         Json pictures = Json::array();

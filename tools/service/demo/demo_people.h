@@ -35,9 +35,20 @@ class DemoPeople {
     static std::string shownRole(const std::string& role);
     // A person's id as the requests carry it: digits only, at most 12.
     static bool isUserId(const std::string& text);
-    // Everyone in the store, in the order they joined, for the web host's people pages:
-    // [{"id", "name", "icon", "style", "tips", "role"}], pictures by their path on this server.
-    nlohmann::json webList();
+    // The address a card's QR code holds: the scanners open the card of its last component.
+    static std::string shareCardAddress(const std::string& base, const std::string& userId);
+    // The people a home tile's page lists ("tile0" to "tile5"; anything else is "tile0"), each
+    // tile answering its own question: all models as they joined, everyone who takes bookings
+    // by price, models by credit, photographers and models by followers, newcomers first:
+    // [{"id", "name", "icon", "style", "tips", "role", "price", "hour", "credit", "fans"}],
+    // pictures by their path on this server.
+    nlohmann::json webList(const std::string& tile);
+    // What the booking page shows of a person: {"name", "role" (as shown), "style", "price",
+    // "hour"}; null for someone the store does not hold.
+    nlohmann::json pageFacts(const std::string& userId);
+    // The person's stars: the mean of their evaluations (1 to 5 stars), rounded; 0 when nobody
+    // has evaluated them.
+    int stars(const std::string& userId);
 
   private:
     testing::StubAnswer search(const testing::ServiceCall& call);

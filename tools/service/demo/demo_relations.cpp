@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "demo/demo_orders.h"
 #include "demo/demo_people.h"
 #include "fnd/clock.h"
 #include "fnd/date.h"
@@ -140,9 +141,10 @@ StubAnswer DemoRelations::friendList(const ServiceCall& call) {
 StubAnswer DemoRelations::balance(const ServiceCall& call) {
     if (!call.actsForTokenOwner()) return StubAnswer::code("205");
     auto lock = store_.db().lock();
-    StoreQuery q(store_.db(), "select balance from people where user_id = ?", {call.userId});
+    StoreQuery q(store_.db(), "select 1 from people where user_id = ?", {call.userId});
     if (!q.next()) return StubAnswer::code("205");
-    return StubAnswer::code("200", {{"balance", q.integer(0)}});
+    // The wallet page's balance: what is kept and what paid bookings brought in.
+    return StubAnswer::code("200", {{"balance", DemoOrders::balanceOf(store_.db(), call.userId)}});
 }
 
 }  // namespace zorvan::demo

@@ -88,9 +88,14 @@ std::unique_ptr<DemoService> DemoService::start(const Options& options, std::str
     service->addAccounts();
     service->addPictures();
     service->addStoreEndpoints();
-    add_demo_web_pages(*service->stub_, options.data,
-                       [people = service->people_.get()] { return people->webList(); });
-    add_demo_web_package(*service->stub_, options.data);
+    const DemoPageFacts facts = {
+        [people = service->people_.get()](const std::string& tile) {
+            return people->webList(tile);
+        },
+        [people = service->people_.get()](const std::string& id) { return people->pageFacts(id); },
+        [events = service->events_.get()](const std::string& id) { return events->pageFacts(id); }};
+    add_demo_web_pages(*service->stub_, options.data, facts);
+    add_demo_web_package(*service->stub_, options.data, facts);
     if (!service->addPayments(error) || !service->addChat(error)) return nullptr;
     Json settings = fnd::Bundle::main().settings();
     settings["location"]["fix"] = kLocationFix;
@@ -200,11 +205,13 @@ void DemoService::addStoreEndpoints() {
     events_ = std::make_unique<DemoEvents>(*store_, base, ownerOf);
     evaluations_ = std::make_unique<DemoEvaluations>(*store_, ownerOf);
     bookings_ = std::make_unique<DemoBookings>(*store_, base, options_.data);
+    orders_ = std::make_unique<DemoOrders>(*store_, base, ownerOf);
     accounts_->onNewAccount(
         [bookings = bookings_.get()](const std::string& userId) { bookings->welcome(userId); });
     events_->install(*stub_);
     evaluations_->install(*stub_);
     bookings_->install(*stub_);
+    orders_->install(*stub_);
 }
 
 // The chat relay keeps what is sent; with `chat` it also starts the broker (mosquitto with this

@@ -10,6 +10,7 @@
 #include "demo/demo_bookings.h"
 #include "demo/demo_evaluations.h"
 #include "demo/demo_events.h"
+#include "demo/demo_orders.h"
 #include "demo/demo_own_card.h"
 #include "demo/demo_payments.h"
 #include "demo/demo_people.h"
@@ -100,6 +101,7 @@ class DemoService {
     std::unique_ptr<DemoEvaluations> evaluations_;
     std::unique_ptr<DemoBookings> bookings_;
     std::unique_ptr<DemoPayments> payments_;
+    std::unique_ptr<DemoOrders> orders_;
     std::unique_ptr<testing::MosquittoDaemon> broker_;
     std::unique_ptr<ChatRelay> relay_;
     nlohmann::json brokerSettings_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fnd/clock.h"
+#include "fnd/date.h"
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/str.h"
@@ -56,6 +57,21 @@ const std::vector<const char*> kSteps = {
     " null, label text not null, paid integer not null default 0, created integer not null);"
     "create index bookings_pair on bookings(buyer, seller);",
 };
+
+// A start "yyyy-MM-dd HH:mm" moved by whole days; a text that is no such date stays.
+std::string movedByDays(const std::string& start, std::int64_t days) {
+    auto at = fnd::date::parse(start, "yyyy-MM-dd HH:mm", "UTC");
+    return at ? fnd::date::format(*at + double(days) * 86400, "yyyy-MM-dd HH:mm", "UTC") : start;
+}
+
+// Whole days from the day the data's dates were written for ("dated", China time) to today, so
+// a new store's events lie as far ahead of today as the data has them; 0 without one.
+std::int64_t daysSinceDated(const Json& page) {
+    auto dated = fnd::date::parse(fnd::json::text(page, "dated"), "yyyy-MM-dd", "UTC");
+    if (!dated) return 0;
+    const double today = fnd::Clock::nowSeconds() + 8 * 3600;
+    return std::int64_t(today / 86400) - std::int64_t(*dated / 86400);
+}
 
 std::optional<Json> readJson(const std::string& data, const std::string& name) {
     auto parsed = fnd::json::parse(fnd::file::read(fnd::file::join(data, name)).value_or(""));
@@ -153,6 +169,7 @@ bool DemoStore::seedEvents(const std::string& data, std::string& error) {
         if (!fnd::str::hasPrefix(name, "get_waipai_list")) continue;
         auto page = readJson(data, "service/" + name);
         if (!page) continue;
+        const std::int64_t days = daysSinceDated(*page);
         for (const auto& e : fnd::json::member(fnd::json::member(*page, "data"), "list")) {
             const std::string id = fnd::json::text(e, "id");
             if (id.empty()) continue;
@@ -162,9 +179,10 @@ bool DemoStore::seedEvents(const std::string& data, std::string& error) {
                 " start_time, budget, icon_text, icon_bg, finished, joined, seq)"
                 " values (?,?,?,?,?,?,?,?,?,?,?)",
                 {id, fnd::json::text(e, "title"), fnd::json::text(e, "cover_image"),
-                 fnd::json::text(e, "nickname"), fnd::json::text(e, "start_time"),
-                 fnd::json::text(e, "budget"), fnd::json::text(e, "icon_text"),
-                 fnd::json::text(e, "icon_bg"), fnd::json::text(e, "is_finish") == "1" ? 1 : 0,
+                 fnd::json::text(e, "nickname"),
+                 movedByDays(fnd::json::text(e, "start_time"), days), fnd::json::text(e, "budget"),
+                 fnd::json::text(e, "icon_text"), fnd::json::text(e, "icon_bg"),
+                 fnd::json::text(e, "is_finish") == "1" ? 1 : 0,
                  fnd::str::intValue(fnd::json::text(e, "event_join")), fnd::str::intValue(id)});
             if (!insert.run()) {
                 error = "seeding event " + id + ": " + db_->lastError();

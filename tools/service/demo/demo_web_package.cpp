@@ -58,7 +58,8 @@ std::string stamp() {
 
 }  // namespace
 
-std::string add_demo_web_package(testing::ServiceStub& stub, const std::string& dataFolder) {
+std::string add_demo_web_package(testing::ServiceStub& stub, const std::string& dataFolder,
+                                 const DemoPageFacts& facts) {
     auto& server = stub.server();
     const std::string version = stamp();
     const std::string origin = server.baseUrl();
@@ -68,7 +69,7 @@ std::string add_demo_web_package(testing::ServiceStub& stub, const std::string& 
         wifiOrigin.replace(at, 9, "localhost");
     std::map<std::string, std::string> entries;
     nlohmann::json table = nlohmann::json::object();
-    for (const auto& [path, file] : demo_web_files(dataFolder)) {
+    for (const auto& [path, file] : demo_web_files(dataFolder, facts)) {
         const std::string name = fileNameFor(path);
         entries[name] = file.body;
         table[origin + path] = name;

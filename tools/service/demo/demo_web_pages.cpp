@@ -1,6 +1,7 @@
 #include "demo/demo_web_pages.h"
 
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <vector>
@@ -31,13 +32,22 @@ std::string fill(std::string page, const std::string& key, const std::string& va
     return page;
 }
 
+// A page about one person, whose id ends the address.
+bool isAboutPerson(const std::string& path) {
+    for (const char* prefix :
+         {"/web-host/u/", "/web-host/card/", "/web-host/share_card/", "/web-host/qr/"})
+        if (path.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 // The page kind of an address the demo data names.
 std::string templateFor(const std::string& path) {
     if (path.rfind("/web-host/e/", 0) == 0) return "event.html";
     if (path.rfind("/web-host/book/", 0) == 0) return "book.html";
-    if (path.rfind("/web-host/u/", 0) == 0 || path.rfind("/web-host/card/", 0) == 0)
-        return "person.html";
+    if (isAboutPerson(path)) return "person.html";
     if (path == "/web-host/rank") return "people.html";
+    if (path == "/mobile/app/order") return "order.html";
+    if (path == "/mobile/app/wallet") return "wallet.html";
     return "mine.html";
 }
 
@@ -144,20 +154,115 @@ std::map<std::string, EventPage> pageEvents(const std::string& dataFolder) {
     return events;
 }
 
+// What a booking page offers: the person's price for their hours, from their card; none when
+// they have not priced their time.
+std::string offerText(const nlohmann::json& person) {
+    const auto price = fnd::json::intValue(person, "price");
+    if (price <= 0) return "";
+    const std::string style = fnd::json::text(person, "style");
+    const std::string hour = fnd::json::text(person, "hour");
+    return (style.empty() ? std::string("约拍") : style + "约拍") +
+           (hour.empty() ? "" : " · " + hour + "小时") + " · ¥" + std::to_string(price);
+}
+
+// The demo data's people and events, read once, and the store's facts to lay over them.
+struct PageSources {
+    std::string web;
+    std::map<std::string, PageFor> people;
+    std::map<std::string, EventPage> events;
+    DemoPageFacts facts;
+};
+
+// One page filled for its address.
+std::string renderPage(const std::string& path, const PageSources& from) {
+    std::string page = fnd::file::read(fnd::file::join(from.web, templateFor(path))).value_or("");
+    const std::string id = path.substr(path.find_last_of('/') + 1);
+    auto person = from.people.find(id);
+    PageFor shown = person != from.people.end() && !person->second.name.empty()
+                        ? person->second
+                        : PageFor{"编号 " + id, "对方"};
+    nlohmann::json facts = from.facts.person ? from.facts.person(id) : nlohmann::json();
+    if (facts.is_object()) shown = {fnd::json::text(facts, "name"), fnd::json::text(facts, "role")};
+    if (shown.role.empty()) shown.role = "对方";
+    page = fill(fill(page, "{{NAME}}", htmlText(shown.name)), "{{ROLE}}", htmlText(shown.role));
+    const std::string offer = facts.is_object() ? offerText(facts) : "";
+    page = fill(page, "{{OFFER}}", htmlText(offer.empty() ? "暂未定价，请先私信沟通" : offer));
+    page = fill(page, "{{PRICE}}",
+                offer.empty() ? "0" : std::to_string(fnd::json::intValue(facts, "price")));
+
+    auto found = from.events.find(id);
+    EventPage event = found != from.events.end() ? found->second : EventPage{};
+    bool over = false;
+    nlohmann::json live = from.facts.event ? from.facts.event(id) : nlohmann::json();
+    if (live.is_object()) {
+        event = {fnd::json::text(live, "title"), fnd::json::text(live, "line"),
+                 fnd::json::text(live, "host"), fnd::json::text(live, "cover")};
+        over = fnd::json::member(live, "over") == true;
+    }
+    if (event.line.empty()) event.line = "活动编号 " + id;
+    page = fill(page, "{{EVENT_TITLE}}", htmlText(event.title));
+    page = fill(page, "{{EVENT_LINE}}", htmlText(event.line));
+    page = fill(page, "{{EVENT_HOST}}", htmlText(event.host));
+    page = fill(page, "{{EVENT_OVER}}", over ? "true" : "false");
+    page = fill(page, "{{EVENT_COVER}}",
+                event.cover.empty()
+                    ? ""
+                    : "<img class=\"cover\" src=\"" + htmlText(event.cover) + "\" alt=\"\">");
+    return fill(fill(page, "{{ID}}", id), "{{TITLE}}", titleFor(path));
+}
+
+// Pages whose content the store changes are filled again at each request.
+bool isLive(const std::string& path) {
+    return path.rfind("/web-host/book/", 0) == 0 || path.rfind("/web-host/e/", 0) == 0;
+}
+
+// The scanner's lookup asks with no more than the client's defaults; a browser or the
+// application's web view asks for HTML.
+bool isLookup(const RecordedRequest& request) {
+    return request.header("Accept").find("text/html") == std::string::npos;
+}
+
+// The lookup's answer for a page address: a person's card, or the page in the application.
+Reply lookupAnswer(const std::string& base, const RecordedRequest& request) {
+    const std::string id = request.path.substr(request.path.find_last_of('/') + 1);
+    const std::string url =
+        isAboutPerson(request.path) && DemoPeople::isUserId(id)
+            ? DemoPeople::cardLink(id)
+            : base + request.path + (request.query.empty() ? "" : "?" + request.query);
+    Reply reply = Reply::json(nlohmann::json{
+        {"result_data", {{"code", "1"}, {"url", url}, {"wifi_url", url}, {"msg", "ok"}}}}
+                                  .dump());
+    // Never kept in place of the page the same address shows a browser.
+    reply.headers = {{"Cache-Control", "no-store"}, {"Vary", "Accept"}};
+    return reply;
+}
+
+PageSources sourcesOf(const std::string& dataFolder, DemoPageFacts facts) {
+    return {fnd::file::join(dataFolder, "web"), pagePeople(dataFolder), pageEvents(dataFolder),
+            std::move(facts)};
+}
+
 }  // namespace
 
-std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder) {
-    const std::string web = fnd::file::join(dataFolder, "web");
+std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder,
+                                                  const DemoPageFacts& facts) {
+    const PageSources from = sourcesOf(dataFolder, facts);
     std::map<std::string, DemoWebFile> files;
     for (const auto& [file, type] :
          std::map<std::string, std::string>{{"js/drosk_tamberlo.js", "text/javascript"},
                                             {"js/pages.js", "text/javascript"},
                                             {"css/pages.css", "text/css"}})
         files["/web-host/static/" + file] = {
-            fnd::file::read(fnd::file::join(web, file)).value_or(""), type};
+            fnd::file::read(fnd::file::join(from.web, file)).value_or(""), type};
 
-    // Every page address the demo's answers name.
-    std::set<std::string> paths = {"/web-host/rank", "/mobile/app"};
+    // Every page address the demo's answers name, and each person's share address (and the
+    // one their codes held before).
+    std::set<std::string> paths = {"/web-host/rank", "/mobile/app", "/mobile/app/order",
+                                   "/mobile/app/wallet"};
+    for (const auto& [id, person] : from.people) {
+        paths.insert(DemoPeople::shareCardAddress("", id));
+        paths.insert("/web-host/qr/" + id);
+    }
     static const std::regex address(R"(\$\{base\}((/web-host|/mobile/app)[^"?\s]*))");
     // The answers, the cards (their booking pages) and the events the store is seeded with.
     std::vector<std::string> sources;
@@ -170,41 +275,36 @@ std::map<std::string, DemoWebFile> demo_web_files(const std::string& dataFolder)
         for (std::sregex_iterator it(text.begin(), text.end(), address), end; it != end; ++it)
             paths.insert((*it)[1].str());
     }
-    const auto people = pagePeople(dataFolder);
-    const auto events = pageEvents(dataFolder);
-    for (const auto& path : paths) {
-        std::string page = fnd::file::read(fnd::file::join(web, templateFor(path))).value_or("");
-        std::string id = path.substr(path.find_last_of('/') + 1);
-        auto person = people.find(id);
-        PageFor shown = person != people.end() && !person->second.name.empty()
-                            ? person->second
-                            : PageFor{"编号 " + id, "对方"};
-        if (shown.role.empty()) shown.role = "对方";
-        page = fill(fill(page, "{{NAME}}", htmlText(shown.name)), "{{ROLE}}", htmlText(shown.role));
-        auto found = events.find(id);
-        EventPage event = found != events.end() ? found->second : EventPage{};
-        if (event.line.empty()) event.line = "活动编号 " + id;
-        page = fill(page, "{{EVENT_TITLE}}", htmlText(event.title));
-        page = fill(page, "{{EVENT_LINE}}", htmlText(event.line));
-        page = fill(page, "{{EVENT_HOST}}", htmlText(event.host));
-        page = fill(page, "{{EVENT_COVER}}",
-                    event.cover.empty()
-                        ? ""
-                        : "<img class=\"cover\" src=\"" + htmlText(event.cover) + "\" alt=\"\">");
-        files[path] = {fill(fill(page, "{{ID}}", id), "{{TITLE}}", titleFor(path)), "text/html"};
-    }
+    for (const auto& path : paths)
+        files[path] = {renderPage(path, from), "text/html"};
     return files;
 }
 
 void add_demo_web_pages(testing::ServiceStub& stub, const std::string& dataFolder,
-                        std::function<nlohmann::json()> people) {
+                        DemoPageFacts facts) {
     auto& server = stub.server();
-    for (const auto& [path, file] : demo_web_files(dataFolder))
-        server.route("GET", path, typed(file.body, file.type));
-    server.route("GET", kWebPeoplePath, [people = std::move(people)](const RecordedRequest&) {
-        return typed(people().dump(), "application/json");
-    });
-
+    const std::string base = server.baseUrl();
+    auto from = std::make_shared<const PageSources>(sourcesOf(dataFolder, facts));
+    for (const auto& [path, file] : demo_web_files(dataFolder, facts)) {
+        if (file.type != "text/html") {
+            server.route("GET", path, typed(file.body, file.type));
+            continue;
+        }
+        server.route(
+            "GET", path, [from, base, path = path, body = file.body](const RecordedRequest& r) {
+                if (isLookup(r)) return lookupAnswer(base, r);
+                Reply page = typed(isLive(path) ? renderPage(path, *from) : body, "text/html");
+                page.headers = {{"Vary", "Accept"}};
+                return page;
+            });
+    }
+    server.route("GET", kWebPeoplePath,
+                 [people = std::move(facts.people)](const RecordedRequest& r) {
+                     std::string tile;
+                     for (const auto& [name, value] : r.queryItems)
+                         if (name == "s") tile = value;
+                     return typed(people ? people(tile).dump() : "[]", "application/json");
+                 });
     // A page's picture upload keeps nothing and answers a demo picture for each one sent.
     server.route("POST", "/web-host/upload", [base = server.baseUrl()](const RecordedRequest& r) {
         if (!r.part("opus")) return Reply::json(R"({"code":"1"})");

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_people.h"
 #include "demo/store_db.h"
 #include "fnd/sandbox.h"
 #include "src/app/program/demo_window_test.h"
+#include "support/qr_camera_frame.h"
 
 namespace zorvan::testing {
 namespace {
@@ -301,6 +303,60 @@ TEST_F(DemoTaskTest, ABookingFromThePackageIsPaidThroughThePartnerWhileTheWebHos
     paid->writePNG(screenPath("zorvan-window-web-payment-result.png"));
     EXPECT_EQ(requestsFor("/web-host/pay/order").size(), 1u);
     EXPECT_GE(service_->stub().count("/ecpay/tenpay_wxapp_return_verify.php"), 1u);
+
+    // 查看订单, in place of the payment buttons: the order page (from the package too) lists
+    // the booking as paid, as the store has it.
+    auto seeOrder = firstRedButton(*paid);
+    ASSERT_TRUE(seeOrder) << "no way to the order";
+    ASSERT_EQ(clickAt(*seeOrder), 0);
+    auto listed = settledCapture([&](const gfx::Image& shot) {
+        return !requestsFor("/web-host/orders").empty() && countMismatches(shot, *paid) > 20000 &&
+               showsPaid(shot);
+    });
+    if (!listed && window_.lastCapture())
+        window_.lastCapture()->writePNG(screenPath("zorvan-task-order-page.png"));
+    ASSERT_TRUE(listed) << "the order page never listed the booking as paid";
+    listed->writePNG(screenPath("zorvan-window-order-page.png"));
+    {
+        auto held = service_->store().db().lock();
+        demo::StoreQuery q(service_->store().db(),
+                           "select b.paid from bookings b join accounts a on a.user_id = b.buyer"
+                           " where a.phone = '13800138000'");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.integer(0), 1);
+    }
+    EXPECT_TRUE(stopAndReadScreenshot());
+}
+
+// A card's share code, as the camera sees it printed: the home scanner opens that card.
+TEST_F(DemoTaskTest, ScanningACardsShareCodeFromTheCameraFolderOpensThatCard) {
+    const std::string camera = work_.file("camera");
+    std::filesystem::create_directories(camera);
+    const std::string code =
+        demo::DemoPeople::shareCardAddress(service_->stub().server().baseUrl(), "1002");
+    ASSERT_TRUE(qrCameraFrame(code)->writePNG(camera + "/shot-1.png"));
+    programEnv_["ZORVAN_CAMERA"] = camera;
+    startAtHome();
+    if (HasFatalFailure()) return;
+    signInOnTheMineTab("13800138000");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(clickUntilShown({240, 1090}, showsHomeTiles)) << "not back home";
+    auto cardAsked = [&] {
+        for (const auto& call : service_->stub().calls())
+            if (call.path == "/mobile_app/event/get_detail_info.php" && call.text("v_id") == "1002")
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(cardAsked());
+    // The QR button at the right of the home bar; the scanner reads the shot and goes.
+    ASSERT_EQ(clickAt(590, 84), 0);
+    auto card = settledCapture([&](const gfx::Image& shot) {
+        return cardAsked() && !dimmed(shot) && !showsHomeTiles(shot);
+    });
+    if (!card && window_.lastCapture())
+        window_.lastCapture()->writePNG(screenPath("zorvan-task-scanned-card.png"));
+    ASSERT_TRUE(card) << "the scanned card never opened";
+    card->writePNG(screenPath("zorvan-window-scanned-card.png"));
     EXPECT_TRUE(stopAndReadScreenshot());
 }
 

@@ -323,13 +323,15 @@ TEST_F(DemoWindowTest, WebPagesOpenCardsShareSignUpAndAreLeftByBackAndEscape) {
         return near(shot.pixel(320, 44), 250, 250, 250, 3) &&
                near(shot.pixel(30, 84), 51, 51, 51, 60);
     };
-    // A demo page's header title, in its red, under the bar.
+    // A tile's page under the bar, which has the title: its caption and its people, the first
+    // one's head drawn (no longer the page's white or grey), and no title of its own.
     auto showsPageTitle = [](const gfx::Image& shot) {
         int red = 0;
         for (int y = 136; y < 220; y += 2)
             for (int x = 20; x < 300; x += 2)
                 if (near(shot.pixel(x, y), 192, 57, 43, 40)) ++red;
-        return red > 20;
+        return red == 0 && !near(shot.pixel(88, 348), 255, 255, 255, 10) &&
+               !near(shot.pixel(88, 348), 246, 246, 246, 10);
     };
     auto dump = [&](const char* name) {
         if (window_.lastCapture())

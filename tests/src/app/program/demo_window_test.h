@@ -98,9 +98,10 @@ class DemoWindowTest : public AppTest {
         std::vector<std::string> args{ZORVAN_PROGRAM, "--home",       home(),
                                       "--skip-intro", "--screenshot", shot_};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        program_ = std::make_unique<ChildProgram>(
-            args, std::map<std::string, std::string>{{"DISPLAY", SuiteXvfb::display()},
-                                                     {"ZORVAN_SETTINGS", settings_}});
+        std::map<std::string, std::string> env = programEnv_;
+        env["DISPLAY"] = SuiteXvfb::display();
+        env["ZORVAN_SETTINGS"] = settings_;
+        program_ = std::make_unique<ChildProgram>(args, env);
         ASSERT_TRUE(program_->started());
         ASSERT_TRUE(eventually([&] { return !window_.find().empty(); }, kPatienceSeconds))
             << "no window";
@@ -185,6 +186,8 @@ class DemoWindowTest : public AppTest {
     }
 
     TempDir work_;
+    // More of the program's environment (its camera folder), set before startAtHome.
+    std::map<std::string, std::string> programEnv_;
     nlohmann::json bundleSettings_;
     std::unique_ptr<demo::DemoService> service_;
     std::string settings_, shot_;
