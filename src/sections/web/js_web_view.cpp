@@ -126,8 +126,8 @@ void js_web_view::init_js_web_bridge(const std::string& startUrl) {
         if (NetworkUnit::sharedInstance()->isWifiEnable() && !wifi.empty()) chosen = wifi;
         // Only an address of the service's own origins replaces the start page.
         if (web_service_origin::is_service_address(chosen)) url = chosen;
-        if (debug.contains("cache_onoff") && fnd::json::intValue(debug, "cache_onoff") == 0)
-            localCacheDropped = true;
+        // A missing switch reads as off, as the device information reports it.
+        if (fnd::json::intValue(debug, "cache_onoff") == 0) localCacheDropped = true;
     }
     if (localCacheDropped) cache.reset();
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "fnd/selector_table.h"
+#include "fnd/user_defaults.h"
+#include "kit/general_fun.h"
 #include "sections/web/Tamberlo.h"
 #include "sections/web/web_call_targer.h"
 #include "sections/web/web_command_table.h"
@@ -402,6 +404,24 @@ TEST_F(JsWebViewTest, AConfirmWaitEndsWhenItsWebViewGoes) {
     EXPECT_FALSE(shown->isVisible());
     EXPECT_TRUE(waitFor([&] { return js("typeof DroskTamberlo") == "undefined"; }, 5))
         << "the page is emptied";
+}
+
+// A suite of its own: debug settings that switch the local web cache off do so for the run.
+class JsWebViewDebugTest : public JsWebViewTest {};
+
+// Debug settings without the cache switch read as the switch off wherever they are read: the
+// device information reports the debug address without the cache, and pages go without it.
+TEST_F(JsWebViewDebugTest, DebugSettingsWithoutTheCacheSwitchReadAsItOffEverywhere) {
+    fnd::UserDefaults::standard().set(
+        js_web_view::kDebugKey,
+        nlohmann::json{{"debug", 1}, {"url", serviceUrl("/web/bridge.html")}});
+    EXPECT_EQ(general_fun::get_device_general_info()["debugmode"], "debugurl");
+    auto local =
+        std::static_pointer_cast<net::URLCache>(js_web_view::return_share_instance_cache());
+    net::URLCache::setShared(local);
+    open(serviceUrl("/mobile/app"));
+    EXPECT_EQ(host_->web_view()->request().url, serviceUrl("/web/bridge.html"));
+    EXPECT_NE(net::URLCache::shared(), local);
 }
 
 }  // namespace
