@@ -13,13 +13,12 @@ namespace zorvan {
 // Installs an offline web package: a zip archive with the manifest "cacheConfig.json" at its
 // top. The archive is unpacked (with bounds) into a staging folder beside the destination and
 // accepted only when its manifest is a JSON object with "currentVer" and a "cacheTable" object
-// whose every file name is a safe relative name of a file in the package (entries for addresses
-// outside the service's own origins are dropped from it, as no other site's pages are served
-// from the package); only then is the
-// new destination made whole beside the old one (its other files kept, linked in) and swapped
-// in with one rename. A refused or interrupted install leaves the destination as it was, and
-// the staging folder and any downloaded archive are always removed (but by a killed process).
-// Blocking; safe on any thread for distinct destinations.
+// whose every file name is a safe relative name of a file in the package. Entries for addresses
+// outside the service's own origins are left out of the installed manifest: the package stands
+// in for no other site. Only then is the new destination made whole beside the old one (its
+// other files kept, linked in) and swapped in with one rename. A refused or interrupted install
+// leaves the destination as it was, and the staging folder and any downloaded archive are always
+// removed (but by a killed process). Blocking; safe on any thread for distinct destinations.
 class web_package_installer {
   public:
     static constexpr const char* kManifestName = "cacheConfig.json";
