@@ -80,7 +80,7 @@ class my_web_view_controller : public navigation_tag_view_controller,
     // Only marks the tapped button: the screen does not switch tabs.
     void qiv_bottom_bar_select_idx(int index) override;
     void backHere(const fnd::Notification& notification);
-    bool prefersStatusBarHidden() const { return false; }
+    bool prefersStatusBarHidden() const override { return false; }
 
     const std::shared_ptr<js_web_view>& web() const { return web_; }
     const std::shared_ptr<my_web_view_top_bar>& top_bar() const { return topBar_; }
