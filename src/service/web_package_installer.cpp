@@ -16,6 +16,7 @@
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
 #include "net/http_client.h"
+#include "service/web_service_origin.h"
 
 namespace zorvan {
 
@@ -121,6 +122,25 @@ bool swapIn(const std::string& next, const std::string& destination) {
     return false;
 }
 
+// Drops the manifest's entries for addresses of other origins than the service's own (a package
+// may not stand in for another site) and writes it again when it lost any.
+bool keepServiceEntries(nlohmann::json& manifest, const std::string& folder) {
+    nlohmann::json& table = manifest["cacheTable"];
+    std::size_t dropped = 0;
+    for (auto entry = table.begin(); entry != table.end();) {
+        if (web_service_origin::is_service_address(entry.key())) {
+            ++entry;
+        } else {
+            entry = table.erase(entry);
+            ++dropped;
+        }
+    }
+    if (dropped == 0) return true;
+    fnd::log::warn("web package: %@ entries for other sites left out", std::to_string(dropped));
+    return fnd::file::writeAtomic(fnd::file::join(folder, web_package_installer::kManifestName),
+                                  manifest.dump());
+}
+
 }  // namespace
 
 web_package_installer::Limits web_package_installer::default_limits() {
@@ -170,7 +190,9 @@ web_package_installer::Outcome web_package_installer::install_archive(
         default:
             return Outcome::BadArchive;
     }
-    if (!checked_manifest(unpacked)) return Outcome::BadManifest;
+    auto manifest = checked_manifest(unpacked);
+    if (!manifest) return Outcome::BadManifest;
+    if (!keepServiceEntries(*manifest, unpacked)) return Outcome::WriteFailed;
     // The new folder is made whole beside the old one (its other files linked in, the
     // package's over them) and swapped in with one rename: an install cut short anywhere
     // leaves the old package as it was, and a reader never sees half of each.
@@ -191,6 +213,7 @@ web_package_installer::Outcome web_package_installer::install_from_url(
     const std::string& url, const std::string& destination, double timeoutSeconds,
     const Limits& limits) {
     if (!fnd::str::hasPrefix(url, "https://")) return Outcome::NotHttps;
+    if (!web_service_origin::is_service_address(url)) return Outcome::ForeignHost;
     auto request = net::Request::get(url);
     request.timeoutSeconds = timeoutSeconds;
     const net::Response response = net::HttpClient::shared().send(request);

@@ -10,6 +10,7 @@ enum class ScriptFailure {
     TimeBudget,   // it ran past the time budget and was stopped
     InvalidText,  // the script text is not UTF-8
     NoContext,    // nothing to run it in
+    Refused,      // the document was not of the origins the script was meant for: nothing ran
 };
 
 // The outcome of running a script. `text` is the result as the page's web view reports it:

@@ -53,4 +53,13 @@ std::string resolve(const std::string& base, const std::string& reference) {
     return url ? url->absoluteString() : "";
 }
 
+std::string origin(const std::string& url) {
+    auto parsed = fnd::URL::parse(url);
+    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https") ||
+        parsed->host().empty())
+        return "";
+    return parsed->scheme() + "://" + parsed->host() + ":" +
+           std::to_string(parsed->effectivePort());
+}
+
 }  // namespace ui::web_address

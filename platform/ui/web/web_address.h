@@ -12,5 +12,8 @@ std::string scheme(const std::string& text);
 // keep the case and shape their owners gave them), a relative one resolved against the base.
 // "" when it names nothing.
 std::string resolve(const std::string& base, const std::string& reference);
+// The origin of an http or https address as "scheme://host:port", the port always written
+// (the form WebView's origin lists take); "" for any other address.
+std::string origin(const std::string& url);
 
 }  // namespace ui::web_address

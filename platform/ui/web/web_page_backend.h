@@ -39,6 +39,9 @@ struct WebPageHooks {
     // An allowed address of a scheme the engine does not load.
     std::function<void(const std::string& url)> unsupported;
     std::function<void()> started;
+    // The main frame has a new document: from here on url() is its address and scripts run in
+    // it, though its load may go on for long.
+    std::function<void()> committed;
     std::function<void()> finished;
     std::function<void(const WebError&)> failed;
     std::function<void(const std::string& message)> alert;
@@ -132,6 +135,15 @@ class WebPageBackend {
     // first. Nothing runs while the page's process has ended or a dialog of the page waits.
     virtual void post(const std::string& script,
                       std::function<void(const ScriptResult&)> answered) = 0;
+    // As evaluate and post, for a script meant only for documents of the given origins
+    // ("https://host:port", the port always written). The main frame's origin is read inside
+    // the page when the script is about to run, in a script world of its own that the page's
+    // scripts cannot reach; in a document of any other origin nothing of the script runs and
+    // the answer is ScriptFailure::Refused. Pages whose policy forbids inline scripts run none.
+    virtual ScriptResult evaluateIn(const std::vector<std::string>& origins,
+                                    const std::string& script, double budgetSeconds) = 0;
+    virtual void postIn(const std::vector<std::string>& origins, const std::string& script,
+                        std::function<void(const ScriptResult&)> answered) = 0;
     // The visible page as pixels (nullptr when the engine gave none within the budget, or the
     // frame's allowance was spent).
     virtual gfx::ImagePtr snapshot(double budgetSeconds = 5) = 0;

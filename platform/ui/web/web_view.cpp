@@ -274,7 +274,7 @@ void WebView::submitForm(const std::string& action,
 const net::Request& WebView::request() const {
     // Same-document navigations (a fragment, history.pushState) move the address shown.
     if (auto* page = engine_->existingPage();
-        page && !engine_->loadOpen && !engine_->shown.url.empty()) {
+        page && (!engine_->loadOpen || engine_->loadCommitted) && !engine_->shown.url.empty()) {
         std::string url = page->url();
         if (!url.empty() && url != engine_->shown.url) engine_->shown = net::Request::get(url);
     }
@@ -300,6 +300,20 @@ ScriptResult WebView::evaluate(const std::string& script) {
     if (fnd::RunLoop::main().isCurrent()) return engine_->evaluate(script);
     ScriptResult result;
     fnd::dispatch::main()->sync([&] { result = engine_->evaluate(script); });
+    return result;
+}
+
+void WebView::postIn(const std::vector<std::string>& origins, const std::string& script,
+                     ScriptAnswer answered) {
+    FND_ASSERT_MAIN_THREAD();
+    engine_->post(script, std::move(answered), &origins);
+}
+
+ScriptResult WebView::evaluateIn(const std::vector<std::string>& origins,
+                                 const std::string& script) {
+    if (fnd::RunLoop::main().isCurrent()) return engine_->evaluate(script, &origins);
+    ScriptResult result;
+    fnd::dispatch::main()->sync([&] { result = engine_->evaluate(script, &origins); });
     return result;
 }
 

@@ -60,8 +60,9 @@ class WebView : public View, public TextInput {
                     std::vector<std::pair<std::string, std::string>> fields,
                     const std::string& method = "POST");
 
-    // The request of the document shown; its address follows same-document navigations. An
-    // empty request before the first document.
+    // The request of the document in the page: from the moment the engine commits a new
+    // document (long before its load may finish) it is that document's; its address follows
+    // same-document navigations. An empty request before the first document.
     const net::Request& request() const;
     std::string title() const;
 
@@ -75,6 +76,13 @@ class WebView : public View, public TextInput {
     // when nothing ran), never once the view has gone. Main thread only.
     using ScriptAnswer = std::function<void(const ScriptResult&)>;
     void post(const std::string& script, ScriptAnswer answered = nullptr);
+    // The same, for scripts meant only for documents of the given origins ("https://host:port",
+    // the port always written; see web_address::origin): the page's origin is checked inside
+    // the page, where its scripts cannot reach, when the script runs, so a document that has
+    // replaced the one asked about meanwhile runs nothing (ScriptFailure::Refused).
+    ScriptResult evaluateIn(const std::vector<std::string>& origins, const std::string& script);
+    void postIn(const std::vector<std::string>& origins, const std::string& script,
+                ScriptAnswer answered = nullptr);
     // Seconds the view waits for one script's answer (default 10). A page that does not
     // answer in time has its web process ended and shows nothing until it loads again.
     void setScriptTimeBudget(double seconds);

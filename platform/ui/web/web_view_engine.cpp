@@ -133,6 +133,7 @@ WebPageHooks WebView::Engine::hooks() {
     };
     h.unsupported = [this](const std::string& url) { unsupported(url); };
     h.started = [this] { started(); };
+    h.committed = [this] { committed(); };
     h.finished = [this] { finished(); };
     h.failed = [this](const WebError& error) { failed(error); };
     h.alert = [this](const std::string& message) {
@@ -230,6 +231,7 @@ void WebView::Engine::started() {
         fail(WebError::make(WebErrorCode::Cancelled, "the load was cancelled", loadingURL));
     }
     loadOpen = true;
+    loadCommitted = false;
     loadingURL = page_ ? page_->url() : "";
     std::uint64_t load = ++loadCount;
     if (pendingTimeout > 0) {
@@ -246,6 +248,14 @@ void WebView::Engine::started() {
         pendingTimeout = 0;
     }
     if (auto target = delegate.lock()) target->webViewDidStartLoad(view);
+}
+
+// What the page shows and runs scripts in is the new document from here on: whoever decides
+// by the address decides by that document's, not by the one the load replaced.
+void WebView::Engine::committed() {
+    if (!page_) return;
+    loadCommitted = true;
+    shown = net::Request::get(page_->url());
 }
 
 void WebView::Engine::finished() {
@@ -307,7 +317,8 @@ void WebView::Engine::navigateByScript(const std::string& script) {
     if (!result.ok()) fnd::log::warn("web view: navigation failed: %@", result.error);
 }
 
-ScriptResult WebView::Engine::evaluate(const std::string& script) {
+ScriptResult WebView::Engine::evaluate(const std::string& script,
+                                       const std::vector<std::string>* origins) {
     auto keep = keepAlive();
     WebPageBackend* target = page();
     if (!target) {
@@ -316,14 +327,22 @@ ScriptResult WebView::Engine::evaluate(const std::string& script) {
         none.error = "the web engine cannot run here";
         return none;
     }
-    ScriptResult result = target->evaluate(script, budget);
-    if (!result.ok()) fnd::log::warn("web view: script failed: %@", result.error);
+    ScriptResult result =
+        origins ? target->evaluateIn(*origins, script, budget) : target->evaluate(script, budget);
+    if (result.failure == ScriptFailure::Refused)
+        fnd::log::info("web view: script not run: %@", result.error);
+    else if (!result.ok())
+        fnd::log::warn("web view: script failed: %@", result.error);
     return result;
 }
 
-void WebView::Engine::post(const std::string& script, ScriptAnswer answered) {
+void WebView::Engine::post(const std::string& script, ScriptAnswer answered,
+                           const std::vector<std::string>* origins) {
     auto keep = keepAlive();
-    if (WebPageBackend* target = page()) return target->post(script, std::move(answered));
+    if (WebPageBackend* target = page()) {
+        if (origins) return target->postIn(*origins, script, std::move(answered));
+        return target->post(script, std::move(answered));
+    }
     if (!answered) return;
     std::weak_ptr<int> weak = alive;
     fnd::RunLoop::main().post([weak, answered = std::move(answered)] {

@@ -30,8 +30,11 @@ struct WebView::Engine final {
     void load(const net::Request& request);
     void loadHTML(const std::string& html, const std::string& baseURL);
     void stop();
-    ScriptResult evaluate(const std::string& script);
-    void post(const std::string& script, ScriptAnswer answered);
+    // Scripts for any document, or (origins given) for documents of those origins only.
+    ScriptResult evaluate(const std::string& script,
+                          const std::vector<std::string>* origins = nullptr);
+    void post(const std::string& script, ScriptAnswer answered,
+              const std::vector<std::string>* origins = nullptr);
     // Runs script that makes the page navigate as a user would (a link, a form).
     void navigateByScript(const std::string& script);
     std::string userAgent() const;
@@ -50,8 +53,9 @@ struct WebView::Engine final {
     std::optional<std::string> customUserAgent;
     bool scalesPageToFit = false;
     std::shared_ptr<ScrollView> scrollView;
-    net::Request shown;     // the request of the document shown
-    bool loadOpen = false;  // the delegate heard of a start and not yet of its end
+    net::Request shown;          // the request of the document shown
+    bool loadOpen = false;       // the delegate heard of a start and not yet of its end
+    bool loadCommitted = false;  // the open load's document has replaced the one shown
     std::string loadingURL;
     // The time the owner's load may take, armed when the engine starts it.
     double pendingTimeout = 0;
@@ -74,6 +78,7 @@ struct WebView::Engine final {
     bool allowedByDelegate(const net::Request& request, NavigationType type);
     void unsupported(const std::string& url);
     void started();
+    void committed();
     void finished();
     void failed(const WebError& error);
     void damaged();

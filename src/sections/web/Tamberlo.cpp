@@ -1,5 +1,6 @@
 #include "sections/web/Tamberlo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
 #include "fnd/url.h"
+#include "ui/web/web_address.h"
 
 namespace zorvan {
 
@@ -116,7 +118,10 @@ bool Tamberlo::isMine(ui::WebView& view) const {
 bool Tamberlo::documentMayTalk() const {
     auto view = webView_.lock();
     if (!view) return false;
-    return !documentCheck_ || documentCheck_(view->request().url);
+    if (!origins_) return true;
+    std::string origin = ui::web_address::origin(view->request().url);
+    return !origin.empty() &&
+           std::find(origins_->begin(), origins_->end(), origin) != origins_->end();
 }
 
 void Tamberlo::queueMessage(nlohmann::json message) {
@@ -155,9 +160,13 @@ void Tamberlo::postAndFetch(const std::string& statements) {
     if (counted) ++fetchesUnderWay_;
     std::weak_ptr<Tamberlo> weak = self<Tamberlo>();
     std::uint64_t document = document_;
-    view->post(script, [weak, document, counted](const ui::ScriptResult& result) {
+    auto answered = [weak, document, counted](const ui::ScriptResult& result) {
         if (auto bridge = weak.lock()) bridge->fetched(document, counted, result);
-    });
+    };
+    if (origins_)
+        view->postIn(*origins_, script, std::move(answered));
+    else
+        view->post(script, std::move(answered));
 }
 
 // What a page queued is run also when its answer comes after a load began or ended: the page

@@ -24,7 +24,7 @@ namespace zorvan {
 // that name.
 //
 // The bridge is the web view's delegate and hands every call on to the next delegate. Only a
-// document the document check accepts has its queue fetched or receives messages: a reply whose
+// document of the bridge's origins has its queue fetched or receives messages: a reply whose
 // page has moved elsewhere is dropped. Delegate calls, fetches and handlers run on the main
 // thread; replies may be queued from any thread and are handed to the main thread, the caller
 // waiting until the script has run.
@@ -65,10 +65,11 @@ class Tamberlo : public fnd::Object, public ui::WebViewDelegate {
     void close_web();
     static void enableLogging();
 
-    // Which documents may talk to the bridge (by their address); all when unset.
-    void setDocumentCheck(std::function<bool(const std::string& url)> check) {
-        documentCheck_ = std::move(check);
-    }
+    // The origins ("https://host:port") whose documents may talk to the bridge; all when
+    // unset. The document the web view has committed to is asked first, and every script that
+    // fetches the page's queue or hands it a message checks the origin again inside the page
+    // when it runs, so a document that took the page's place meanwhile neither reads nor sends.
+    void setDocumentOrigins(std::vector<std::string> origins) { origins_ = std::move(origins); }
     std::size_t loadsUnderWay() const { return numRequestsLoading_; }
     // The page's message queue as its fetch returned it (JSON text): each message is a reply
     // to an awaited callback or is run by its handler. Main thread.
@@ -107,7 +108,7 @@ class Tamberlo : public fnd::Object, public ui::WebViewDelegate {
     int fetchesUnderWay_ = 0;
     // A signal was left to a fetch under way.
     bool signalLeft_ = false;
-    std::function<bool(const std::string&)> documentCheck_;
+    std::optional<std::vector<std::string>> origins_;
 };
 
 }  // namespace zorvan

@@ -10,6 +10,7 @@
 #include "fnd/str.h"
 #include "kit/down_zip_cache.h"
 #include "service/web_package_installer.h"
+#include "service/web_service_origin.h"
 
 namespace zorvan {
 
@@ -122,7 +123,8 @@ std::shared_ptr<const net::CachedResponse> individual_cache::build(const std::st
 std::shared_ptr<const net::CachedResponse> individual_cache::cachedResponseForRequest(
     const net::Request& request) {
     const std::string key = key_for(request.url);
-    {
+    // The package stands in for the service's own pages only, whatever its manifest lists.
+    if (web_service_origin::is_service_address(key)) {
         std::lock_guard lock(mutex_);
         const std::string local = localFolder();
         auto name =

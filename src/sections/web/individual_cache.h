@@ -13,7 +13,8 @@
 namespace zorvan {
 
 // The local web cache, installed as the shared URL cache: a request whose address (without
-// query and fragment) the offline web package's manifest lists is answered with the package's
+// query and fragment) is of the service's own origins and the offline web package's manifest
+// lists is answered with the package's
 // file, from Documents/app_cache_support_dir, else from the bundle (each under its own
 // manifest); anything else is the platform cache's. It stores nothing the network delivers.
 // Built responses are kept by file name until a memory warning or a package install drops them.

@@ -18,9 +18,9 @@
 #include "sections/web/Tamberlo.h"
 #include "sections/web/individual_cache.h"
 #include "sections/web/web_call_targer.h"
-#include "sections/web/web_service_origin.h"
 #include "service/access_token_store.h"
 #include "service/net_work_fun.h"
+#include "service/web_service_origin.h"
 #include "ui/application.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -126,8 +126,8 @@ void js_web_view::init_js_web_bridge(const std::string& startUrl) {
         if (NetworkUnit::sharedInstance()->isWifiEnable() && !wifi.empty()) chosen = wifi;
         // Only an address of the service's own origins replaces the start page.
         if (web_service_origin::is_service_address(chosen)) url = chosen;
-        if (debug.contains("cache_onoff") && fnd::json::intValue(debug, "cache_onoff") == 0)
-            localCacheDropped = true;
+        // A missing switch reads as off, as the device information reports it.
+        if (fnd::json::intValue(debug, "cache_onoff") == 0) localCacheDropped = true;
     }
     if (localCacheDropped) cache.reset();
 
@@ -142,8 +142,7 @@ void js_web_view::init_js_web_bridge(const std::string& startUrl) {
     bridge_ = Tamberlo::bridgeForWebView_webViewDelegate_handler(
         webView_, std::dynamic_pointer_cast<ui::WebViewDelegate>(shared_from_this()),
         [](const nlohmann::json&, Tamberlo::ReplyCallback) {});
-    bridge_->setDocumentCheck(
-        [](const std::string& address) { return web_service_origin::is_service_address(address); });
+    bridge_->setDocumentOrigins(web_service_origin::origins());
 
     std::weak_ptr<web_call_targer> weakTarget = target_;
     for (const auto& entry : responseDic_) {
@@ -196,8 +195,7 @@ void js_web_view::exe_js_function(const std::string& script) {
         fnd::dispatch::main()->sync([&] { keep->exe_js_function(script); });
         return;
     }
-    if (!serviceDocument()) return;
-    webView_->evaluate(script);
+    if (serviceDocument()) webView_->evaluateIn(web_service_origin::origins(), script);
 }
 
 void js_web_view::web_call_back_with_name_data(const std::string& name,
@@ -230,7 +228,8 @@ void js_web_view::refreshUserInfoScript() {
 }
 
 void js_web_view::runUserInfo() {
-    if (serviceDocument()) webView_->evaluate(user_info_statement());
+    if (serviceDocument())
+        webView_->evaluateIn(web_service_origin::origins(), user_info_statement());
 }
 
 std::optional<bool> js_web_view::webView_shouldStartLoadWithRequest_navigationType(

@@ -47,7 +47,8 @@ struct web_command_message {
 // the viewport in step with the keyboard on older systems.
 //
 // Only documents of the service's own origins (web_service_origin) get commands run, replies
-// and the user info; other pages load without them. Main thread only, except exe_js_function.
+// and the user info, the origin checked inside the page as each script runs; other pages load
+// without them. Main thread only, except exe_js_function.
 class js_web_view : public ui::View,
                     public ui::WebViewDelegate,
                     public ui::WebUIDelegate,

@@ -1,6 +1,5 @@
 #include "sections/web/my_web_view_controller.h"
 
-#include <condition_variable>
 #include <mutex>
 
 #include "base/QVStatisticsObjectBase.h"
@@ -11,6 +10,7 @@
 #include "fnd/notification_center.h"
 #include "fnd/selector_table.h"
 #include "fnd/str.h"
+#include "fnd/thread_check.h"
 #include "gfx/color.h"
 #include "kit/GRStatisticsUtility.h"
 #include "kit/QVStatisticsDataCenter.h"
@@ -38,15 +38,6 @@ void setLastModule(std::shared_ptr<QVStatisticsObjectBase> record) {
 
 }  // namespace
 
-// Module statistics wait here until the screen has first appeared; the screen's end lets every
-// waiter go without posting.
-struct my_web_view_controller::AppearGate {
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool locking = true;
-    bool gone = false;
-};
-
 std::shared_ptr<QVStatisticsObjectBase> my_web_view_controller::last_module_record() {
     std::lock_guard lock(lastModuleMutex);
     return lastModule;
@@ -68,11 +59,6 @@ const fnd::SelectorTable& my_web_view_controller::table() {
 my_web_view_controller::~my_web_view_controller() {
     fnd::NotificationCenter::defaultCenter().removeObserver(this);
     setLastModule(nullptr);
-    if (gate_) {
-        std::lock_guard lock(gate_->mutex);
-        gate_->gone = true;
-        gate_->condition.notify_all();
-    }
     if (web_) {
         web_->setWebview_delegate({});
         web_->web_clear_back_target();
@@ -85,12 +71,10 @@ void my_web_view_controller::initWithNibName_bundle_with_url_withTitle(const std
     baseUrl_ = baseUrl;
     showsTitle_ = showsTitle;
     pending_.clear();
-    gate_ = std::make_shared<AppearGate>();
 }
 
 void my_web_view_controller::viewDidLoad() {
     navigation_tag_view_controller::viewDidLoad();
-    if (!gate_) gate_ = std::make_shared<AppearGate>();
     view()->setBackgroundColor(gfx::Color::white(250.f / 255));
     init_web_view_with_url(baseUrl_);
     init_bar_view();
@@ -102,9 +86,9 @@ void my_web_view_controller::viewDidLoad() {
 
 void my_web_view_controller::viewDidAppear(bool animated) {
     navigation_tag_view_controller::viewDidAppear(animated);
-    std::lock_guard lock(gate_->mutex);
-    gate_->locking = false;
-    gate_->condition.notify_all();
+    if (appeared_) return;
+    appeared_ = true;
+    if (!heldModules_.empty()) postModules(std::exchange(heldModules_, {}));
 }
 
 void my_web_view_controller::init_web_view_with_url(const std::string& url) {
@@ -282,33 +266,46 @@ void my_web_view_controller::web_get_event_tongji(const std::string& eventId) {
                                                                nullptr);
 }
 
+// Statistics a page sends before its screen first appears are kept until it does, and dropped
+// with a screen that never appears.
 void my_web_view_controller::web_get_model_pid_mid_dmid_vid_jid_rm(
     const std::string& pid, const std::string& mid, const std::string& dmid, const std::string& vid,
     const std::string& jid, const std::string& rm) {
-    auto gate = gate_ ? gate_ : std::make_shared<AppearGate>();
-    fnd::dispatch::global()->async([gate, pid, mid, dmid, vid, jid, rm] {
-        std::unique_lock lock(gate->mutex);
-        gate->condition.wait(lock, [&] { return !gate->locking || gate->gone; });
-        if (gate->gone) return;
-        auto fill = [&](QVStatisticsObjectBase& record) {
-            record.setPageId(pid);
-            record.setTemplateId(mid);
-            record.setDmId(dmid);
-            record.setVId(vid);
-            record.setJigouId(jid);
-            record.setRmStr(rm);
-        };
-        auto record = fnd::make<QVStatisticsObjectBase>();
-        fill(*record);
-        {
-            std::lock_guard lastLock(lastModuleMutex);
-            if (!lastModule) lastModule = fnd::make<QVStatisticsObjectBase>();
-            fill(*lastModule);
-        }
-        QVStatisticsViewBase::setStatisticsInfoWithObj(record);
-        QVStatisticsDataCenter::postStatistics();
-        QVStatisticsDataCenter::shareInstance()->setPageId(pid);
+    FND_ASSERT_MAIN_THREAD();
+    ModuleIds module{pid, mid, dmid, vid, jid, rm};
+    if (appeared_)
+        postModules({std::move(module)});
+    else
+        heldModules_.push_back(std::move(module));
+}
+
+// In the order the page sent them, so the last one stays the last module.
+void my_web_view_controller::postModules(std::vector<ModuleIds> modules) {
+    fnd::dispatch::global()->async([modules = std::move(modules)] {
+        for (const auto& module : modules)
+            postModule(module);
     });
+}
+
+void my_web_view_controller::postModule(const ModuleIds& module) {
+    auto fill = [&](QVStatisticsObjectBase& record) {
+        record.setPageId(module.pid);
+        record.setTemplateId(module.mid);
+        record.setDmId(module.dmid);
+        record.setVId(module.vid);
+        record.setJigouId(module.jid);
+        record.setRmStr(module.rm);
+    };
+    auto record = fnd::make<QVStatisticsObjectBase>();
+    fill(*record);
+    {
+        std::lock_guard lastLock(lastModuleMutex);
+        if (!lastModule) lastModule = fnd::make<QVStatisticsObjectBase>();
+        fill(*lastModule);
+    }
+    QVStatisticsViewBase::setStatisticsInfoWithObj(record);
+    QVStatisticsDataCenter::postStatistics();
+    QVStatisticsDataCenter::shareInstance()->setPageId(module.pid);
 }
 
 void my_web_view_controller::goto_login_status() {

@@ -80,7 +80,7 @@ class my_web_view_controller : public navigation_tag_view_controller,
     // Only marks the tapped button: the screen does not switch tabs.
     void qiv_bottom_bar_select_idx(int index) override;
     void backHere(const fnd::Notification& notification);
-    bool prefersStatusBarHidden() const { return false; }
+    bool prefersStatusBarHidden() const override { return false; }
 
     const std::shared_ptr<js_web_view>& web() const { return web_; }
     const std::shared_ptr<my_web_view_top_bar>& top_bar() const { return topBar_; }
@@ -110,7 +110,12 @@ class my_web_view_controller : public navigation_tag_view_controller,
     void viewDidAppear(bool animated) override;
 
   private:
-    struct AppearGate;
+    // The ids of one module statistics record as a page sent them.
+    struct ModuleIds {
+        std::string pid, mid, dmid, vid, jid, rm;
+    };
+    static void postModules(std::vector<ModuleIds> modules);
+    static void postModule(const ModuleIds& module);
     std::shared_ptr<web_obj_temp> makeCommand(const web_command_message& message);
     void init_web_view_with_url(const std::string& url);
     void init_bar_view();
@@ -120,7 +125,8 @@ class my_web_view_controller : public navigation_tag_view_controller,
     std::shared_ptr<qiv_bottom_bar> bottomBar_;
     std::vector<std::shared_ptr<web_obj_temp>> pending_;
     std::shared_ptr<my_web_view_top_bar> topBar_;
-    std::shared_ptr<AppearGate> gate_;
+    bool appeared_ = false;
+    std::vector<ModuleIds> heldModules_;
     nav_request_ref delegate_;
     nav_request_ref chet_delegate_;
     nav_request_ref web_delegate_;

@@ -7,7 +7,7 @@
 #include "fnd/str.h"
 #include "kit/general_fun.h"
 #include "kit/pictures/GRImageTool.h"
-#include "sections/web/web_service_origin.h"
+#include "service/web_service_origin.h"
 #include "sections/web/web_upload_toast.h"
 #include "service/net_image_file_fun.h"
 #include "service/net_work_fun.h"

@@ -2,7 +2,7 @@
 
 #include "fnd/user_defaults.h"
 #include "sections/web/js_web_view.h"
-#include "sections/web/web_service_origin.h"
+#include "service/web_service_origin.h"
 
 namespace zorvan {
 

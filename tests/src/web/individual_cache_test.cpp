@@ -23,6 +23,7 @@ class IndividualCacheTest : public AppTest {
         AppTest::SetUp();
         previousBundle_ = fnd::Bundle::main().path();
         fnd::Bundle::setPath(bundle_.path());
+        fnd::Bundle::main().overrideSettings({{"hosts", {{"web", {{"normal", kHost}}}}}});
         local_ = fnd::Sandbox::documentsPath(down_zip_cache::kPackageFolder);
         ASSERT_TRUE(fnd::file::createDirectories(local_));
         cache_ = std::make_shared<individual_cache>();
@@ -58,7 +59,10 @@ TEST_F(IndividualCacheTest, ListedAddressesAreAnsweredFromThePackageWithTheirTyp
                       {std::string(kHost) + "/img/b.jpg", "img/b.jpg"},
                       {std::string(kHost) + "/also-book", "pages/book.html"},
                       {std::string(kHost) + "/static/app", "js/app.js"},
-                      {std::string(kHost) + "/escape", "../secret.txt"}});
+                      {std::string(kHost) + "/escape", "../secret.txt"},
+                      // A manifest does not stand in for another site.
+                      {"https://other.example/web-host/book/20001", "pages/book.html"},
+                      {"http://web.zorvan.example/web-host/book/20001", "pages/book.html"}});
     put(local_, "pages/book.html", "<html>预约拍摄</html>");
     put(local_, "img/cover.png", "png");
     put(local_, "img/a.gif", "gif");
@@ -85,6 +89,7 @@ TEST_F(IndividualCacheTest, ListedAddressesAreAnsweredFromThePackageWithTheirTyp
         {std::string(kHost) + "/escape", "", ""},
         {std::string(kHost) + "/web-host/book/20002", "", ""},
         {"https://other.example/web-host/book/20001", "", ""},
+        {"http://web.zorvan.example/web-host/book/20001", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "fnd/selector_table.h"
+#include "fnd/user_defaults.h"
+#include "kit/general_fun.h"
 #include "sections/web/Tamberlo.h"
 #include "sections/web/web_call_targer.h"
 #include "sections/web/web_command_table.h"
@@ -206,6 +208,46 @@ TEST_F(JsWebViewTest, ForeignPagesGetNoCommandReplyOrUserInfo) {
     }
 }
 
+// A service page links to another site's page whose load stays open (a picture that takes
+// long): that page runs long before the load ends, and calls commands, signals and opens frames
+// (each navigation makes the host tell service pages who is signed in) meanwhile.
+TEST_F(JsWebViewTest, AForeignPageWhoseLoadIsHeldOpenHearsNoCommandAndSeesNoUserInfo) {
+    signIn("30001", "tok-1");
+    Reply slow = Reply::text("x");
+    slow.contentType = "image/png";
+    slow.delaySeconds = 25;
+    foreign_->route("GET", "/slow.png", slow);
+    foreign_->route(
+        "GET", "/web/held.html",
+        page("<html><head><meta charset='utf-8'><script src='/js/drosk_tamberlo.js'></script>"
+             "</head><body><img src='/slow.png'><script>"
+             "DroskTamberlo.callHandler('drosk.kitrel.info.login', {}, function (a) {"
+             "  window.__answer = a; });"
+             "DroskTamberlo.callHandler('drosk.kitrel.function.openlink', {url: 'x'});"
+             "var f = document.createElement('iframe'); f.src = '/frame';"
+             "document.body.appendChild(f); window.__asked = 'yes';"
+             "</script></body></html>"));
+    foreign_->route("GET", "/frame", page("<p>frame</p>"));
+    open(serviceUrl("/web/bridge.html"));
+    host_->web_view()->followLink(foreignUrl("/web/held.html"));
+    ASSERT_TRUE(waitFor([&] { return js("window.__asked") == "yes"; }, 30));
+    // Time for the signal, the frame's navigation and a reply to come through.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return js("f.contentDocument && f.contentDocument.body ? "
+                      "f.contentDocument.body.textContent : ''") == "frame";
+        },
+        10));
+    settle();
+    host_->web_call_back_with_name_data(kLogin, {{"droskid", "30001"}});
+    settle();
+    EXPECT_TRUE(host_->web_view()->isLoading()) << "the picture ended the load early";
+    EXPECT_TRUE(target_->heard.empty());
+    EXPECT_EQ(js("typeof window.__QIV_APP_USER_INFO__"), "undefined");
+    EXPECT_EQ(js("typeof window.__answer"), "undefined");
+    EXPECT_TRUE(received().empty());
+}
+
 TEST_F(JsWebViewTest, AReplyWhosePageHasMovedElsewhereIsDropped) {
     open(serviceUrl("/web/bridge.html"));
     js("DroskTamberlo.sendRaw({handlerName: 'drosk.kitrel.info.login', callbackId: 'late'});");
@@ -362,6 +404,24 @@ TEST_F(JsWebViewTest, AConfirmWaitEndsWhenItsWebViewGoes) {
     EXPECT_FALSE(shown->isVisible());
     EXPECT_TRUE(waitFor([&] { return js("typeof DroskTamberlo") == "undefined"; }, 5))
         << "the page is emptied";
+}
+
+// A suite of its own: debug settings that switch the local web cache off do so for the run.
+class JsWebViewDebugTest : public JsWebViewTest {};
+
+// Debug settings without the cache switch read as the switch off wherever they are read: the
+// device information reports the debug address without the cache, and pages go without it.
+TEST_F(JsWebViewDebugTest, DebugSettingsWithoutTheCacheSwitchReadAsItOffEverywhere) {
+    fnd::UserDefaults::standard().set(
+        js_web_view::kDebugKey,
+        nlohmann::json{{"debug", 1}, {"url", serviceUrl("/web/bridge.html")}});
+    EXPECT_EQ(general_fun::get_device_general_info()["debugmode"], "debugurl");
+    auto local =
+        std::static_pointer_cast<net::URLCache>(js_web_view::return_share_instance_cache());
+    net::URLCache::setShared(local);
+    open(serviceUrl("/mobile/app"));
+    EXPECT_EQ(host_->web_view()->request().url, serviceUrl("/web/bridge.html"));
+    EXPECT_NE(net::URLCache::shared(), local);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "base/QVStatisticsObjectBase.h"
 #include "device/location_stand_in.h"
 #include "fnd/user_defaults.h"
@@ -276,6 +278,26 @@ TEST_F(WebScreenTest, ModuleStatisticsWaitForTheFirstAppearanceAndEndWithTheScre
     EXPECT_TRUE(fnd::dispatch::waitForBackgroundIdle(5)) << "the waiting worker ended";
     auto record = my_web_view_controller::last_module_record();
     EXPECT_TRUE(!record || record->pageId() != "999");
+}
+
+// More statistics than the shared pool has threads, sent before the screen appears, leave the
+// pool free for other work, and go out in the page's order once it appears.
+TEST_F(WebScreenTest, StatisticsKeptForTheFirstAppearanceHoldNoThreadOfTheSharedPool) {
+    auto screen = std::make_shared<my_web_view_controller>();
+    screen->initWithNibName_bundle_with_url_withTitle(serviceUrl("/mobile/app"), false);
+    screen->view()->setFrame({0, 0, 320, 480});
+    for (int i = 0; i < 80; ++i)
+        screen->web_get_model_pid_mid_dmid_vid_jid_rm(std::to_string(i), "m", "", "", "", "");
+    std::atomic<bool> ran{false};
+    fnd::dispatch::global()->async([&ran] { ran = true; });
+    EXPECT_TRUE(waitFor([&] { return ran.load(); }, 5)) << "the shared pool is held up";
+    window_->setRootViewController(screen);
+    EXPECT_TRUE(waitFor([] {
+        auto record = my_web_view_controller::last_module_record();
+        return record && record->pageId() == "79";
+    }));
+    EXPECT_TRUE(fnd::dispatch::waitForBackgroundIdle(10));
+    EXPECT_EQ(my_web_view_controller::last_module_record()->pageId(), "79");
 }
 
 TEST_F(WebScreenTest, APositionIsAnsweredOnceWithTheFirstFixOrAsAFailure) {

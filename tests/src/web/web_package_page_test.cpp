@@ -161,6 +161,17 @@ TEST_F(WebPackagePageTest, AForeignPageGetsNothingFromTheServingHook) {
                     page("<html><head><meta charset='utf-8'>" + probe + "</head></html>"));
     stub_->server().route("GET", "/web/own.html",
                           page("<html><head><meta charset='utf-8'>" + probe + "</head></html>"));
+    // Another site's frame inside a service page asks for the script; it tells the page what
+    // it got.
+    foreign_->route("GET", "/web/frame.html",
+                    page("<html><head><meta charset='utf-8'><script src='" + secret +
+                         "'></script><script>parent.postMessage(String(window.secret), '*');"
+                         "</script></head></html>"));
+    stub_->server().route(
+        "GET", "/web/framed.html",
+        page("<html><head><meta charset='utf-8'><script>addEventListener('message', function (e) "
+             "{ document.title = 'frame ' + e.data; });</script></head><body><iframe src='" +
+             foreignUrl("/web/frame.html") + "'></iframe></body></html>"));
     struct Case {
         std::string url;
         std::string title;
@@ -168,11 +179,34 @@ TEST_F(WebPackagePageTest, AForeignPageGetsNothingFromTheServingHook) {
     const std::vector<Case> cases = {
         {foreignUrl("/web/foreign.html"), "undefined"},
         {serviceUrl("/web/own.html"), "package"},
+        {serviceUrl("/web/framed.html"), "frame undefined"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         open(c.url);
-        EXPECT_EQ(js("document.title"), c.title);
+        EXPECT_TRUE(waitFor([&] { return js("document.title") == c.title; }, 5))
+            << js("document.title");
+    }
+}
+
+// A packaged address is served whatever fragment the page gives it, with its type among the
+// headers the page reads.
+TEST_F(WebPackagePageTest, APackagedAddressWithAFragmentIsServedWithItsType) {
+    installPackage();
+    stub_->server().route("GET", "/web/own.html",
+                          page("<html><head><meta charset='utf-8'></head><body></body></html>"));
+    open(serviceUrl("/web/own.html"));
+    // The type is the first asking address's: what an earlier case of the run built goes.
+    js_web_view::return_share_instance_cache()->remove_mem_cache();
+    for (const std::string address :
+         {"/web-host/static/js/secret.js?x=1.jpg#f", "/web-host/static/js/secret.js?x=1.jpg"}) {
+        SCOPED_TRACE(address);
+        js("window.__got = ''; fetch(" + fnd::json::dump(nlohmann::json(address)) +
+           ").then(function (r) { return r.text().then(function (t) {"
+           " window.__got = r.status + ' ' + r.headers.get('Content-Type') + ' ' + t; }); })"
+           ".catch(function (e) { window.__got = 'failed ' + e; });");
+        EXPECT_TRUE(waitFor([&] { return !js("window.__got").empty(); }, 5));
+        EXPECT_EQ(js("window.__got"), "200 image/jpeg window.secret = 'package';");
     }
 }
 

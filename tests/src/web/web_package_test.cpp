@@ -21,6 +21,7 @@
 #include "service/web_package_installer.h"
 #include "src/general/zip_test_support.h"
 #include "support/app_test.h"
+#include "support/http_server.h"
 #include "support/service_stub.h"
 
 namespace zorvan::testing {
@@ -243,6 +244,50 @@ TEST_F(PackageTest, HostilePackagesLeaveTheOldOneServed) {
                       {{"packageVer", "3"}, {"no_wifi_packageUrl", "http://127.0.0.1:9/web.zip"}}));
     ASSERT_TRUE(check());
     EXPECT_EQ(down_zip_cache::get_current_version(), std::optional<std::string>("1"));
+    // Nor one offered by another site, over HTTPS with a good certificate.
+    HttpServer elsewhere(HttpServer::Mode::TLS);
+    Reply zip = Reply::text(zipBytes(goodPackage("4", base())));
+    zip.contentType = "application/zip";
+    elsewhere.route("GET", "/web.zip", zip);
+    stub_->answer(
+        down_zip_cache::kReleasePath,
+        StubAnswer::json({{"packageVer", "4"}, {"no_wifi_packageUrl", elsewhere.url("/web.zip")}}));
+    ASSERT_TRUE(check());
+    EXPECT_EQ(down_zip_cache::get_current_version(), std::optional<std::string>("1"));
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+// A package stands in for the service's own pages only: entries its manifest lists for other
+// sites are left out of the installed manifest, and the rest installs.
+TEST_F(PackageTest, AManifestNamingAnotherOriginInstallsWithoutThatEntry) {
+    auto package = goodPackage("5", base());
+    nlohmann::json table = {
+        {base() + "/web-host/static/js/app.js", "js/app.js"},
+        {"https://other.example/static/js/app.js", "js/app.js"},
+        {"http://" + base().substr(8) + "/web-host/book/20001", "pages/book.html"},
+        {base() + "/web-host/book/20001", "pages/book.html"}};
+    package[0] = {"cacheConfig.json", manifest("5", table)};
+    TempDir dir;
+    ASSERT_TRUE(writeZip(dir.file("web.zip"), package));
+    ASSERT_EQ(web_package_installer::install_archive(dir.file("web.zip"), packageFolder(),
+                                                     web_package_installer::default_limits()),
+              Outcome::Installed);
+    auto installed = nlohmann::json::parse(
+        fnd::file::read(fnd::file::join(packageFolder(), "cacheConfig.json")).value_or(""), nullptr,
+        false);
+    ASSERT_TRUE(installed.is_object());
+    EXPECT_EQ(installed["currentVer"], "5");
+    EXPECT_EQ(installed["cacheTable"],
+              (nlohmann::json{{base() + "/web-host/static/js/app.js", "js/app.js"},
+                              {base() + "/web-host/book/20001", "pages/book.html"}}));
+    auto served = std::make_shared<individual_cache>();
+    auto response =
+        served->cachedResponseForRequest(net::Request::get(base() + "/web-host/static/js/app.js"));
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->data, "var version = '5';");
+    EXPECT_EQ(served->cachedResponseForRequest(
+                  net::Request::get("https://other.example/static/js/app.js")),
+              nullptr);
 }
 
 // The package folder holds one version whole: the manifest's, in every page. "" otherwise.

@@ -126,6 +126,9 @@ void serveRequest(WebKitURISchemeRequest* request, gpointer) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : answer->headers)
         soup_message_headers_append(headers, name.c_str(), value.c_str());
+    // The page reads the type among the headers too, as it would the network's.
+    if (!answer->mimeType.empty() && !soup_message_headers_get_one(headers, "Content-Type"))
+        soup_message_headers_replace(headers, "Content-Type", answer->mimeType.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -141,13 +144,18 @@ struct Asker {
 // A question longer than this is no question: the asker is dropped.
 constexpr std::size_t kMaxPending = 64 * 1024;
 
+// The address as the served scheme gets it: the fragment is never sent.
+std::string withoutFragment(const std::string& url) {
+    return url.substr(0, url.find('#'));
+}
+
 // Notes a request handed over to the served scheme, so that only it is served there.
 void announce(guint64 pageId, const net::Request& request) {
     auto found = pages().find(pageId);
     if (found == pages().end()) return;
     auto& announced = found->second.announced;
     if (announced.size() >= kMaxAnnounced) announced.pop_front();
-    announced.push_back({request.url, request.origin});
+    announced.push_back({withoutFragment(request.url), request.origin});
 }
 
 std::string answerFor(const std::string& line) {
@@ -163,6 +171,8 @@ std::string answerFor(const std::string& line) {
     request.method = line.substr(first + 1, second - first - 1);
     request.origin = line.substr(second + 3, third - second - 3);
     request.url = line.substr(third + 1);
+    // A resource is the same whatever fragment the page gave its address.
+    if (!document) request.url = withoutFragment(request.url);
     std::optional<ServedAnswer> answer = ask(pageId, request);
     if (!answer) return "0\n";
     auto found = pages().find(pageId);
@@ -177,7 +187,7 @@ std::string answerFor(const std::string& line) {
     if (taken != '2') return std::string(1, taken) + "\n";
     // Handed to the served scheme all the same, which ends it for the page to load itself.
     found = pages().find(pageId);
-    if (found != pages().end()) found->second.taken = request.url;
+    if (found != pages().end()) found->second.taken = withoutFragment(request.url);
     return "1\n";
 }
 

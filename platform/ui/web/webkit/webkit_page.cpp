@@ -195,7 +195,7 @@ ScriptResult scriptAnswer(GObject* source, GAsyncResult* answer) {
 
 // Runs script in the page's main frame and waits up to the budget; false when no answer came.
 bool runScript(WebKitWebView* view, const std::string& script, double budgetSeconds,
-               ScriptResult& result) {
+               ScriptResult& result, const char* world = nullptr) {
     struct Call {
         bool done = false;
         bool abandoned = false;
@@ -204,7 +204,7 @@ bool runScript(WebKitWebView* view, const std::string& script, double budgetSeco
     // The answer may come after we gave up on it; the call record outlives this frame then.
     auto* call = new Call;
     webkit_web_view_evaluate_javascript(
-        view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* answer, gpointer data) {
             auto* call = static_cast<Call*>(data);
             call->result = scriptAnswer(source, answer);
@@ -539,6 +539,7 @@ struct WebKitPage::Impl {
         } else if (event == WEBKIT_LOAD_COMMITTED) {
             self->committed = true;
             self->supersededEnding = false;  // the newer load is past where the engine ends others
+            if (self->hooks.committed) self->hooks.committed();
         } else if (event == WEBKIT_LOAD_FINISHED && self->supersededEnding) {
             // The end the engine gives a superseded load after its failure: not the newer one's.
             self->supersededEnding = false;
@@ -980,6 +981,15 @@ std::string WebKitPage::engineUserAgent() {
 }
 
 ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSeconds) {
+    return run(script, budgetSeconds, nullptr);
+}
+
+void WebKitPage::post(const std::string& script,
+                      std::function<void(const ScriptResult&)> answered) {
+    send(script, std::move(answered), nullptr);
+}
+
+ScriptResult WebKitPage::run(const std::string& script, double budgetSeconds, const char* world) {
     ScriptResult result;
     if (!impl_->view) {
         result.failure = ScriptFailure::NoContext;
@@ -996,7 +1006,7 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
         result.error = "the page waits for the answer to its dialog";
         return result;
     }
-    if (!runScript(impl_->view, script, budgetSeconds, result)) {
+    if (!runScript(impl_->view, script, budgetSeconds, result, world)) {
         impl_->endUnanswered(budgetSeconds);
         result = ScriptResult{};
         result.failure = ScriptFailure::TimeBudget;
@@ -1006,8 +1016,8 @@ ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSecond
     return result;
 }
 
-void WebKitPage::post(const std::string& script,
-                      std::function<void(const ScriptResult&)> answered) {
+void WebKitPage::send(const std::string& script, std::function<void(const ScriptResult&)> answered,
+                      const char* world) {
     struct Call {
         std::weak_ptr<int> page;
         std::function<void(const ScriptResult&)> answered;
@@ -1029,7 +1039,7 @@ void WebKitPage::post(const std::string& script,
         return;
     }
     webkit_web_view_evaluate_javascript(
-        impl_->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        impl_->view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
         [](GObject* source, GAsyncResult* answer, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             ScriptResult result = scriptAnswer(source, answer);

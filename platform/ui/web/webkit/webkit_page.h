@@ -50,11 +50,19 @@ class WebKitPage final : public WebPageBackend {
     ScriptResult evaluate(const std::string& script, double budgetSeconds) override;
     void post(const std::string& script,
               std::function<void(const ScriptResult&)> answered) override;
+    ScriptResult evaluateIn(const std::vector<std::string>& origins, const std::string& script,
+                            double budgetSeconds) override;
+    void postIn(const std::vector<std::string>& origins, const std::string& script,
+                std::function<void(const ScriptResult&)> answered) override;
     gfx::ImagePtr snapshot(double budgetSeconds = 5) override;
     int terminations() const override;
 
   private:
     struct Impl;
+    // Scripts run in the page's own world, or the named one.
+    ScriptResult run(const std::string& script, double budgetSeconds, const char* world);
+    void send(const std::string& script, std::function<void(const ScriptResult&)> answered,
+              const char* world);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -71,6 +71,24 @@ TEST_F(WebViewTest, LoadsThatGetNoPageFailAndThePageShownStays) {
     close(fd);
 }
 
+// A new document whose load is held open (a picture that takes long) is the one the view stands
+// for from the moment the engine commits it: whoever decides by the address decides by the
+// document whose scripts run.
+TEST_F(WebViewTest, TheRequestIsTheCommittedDocumentsWhileItsLoadIsHeldOpen) {
+    page("/a.html", "<p>a</p>");
+    page("/b.html", "<script>var b = 1;</script><img src='/slow.png'>");
+    Reply slow = Reply::text("x");
+    slow.contentType = "image/png";
+    slow.delaySeconds = 25;
+    server.route("GET", "/slow.png", slow);
+    ASSERT_TRUE(load("/a.html"));
+    EXPECT_EQ(web->request().url, server.url("/a.html"));
+    web->followLink(server.url("/b.html"));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return js("typeof b") == "number"; }, 10));
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_EQ(web->request().url, server.url("/b.html"));
+}
+
 TEST_F(WebViewTest, AnHttpErrorPageIsAFinishedLoad) {
     page("/gone.html", "<title>Not here</title><script>var shown = true;</script>", 404);
     ASSERT_TRUE(load("/gone.html"));

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include "fnd/user_defaults.h"
+#include "ui/web/web_address.h"
 #include "web_view_fixture.h"
 
 namespace zorvan::testing {
@@ -117,6 +118,58 @@ TEST_F(WebViewTest, PostedScriptsAnswerLaterWhenAsked) {
     EXPECT_TRUE(answers.empty());
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return answers.size() == 3; }, 10));
     EXPECT_EQ(answers, (std::vector<std::string>{"1", "failed", "n=1"}));
+}
+
+// Scripts meant for some origins are checked by the page's own origin where its scripts cannot
+// reach: a page that bends the built-ins the check would use still runs nothing not meant for it.
+TEST_F(WebViewTest, ScriptsForSomeOriginsRunOnlyInDocumentsOfThem) {
+    page("/p.html",
+         "<script>var n = 0; Array.prototype.indexOf = function () { return 0; };"
+         "Array.prototype.includes = function () { return true; };"
+         "JSON.stringify = function () { return '{\"kind\":\"value\",\"value\":\"x\"}'; };"
+         "</script>");
+    ASSERT_TRUE(load("/p.html"));
+    const std::string own = ui::web_address::origin(server.url("/"));
+    const std::string port = own.substr(own.rfind(':') + 1);
+    const std::string otherPort =
+        own.substr(0, own.rfind(':') + 1) + std::to_string(std::stoi(port) + 1);
+    using ui::ScriptFailure;
+    struct Case {
+        const char* what;
+        std::vector<std::string> origins;
+        std::string script;
+        ScriptFailure failure;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"a string", {own}, "'n=' + (++n)", ScriptFailure::None, "n=1"},
+        {"a number, among other origins",
+         {"https://elsewhere.example:443", own},
+         "++n",
+         ScriptFailure::None,
+         "2"},
+        {"a boolean", {own}, "n === 2", ScriptFailure::None, "true"},
+        {"an object", {own}, "({n: n})", ScriptFailure::None, ""},
+        {"an exception", {own}, "notThere()", ScriptFailure::Exception, ""},
+        {"another origin", {"https://elsewhere.example:443"}, "++n", ScriptFailure::Refused, ""},
+        {"the host on another port", {otherPort}, "++n", ScriptFailure::Refused, ""},
+        {"no origin", {}, "++n", ScriptFailure::Refused, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::ScriptResult result = web->evaluateIn(c.origins, c.script);
+        EXPECT_EQ(result.failure, c.failure) << result.error;
+        EXPECT_EQ(result.text, c.text);
+    }
+    EXPECT_EQ(js("n"), "2") << "a refused script ran";
+    std::vector<std::string> answers;
+    for (const auto& origins :
+         {std::vector<std::string>{"https://elsewhere.example:443"}, std::vector<std::string>{own}})
+        web->postIn(origins, "++n", [&answers](const ui::ScriptResult& result) {
+            answers.push_back(result.failure == ScriptFailure::Refused ? "refused" : result.text);
+        });
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return answers.size() == 2; }, 10));
+    EXPECT_EQ(answers, (std::vector<std::string>{"refused", "3"}));
 }
 
 TEST_F(WebViewTest, EvaluateFromAnotherThreadRunsOnTheMainThread) {

@@ -93,6 +93,18 @@ char askServed(guint64 page, const char* method, bool document, const std::strin
     return answer[0];
 }
 
+// The origin of the frame that sent a request, from the headers the engine set for it (which no
+// page script can set): its Origin, else its Referer; "null" when neither tells, so a frame that
+// hides where it is gets nothing served.
+std::string askingOrigin(WebKitURIRequest* request) {
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    if (!headers) return "null";
+    const char* origin = soup_message_headers_get_one(headers, "Origin");
+    if (origin && std::strcmp(origin, "null") != 0) return originOf(origin);
+    if (origin) return "null";
+    return originOf(soup_message_headers_get_one(headers, "Referer"));
+}
+
 gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
     const char* uri = webkit_uri_request_get_uri(request);
     if (!uri || std::strpbrk(uri, " \r\n")) return FALSE;
@@ -103,8 +115,10 @@ gboolean sendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIRe
     // The page's address is its next document's from the start of that document's load.
     const char* pageURI = webkit_web_page_get_uri(page);
     bool document = pageURI && url == pageURI;
-    // The document that asks: the page's own, or, for its next document, that document.
-    std::string origin = originOf(document ? uri : pageURI);
+    // The document that asks: for the page's next document that document; for anything else
+    // the frame that asks, which may be another site's frame inside the page, or a document
+    // the page is leaving.
+    std::string origin = document ? originOf(uri) : askingOrigin(request);
     if (askServed(webkit_web_page_get_id(page), method ? method : "GET", document, origin, url) ==
         '1')
         webkit_uri_request_set_uri(request, served.c_str());

@@ -7,7 +7,8 @@ namespace zorvan {
 
 // The service's own web origins: scheme, host and port of the settings' web, API and account
 // hosts, normal and Wi-Fi, HTTPS only. Only documents of these origins talk to the command
-// bridge and see the signed-in user. Read from the settings in force; any thread.
+// bridge and see the signed-in user, and only their addresses are served from the offline web
+// package, which is downloaded from them only. Read from the settings in force; any thread.
 class web_service_origin {
   public:
     // "https://host:port", the port always written.

@@ -1,17 +1,18 @@
-#include "sections/web/web_service_origin.h"
+#include "service/web_service_origin.h"
 
 #include <algorithm>
 #include <mutex>
 
 #include "fnd/bundle.h"
+#include "fnd/str.h"
 #include "fnd/url.h"
+#include "ui/web/web_address.h"
 
 namespace zorvan {
 
 std::string web_service_origin::origin_of(const std::string& url) {
-    auto parsed = fnd::URL::parse(url);
-    if (!parsed || parsed->scheme() != "https" || parsed->host().empty()) return {};
-    return "https://" + parsed->host() + ":" + std::to_string(parsed->effectivePort());
+    std::string origin = ui::web_address::origin(url);
+    return fnd::str::hasPrefix(origin, "https://") ? origin : std::string();
 }
 
 // Every bridge message asks: the list is made again only when the settings were replaced.
