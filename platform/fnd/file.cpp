@@ -254,6 +254,16 @@ bool move(const std::string& from, const std::string& to) {
     return removeAll(from);
 }
 
+std::optional<std::string> setAsideUnreadable(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".unreadable-" + std::to_string(n);
+        if (exists(aside)) continue;
+        if (move(path, aside)) return aside;
+        break;
+    }
+    return std::nullopt;
+}
+
 std::optional<double> modificationTime(const std::string& path) {
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;

@@ -30,6 +30,9 @@ bool writeAtomic(const std::string& path, std::string_view bytes, int mode = 064
 // Copy (a folder tree, links as links) and move fail when `to` already exists.
 bool copy(const std::string& from, const std::string& to);
 bool move(const std::string& from, const std::string& to);
+// Moves a file that cannot be read to the first free name "PATH.unreadable-N" (N from 1), so
+// nothing it holds is written over; the new path, or nullopt when it cannot be moved.
+std::optional<std::string> setAsideUnreadable(const std::string& path);
 std::optional<double> modificationTime(const std::string& path);
 std::string join(const std::string& folder, const std::string& name);
 std::string lastComponent(const std::string& path);

@@ -34,15 +34,12 @@ Loaded loadItems(const std::string& path) {
     return {Loaded::State::read, std::move(*items)};
 }
 
-// Moves an unreadable file out of the way under a name of its own ("….unreadable-N"), so the
-// secrets it may still hold are never written over. False when it cannot be moved.
+// Moves an unreadable file out of the way, so the secrets it may still hold are never written
+// over. False when it cannot be moved.
 bool setAside(const std::string& path) {
-    for (int n = 1; n < 1000; ++n) {
-        const std::string aside = path + ".unreadable-" + std::to_string(n);
-        if (file::exists(aside)) continue;
-        if (!file::move(path, aside)) break;
+    if (auto aside = file::setAsideUnreadable(path)) {
         log::warn("keychain: the keychain file is unreadable; kept as %@",
-                  file::lastComponent(aside));
+                  file::lastComponent(*aside));
         return true;
     }
     log::error("keychain: the keychain file is unreadable and cannot be moved aside");

@@ -84,6 +84,7 @@ void UserDefaults::loadLocked() const {
     if (parsed && parsed->is_object()) {
         *values_ = std::move(*parsed);
     } else {
+        unreadable_ = true;
         log::warn("user defaults: %@ is unreadable; starting empty", file::lastComponent(path_));
     }
 }
@@ -180,6 +181,17 @@ bool UserDefaults::synchronize() {
     if (!bytes) return false;
     // The current home's folder is made as the sandbox makes it (the home owner-only).
     if (file::parent(path_) != Sandbox::preferences()) file::createDirectories(file::parent(path_));
+    // What could not be read (a passing I/O error, a damaged file) is kept, never written over.
+    if (unreadable_ && file::exists(path_)) {
+        auto aside = file::setAsideUnreadable(path_);
+        if (!aside) {
+            log::error("user defaults: %@ is unreadable and cannot be moved aside",
+                       file::lastComponent(path_));
+            return false;
+        }
+        log::warn("user defaults: the unreadable file is kept as %@", file::lastComponent(*aside));
+    }
+    unreadable_ = false;
     if (!file::writeAtomic(path_, *bytes, 0600)) {
         log::warn("user defaults: cannot write %@", file::lastComponent(path_));
         return false;

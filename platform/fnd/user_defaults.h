@@ -10,7 +10,9 @@ namespace fnd {
 
 // Persistent key/value settings in a property list in Library/Preferences/ (libplist). Values
 // are JSON values (text, numbers, booleans, arrays, objects; binary data as json binary).
-// Registered defaults answer for keys that were never set and are not stored. Thread safe.
+// Registered defaults answer for keys that were never set and are not stored. A file that cannot
+// be read or parsed reads as empty, and the first write moves it aside as "NAME.unreadable-N"
+// (a warning names it) before writing a new one; a write that cannot move it fails. Thread safe.
 class UserDefaults {
 public:
     static UserDefaults& standard();
@@ -39,6 +41,8 @@ private:
     std::string path_;
     mutable std::recursive_mutex mutex_;
     mutable bool loaded_ = false;
+    // The file was there but could not be read: the first write sets it aside.
+    mutable bool unreadable_ = false;
     // Objects, held apart so this header stays light.
     std::unique_ptr<nlohmann::json> values_;
     std::unique_ptr<nlohmann::json> registered_;

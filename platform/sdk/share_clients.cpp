@@ -21,6 +21,7 @@ struct ClientRecord {
     std::size_t wxThumbLimit = WXClient::kDefaultThumbLimit;
     int wxRefusals = 0;
     std::vector<WXSendMessageRequest> wxRequests;
+    WXClient::SharePartner wxPartner;
 };
 
 ClientRecord& record() {
@@ -137,14 +138,26 @@ void WXClient::setWXAppSupportApi(bool supported) {
 }
 
 bool WXClient::sendReq(const WXSendMessageRequest& request) {
-    std::lock_guard lock(record().mutex);
-    record().wxRequests.push_back(request);
-    if (record().wxRefusals > 0) {
-        --record().wxRefusals;
-        return false;
+    SharePartner partner;
+    {
+        std::lock_guard lock(record().mutex);
+        auto& r = record();
+        r.wxRequests.push_back(request);
+        if (r.wxRefusals > 0) {
+            --r.wxRefusals;
+            return false;
+        }
+        const std::size_t thumb = request.thumbData ? request.thumbData->size() : 0;
+        if (!r.wxInstalled || thumb > r.wxThumbLimit) return false;
+        partner = r.wxPartner;
     }
-    const std::size_t thumb = request.thumbData ? request.thumbData->size() : 0;
-    return record().wxInstalled && thumb <= record().wxThumbLimit;
+    if (partner) partner(request);
+    return true;
+}
+
+void WXClient::setSharePartner(SharePartner partner) {
+    std::lock_guard lock(record().mutex);
+    record().wxPartner = std::move(partner);
 }
 
 std::vector<WXSendMessageRequest> WXClient::sentRequests() {
@@ -170,6 +183,7 @@ void WXClient::reset() {
     r.wxThumbLimit = kDefaultThumbLimit;
     r.wxRefusals = 0;
     r.wxRequests.clear();
+    r.wxPartner = nullptr;
 }
 
 }  // namespace sdk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +138,11 @@ class WXClient {
     static void setThumbLimit(std::size_t bytes);
     // Refuses the next n requests whatever they carry.
     static void refuseNextSends(int n);
+    // Stands in for the WeChat application: called, outside any lock, with every accepted
+    // request; it reports back later by having a callback URL delivered. None by default
+    // (tests deliver the URLs themselves).
+    using SharePartner = std::function<void(const WXSendMessageRequest&)>;
+    static void setSharePartner(SharePartner partner);
 
     static void reset();
 };

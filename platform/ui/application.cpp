@@ -146,12 +146,16 @@ bool Application::openURL(const std::string& url) {
     opened_.push_back(url);
     std::string scheme = schemeOf(url);
     if (isWeb(scheme)) {
-        const char* allow = std::getenv("ZORVAN_OPEN_URLS");
-        if (allow && std::string(allow) == "1") openOnDesktop(url);
+        if (opensWebAddressesOnDesktop()) openOnDesktop(url);
         return true;
     }
     auto it = installed_.find(scheme);
     return it != installed_.end() && it->second;
+}
+
+bool Application::opensWebAddressesOnDesktop() {
+    const char* allow = std::getenv("ZORVAN_OPEN_URLS");
+    return allow && std::string(allow) == "1";
 }
 
 void Application::setSchemeInstalled(const std::string& scheme, bool installed) {

@@ -115,6 +115,8 @@ class Application : public Responder {
     // handed to the desktop (xdg-open) when $ZORVAN_OPEN_URLS is "1"; other schemes only when
     // set as installed.
     bool openURL(const std::string& url);
+    // Whether openURL hands http and https addresses to the desktop.
+    static bool opensWebAddressesOnDesktop();
     bool canOpenURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return opened_; }
     const std::vector<std::string>& canOpenQueries() const { return queried_; }

@@ -46,6 +46,8 @@ struct Options {
     std::string location;
     // The partner applications' answer to a payment: at once, or asked on a console.
     std::string partnerPay = ::isatty(STDIN_FILENO) ? "ask" : "accept";
+    // The same for a share handed to WeChat.
+    std::string partnerShare = ::isatty(STDIN_FILENO) ? "ask" : "accept";
 };
 
 // Draws the screen (every visible window, an open alert over the dimmed screen) into a PNG file.
@@ -66,7 +68,7 @@ bool saveScreenshot(const std::string& path) {
 void usage(std::ostream& out) {
     out << "usage: zorvan [--home DIR] [--run-for SECONDS] [--screenshot FILE] [--headless] "
            "[--half-size] [--skip-intro] [--microphone FILE] [--location LAT,LON]\n"
-           "             [--partner-pay MODE]\n"
+           "             [--partner-pay MODE] [--partner-share MODE]\n"
            "  --home DIR          the application's home (default $ZORVAN_HOME or "
            "~/.local/share/zorvan)\n"
            "  --run-for SECONDS   stop after this many seconds (default: until SIGINT or SIGTERM)\n"
@@ -80,7 +82,8 @@ void usage(std::ostream& out) {
            "  --location LAT,LON  where the device is, in degrees (default: the settings'\n"
            "                      \"location\" \"fix\"; with neither, locating fails)\n"
            "  --partner-pay MODE  how the stand-in WeChat and Alipay answer a payment: accept,\n"
-           "                      refuse or ask (on this console; the default when it is one)\n";
+           "                      refuse or ask (on this console; the default when it is one)\n"
+           "  --partner-share MODE  how the stand-in WeChat answers a share: the same modes\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -118,6 +121,11 @@ bool parse(int argc, char** argv, Options& options) {
             zorvan::partner_pay_stand_in::Mode mode;
             if (!v || !zorvan::partner_pay_stand_in::parseMode(v, mode)) return false;
             options.partnerPay = v;
+        } else if (arg == "--partner-share") {
+            const char* v = value();
+            zorvan::partner_pay_stand_in::Mode mode;
+            if (!v || !zorvan::partner_pay_stand_in::parseMode(v, mode)) return false;
+            options.partnerShare = v;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             std::exit(0);
@@ -193,6 +201,9 @@ int main(int argc, char** argv) {
     zorvan::partner_pay_stand_in::Mode partnerMode = zorvan::partner_pay_stand_in::Mode::Accept;
     zorvan::partner_pay_stand_in::parseMode(options.partnerPay, partnerMode);
     zorvan::partner_pay_stand_in::install(partnerMode);
+    zorvan::partner_pay_stand_in::Mode shareMode = zorvan::partner_pay_stand_in::Mode::Accept;
+    zorvan::partner_pay_stand_in::parseMode(options.partnerShare, shareMode);
+    zorvan::partner_pay_stand_in::installShares(shareMode);
 
     const fnd::RunLoop::SourceId stopSource = loop.addSource(stopPipe[0], [&loop] {
         char bytes[16];

@@ -81,6 +81,11 @@ std::string partner_pay_stand_in::wechatReturn(bool paid) {
     return partner_url_router::wechatId() + "://pay/?returnKey=&ret=" + (paid ? "0" : "-2");
 }
 
+std::string partner_pay_stand_in::wechatShareReturn(bool sent) {
+    return partner_url_router::wechatId() + "://platformId=wechat?errCode=" +
+           (sent ? "0" : std::to_string(sdk::WXApi::kErrUserCancel));
+}
+
 std::string partner_pay_stand_in::alipayReturn(const std::string& orderString, bool paid) {
     nlohmann::json result = {
         {"resultStatus", paid ? "9000" : "6001"},
@@ -111,6 +116,16 @@ void partner_pay_stand_in::install(Mode mode) {
         decide(mode, "支付宝：确认付款？", [order](bool paid) {
             ui::Application::shared().deliverURL(alipayReturn(order, paid),
                                                  "com.alipay.iphoneclient");
+        });
+    });
+}
+
+void partner_pay_stand_in::installShares(Mode mode) {
+    sdk::WXClient::setWXAppInstalled(true);
+    sdk::WXClient::setSharePartner([mode](const sdk::WXSendMessageRequest& request) {
+        const std::string where = request.scene == 1 ? "朋友圈" : "好友";
+        decide(mode, "微信分享到" + where + " (" + request.title + ")：确认发送？", [](bool sent) {
+            ui::Application::shared().deliverURL(wechatShareReturn(sent), "com.tencent.xin");
         });
     });
 }

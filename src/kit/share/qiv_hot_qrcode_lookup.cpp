@@ -65,7 +65,7 @@ void qiv_hot_qrcode::showLookup(int status, const std::string& body, const std::
         return;
     }
     if (status != 200) {
-        ui::Application::shared().openURL(scanned);
+        scan_web_address::openOutside(scanned);
         general_fun::dismissProgressionAlter();
         return;
     }
@@ -82,7 +82,7 @@ void qiv_hot_qrcode::showLookup(int status, const std::string& body, const std::
     if (opensInside(scanned))
         handOver(scanned);
     else
-        ui::Application::shared().openURL(scanned);
+        scan_web_address::openOutside(scanned);
 }
 
 }  // namespace zorvan

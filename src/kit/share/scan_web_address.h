@@ -11,6 +11,8 @@ namespace zorvan {
 // A scanned web address, compared with the service's hosts by its authority, so a look-alike text
 // elsewhere in the address does not count.
 struct scan_web_address {
+    static constexpr const char* kNotOpenedNotice = "此网址未在浏览器中打开：";
+
     // "host" or "host:port" of an http or https address, lower case; "" for anything else.
     static std::string authority(const std::string& address) {
         auto url = fnd::URL::parse(address);
@@ -27,6 +29,10 @@ struct scan_web_address {
                 return true;
         return false;
     }
+
+    // Hands the address to the system's browser. Where the desktop does not take web addresses
+    // ($ZORVAN_OPEN_URLS not "1"), the log and a notice say it was not opened. Main thread.
+    static void openOutside(const std::string& address);
 };
 
 }  // namespace zorvan

@@ -155,24 +155,40 @@ void chat_view_controller::record_start() {
         mp3_ = fnd::make<pcmTOmp3>();
         mp3_->setDelegate(std::dynamic_pointer_cast<pcmTomp3Delegate>(shared_from_this()));
     }
-    mp3_->recordOrStop();
+    // A press while the last recording still waits for its stop leaves it to that stop: the
+    // recorder's one call toggles, so starting here would stop it and the stop would start one.
+    if (!mp3_->isRecording()) mp3_->recordOrStop();
 }
 
 void chat_view_controller::record_over() {
     if (voiceTooltip_) voiceTooltip_->setHidden(true);
-    if (mp3_) fnd::dispatch::after(kStopDelay, [recorder = mp3_] { recorder->recordOrStop(); });
+    const bool recording = scheduleStop();
     voiceFun_->setTitle_forState(kRecordTitle, ui::ControlState::Normal);
     voiceFun_->setTitleColor_forState(inputPink(), ui::ControlState::Normal);
-    general_fun::showProgressView_in_view(view());
+    // The overlay comes down when the recording's conversion ends; without a recording (the
+    // recorder could not start) nothing would take it down.
+    if (recording) general_fun::showProgressView_in_view(view());
 }
 
 void chat_view_controller::record_stop() {
     if (mp3_ && !mp3_->mp3path().empty()) {
-        fnd::dispatch::after(kStopDelay, [recorder = mp3_] { recorder->recordOrStop(); });
+        scheduleStop();
         mp3_->set_mp3path("");
     }
     if (voiceTooltip_) voiceTooltip_->setHidden(true);
     voiceFun_->setTitleColor_forState(inputPink(), ui::ControlState::Normal);
+}
+
+bool chat_view_controller::scheduleStop() {
+    if (!mp3_ || !mp3_->isRecording()) return false;
+    if (stopPending_) return true;
+    stopPending_ = true;
+    // The delayed call only ever stops: by then the recording may have ended by itself.
+    fnd::dispatch::after(kStopDelay, [weak = weakSelf<chat_view_controller>(), recorder = mp3_] {
+        if (auto me = weak.lock()) me->stopPending_ = false;
+        if (recorder->isRecording()) recorder->recordOrStop();
+    });
+    return true;
 }
 
 void chat_view_controller::change_btn_state_stop() {

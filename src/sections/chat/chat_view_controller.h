@@ -89,6 +89,9 @@ class chat_view_controller : public ui::ViewController,
     void init_view();
     void keyBoardWillShow(const fnd::Notification& notification);
     void keyBoardWillHiden();
+    // Stops the running recording kStopDelay later, once however often it is asked; whether a
+    // recording runs.
+    bool scheduleStop();
 
     std::shared_ptr<ui::View> tool_;
     std::shared_ptr<ui::Button> plus_, voice_, voiceFun_, dragDown_, key_;
@@ -98,6 +101,7 @@ class chat_view_controller : public ui::ViewController,
     std::shared_ptr<pcmTOmp3> mp3_;
     std::shared_ptr<media::ImagePickerController> pick_;
     float keyBoardHeight_ = 0;
+    bool stopPending_ = false;
 };
 
 }  // namespace zorvan

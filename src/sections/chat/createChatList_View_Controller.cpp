@@ -239,7 +239,8 @@ void createChatList_View_Controller::check_icon_info() {
 
 void createChatList_View_Controller::reload_tbl() {
     onMain([](createChatList_View_Controller& me) {
-        if (!me.recInfo_.empty()) me.recInfo_ = general_fun::return_info_with_send_id(me.sendId_);
+        // Read again even when it was empty at opening: the contacts refresh is what fills it.
+        me.recInfo_ = general_fun::return_info_with_send_id(me.sendId_);
         if (me.table_) me.table_->reloadData();
     });
 }

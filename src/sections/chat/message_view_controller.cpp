@@ -618,7 +618,7 @@ void message_view_controller::play_mp3_with_path_withAnimation_with_key(
     }
     prePath_ = path;
     preAnimateView_ = animation;
-    chet_info_db::update_mp3_read_state_for_key(key);
+    chet_info_db::update_mp3_read_state_in_pair(key, sendId_, recId_);
     if (fnd::str::hasSuffix(path, "mp3")) {
         auto bytes = fnd::file::read(path);
         player_ = bytes ? media::AudioFilePlayer::fromData(*bytes) : nullptr;

@@ -198,6 +198,7 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void scrollToEnd();
     void setCounterText();
     void layoutBar(const std::string& text);
+    gfx::Rect tableFrame(float under);
     void fitTable(float under);
     void fitTableUnderBanner();
     void raiseOver(const std::shared_ptr<ui::View>& panel);

@@ -150,11 +150,16 @@ void message_view_controller::init_description() {
 
 // --- Growth -----------------------------------------------------------------------------------
 
+// Between the header (and the awaiting-confirmation band) and the bar with `under` below it.
+gfx::Rect message_view_controller::tableFrame(float under) {
+    const float top = au(88) + statusHeightTop_ + bannerBand_;
+    return {0, top, ui::Screen::main().bounds().width(),
+            view()->bounds().height() - top - bar_->frame().height() - under};
+}
+
 void message_view_controller::fitTable(float under) {
     if (!table_ || !bar_) return;
-    const float top = au(88) + statusHeightTop_ + bannerBand_;
-    table_->setFrame({0, top, ui::Screen::main().bounds().width(),
-                      view()->bounds().height() - top - bar_->frame().height() - under});
+    table_->setFrame(tableFrame(under));
 }
 
 // While the awaiting-confirmation tag shows, the table starts below it, so no message (a time
@@ -185,9 +190,7 @@ void message_view_controller::layoutBar(const std::string& text) {
     textView_->setFrame({field.x(), au(15), au(374), t});
     textBg_->setFrame(textView_->frame());
     if (table_) {
-        const float top = au(88) + statusHeightTop_;
-        const float rule = view()->bounds().height() - top - height - keyBoardHeight_;
-        if (std::abs(table_->frame().height() - rule) > 1) {
+        if (std::abs(table_->frame().height() - tableFrame(keyBoardHeight_).height()) > 1) {
             fitTable(keyBoardHeight_);
             scrollToEnd();
         }

@@ -79,7 +79,7 @@ void GRHotFoundController::showLookupResult(int status, const std::string& body,
     }
     const std::string authority = scan_web_address::authority(scanned);
     if (isOwnHost(authority) && !isApplicationHost(authority)) return;
-    ui::Application::shared().openURL(scanned);
+    scan_web_address::openOutside(scanned);
 }
 
 }  // namespace zorvan

@@ -2,7 +2,9 @@
 
 #include "fnd/dispatch.h"
 #include "fnd/json.h"
+#include "fnd/log.h"
 #include "gfx/color.h"
+#include "kit/create_active_factory.h"
 #include "kit/root_screen_delegate.h"
 #include "sections/lists/GRAdvertiseData.h"
 #include "sections/lists/qiv_hot_city_delegate.h"
@@ -80,11 +82,13 @@ void qiv_hot_ctl::viewDidLoad() {
 void qiv_hot_ctl::scrollToPageUp() {
     if (is_loading_data_) return;
     is_loading_data_ = true;
+    failure_told_ = false;
     hot_model_->refresh_data();
 }
 
 void qiv_hot_ctl::qiv_hot_data_change() {
     is_loading_data_ = false;
+    failure_told_ = false;
     stopLoading();
     fnd::dispatch::async_main(fnd::bindWeak(self<qiv_hot_ctl>(), &qiv_hot_ctl::reloadTable));
 }
@@ -96,6 +100,20 @@ void qiv_hot_ctl::reloadTable() {
 void qiv_hot_ctl::qiv_hot_data_fail() {
     is_loading_data_ = false;
     stopLoading();
+    // Both requests of a load report; one line and at most one notice per load.
+    if (failure_told_) return;
+    failure_told_ = true;
+    const bool blank = !showsTiles();
+    fnd::log::warn("home: the service did not answer; %@",
+                   blank ? "nothing to show" : "showing the kept tiles");
+    if (blank) create_active_factory::showAlterWithTitle(kNoNetworkNotice);
+}
+
+bool qiv_hot_ctl::showsTiles() const {
+    const auto& info = hot_model_->get_info_dic();
+    for (int k = 0; k < qiv_hot_tag_model::kTileCount; ++k)
+        if (info.contains(std::to_string(qiv_hot_tag_model::kFirstKey + k))) return true;
+    return false;
 }
 
 void qiv_hot_ctl::openUrl(const std::optional<std::string>& url) {
@@ -146,6 +164,7 @@ void qiv_hot_ctl::qiv_hot_click_city() {
 void qiv_hot_ctl::select_city(const std::string& name) {
     net_work_fun::net_fun_instance()->syn_set_stand_obj_key(name, qiv_hot_tag_model::kCityKey);
     if (hot_bar_) hot_bar_->onCitySelected(name);
+    failure_told_ = false;
     hot_model_->force_change_data();
 }
 

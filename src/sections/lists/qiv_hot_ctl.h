@@ -31,6 +31,8 @@ class qiv_hot_ctl : public GRTableControlBase,
   public:
     static constexpr int kAdRow = 0;
     static constexpr int kTileRow = 1;
+    // Told when a load fails and leaves the home with nothing to show.
+    static constexpr const char* kNoNetworkNotice = "没网络!";
 
     ~qiv_hot_ctl() override;
 
@@ -82,6 +84,7 @@ class qiv_hot_ctl : public GRTableControlBase,
     void init_view();
     void reloadTable();
     void openUrl(const std::optional<std::string>& url);
+    bool showsTiles() const;
 
     std::shared_ptr<qiv_hot_tag_model> hot_model_;
     std::shared_ptr<qiv_hot_ad_bar> ad_view_;
@@ -89,6 +92,7 @@ class qiv_hot_ctl : public GRTableControlBase,
     std::shared_ptr<qiv_hot_top_bar> hot_bar_;
     std::shared_ptr<qiv_bottom_bar> bottom_;
     bool is_loading_data_ = false;
+    bool failure_told_ = false;  // this load's failure was logged (and shown)
 
     nav_request_ref web_call_delegate_;
     nav_request_ref chet_delegate_;

@@ -239,6 +239,11 @@ void my_web_view_controller::switch_to_view_ctl_with_info(int code, const nlohma
             break;
         case 7: {
             std::string own = net_work_fun::net_fun_instance()->_send_client_id().value_or("");
+            // Signed out a chat has no sender: sign in first, as the card's chat does.
+            if (own.empty()) {
+                fnd::withDelegate(login_delegate_, [](auto& d) { d.login_view(); });
+                break;
+            }
             fnd::withDelegate(chet_delegate_, [&](auto& d) {
                 d.chet_list_with_send_id_with_rec_id_with_name(
                     own, fnd::json::text(info, "receiverid"),

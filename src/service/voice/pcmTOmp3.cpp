@@ -64,12 +64,14 @@ void pcmTOmp3::recordOrStop() {
     if (!avRecorder_ || !avRecorder_->prepareToRecord()) {
         fnd::log::warn("%@", error.empty() ? "cannot prepare the recorder" : error);
         avRecorder_.reset();
+        isRecording_ = false;
         return;
     }
     avRecorder_->setMeteringEnabled(true);
     if (!avRecorder_->record()) {
         fnd::log::warn("cannot record to %@", cafPath_);
         avRecorder_.reset();
+        isRecording_ = false;
         return;
     }
     thread_mp3(cafPath_);

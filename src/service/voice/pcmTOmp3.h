@@ -37,6 +37,8 @@ class pcmTOmp3 : public fnd::Object {
     void thread_mp3(const std::string& cafPath);
     void palyMp3(const std::string& path);
 
+    // Whether a recording runs (a start the recorder refused leaves none). Main thread.
+    bool isRecording() const { return isRecording_; }
     bool isRecordCompetele() const { return isRecordCompetele_; }
     void set_isRecordCompetele(bool v) { isRecordCompetele_ = v; }
     bool decode_end() const { return decodeEnd_; }

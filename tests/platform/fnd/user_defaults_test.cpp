@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +151,49 @@ TEST_F(UserDefaultsTest, ACorruptFileReadsAsEmptyAndIsReplacedOnTheNextChange) {
     EXPECT_FALSE(defaults.has("anything"));
     defaults.set("fresh", 1);
     EXPECT_EQ(onDisk(), json({{"fresh", 1}}));
+}
+
+// What cannot be read (damaged, or not readable at the moment) is kept beside the new file under
+// a name of its own, which the warning gives; a later unreadable file takes the next free name.
+TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideNeverWrittenOver) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // none: an entry that cannot be read as a file
+    };
+    const std::vector<Case> cases = {
+        {"truncated", "bplist00\x01\x02garbage"s},
+        {"not a dictionary", "<plist><array><string>x</string></array></plist>"s},
+        {"empty", ""s},
+        {"unreadable", std::nullopt},
+    };
+    const std::string path = storedFile();
+    ASSERT_TRUE(file::createDirectories(file::parent(path)));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        if (c.bytes) {
+            ASSERT_TRUE(file::writeAtomic(path, *c.bytes));
+        } else {
+            ASSERT_TRUE(file::removeAll(path));
+            ASSERT_TRUE(file::createDirectories(path + "/device_id"));
+        }
+        UserDefaults::resetStandard();
+        auto& defaults = UserDefaults::standard();
+        EXPECT_FALSE(defaults.has("device_id"));
+
+        ::testing::internal::CaptureStderr();
+        defaults.set("user_id", "42");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string aside = path + ".unreadable-" + std::to_string(i + 1);
+        if (c.bytes) {
+            EXPECT_EQ(file::read(aside), c.bytes);
+        } else {
+            EXPECT_TRUE(file::isDirectory(aside + "/device_id"));
+        }
+        EXPECT_NE(said.find(file::lastComponent(aside)), std::string::npos) << said;
+        EXPECT_EQ(onDisk(), json({{"user_id", "42"}}));
+    }
 }
 
 TEST_F(UserDefaultsTest, StandardFollowsTheHome) {

@@ -184,6 +184,55 @@ TEST_F(HomeScreenTest, APullRefreshesOnceUntilAnAnswerClearsTheFlag) {
     EXPECT_EQ(tileRequests(), first + 3);
 }
 
+// A load the service does not answer says so: one line in the log, and the network notice when
+// the home has nothing to show; tiles kept from an earlier run stay without a notice. Each load
+// (the first, then a pull) is told once, though both its requests fail.
+TEST_F(HomeScreenTest, AFailedLoadIsLoggedAndABlankHomeShowsTheNetworkNotice) {
+    struct Case {
+        const char* name;
+        bool kept;
+        StubAnswer answer;
+        std::size_t notices;
+    };
+    const std::vector<Case> cases = {
+        {"nothing kept, HTTP 500", false, StubAnswer::http(500), 2},
+        {"nothing kept, refused", false, StubAnswer::code("-1"), 2},
+        {"tiles kept", true, StubAnswer::http(500), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fnd::file::removeAll(Model::archiveFolder());
+        if (c.kept) archive("home_top_photographer.json", "home_ad_one.json");
+        stub_->answer(Model::kTopPath, c.answer);
+        stub_->answer(Model::kAdPath, c.answer);
+        ::testing::internal::CaptureStderr();
+        open();
+        ASSERT_TRUE(until([&] { return firstLoadAnswered(); }));
+        settle();
+        // The pull's answers come after the first load's have been handled.
+        ctl_->scrollToPageUp();
+        ASSERT_TRUE(until([&] { return !ctl_->isLoadingData(); }));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        std::size_t lines = 0;
+        for (auto at = said.find("home: the service did not answer"); at != std::string::npos;
+             at = said.find("home: the service did not answer", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 2u) << said;
+        auto alerts = ui::AlertView::visibleAlertViews();
+        ASSERT_EQ(alerts.size(), c.notices);
+        for (auto& alert : alerts) {
+            EXPECT_EQ(alert->message(), qiv_hot_ctl::kNoNetworkNotice);
+            alert->dismissWithClickedButtonIndex_animated(0, false);
+        }
+        window_.reset();
+        nav_.reset();
+        if (ctl_->adView()) ctl_->adView()->close_timer();
+        ctl_.reset();
+        settle();
+        stub_->clear();
+    }
+}
+
 TEST_F(HomeScreenTest, TapsReachTheRouterWithTheirAddresses) {
     answerWith("home_top_photographer.json", "home_ad_three.json");
     open();

@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "chat_screen_fixture.h"
+#include "fnd/dispatch.h"
 #include "fnd/notification_center.h"
 #include "gfx/pango_text_measurer.h"
+#include "media/microphone.h"
 #include "older_chat_fixture.h"
 #include "support/screens.h"
 #include "ui/bar_button_item.h"
@@ -19,6 +21,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/navigation_item.h"
 #include "ui/render.h"
+#include "ui/testing.h"
 #include "ui/text_view.h"
 
 namespace zorvan::testing {
@@ -228,6 +231,57 @@ TEST_F(OlderInputScreenTest, AFinishedRecordingIsHandedOnAndADroppedOneIsNot) {
     EXPECT_EQ(screen_->mp3Handle()->mp3path(), "");
     screen_->change_btn_state_stop();
     EXPECT_EQ(chosen_->voices.size(), 1u);
+}
+
+// What a hold of the voice key leaves behind once every delayed stop and conversion has run: no
+// recording still running, what was handed on, and a screen that takes the next touch.
+TEST_F(OlderInputScreenTest, AHoldOfTheVoiceKeyLeavesNoRecordingRunningAndTheScreenResponsive) {
+    enum class Path { Released, OutAndBackIn };
+    struct Case {
+        const char* name;
+        bool microphone;
+        Path path;
+        std::size_t handed;
+    };
+    const std::vector<Case> cases = {
+        {"held and released", true, Path::Released, 1},
+        // The drag out drops the recording; coming back in and releasing stops it only once.
+        {"dragged out, back in, released", true, Path::OutAndBackIn, 0},
+        // The recorder cannot start: no overlay is left waiting for a conversion.
+        {"no microphone", false, Path::Released, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        media::Microphone::reset();
+        media::Microphone::setAvailable(c.microphone);
+        chosen_->voices.clear();
+        screen_->voice_btn_fun();
+        auto& key = *screen_->voiceFunButton();
+        const gfx::Point centre = key.convertPoint_toView(key.bounds().center(), window_.get());
+        const gfx::Point outside{centre.x, centre.y - 200};
+        ui::testing::Fingers finger(*window_);
+        finger.down({centre});
+        for (int i = 0; i < 20; ++i)
+            clock_->advance(0.1);
+        if (c.path == Path::OutAndBackIn) {
+            finger.move({outside});
+            finger.move({{outside.x, outside.y - 10}});
+            finger.move({centre});
+        }
+        finger.up();
+        for (int i = 0; i < 60; ++i) {
+            clock_->advance(0.1);
+            fnd::dispatch::waitForBackgroundIdle(10);
+            drain();
+        }
+        ASSERT_TRUE(screen_->mp3Handle());
+        EXPECT_FALSE(screen_->mp3Handle()->isRecording());
+        EXPECT_EQ(chosen_->voices.size(), c.handed);
+        // The keyboard key, under any overlay still up, switches back to text.
+        ui::testing::tap(*screen_->keyButton());
+        EXPECT_FALSE(screen_->textView()->isHidden());
+    }
+    media::Microphone::reset();
 }
 
 TEST_F(OlderInputScreenTest, OlderInputScreenPlusPicture) {

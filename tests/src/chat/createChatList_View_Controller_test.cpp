@@ -131,6 +131,22 @@ TEST_F(OlderListTest, AsksOnceForPartnersWithoutAName) {
     EXPECT_EQ(asked->values[0], Json::array({"100300"}));
 }
 
+// A list opened before any contact name was known shows the names the contacts refresh brings.
+TEST_F(OlderListTest, NamesArrivingWithTheContactsRefreshShowInTheRows) {
+    conversation("100200", 60, "在吗");
+    conversation("100300", 90, "好的");
+    open();
+    EXPECT_EQ(text(0, List::kNameTag), "");
+    named("100200", "小美");
+    named("100300", "阿杰");
+    std::thread([] {
+        fnd::NotificationCenter::defaultCenter().post(message_group_model::kIconDownloaded);
+    }).join();
+    drain();
+    EXPECT_EQ(text(0, List::kNameTag), "小美");
+    EXPECT_EQ(text(1, List::kNameTag), "阿杰");
+}
+
 TEST_F(OlderListTest, BadgesInRowsAndOnTheTab) {
     conversation("100200", 60, "在吗");
     conversation("100300", 90, "好的");

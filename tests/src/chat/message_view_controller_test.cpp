@@ -362,6 +362,32 @@ TEST_F(OlderChatScreenTest, TappingThePlayingVoiceStopsItAnotherSwitches) {
     }
 }
 
+// Two partners' voices that happen to share a message key: playing one marks only that one heard.
+TEST_F(OlderChatScreenTest, PlayingAVoiceMarksItHeardOnlyInThisConversation) {
+    const std::string key = fnd::date::format(clock0() - 60);
+    for (const std::string partner : {kPartner, "100300"}) {
+        chet_message_row r;
+        r.send_id = partner;
+        r.rec_id = kOwn;
+        r.mp3 = "170101_" + partner + ".ogg";
+        r.send_time = key;
+        ASSERT_TRUE(chet_info_db::insert_chet_db_all_info(r));
+    }
+    open();
+    screen_->play_mp3_with_path_withAnimation_with_key("/a.ogg", fnd::make<ui::ImageView>(), key);
+    struct Case {
+        std::string partner;
+        int heard;
+    };
+    for (const Case& c : std::vector<Case>{{kPartner, 1}, {"100300", 0}}) {
+        SCOPED_TRACE(c.partner);
+        const Json window =
+            chet_info_db::chet_db_info_with_send_id_rec_id_with_date(kOwn, c.partner);
+        ASSERT_EQ(window["info"].size(), 1u);
+        EXPECT_EQ(fnd::json::intValue(window["info"][0], "mp3_read"), c.heard);
+    }
+}
+
 // One second of a 440 Hz tone as MP3, made with LAME as the recorder makes its files.
 static std::string olderToneMp3(double seconds) {
     const int rate = 8000;
@@ -534,6 +560,34 @@ TEST_F(OlderChatScreenTest, BarGrowsWithItsTextUpToAMaximumAndVoiceBringsItBack)
     EXPECT_FALSE(screen_->inputTextView()->isHidden());
     EXPECT_TRUE(screen_->recordButton()->isHidden());
     EXPECT_FALSE(screen_->voiceButton()->isSelected());
+}
+
+// While the awaiting-confirmation tag shows, typing leaves the table where the user scrolled it;
+// a bar that grows still ends the table where the bar begins.
+TEST_F(OlderChatScreenTest, TypingUnderTheAwaitingTagLeavesTheTableWhereTheUserScrolledIt) {
+    stored(40);
+    open();
+    ASSERT_TRUE(waitFor([&] { return screen_->confirmTipView() && !screen_->confirmLoading(); }));
+    // The tag has slid in and the opening's delayed reload has run.
+    clock_->advance(1.2);
+    settle();
+    auto& table = *screen_->chatTableView();
+    ASSERT_GT(table.maximumContentOffset().y, 0);
+    table.setContentOffset({0, 0});
+    auto typed = [&](const std::string& text) {
+        screen_->inputTextView()->setText(text);
+        screen_->textViewDidChange(*screen_->inputTextView());
+        clock_->advance(0.5);
+        settle();
+    };
+    for (const std::string text : {"西", "西湖", "西湖见"}) {
+        SCOPED_TRACE(text);
+        typed(text);
+        EXPECT_FLOAT_EQ(table.contentOffset().y, 0);
+    }
+    typed("西湖\n第1行\n第2行");
+    EXPECT_FLOAT_EQ(table.frame().maxY(), screen_->inputToolBar()->frame().y());
+    EXPECT_GE(table.frame().y() + 0.01f, screen_->confirmTipView()->frame().maxY());
 }
 
 TEST_F(OlderChatScreenTest, ReturnKeyAndSendButtonSendOnlyText) {

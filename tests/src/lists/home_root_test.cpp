@@ -14,6 +14,7 @@
 #include "kit/base_model_nav_ctl.h"
 #include "kit/qiv_bottom_bar.h"
 #include "kit/share/qrcode_ios_seven_scane.h"
+#include "kit/share/scan_web_address.h"
 #include "sections/lists/GRHotController.h"
 #include "sections/lists/GRHotFoundController.h"
 #include "sections/lists/qiv_hot_city_delegate.h"
@@ -364,6 +365,13 @@ TEST_F(HomeRootTest, ScannedAddressesAreLookedUpAndTheirAnswersOpened) {
         const auto& all = ui::Application::shared().openedURLs();
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(opened), all.end()),
                   c.outside);
+        // Nothing reaches a browser here: the user is told which address was not opened.
+        auto alerts = ui::AlertView::visibleAlertViews();
+        ASSERT_EQ(alerts.size(), c.outside.size());
+        for (std::size_t i = 0; i < alerts.size(); ++i) {
+            EXPECT_EQ(alerts[i]->message(), scan_web_address::kNotOpenedNotice + c.outside[i]);
+            alerts[i]->dismissWithClickedButtonIndex_animated(0, false);
+        }
         EXPECT_EQ(scan.requestCount(), c.lookups);
         EXPECT_EQ(root_->view()->subviews().size(), subviews) << "the overlay went";
     }

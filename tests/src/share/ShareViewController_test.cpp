@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/partner_pay_stand_in.h"
 #include "base/upload/uploadlib/drosk/CLReporting.h"
 #include "fnd/file.h"
 #include "fnd/notification.h"
@@ -17,6 +18,7 @@
 #include "sdk/share_clients.h"
 #include "share_test.h"
 #include "support/screens.h"
+#include "ui/application.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -202,6 +204,41 @@ TEST_F(SharePanelTest, TheOwnerHearsEachOutcomeBeforeTheNotice) {
     }
     EXPECT_EQ(sdk::WXClient::sentRequests().size(), 2u);
     EXPECT_EQ(sdk::QQClient::sentRequests().size(), 2u);
+}
+
+// The program's stand-in WeChat answers a share as the user decides, and the panel tells the
+// user the outcome.
+TEST_F(SharePanelTest, TheStandInWeChatAnswersEachShareAndThePanelTellsTheOutcome) {
+    struct Route : ui::ApplicationDelegate {
+        std::optional<bool> application_openURL_sourceApplication_annotation(
+            ui::Application&, const std::string& url, const std::string& source,
+            const nlohmann::json&) override {
+            return partner_url_router::openURL(url, source, {});
+        }
+    };
+    auto route = std::make_shared<Route>();
+    ui::Application::shared().setDelegate(route);
+    struct Case {
+        partner_pay_stand_in::Mode mode;
+        int tag;
+        std::string outcome, notice;
+    };
+    const std::vector<Case> cases = {
+        {partner_pay_stand_in::Mode::Accept, 100, "wxsession 0000", "发送微信好友成功"},
+        {partner_pay_stand_in::Mode::Refuse, 101, "wxtimeline 1000", "发送微信朋友圈失败"},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        partner_pay_stand_in::installShares(c.mode);
+        owner_->clear();
+        tapTile(c.tag);
+        drain();
+        EXPECT_EQ(owner_->outcomes, std::vector<std::string>{c.outcome});
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{c.notice});
+        dismissAlerts();
+    }
+    ui::Application::shared().setDelegate(nullptr);
 }
 
 TEST_F(SharePanelTest, CopyQRCodeAndReportTiles) {

@@ -8,6 +8,7 @@
 #include "net/reachability.h"
 #include "scan_test.h"
 #include "support/service_stub.h"
+#include "ui/alert_view.h"
 #include "ui/application.h"
 #include "ui/testing.h"
 
@@ -106,6 +107,7 @@ TEST_F(ScanFlowTest, ScannerCallbacksBecomeOneLink) {
 }
 
 TEST_F(ScanFlowTest, ScannedAddressesAreLookedUp) {
+    ASSERT_FALSE(ui::Application::opensWebAddressesOnDesktop());
     ServiceStub stub(false);
     const nlohmann::json settings = fnd::Bundle::main().settings();
     const std::string lookup = stub.base("api") + kLookupPath;
@@ -192,6 +194,13 @@ TEST_F(ScanFlowTest, ScannedAddressesAreLookedUp) {
         drain();
         EXPECT_EQ(links_->links, c.links);
         EXPECT_EQ(openedSince(opened), c.outside);
+        // Nothing reaches a browser here: the user is told which address was not opened.
+        auto alerts = ui::AlertView::visibleAlertViews();
+        ASSERT_EQ(alerts.size(), c.outside.size());
+        for (std::size_t i = 0; i < alerts.size(); ++i) {
+            EXPECT_EQ(alerts[i]->message(), scan_web_address::kNotOpenedNotice + c.outside[i]);
+            alerts[i]->dismissWithClickedButtonIndex_animated(0, false);
+        }
         EXPECT_LE(stub.count(kLookupPath), c.lookups);
         EXPECT_GE(stub.count(kLookupPath), c.lookups == 0 ? 0u : 1u);
         EXPECT_TRUE(view->subviews().empty()) << "the overlay went";

@@ -129,10 +129,11 @@ TEST_F(WebScreenTest, EachCommandIsDispatchedByItsKindWithItsReplyOrNavigation) 
         {p + "function.switchtopage", {{"page", "act"}}, nullptr, {"list"}},
         {p + "function.switchtopage", {{"page", "mine"}}, nullptr, {"mine"}},
         {p + "function.openchatlist", nullptr, nullptr, {"messages"}},
+        // Signed out, a chat asks for the sign-in first.
         {p + "function.chat",
          {{"receiverid", 20001}, {"receivername", "林晓雨"}},
          nullptr,
-         {"chat  20001 林晓雨"}},
+         {"sign-in"}},
         {p + "function.openlink",
          {{"url", "https://web.zorvan.example/e/7"}},
          nullptr,

@@ -1,6 +1,7 @@
 // Whole tasks in the zorvan program against the demo service, as a person does them in its
 // window: every click lands where the program draws the control, every confirmation comes in
 // an alert of its own, and what is checked is what the service keeps or the window shows.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -154,6 +155,40 @@ TEST_F(DemoTaskTest, ANewNumberRegistersThroughTheIdentityChoiceAndIsSignedIn) {
     after->writePNG(screenPath("zorvan-task-registered.png"));
     EXPECT_TRUE(stopAndReadScreenshot());
     expectEveryCallAnsweredFromDemoData();
+}
+
+TEST_F(DemoTaskTest, SignedOutAChatFromAWebListAsksForTheSignInFirst) {
+    startAtHome();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(eventually([&] { return webPackageInstalled(); }, kPatienceSeconds))
+        << "the web package was never installed";
+    // 找模特's page with its people from the service, once the first one's 私信 button (the
+    // page's red at the right end of the row) is drawn.
+    auto chatButton = [](const gfx::Image& shot) -> std::optional<gfx::Point> {
+        int left = kShotWidth, right = -1, top = kShotHeight, bottom = -1;
+        for (int y = 300; y < 440; ++y)
+            for (int x = 420; x < kShotWidth; ++x)
+                if (near(shot.pixel(x, y), 230, 86, 106, 20)) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        if (right - left < 40) return std::nullopt;
+        return gfx::Point{float(left + right) / 2, float(top + bottom) / 2};
+    };
+    auto list = clickUntilShown({160, 600}, [&](const gfx::Image& shot) {
+        return !showsHomeTiles(shot) && !near(shot.pixel(88, 348), 255, 255, 255, 10) &&
+               chatButton(shot).has_value();
+    });
+    ASSERT_TRUE(list) << "the list never showed its people";
+    const gfx::Point button = *chatButton(*list);
+    auto signIn = clickUntilShown(button, [](const gfx::Image& shot) {
+        return formGrey(shot, 320, 900) && formGrey(shot, 320, 520);
+    });
+    if (!signIn && window_.lastCapture())
+        window_.lastCapture()->writePNG(screenPath("zorvan-task-chat-signed-out.png"));
+    ASSERT_TRUE(signIn) << "the sign-in page did not open";
+    signIn->writePNG(screenPath("zorvan-task-chat-signed-out-sign-in.png"));
+    EXPECT_TRUE(stopAndReadScreenshot());
 }
 
 TEST_F(DemoTaskTest, ACacheClearedThroughItsConfirmationIsEmptyAndShownAsZero) {
