@@ -75,7 +75,9 @@ TEST_F(DemoForgedRequestTest, RefusesForgedAndForeignRequestsAndKeepsEverythingA
     ASSERT_FALSE(key.empty());
     // The service's order with its signature, changed to cost one fen.
     std::string cheap = signedOrder;
-    cheap.replace(cheap.find("800.00"), 6, "0.01");
+    const auto fee = cheap.find("total_fee=\"") + 11;
+    ASSERT_NE(fee, std::string::npos + 11) << cheap;
+    cheap.replace(fee, cheap.find('"', fee) - fee, "0.01");
 
     struct Case {
         const char* name;

@@ -113,6 +113,13 @@ bool DemoBookings::paid(const std::string& paymentNumber) {
     return q.next();
 }
 
+std::optional<std::string> DemoBookings::label(const std::string& paymentNumber) {
+    auto lock = store_.db().lock();
+    StoreQuery q(store_.db(), "select label from bookings where payment_no = ?", {paymentNumber});
+    if (!q.next()) return std::nullopt;
+    return q.text(0);
+}
+
 // Both directions of the pair: who booked whom does not matter to the chat between them.
 StubAnswer DemoBookings::between(const ServiceCall& call) {
     const std::string from = call.request.formValue("from_send_id").value_or(""),

@@ -32,6 +32,9 @@ class DemoBookings {
     bool confirm(const std::string& paymentNumber);
     // Whether the booking with that payment number is paid; false for a number never issued.
     bool paid(const std::string& paymentNumber);
+    // The label of the booking with that payment number ("12月14日 约拍 2小时 ¥400"); nullopt for
+    // a number never issued.
+    std::optional<std::string> label(const std::string& paymentNumber);
 
   private:
     testing::StubAnswer between(const testing::ServiceCall& call);

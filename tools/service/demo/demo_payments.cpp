@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo/demo_bookings.h"
+#include "demo/demo_orders.h"
 #include "demo/password_hash.h"
 #include "fnd/file.h"
 #include "fnd/str.h"
@@ -104,8 +105,11 @@ testing::Reply DemoPayments::order(const testing::RecordedRequest& request) {
     const std::string number = *booked;
     Json order = {{"code", "0000"}, {"payment_no", number}};
     if (body.value("way", "") == "alipay") {
+        // The order names the booking and asks its price, as the booking page offered it.
+        const std::string label = bookings_.label(number).value_or("");
         const std::string content = "partner=\"2088101568358171\"&out_trade_no=\"" + number +
-                                    "\"&subject=\"半天人像套餐\"&total_fee=\"800.00\"";
+                                    "\"&subject=\"" + label + "\"&total_fee=\"" +
+                                    std::to_string(DemoOrders::priceIn(label)) + ".00\"";
         const std::string signedOrder =
             content + kMerchantSignature + PayPartnerSignature::sign(merchantKey_, content) + "\"";
         order["alipayparams"] = fnd::str::percentEscape(base64(signedOrder));
