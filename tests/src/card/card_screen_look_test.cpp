@@ -81,7 +81,8 @@ TEST_F(CardScreenLookTest, DrawsAModelCard) {
 TEST_F(CardScreenLookTest, DrawsAPhotographerCard) {
     auto screen = show(cardData("photographer.json"), "2101", "person-2001.jpg");
     draw("card_photographer.png");
-    scrollTo(*screen, 300);
+    // To the end of the card, its closing bar over the bottom bar, and not past it.
+    scrollTo(*screen, screen->tableView()->maximumContentOffset().y);
     draw("card_photographer_lower.png");
 }
 
