@@ -104,14 +104,17 @@ void separators() {
     });
 }
 
-// A grey person on a light disc, for a head whose picture is not there yet.
-void headPlaceholder() {
-    drawPicture("head_icon", {50, 50}, [](gfx::Context& c) {
+// A grey person on a light disc, for a head whose picture is not there yet: 50 points, and
+// as large as the card's header shows a head (buttons show their pictures at their own size,
+// so each size is a picture of its own).
+void headPlaceholder(const std::string& name, float side) {
+    const float k = side / 50;
+    drawPicture(name, {side, side}, [k](gfx::Context& c) {
         c.setFillColor(gfx::Color::rgb255(225, 225, 228));
-        c.fillEllipse({0, 0, 50, 50});
+        c.fillEllipse({0, 0, 50 * k, 50 * k});
         c.setFillColor(gfx::Color::rgb255(190, 190, 195));
-        c.fillEllipse({17, 10, 16, 16});
-        c.fillPath(gfx::Path::roundedRect({10, 29, 30, 22}, 11));
+        c.fillEllipse({17 * k, 10 * k, 16 * k, 16 * k});
+        c.fillPath(gfx::Path::roundedRect({10 * k, 29 * k, 30 * k, 22 * k}, 11 * k));
     });
 }
 
@@ -167,7 +170,8 @@ int main(int argc, char** argv) {
     gradeBadges();
     followButtons();
     separators();
-    headPlaceholder();
+    headPlaceholder("head_icon", 50);
+    headPlaceholder("head_icon_large", 80);
     figureIcons();
     return zorvan::tools::pictureExitStatus();
 }

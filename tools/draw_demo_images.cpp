@@ -134,10 +134,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
+    // Heads and works at the largest size they are shown: the full-screen viewer, 640 pixels
+    // wide (320 points at 2x), so an enlarged picture stays sharp.
     for (const auto& person : demoPeople()) {
-        save(zorvan::tools::paintPortrait(320, 400, person.look), folder, "person-" + person.id);
+        save(zorvan::tools::paintPortrait(640, 800, person.look), folder, "person-" + person.id);
         for (int i = 0; i < 2; ++i)
-            save(zorvan::tools::paintScene(480, 640, person.works[i]), folder,
+            save(zorvan::tools::paintScene(720, 960, person.works[i]), folder,
                  "work-" + person.id + "-" + std::to_string(i + 1));
     }
     const SceneLook events[] = {

@@ -116,10 +116,11 @@ int main(int argc, char** argv) {
     roundIcon("2_out_ICON", button, gfx::Color::rgb255(255, 152, 0), sheet);
     roundIcon("3_code", button, gfx::Color::rgb255(76, 175, 80), code);
 
-    // The count badge: a small white disc with a red ring, for red figures, in the middle of the
-    // 34-point square the page gives it, so the ring stays round and close around the figure.
+    // The count badge: a small pale red disc with a red ring, for red figures, in the middle of
+    // the 34-point square the page gives it, so the ring stays round and close around the figure.
+    // Filled, so it reads as a badge on the white page and not as an empty ring.
     drawPicture("my_info_bg", {34, 34}, [](gfx::Context& c) {
-        c.setFillColor(gfx::Color::whiteColor());
+        c.setFillColor(gfx::Color::rgb255(255, 224, 224));
         c.fillEllipse({7, 7, 20, 20});
         c.setStrokeColor(gfx::Color::rgb255(255, 67, 67));
         c.setLineWidth(1);

@@ -57,7 +57,11 @@ gfx::Size ActivityIndicatorView::sizeThatFits(gfx::Size) const {
 }
 
 void ActivityIndicatorView::drawRect(gfx::Context& context, const gfx::Rect&) {
-    gfx::Rect b = bounds();
+    // The spinner keeps the size of its style, centred in whatever frame it is given.
+    const gfx::Size own = sizeThatFits({});
+    const gfx::Rect frame = bounds();
+    const gfx::Rect b{frame.midX() - own.width / 2, frame.midY() - own.height / 2, own.width,
+                      own.height};
     float radius = std::min(b.width(), b.height()) / 2;
     float inner = radius * 0.45f;
     context.setLineWidth(std::max(1.5f, radius * 0.18f));

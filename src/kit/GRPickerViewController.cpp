@@ -7,6 +7,7 @@
 #include "kit/create_active_factory.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
+#include "ui/screen.h"
 
 namespace zorvan {
 
@@ -27,6 +28,15 @@ std::optional<std::string> at(const std::vector<std::string>& list, int row) {
 }
 
 }  // namespace
+
+// The veil covers the whole screen, the status strip too, as an alert's does: laid over a
+// screen as it is, or sized to a full-screen view by its caller, without stretching the sheet.
+void GRPickerViewController::loadView() {
+    auto veil = fnd::make<ui::View>(ui::Screen::main().bounds());
+    veil->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
+                              ui::AutoresizingMask::FlexibleHeight);
+    setView(std::move(veil));
+}
 
 void GRPickerViewController::initWithData(std::shared_ptr<GRPickerViewData> data) {
     auto veil = view();

@@ -81,6 +81,8 @@ class GRPickerViewController : public ui::ViewController,
     static const fnd::SelectorTable& table();
     const fnd::SelectorTable* selectors() const override { return &table(); }
 
+    void loadView() override;
+
   private:
     bool hasTwoColumns() const;
     void buildPicker();

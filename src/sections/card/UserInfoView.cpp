@@ -48,7 +48,12 @@ void UserInfoView::buildUpperPart() {
     headFrame->setBackgroundColor(gfx::Color::whiteColor());
     headFrame->setClipsToBounds(true);
     addSubview(headFrame);
-    headFrame->addSubview(picture(rect(23, 47, 114, 66), "defaultHeadImg.png"));
+    // The default head is the grey person on a light disc that every other round head shows,
+    // clipped to the head's circle; a head picture replaces it, so no grey shows at its rim.
+    defaultHead_ = picture(rect(0, 0, 160, 160), "head_icon_large.png");
+    defaultHead_->layer().setCornerRadius(units(80));
+    defaultHead_->setClipsToBounds(true);
+    headFrame->addSubview(defaultHead_);
     headImgView_ = fnd::make<ui::ImageView>(rect(0, 0, 160, 160));
     headImgView_->layer().setCornerRadius(units(80));
     headImgView_->setClipsToBounds(true);
@@ -97,6 +102,7 @@ void UserInfoView::buildBottomRow() {
 }
 
 void UserInfoView::setHeadImage(gfx::ImagePtr image) {
+    defaultHead_->setHidden(image != nullptr);
     headImgView_->setImage(std::move(image));
 }
 
@@ -199,7 +205,7 @@ void UserInfoView::clickBottomIcon(ui::Button& button) {
 }
 
 void UserInfoView::reloadHeadImage() {
-    headImgView_->setImage(downloaded_head_picture(headImgStr_));
+    setHeadImage(downloaded_head_picture(headImgStr_));
 }
 
 }  // namespace zorvan

@@ -78,6 +78,7 @@ class UserInfoView : public ui::View {
     void reloadHeadImage();
 
     const std::shared_ptr<ui::ImageView>& headImgView() const { return headImgView_; }
+    const std::shared_ptr<ui::ImageView>& defaultHead() const { return defaultHead_; }
     const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
     const std::shared_ptr<ui::ImageView>& gradeImgView() const { return gradeImgView_; }
     const std::shared_ptr<ui::Label>& idLabel() const { return idLabel_; }
@@ -104,6 +105,7 @@ class UserInfoView : public ui::View {
     std::string idStr_;
     std::string toUserId_;
     std::array<std::string, 3> tapUrls_;
+    std::shared_ptr<ui::ImageView> defaultHead_;
     std::shared_ptr<ui::ImageView> headImgView_;
     std::shared_ptr<ui::Label> nameLabel_;
     std::shared_ptr<ui::ImageView> gradeImgView_;

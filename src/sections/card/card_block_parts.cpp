@@ -68,7 +68,7 @@ std::optional<std::string> gradePicture(const std::string& prefix, const std::st
 gfx::Size remarkSize(const std::optional<std::string>& remark) {
     if (text(remark).empty()) return {0, 0};
     return GRLabelTool::contentSizeWithLabelSize_text_font_numberOfLines_alignment(
-        {units(480), units(2000)}, remark, font(28), 0, gfx::TextAlignment::Left);
+        {units(kRemarkWidth), units(2000)}, remark, font(28), 0, gfx::TextAlignment::Left);
 }
 
 void redrawAfterAnnouncement(const fnd::Notification& announcement, std::function<void()> redraw) {

@@ -48,8 +48,12 @@ const std::string& text(const std::optional<std::string>& value);
 // other value.
 std::optional<std::string> gradePicture(const std::string& prefix, const std::string& grade);
 
-// Size of a free remark in a value label's font wrapped into 480 units, and the label's new
-// frame; a block grows with it.
+// A remark starts at 160 units and wraps 30 units short of the right edge, the margin the keys
+// keep on the left, so its text never runs to the edge of the screen.
+constexpr float kRemarkWidth = 640 - 160 - 30;
+
+// Size of a free remark in a value label's font wrapped into kRemarkWidth units, and the label's
+// new frame; a block grows with it.
 gfx::Size remarkSize(const std::optional<std::string>& remark);
 
 // Runs `redraw` on the main queue after a picture announcement. The announced address's file is

@@ -21,8 +21,9 @@ std::shared_ptr<GRMsgConfirmView> GRMsgConfirmView::open(const GRMsgConfirmModel
     if (!overlay->data_.confirmMsgArr.is_array())
         overlay->data_.confirmMsgArr = nlohmann::json::array();
     auto view = overlay->view();
-    const float sb = chat_parts::statusHeight();
-    view->setFrame({bounds.x(), bounds.y() + sb, bounds.width(), bounds.height()});
+    // The veil dims the whole screen, the status strip too, as an alert's does; the list stands
+    // in the middle of the screen below the strip.
+    view->setFrame(bounds);
     view->setBackgroundColor(gfx::Color::blackColor().withAlpha(0.5f));
     // The dimmed area is its own layer under the table, so row buttons keep their taps.
     auto dim = fnd::make<ui::View>(gfx::Rect{{0, 0}, view->bounds().size});
@@ -44,8 +45,9 @@ void GRMsgConfirmView::initTabelView() {
     const auto n = static_cast<int>(data_.confirmMsgArr.size());
     const float a = design_units(kRowHeight * std::min(n, kVisibleRows));
     auto root = view();
+    const float sb = chat_parts::statusHeight();
     tableView_ = fnd::make<ui::TableView>(
-        gfx::Rect{design_units(70), (root->bounds().height() - a) / 2, design_units(500), a},
+        gfx::Rect{design_units(70), sb + (root->bounds().height() - a) / 2, design_units(500), a},
         ui::TableViewStyle::Plain);
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView_->layer().setCornerRadius(design_units(10));

@@ -20,6 +20,10 @@ bool cellAddressPresent(const std::string& address) {
     return fnd::str::length16(address) >= 11;
 }
 
+// The bubble pictures' tail is 7 points wide: the bubble reaches that far into the gap before
+// it, so the text, 5 points past the tail, lies inside the bubble's body.
+constexpr float kTail = 7;
+
 }  // namespace
 
 std::shared_ptr<chet_unit_cell>
@@ -136,7 +140,8 @@ void chet_unit_cell::refresh_cell_with_send_text_pic_with_mp3(const std::string&
         const gfx::Size t = measureText(width - x - 10);
         if (auto bg = gfx::Image::named("bubbleSomeone.png"))
             bubble_->setImage(bg->stretchable(21, 14));
-        bubble_->setFrame({x, (height_ - t.height - 16) / 2, t.width + 10, t.height + 16});
+        bubble_->setFrame(
+            {x - kTail, (height_ - t.height - 16) / 2, t.width + 10 + kTail, t.height + 16});
         label_->setTextAlignment(gfx::TextAlignment::Left);
         label_->setFrame({x + 5, 0, width - x, height_});
         label_->setText(content_);
@@ -176,9 +181,9 @@ void chet_unit_cell::refresh_cell_with_rec_text_pic_with_mp3(const std::string& 
         if (auto bg = gfx::Image::named("bubbleMine.png"))
             bubble_->setImage(bg->stretchable(21, 14));
         // Around the right-aligned text, which ends at r - 10, not under the avatar at the
-        // cell's edge.
+        // cell's edge; the tail reaches into the gap after it.
         bubble_->setFrame(
-            {r - 15 - t.width, (height_ - t.height - 16) / 2, t.width + 10, t.height + 16});
+            {r - 15 - t.width, (height_ - t.height - 16) / 2, t.width + 10 + kTail, t.height + 16});
         label_->setTextAlignment(gfx::TextAlignment::Right);
         label_->setFrame({0, 0, r - 10, height_});
         label_->setText(content_);

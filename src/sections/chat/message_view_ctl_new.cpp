@@ -173,6 +173,16 @@ void message_view_ctl_new::init_view() {
     root->addSubview(header_);
     setBackButton(header_->back_button());
 
+    bannerStrip_ = fnd::make<ui::View>(gfx::Rect{0, u88 + sb, W, 0});
+    bannerStrip_->setBackgroundColor(gfx::Color::rgb255(250, 250, 250));
+    bannerStrip_->setAutoresizingMask(Mask::FlexibleWidth);
+    bannerStrip_->setHidden(true);
+    bannerStripEdge_ = fnd::make<ui::View>(gfx::Rect{0, 0, W, 0.5f});
+    bannerStripEdge_->setBackgroundColor(gfx::Color::rgb255(209, 209, 209));
+    bannerStripEdge_->setAutoresizingMask(Mask::FlexibleWidth);
+    bannerStrip_->addSubview(bannerStripEdge_);
+    root->addSubview(bannerStrip_);
+
     confirm_ = message_confirm_view::create(
         {design_units(340), design_units(118) + sb, design_units(300), design_units(82)});
     confirm_->conf_delegate = std::dynamic_pointer_cast<message_confirm_delegate>(me);
@@ -287,6 +297,12 @@ void message_view_ctl_new::fitTableUnderBanner() {
     if (band == bannerBand_) return;
     chat_parts::moveTableTop(*table_, home + band);
     bannerBand_ = band;
+    if (bannerStrip_) {
+        const float w = bannerStrip_->frame().width();
+        bannerStrip_->setFrame({0, home, w, band});
+        bannerStrip_->setHidden(band <= 0);
+        bannerStripEdge_->setFrame({0, band - 0.5f, w, 0.5f});
+    }
 }
 
 // --- Height -----------------------------------------------------------------------------------

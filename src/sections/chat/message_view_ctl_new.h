@@ -185,6 +185,10 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     std::shared_ptr<GRTableViewHandler> browser_;
     float srcTableHeight_ = 0;
     float bannerBand_ = 0;  // points the table gives up at its top to the awaiting tag
+    // The strip the tag sits on while it shows: the bar's colour with an edge, so a message
+    // scrolled up under it is cut by a bar, not by the tag.
+    std::shared_ptr<ui::View> bannerStrip_;
+    std::shared_ptr<ui::View> bannerStripEdge_;
     float preHeight_ = 0;
     float fitHeightChange_ = 0;
     bool isLoading_ = false;

@@ -283,7 +283,9 @@ std::shared_ptr<ui::TableViewCell> FollowFanListControl::tableView_cellForRowAtI
             icon->setHeadImage(downloaded_head_picture(user->userHeadImageName()));
             icon->setUserIdStr(user->userId());
         } else {
+            // No user: a plain slot, not a person whose picture is still coming.
             icon->setHeadImage(nullptr);
+            icon->setIsShowDefaultImg(false);
             icon->setUserIdStr("");
         }
     }

@@ -12,6 +12,7 @@
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/render.h"
 #include "ui/testing.h"
 
 namespace zorvan::testing {
@@ -184,6 +185,36 @@ TEST_F(UserInfoViewTest, HeadIsRedrawnOnAnyAnnouncementFromAnyThread) {
     writePicture(head, gfx::Color::rgb255(200, 120, 90));
     announce();
     EXPECT_TRUE(view->headImgView()->image());
+}
+
+// Without a picture the head shows the grey person on the light disc of every round head; with
+// one, the picture fills the circle. Outside the circle the head's frame stays white.
+TEST_F(UserInfoViewTest, DefaultHeadIsAPersonOnARoundGround) {
+    struct Case {
+        bool picture;
+        gfx::Rgba8 inside;  // near the top of the circle, above the person's head
+    };
+    const std::vector<Case> cases = {{false, {225, 225, 228, 255}}, {true, {200, 120, 90, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const std::string head = "https://img.zorvan.example/head/look.jpg";
+        if (c.picture) writePicture(head, gfx::Color::rgb255(200, 120, 90));
+        auto view = make(true);
+        view->setHeadImgStr(head);
+        view->reloadHeadImage();
+        auto shot = ui::render(*view, 2);
+        ASSERT_TRUE(shot);
+        // Head frame at (30, 30) units, 160 wide; points in units, pixels at scale 2.
+        const auto at = [&](float x, float y) {
+            return shot->pixel(int((30 + x) * unit_ * 2), int((30 + y) * unit_ * 2));
+        };
+        const gfx::Rgba8 top = at(80, 12), corner = at(4, 4);
+        EXPECT_NEAR(top.r, c.inside.r, 3);
+        EXPECT_NEAR(top.g, c.inside.g, 3);
+        EXPECT_NEAR(top.b, c.inside.b, 3);
+        EXPECT_EQ(corner, (gfx::Rgba8{255, 255, 255, 255}));
+        view->removeFromSuperview();
+    }
 }
 
 TEST_F(UserInfoViewTest, ReleasedHeaderIgnoresLaterAnnouncements) {

@@ -18,7 +18,7 @@
 namespace zorvan::testing {
 namespace {
 
-// Wide characters: seventeen fill a line of a remark, so forty make three lines.
+// Wide characters: sixteen fill a line of a remark, so seventeen make two and forty three.
 std::string wideText(int characters) {
     std::string text;
     for (int i = 0; i < characters; ++i)
@@ -119,7 +119,10 @@ TEST_F(PlainBlocksTest, RemarksSizeTheirBlocks) {
         std::optional<std::string> remark;
         int lines;  // 0: the block keeps its least height
     };
-    const std::vector<Case> cases = {{std::nullopt, 0}, {"", 0}, {"ok", 1}, {wideText(40), 3}};
+    const std::vector<Case> cases = {
+        {std::nullopt, 0}, {"", 0}, {"ok", 1}, {wideText(17), 2}, {wideText(40), 3}};
+    // A remark keeps the keys' margin of 30 from the right edge.
+    const float rightMargin = (640 - 30) * unit_ + 0.01f;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
         const float remark = c.lines * lineHeight(28);
@@ -135,6 +138,7 @@ TEST_F(PlainBlocksTest, RemarksSizeTheirBlocks) {
         if (c.lines) {
             EXPECT_NEAR(attendance->remarkValueLabel()->frame().height(), remark, 0.01f);
             EXPECT_FLOAT_EQ(attendance->remarkValueLabel()->frame().y(), 90 * unit_);
+            EXPECT_LE(attendance->remarkValueLabel()->frame().maxX(), rightMargin);
         }
 
         auto condition = fnd::make<ConditionObject>();
@@ -146,6 +150,7 @@ TEST_F(PlainBlocksTest, RemarksSizeTheirBlocks) {
         EXPECT_NEAR(ConditionCell::heightForConditionObj(condition),
                     c.lines ? remark + 210 * unit_ : 150 * unit_, 0.01f);
         EXPECT_NEAR(block->remarkValueLabel()->frame().height(), remark, 0.01f);
+        EXPECT_LE(block->remarkValueLabel()->frame().maxX(), rightMargin);
         EXPECT_EQ(block->remarkLine()->isHidden(), c.lines == 0);
     }
     EXPECT_FLOAT_EQ(AttendanceRateCell::heightForCreditObj(nullptr), 90 * unit_);

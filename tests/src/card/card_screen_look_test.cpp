@@ -1,9 +1,14 @@
 // Renders the card screen with fixture data to look at.
 #include "card_screen_test.h"
 #include "gfx/pango_text_measurer.h"
+#include "kit/GRImageZoomHandler.h"
+#include "kit/GRTableViewCellHandler.h"
+#include "kit/GRTableViewHandler.h"
 #include "support/fixture_people.h"
 #include "support/screens.h"
+#include "ui/image_view.h"
 #include "ui/render.h"
+#include "ui/table_view.h"
 
 namespace zorvan::testing {
 namespace {
@@ -81,7 +86,8 @@ TEST_F(CardScreenLookTest, DrawsAModelCard) {
 TEST_F(CardScreenLookTest, DrawsAPhotographerCard) {
     auto screen = show(cardData("photographer.json"), "2101", "person-2001.jpg");
     draw("card_photographer.png");
-    scrollTo(*screen, 300);
+    // To the end of the card, its closing bar over the bottom bar, and not past it.
+    scrollTo(*screen, screen->tableView()->maximumContentOffset().y);
     draw("card_photographer_lower.png");
 }
 
@@ -107,6 +113,14 @@ TEST_F(CardScreenLookTest, DrawsTheViewerOverTheCard) {
     ASSERT_TRUE(screen->browser());
     fnd::RunLoop::main().drainTasks();
     draw("card_viewer.png");
+    // The picture has at least the pixels the viewer shows it with, so it is not enlarged.
+    auto page = std::dynamic_pointer_cast<GRTableViewCellHandler>(
+        screen->browser()->tableView()->cellForRowAtIndexPath(
+            ui::IndexPath::indexPathForRow_inSection(1, 0)));
+    ASSERT_TRUE(page);
+    auto shown = page->imageZoomHandler()->imageView();
+    ASSERT_TRUE(shown->image());
+    EXPECT_GE(float(shown->image()->pixelWidth()), shown->bounds().width() * 2);
 }
 
 }  // namespace

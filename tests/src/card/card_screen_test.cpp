@@ -305,7 +305,7 @@ TEST_F(CardScreenTest, TheOwnCardOffersTheEditorOfItsKindAndHidesTheBottomBar) {
     EXPECT_EQ(nav_->editors, (std::vector<std::string>{"model", "photographer"}));
 
     // A longer id that contains the signed-in one is someone else's card.
-    answerCards(card("model.json", [](Json& d) { d["user_info"]["u_id"] = "m:20012"; }));
+    answerCards(card("model.json", [](Json& d) { d["user_info"]["u_id"] = "ZV:20012"; }));
     auto other = open("20012");
     EXPECT_FALSE(other->isSelfPreview());
     EXPECT_FALSE(other->bottomBarView()->isHidden());
@@ -462,7 +462,7 @@ TEST_F(CardScreenTest, TheShareCommandGetsTheCardsDictionary) {
                                      {"pic", "https://m.zorvan.example/share/2001.jpg"},
                                      {"qrcodeurl", "https://m.zorvan.example/qr/2001"},
                                      {"sinacontent", share["sina_content"]},
-                                     {"userid", "m:2001"}}));
+                                     {"userid", "ZV:2001"}}));
     EXPECT_EQ(command->root_view(), screen);
     EXPECT_EQ(command->web_temp_delegate().lock().get(),
               static_cast<web_obj_temp_delegate*>(screen.get()));

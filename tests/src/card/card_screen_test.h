@@ -124,7 +124,9 @@ class CardScreenTest : public ServiceTest {
                         {"dec_name1", "粉丝"},
                         {"dec_num1", "0"},
                         {"dec_name2", "关注"},
-                        {"dec_num2", "0"}}}}}};
+                        {"dec_num2", "0"},
+                        {"dec_name3", "评价"},
+                        {"dec_num3", "0"}}}}}};
     }
     StubAnswer card(const std::string& name,
                     const std::function<void(nlohmann::json&)>& edit = {}) {

@@ -161,7 +161,12 @@ TEST_F(ChatScreenPicturesTest, Conversation) {
     table->setContentOffset(table->maximumContentOffset());
     table->layoutIfNeeded();
     expectClearOfTheTag();
-    write("chat_screen-bottom.png");
+    auto bottom = write("chat_screen-bottom.png");
+    ASSERT_TRUE(bottom);
+    // The tag sits on a strip of the bar's colour, so a message scrolled up to the table's top
+    // is cut by the strip's edge across the screen, not by the tag.
+    const float tableTop = table->convertRect_toView(table->bounds(), nullptr).minY();
+    EXPECT_EQ(bottom->pixel(40, int(tableTop * 2) - 4), (gfx::Rgba8{250, 250, 250, 255}));
 }
 
 TEST_F(ChatScreenPicturesTest, RecordingAndAwaitingOverlay) {
@@ -188,7 +193,11 @@ TEST_F(ChatScreenPicturesTest, RecordingAndAwaitingOverlay) {
     screen_->voiceTooltip()->setHidden(true);
 
     screen_->message_confirm();
-    write("chat_confirm_overlay.png");
+    auto overlay = write("chat_confirm_overlay.png");
+    ASSERT_TRUE(overlay);
+    // The veil dims the status strip as it dims the bar below it.
+    for (int y : {10, 30, 100})
+        EXPECT_LT(overlay->pixel(20, y).r, 160) << y;
 }
 
 }  // namespace

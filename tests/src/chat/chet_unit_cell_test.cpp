@@ -98,13 +98,14 @@ TEST_F(OlderCellTest, LaysOutFromEitherEdge) {
         EXPECT_FLOAT_EQ(c->imgButton()->frame().height(), h);
         EXPECT_FALSE(c->actView()->isAnimating());
         const gfx::Rect bubble = c->bubbleImage()->frame();
-        // The bubble lies around its text, five points out on the text's side.
+        // The bubble lies around its text, which starts past the bubble's 7-point tail and 5
+        // points into its body; the tail reaches into the gap after the picture.
         if (k.left) {
-            EXPECT_NEAR(bubble.x(), k.pictureX + w + 10, 0.01);
-            EXPECT_FLOAT_EQ(c->txtLabel()->frame().x(), bubble.x() + 5);
+            EXPECT_NEAR(bubble.x(), k.pictureX + w + 3, 0.01);
+            EXPECT_FLOAT_EQ(c->txtLabel()->frame().x(), bubble.x() + 12);
         } else {
-            EXPECT_NEAR(bubble.maxX(), k.pictureX - 5, 0.01);
-            EXPECT_FLOAT_EQ(c->txtLabel()->frame().maxX(), bubble.maxX() - 5);
+            EXPECT_NEAR(bubble.maxX(), k.pictureX + 2, 0.01);
+            EXPECT_FLOAT_EQ(c->txtLabel()->frame().maxX(), bubble.maxX() - 12);
         }
         EXPECT_NEAR(bubble.y() + bubble.height() / 2, h / 2, 0.01);
         EXPECT_EQ(told->calls, std::vector<std::string>{

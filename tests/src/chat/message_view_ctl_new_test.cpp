@@ -438,7 +438,11 @@ TEST_F(ChatScreenControllerTest, AwaitingBannerAndItsOverlay) {
             window_->addSubview(overlay->view());
             const gfx::Rect table = overlay->tableView()->frame();
             EXPECT_FLOAT_EQ(table.height(), design_units(c.height)) << c.rows;
-            EXPECT_FLOAT_EQ(table.y(), (overlay->view()->bounds().height() - table.height()) / 2);
+            // The veil covers the whole screen, status strip included; the list stands in the
+            // middle of the screen below the strip.
+            EXPECT_EQ(overlay->view()->frame(), window_->bounds());
+            EXPECT_FLOAT_EQ(table.y(), chat_parts::statusHeight() +
+                                           (window_->bounds().height() - table.height()) / 2);
         }
         // Nobody holds it but itself.
         ASSERT_FALSE(weak.expired());

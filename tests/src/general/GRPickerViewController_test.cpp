@@ -141,10 +141,11 @@ TEST_F(GRPickerViewControllerTest, ColumnsDefaultsAndConfirmedValue) {
 TEST_F(GRPickerViewControllerTest, SheetLayoutOnA320PointScreen) {
     auto picker = open(pickerData({"1"}, {}));
     auto veil = picker->view();
-    EXPECT_EQ(veil->frame(), gfx::Rect(0, 20, 320, 548));
+    // The veil covers the whole screen, the status strip too.
+    EXPECT_EQ(veil->frame(), gfx::Rect(0, 0, 320, 568));
     EXPECT_FLOAT_EQ(veil->backgroundColor().alpha(), 0.6f);
     EXPECT_EQ(veil->backgroundColor().red(), 0);
-    EXPECT_EQ(picker->bgView()->frame(), gfx::Rect(25, 164, 270, 220));
+    EXPECT_EQ(picker->bgView()->frame(), gfx::Rect(25, 174, 270, 220));
     EXPECT_EQ(picker->bgView()->layer().cornerRadius(), 5);
     // Five whole rows between the sheet's top and its buttons; rows turning away are clipped.
     EXPECT_EQ(picker->pickerView()->frame(), gfx::Rect(0, 8, 270, 160));

@@ -194,7 +194,32 @@ TEST_F(KitScreensTest, PickerSheetOverAScreen) {
     EXPECT_GE(wheel.minY(), sheet.minY());
     EXPECT_LE(wheel.maxY(), sheet.maxY() + 0.5f);
     EXPECT_EQ(picker->pickerView()->selectedRowInComponent(1), 1);
-    save(shot(), "kit_picker_sheet.png");
+    auto picture = shot();
+    ASSERT_TRUE(picture);
+    // The veil dims the status strip as it dims the bar below it.
+    for (int y : {10, 30, 100})
+        EXPECT_LT(picture->pixel(20, y).r, 160) << y;
+    save(picture, "kit_picker_sheet.png");
+}
+
+// Laid over a screen as it is, or sized by its caller to a full-screen view as the editors do,
+// the veil covers the whole screen, status strip included, and the sheet keeps its size in the
+// middle of it.
+TEST_F(KitScreensTest, PickerVeilCoversTheScreenWithoutStretchingTheSheet) {
+    for (bool sizedByCaller : {false, true}) {
+        SCOPED_TRACE(sizedByCaller);
+        auto root = screen("编辑名片");
+        auto data = fnd::make<GRPickerViewData>();
+        data->setKeyComponentsArr({"男", "女"});
+        auto picker = GRPickerViewController::create(data);
+        if (sizedByCaller) picker->view()->setFrame(root->bounds());
+        root->addSubview(picker->view());
+        EXPECT_EQ(picker->view()->convertRect_toView(picker->view()->bounds(), nullptr),
+                  gfx::Rect(0, 0, 320, 568));
+        gfx::Rect sheet = picker->bgView()->convertRect_toView(picker->bgView()->bounds(), nullptr);
+        EXPECT_FLOAT_EQ(sheet.height(), 220);
+        EXPECT_FLOAT_EQ(sheet.midY(), 284);
+    }
 }
 
 TEST_F(KitScreensTest, TopBarsKeepTheirTitlesClearOfTheButtons) {

@@ -204,6 +204,8 @@ TEST_F(SampleScreenTest, DrawsAt320By568WithThePickerOpen) {
     EXPECT_GT(px.r, 240);
     auto barPixel = picture->pixel(20, 20 * 2 + 80);
     EXPECT_LT(barPixel.r, 120);
+    auto stripPixel = picture->pixel(20, 20);
+    EXPECT_LT(stripPixel.r, 120);
 
     // Underneath, the screen answers as it was built; the sheet takes the touches while open.
     auto wheel = screen->picker->pickerView();

@@ -210,8 +210,9 @@ TEST_F(FollowFanListTest, UsersFillRowsOfThreeAndAFullPageBringsTheFooter) {
                 const int n = 3 * r + i + 1;
                 EXPECT_EQ(slot(cell, i)->userIdStr(), n <= c.users ? std::to_string(3000 + n) : "")
                     << "user " << n;
-                // No picture has arrived: every slot shows the default head and takes no taps.
-                EXPECT_TRUE(slot(cell, i)->isShowDefaultImg());
+                // No picture has arrived: a user's slot shows the default head, a slot past
+                // the last user stays plain; none takes taps.
+                EXPECT_EQ(slot(cell, i)->isShowDefaultImg(), n <= c.users) << "user " << n;
                 EXPECT_FALSE(slot(cell, i)->isUserInteractionEnabled());
             }
         }
@@ -437,14 +438,13 @@ class FollowFanListLookTest : public FollowFanListTest {
     std::string picture(int n) override {
         return stub_->server().baseUrl() + "/pics/head-" + std::to_string(n) + ".jpg";
     }
-    // Before the list opens, so no download is asked for the pictures shown. The last user
-    // keeps the default head.
+    // Before the list opens, so no download is asked for the pictures shown.
     void placePictures(int count) {
         static const char* const demo[] = {"person-1001.jpg", "person-2001.jpg", "person-1002.jpg",
                                            "person-2002.jpg", "person-1003.jpg", "person-2003.jpg",
                                            "person-1004.jpg", "person-2004.jpg"};
         fnd::file::createDirectories(local_picture::web_folder());
-        for (int n = 1; n < count; ++n) {
+        for (int n = 1; n <= count; ++n) {
             auto bytes = fnd::file::read(std::string(ZORVAN_SOURCE_DIR) +
                                          "/resources/demo/pictures/" + demo[(n - 1) % 8]);
             ASSERT_TRUE(bytes);

@@ -2,6 +2,8 @@
 // the share card, the balance, the download notifications and the bars.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fnd/file.h"
 #include "fnd/json.h"
 #include "fnd/plist.h"
@@ -19,7 +21,9 @@
 #include "settings/settings_fixture.h"
 #include "support/fixture_people.h"
 #include "ui/button.h"
+#include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/render.h"
 #include "ui/table_view.h"
 #include "ui/testing.h"
 
@@ -458,6 +462,27 @@ TEST_F(MinePageTest, Pictures) {
         settle();
         open();
         picture(s.name);
+    }
+    // The count badges are filled discs, not rings on the white page: inside the ring, above
+    // the figure, the badge shows its own pale ground.
+    std::vector<std::shared_ptr<ui::View>> badges;
+    std::function<void(const std::shared_ptr<ui::View>&)> find =
+        [&](const std::shared_ptr<ui::View>& v) {
+            auto picture = std::dynamic_pointer_cast<ui::ImageView>(v);
+            if (picture && picture->image() == gfx::Image::named("my_info_bg.png"))
+                badges.push_back(v);
+            for (const auto& sub : v->subviews())
+                find(sub);
+        };
+    find(window_);
+    ASSERT_FALSE(badges.empty());
+    auto shot = ui::render(*window_, 2);
+    ASSERT_TRUE(shot);
+    for (const auto& badge : badges) {
+        const gfx::Point p = badge->convertPoint_toView({12, 11}, nullptr);
+        const gfx::Rgba8 ground = shot->pixel(int(p.x * 2), int(p.y * 2));
+        EXPECT_LT(ground.g, 240) << ground;
+        EXPECT_GT(ground.r, 240) << ground;
     }
 }
 

@@ -52,6 +52,10 @@ struct FlingRecorder : qiv_scan_scroll_delegate {
 };
 
 // 320 × 568: a page is 320 + 20 points wide with its gap.
+// The cached pictures are as large as a page shows them (320 points wide at 2x), so the
+// browser's picture is not an enlarged thumbnail.
+constexpr gfx::Size kCachedPicture{640, 480};
+
 class ImageBrowserTest : public zorvan::testing::UiTest {
   protected:
     void SetUp() override {
@@ -75,7 +79,7 @@ class ImageBrowserTest : public zorvan::testing::UiTest {
             PixlodeImageCache::sharedImageCache()->storeImage_forKey_toDisk(
                 zorvan::testing::fixturePictureCropped(
                     "work-" + zorvan::testing::fixturePeople()[std::size_t(i) % 8].id + "-2.jpg",
-                    {160, 120}),
+                    kCachedPicture),
                 urls.back(), false);
         }
         return urls;
@@ -157,7 +161,7 @@ TEST_F(ImageBrowserTest, AReusedPageIgnoresItsFormerPicture) {
     cell->downLoadImageWithProgress_forURL(0.5f, former);
     cell->downLoadImageDidSucceedWithImage_forURL(scene(8, 8, gfx::Color::redColor()), former);
     cell->downLoadImageDidFailForURL(former);
-    EXPECT_EQ(cell->imageZoomHandler()->imageView()->image()->pixelWidth(), 160);
+    EXPECT_EQ(cell->imageZoomHandler()->imageView()->image()->pixelWidth(), kCachedPicture.width);
     EXPECT_TRUE(cell->progressView()->isHidden());
     EXPECT_TRUE(cell->reloadView()->isHidden());
 }

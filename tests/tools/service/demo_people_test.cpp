@@ -168,6 +168,29 @@ TEST_F(DemoServiceTest, KeepsFollowStatePerUserAndShowsNoneWhenSignedOut) {
     EXPECT_EQ(fnd::json::text(forged, "code"), "205");
 }
 
+// Every card's header has its three columns, a new person's too; the third counts the
+// evaluations the store holds of the person.
+TEST_F(DemoServiceTest, CardHeadersHaveThreeColumnsCountingTheEvaluations) {
+    start();
+    Session s = signUp("13900000022", "pass-g");
+    ASSERT_FALSE(s.userId.empty());
+    for (const std::string& id : {std::string("1001"), std::string("2002"), s.userId}) {
+        SCOPED_TRACE(id);
+        Json info = data("/mobile_app/event/get_detail_info.php", {{"v_id", id}})["user_info"];
+        for (const char* key :
+             {"dec_name1", "dec_num1", "dec_name2", "dec_num2", "dec_name3", "dec_num3"})
+            EXPECT_FALSE(fnd::json::text(info, key).empty()) << key;
+        // The list of evaluations is a form post.
+        net::Response listed = request_envelope::post(
+            base_ + "/mobile_app/event/get_comment_list.php",
+            *request_envelope::build({{"v_id", id}, {"limit", "0,50"}}), Posting::Form, 10);
+        Json evaluations = fnd::json::member(
+            fnd::json::member(fnd::json::parse(listed.body).value_or(Json()), "data"), "data");
+        ASSERT_TRUE(evaluations.is_array()) << listed.body;
+        EXPECT_EQ(fnd::json::text(info, "dec_num3"), std::to_string(evaluations.size()));
+    }
+}
+
 TEST_F(DemoServiceTest, ServesTheOwnCardSavedByTheEditorBack) {
     start();
     Session s = signUp("13900000021", "pass-c");

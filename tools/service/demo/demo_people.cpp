@@ -352,7 +352,7 @@ StubAnswer DemoPeople::card(const ServiceCall& call) {
         return StubAnswer::code("201", {{"msg", "v_id is not a user"}});
     Json card;
     std::string nickname, icon, city, sex, role, style, credit, hour, tips;
-    std::int64_t price = 0, fans = 0, following = 0;
+    std::int64_t price = 0, fans = 0, following = 0, evaluations = 0;
     int follow = 0;
     Json editor;
     {
@@ -361,7 +361,8 @@ StubAnswer DemoPeople::card(const ServiceCall& call) {
                      "select p.card, p.nickname, p.icon, p.city, p.sex, p.role, p.style, p.credit,"
                      " p.price, p.hour, p.tips, p.editor, p.fans + (select count(*) from follows"
                      " where followed = p.user_id), (select count(*) from follows where follower ="
-                     " p.user_id) from people p where p.user_id = ?",
+                     " p.user_id), (select count(*) from evaluations where subject = p.user_id)"
+                     " from people p where p.user_id = ?",
                      {id});
         if (!q.next()) return StubAnswer::code("201", {{"msg", "no such user"}});
         card = fnd::json::parse(fnd::str::replace(q.text(0), "${base}", base_)).value_or(Json());
@@ -370,7 +371,7 @@ StubAnswer DemoPeople::card(const ServiceCall& call) {
         credit = q.text(7), price = q.integer(8), hour = q.text(9), tips = q.text(10);
         editor = fnd::json::parse(fnd::str::replace(q.text(11), "${base}", base_))
                      .value_or(Json::object());
-        fans = q.integer(12), following = q.integer(13);
+        fans = q.integer(12), following = q.integer(13), evaluations = q.integer(14);
         if (!asker.empty() && asker != id) {
             StoreQuery f(store_.db(),
                          "select exists(select 1 from follows where follower = ?1 and followed ="
@@ -412,6 +413,9 @@ StubAnswer DemoPeople::card(const ServiceCall& call) {
     info["dec_num1"] = std::to_string(fans);
     info["dec_name2"] = "关注";
     info["dec_num2"] = std::to_string(following);
+    // The header has three columns; someone who just registered has evaluations too (none).
+    info["dec_name3"] = "评价";
+    info["dec_num3"] = std::to_string(evaluations);
     if (!style.empty())
         card["style"] = {{"name1", "风格"},
                          {"value1", style},

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/demo_people.h"
@@ -26,6 +27,14 @@ bool formGrey(const gfx::Image& shot, int x, int y) {
 bool dimmed(const gfx::Image& shot) {
     auto p = shot.pixel(4, 4);
     return p.r <= 160 && p.g <= 160 && p.b <= 160;
+}
+
+// The scanner has slid all the way up: its dark camera ground fills the window from just under
+// its bar, at both edges and halfway down, where a page still showing above it is not black.
+bool scannerWhole(const gfx::Image& shot) {
+    for (const auto& [x, y] : {std::pair{20, 200}, {620, 200}, {20, 600}, {620, 600}})
+        if (!near(shot.pixel(x, y), 0, 0, 0, 16)) return false;
+    return true;
 }
 
 class DemoTaskTest : public DemoWindowTest {
@@ -409,9 +418,9 @@ TEST_F(DemoTaskTest, EscapeClosesTheCameraNoticeThenLeavesThePresentedScanner) {
     ASSERT_EQ(clickAt(590, 84), 0);
     // The scanner's picture moves, so these waits are for a condition, not a settled window.
     gfx::ImagePtr notice;
-    ASSERT_TRUE(eventually(
-        [&] { return (notice = capture()) && dimmed(*notice) && !showsHomeTiles(*notice); },
-        kPatienceSeconds))
+    ASSERT_TRUE(
+        eventually([&] { return (notice = capture()) && dimmed(*notice) && scannerWhole(*notice); },
+                   kPatienceSeconds))
         << "no scanner with its camera notice";
     notice->writePNG(screenPath("zorvan-task-scanner-notice.png"));
     // The first Escape answers the notice, the second leaves the scanner.
