@@ -19,6 +19,13 @@ class MakerPostsTest : public MakerServiceTest {
             "8023", "e10adc3949ba59abbe56e057f20f883e", "cid7", "西湖晨光", "1", picture,
             "1700000000", "1700000001", location, "12", "lake.jpg", "杭州");
     }
+    // Runs the main loop until no request is in flight, and once more for the ends they posted.
+    static bool waitForEveryEnd() {
+        bool ended =
+            fnd::RunLoop::main().runUntil([] { return net::HttpClient::shared().inFlight() == 0; });
+        fnd::RunLoop::main().runOnce(0);
+        return ended;
+    }
 };
 
 TEST_F(MakerPostsTest, MicroBlogFieldsFollowTheLocationAndPicture) {
@@ -97,9 +104,7 @@ TEST_F(MakerPostsTest, AReplacedPostReportsNothing) {
     ASSERT_TRUE(waitForCalls());
     ASSERT_TRUE(waitForIdle());
     // The cancelled first post has ended too, silently.
-    ASSERT_TRUE(
-        fnd::RunLoop::main().runUntil([] { return net::HttpClient::shared().inFlight() == 0; }));
-    fnd::RunLoop::main().runOnce(0);
+    ASSERT_TRUE(waitForEveryEnd());
     EXPECT_EQ(delegate_->calls, std::vector<std::string>{"uploadFinished"});
 }
 
@@ -112,22 +117,20 @@ TEST_F(MakerPostsTest, PostsReplacedFromAnotherThreadEndQuietly) {
         while (!done)
             op_->drosk_shareagent_send_async_lightCancel();
     });
-    for (int i = 0; i < 30; ++i) {
+    bool ended = true;
+    for (int i = 0; i < 30 && ended; ++i) {
         send("", "");
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !op_->formRequestRunning(); }));
+        ended = fnd::RunLoop::main().runUntil([&] { return !op_->formRequestRunning(); });
     }
     done = true;
     canceller.join();
-    ASSERT_TRUE(
-        fnd::RunLoop::main().runUntil([] { return net::HttpClient::shared().inFlight() == 0; }));
-    fnd::RunLoop::main().runOnce(0);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(waitForEveryEnd());
     // What was stopped ended silently; a post left alone reports once.
     delegate_->calls.clear();
     send("", "");
     ASSERT_TRUE(waitForCalls());
-    ASSERT_TRUE(
-        fnd::RunLoop::main().runUntil([] { return net::HttpClient::shared().inFlight() == 0; }));
-    fnd::RunLoop::main().runOnce(0);
+    ASSERT_TRUE(waitForEveryEnd());
     EXPECT_EQ(delegate_->calls, std::vector<std::string>{"uploadFinished"});
 }
 

@@ -14,6 +14,18 @@ class PushTest : public MakerServiceTest {
   protected:
     const std::string m_ = MakerServiceStandin::kMobile;
     const std::string a_ = MakerServiceStandin::kApi;
+
+    // The cover notifications posted from here on.
+    const int& countCoverUpdates() {
+        fnd::NotificationCenter::defaultCenter().addObserver(
+            coverObserver_, HttpOperator::kCoverUpdateNotification,
+            [this](const fnd::Notification&) { ++coverUpdates_; });
+        return coverUpdates_;
+    }
+
+  private:
+    std::shared_ptr<fnd::Object> coverObserver_ = std::make_shared<fnd::Object>();
+    int coverUpdates_ = 0;
 };
 
 TEST_F(PushTest, PushTokenCodesAndAQuietLog) {
@@ -112,11 +124,7 @@ TEST_F(PushTest, ContentPushTypes) {
 }
 
 TEST_F(PushTest, CoverLinksReuseAnArchivedPicture) {
-    int posted = 0;
-    auto observer = std::make_shared<fnd::Object>();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        observer, HttpOperator::kCoverUpdateNotification,
-        [&](const fnd::Notification&) { ++posted; });
+    const int& posted = countCoverUpdates();
     auto pictureRequests = [&] { return standin_.requestsTo("/pictures/cover.jpg").size(); };
 
     op_->getCoverBtnsLink_withDelegate_tag("home top", delegate_, 3);
@@ -149,11 +157,7 @@ TEST_F(PushTest, CoverLinksReuseAnArchivedPicture) {
 }
 
 TEST_F(PushTest, ALatePictureOfAnEarlierAnswerKeepsTheLaterRecord) {
-    int posted = 0;
-    auto observer = std::make_shared<fnd::Object>();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        observer, HttpOperator::kCoverUpdateNotification,
-        [&](const fnd::Notification&) { ++posted; });
+    const int& posted = countCoverUpdates();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     standin_.answer("/pictures/old.jpg", [released](const RecordedRequest&) {
