@@ -217,7 +217,7 @@ class HttpOperator : public fnd::Object {
     static std::string recommendCheckFilePath(std::int32_t classNumber);
 
   private:
-    struct PendingRequest;
+    class PendingRequest;
     using Handler = std::function<void(HttpOperator&, const HttpOperatorRequest&)>;
     enum class Slot { Form, Plain };
 
