@@ -5,10 +5,17 @@
 // while the anchor parses the same body with libxml2 (numbering the elements in document order,
 // as the reader does) and runs each XPath query of the reader once over the whole document,
 // reading the text of every node it returns.
+// Then the greeting-card reader, translate_drosk_camera_heka_JSON, on one card of 100 and one of
+// 400 pictures (one text of thirteen members each), against the JSON decorations reader,
+// translateDecorateJSON, fetching and reading the same bytes: the anchor parses the document and
+// lists the card with one key per picture; the card reader parses it, fills the card's text
+// table once and puts it under each picture's index. That table grows with the pictures, so its
+// copies grow with their square: 100 pictures repeat 130,000 values, within the reader's bound;
+// 400 would repeat 2.08 million, past it, and the reader ends its walk before the card.
 // How it is timed: the CPU time of the calling thread (the stand-in's serving thread, the same
 // for both sides, is left out, and so is time the thread waits while a shared machine runs
 // something else), and the wall time beside it. The four pieces of work of a reader (reader and
-// anchor, 500 and 2,000 frames) run in blocks that take turns, ten of each; a block runs its work
+// anchor, both sizes) run in blocks that take turns, ten of each; a block runs its work
 // four times and times the last three: its first run pays what the work before left to the
 // allocator (freed chunks it has not merged yet) and warms the caches. Each figure is the median
 // of the 30 timed runs, with the minimum and the spread (the middle half of the runs, as a share
@@ -16,11 +23,13 @@
 // their median counts, so a change in the machine's load between rounds does not enter them; the
 // least and greatest round are shown beside it. Run it pinned to one core (taskset -c N); it says
 // how many cores it was allowed.
-// Targets, on CPU time: the reader within 2x the anchor at 500 frames; from 500 to 2,000 frames
-// its time grows at most 5x (no quadratic walk). The anchor's own growth is shown too: memory
-// caches make a document four times the size cost more than four times as much even without a
-// quadratic walk, and the more so on a busy machine. Peak memory: what one call adds to the
-// resident set at its peak, for each side and size, and the run's maximum resident set.
+// Targets, on CPU time: each XML reader within 2x the anchor at 500 frames; from 500 to 2,000
+// frames its time grows at most 5x (no quadratic walk). The anchor's own growth is shown too:
+// memory caches make a document four times the size cost more than four times as much even
+// without a quadratic walk, and the more so on a busy machine. The card reader within 2x the
+// anchor on the 400-picture card; on the 100-picture card its ratio is shown. Peak memory: what
+// one call adds to the resident set at its peak, for each side and size, and the run's maximum
+// resident set.
 // The allocator's thresholds for giving memory to the system are fixed at the ceiling glibc's
 // own rule moves them to: left to that rule, they follow the largest blocks freed so far, so one
 // side's figures would depend on what the other side allocated before it.
@@ -34,6 +43,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -187,14 +197,20 @@ const std::vector<std::string> kFramesQueries = {
     "//frames/frame/texts/text", "//frames/frame/texts", "//frames/frame/size",
     "//frames/frame/res/pic"};
 
-// One reader on both sizes, against its anchor.
+// One reader on two sizes, against its anchor.
 struct Case {
     const char* name;
-    std::vector<std::string> queries;
+    // The anchor's work on the same address.
+    std::function<void(const std::string& url)> anchor;
     // Reads the catalogue; false when the result lacks what the catalogue holds.
     std::function<bool(const std::string& url, int frames)> read;
     std::function<std::string(int frames)> document;
     const char* path;
+    const char* type;
+    int sizes[2];
+    // XML readers: the ratio at the first size and the growth are targets; the card reader: the
+    // ratio at the second size.
+    bool card;
 };
 
 // What was measured for a case, on each size.
@@ -203,8 +219,6 @@ struct Figures {
     double readerPeak[2] = {0, 0}, anchorPeak[2] = {0, 0};
 };
 
-constexpr int kFrames[2] = {500, 2000};
-
 // Times one case: the reader and the anchor on both sizes, in turns. False when a reader's
 // result lacks what the catalogue holds.
 Figures run(const Case& c, MakerServiceStandin& standin, bool& ok) {
@@ -212,13 +226,13 @@ Figures run(const Case& c, MakerServiceStandin& standin, bool& ok) {
     std::vector<std::function<void()>> works;
     std::string urls[2];
     for (int s = 0; s < 2; ++s) {
-        std::string path = std::string(c.path) + std::to_string(kFrames[s]) + ".xml";
-        standin.answer(path, zorvan::testing::typedReply(c.document(kFrames[s]), "text/xml"));
+        std::string path = std::string(c.path) + std::to_string(c.sizes[s]);
+        standin.answer(path, zorvan::testing::typedReply(c.document(c.sizes[s]), c.type));
         urls[s] = standin.url(path);
     }
     for (int s = 0; s < 2; ++s) {
-        works.push_back([&, s] { ok = c.read(urls[s], kFrames[s]) && ok; });
-        works.push_back([&, s] { anchor(urls[s], c.queries); });
+        works.push_back([&, s] { ok = c.read(urls[s], c.sizes[s]) && ok; });
+        works.push_back([&, s] { c.anchor(urls[s]); });
     }
     std::vector<Samples> samples = inBlocks(works);
     for (int s = 0; s < 2; ++s) {
@@ -234,7 +248,7 @@ void print(const Case& c, const Figures& f) {
     for (int s = 0; s < 2; ++s) {
         for (auto [side, samples, peak] : {std::tuple{"reader", &f.reader[s], f.readerPeak[s]},
                                            std::tuple{"anchor", &f.anchor[s], f.anchorPeak[s]}}) {
-            std::printf("%-6d %-30s %-6s %8.2f %8.2f %6.0f%% %9.2f %8.1f\n", kFrames[s], c.name,
+            std::printf("%-6d %-32s %-6s %8.2f %8.2f %6.0f%% %9.2f %8.1f\n", c.sizes[s], c.name,
                         side, samples->median(), samples->minimum(), 100 * samples->spread(),
                         samples->wallMedian(), peak);
             if (std::getenv("CATALOGUE_BENCH_RAW")) {
@@ -244,6 +258,25 @@ void print(const Case& c, const Figures& f) {
             }
         }
     }
+}
+
+// One greeting card of `pictures` pictures with one text each, carrying the members the
+// decorations reader needs as well.
+std::string cardJson(int pictures) {
+    std::string out =
+        R"({"frames":{"frame":[{"thumb":"card","name":"n","id":"1","tj_id":"t1","no":"1",)"
+        R"("type":"2","size":"12","class":"c","pic":[)";
+    for (int j = 0; j < pictures; ++j) {
+        if (j) out += ",";
+        std::string n = std::to_string(j);
+        out += R"({"type":"0","img":"card_)" + n +
+               R"(.png","texts":[{"color":"#ff0000",)"
+               R"("font":"kai","h":"40","size":"20","type":"1","w":"200","x":")" +
+               n +
+               R"(","y":"20","lines":"1","line_num":"1","btype":"0","bg":"#ffffff",)"
+               R"("sys_size":"18"}]})";
+    }
+    return out + "]}]}}";
 }
 
 }  // namespace
@@ -261,13 +294,22 @@ int main() {
     auto op = fnd::make<HttpOperator>();
 
     std::vector<Case> cases;
-    cases.push_back(
-        {"translateDecorateXML", kDecorateQueries,
-         [&](const std::string& url, int n) {
-             return op->translateDecorateXML(url)->size() >= static_cast<std::size_t>(2 * n);
-         },
-         [](int n) { return MakerServiceStandin::decorateXml(n); }, "/catalogue/big_decorate_"});
-    cases.push_back({"translateFramesXML (festival)", kFramesQueries,
+    auto xmlAnchor = [](const std::vector<std::string>& queries) {
+        return [queries](const std::string& url) { anchor(url, queries); };
+    };
+    cases.push_back({"translateDecorateXML",
+                     xmlAnchor(kDecorateQueries),
+                     [&](const std::string& url, int n) {
+                         return op->translateDecorateXML(url)->size() >=
+                                static_cast<std::size_t>(2 * n);
+                     },
+                     [](int n) { return MakerServiceStandin::decorateXml(n); },
+                     "/catalogue/big_decorate_",
+                     "text/xml",
+                     {500, 2000},
+                     false});
+    cases.push_back({"translateFramesXML (festival)",
+                     xmlAnchor(kFramesQueries),
                      [&](const std::string& url, int n) {
                          // Every fifth frame is a festival frame, each with its own text table.
                          return op->translateFramesXML_check_type_droskFestivalFrame(url, false,
@@ -276,7 +318,29 @@ int main() {
                                     .size() == static_cast<std::size_t>((n + 4) / 5);
                      },
                      [](int n) { return MakerServiceStandin::framesXml(n, 5, false); },
-                     "/catalogue/big_frames_"});
+                     "/catalogue/big_frames_",
+                     "text/xml",
+                     {500, 2000},
+                     false});
+    cases.push_back({"translate_drosk_camera_heka_JSON",
+                     [&](const std::string& url) {
+                         auto d = op->translateDecorateJSON(url);
+                         if (!d || d->at("decorate_res_count").empty()) std::abort();
+                     },
+                     [&](const std::string& url, int n) {
+                         // Under the bound every picture index holds the table; past it, no card.
+                         auto h = op->translate_drosk_camera_heka_JSON(url);
+                         if (!h) return false;
+                         const auto& texts = h->at("texts");
+                         return n <= 100
+                                    ? texts.at("card").size() == static_cast<std::size_t>(n + 1)
+                                    : texts.empty();
+                     },
+                     cardJson,
+                     "/catalogue/big_card_",
+                     "application/json",
+                     {100, 400},
+                     true});
     bool ok = true;
     std::vector<Figures> figures;
     for (const auto& c : cases)
@@ -284,24 +348,35 @@ int main() {
 
     std::printf("allowed cores: %d; %d timed runs per side and size (%d blocks)\n", allowedCores(),
                 kBlocks * kTimedPerBlock, kBlocks);
-    std::printf("%-6s %-30s %-6s %8s %8s %7s %9s %8s\n", "frames", "catalogue", "side", "cpu ms",
+    std::printf("%-6s %-32s %-6s %8s %8s %7s %9s %8s\n", "frames", "catalogue", "side", "cpu ms",
                 "min ms", "spread", "wall ms", "+MiB");
     bool within = true;
     for (std::size_t i = 0; i < cases.size(); ++i)
         print(cases[i], figures[i]);
+    auto line = [](const std::string& what, Paired p, const char* target) {
+        std::printf("  %s: %.2fx (rounds %.2f-%.2f%s)\n", what.c_str(), p.median, p.least,
+                    p.greatest, target);
+    };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const Figures& f = figures[i];
+        if (c.card) {
+            std::printf("%s against translateDecorateJSON on the same bytes\n", c.name);
+            Paired past = paired(f.reader[1], f.anchor[1]);
+            line(std::to_string(c.sizes[0]) + " pictures", paired(f.reader[0], f.anchor[0]), "");
+            line(std::to_string(c.sizes[1]) + " pictures", past, "; target at most 2x");
+            within = within && past.median <= 2;
+            continue;
+        }
         Paired ratio = paired(f.reader[0], f.anchor[0]);
         Paired growth = paired(f.reader[1], f.reader[0]);
         Paired anchorGrowth = paired(f.anchor[1], f.anchor[0]);
-        std::printf(
-            "%s\n  against the anchor at 500 frames: %.2fx (rounds %.2f-%.2f; target at most "
-            "2x)\n  growth 500 -> 2000 frames: %.2fx (rounds %.2f-%.2f; target at most 5x); "
-            "the anchor's %.2fx (rounds %.2f-%.2f), so %.2fx the anchor's\n",
-            c.name, ratio.median, ratio.least, ratio.greatest, growth.median, growth.least,
-            growth.greatest, anchorGrowth.median, anchorGrowth.least, anchorGrowth.greatest,
-            growth.median / anchorGrowth.median);
+        std::printf("%s\n", c.name);
+        line("against the anchor at 500 frames", ratio, "; target at most 2x");
+        line("growth 500 -> 2000 frames", growth, "; target at most 5x");
+        line("the anchor's growth", anchorGrowth, "");
+        std::printf("  so the reader grows %.2fx as much as the anchor\n",
+                    growth.median / anchorGrowth.median);
         within = within && ratio.median <= 2 && growth.median <= 5;
     }
     rusage usage{};

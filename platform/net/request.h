@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,6 +56,9 @@ struct Request {
     double timeoutSeconds = 10;  // a value of 0 or less means the default of 10 seconds
     std::string userAgent;       // the client's default when empty
     bool followRedirects = true;
+    // Answers longer than this fail with BodyTooLarge as soon as they pass it; 0 leaves only the
+    // client's cap, and a larger value does not raise that.
+    std::size_t maxBodySize = 0;
     // Names the chat message whose upload progress this request reports.
     std::string uploadKey;
     // The origin ("https://host:port") of the page whose document asked for this request, as

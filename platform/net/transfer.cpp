@@ -124,6 +124,8 @@ void freeEasyHandle(void* easy) {
 
 Transfer::Transfer(Request request, TransferOptions options)
     : request_(std::move(request)), options_(std::move(options)) {
+    if (request_.maxBodySize > 0)
+        options_.maxBodySize = std::min(options_.maxBodySize, request_.maxBodySize);
     if (request_.onProgress) {
         onProgress_ =
             std::make_shared<std::function<void(const Progress&)>>(std::move(request_.onProgress));

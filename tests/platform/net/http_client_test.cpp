@@ -286,5 +286,38 @@ TEST_F(HttpClientTest, AnswersPastTheSizeCapFail) {
     EXPECT_EQ(client.send(Request::get(server.url("/big"))).body.size(), 5000u);
 }
 
+TEST_F(HttpClientTest, ARequestCanCapItsOwnAnswer) {
+    server.route("GET", "/big", Reply::text(std::string(5000, 'b')));
+    server.route("GET", "/chunked", [](const RecordedRequest&) {
+        Reply r = Reply::text(std::string(5000, 'c'));
+        r.chunked = true;
+        return r;
+    });
+    struct Case {
+        const char* path;
+        std::size_t requestCap, clientCap;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"/big", 4999, 64u << 20, false},
+        {"/big", 5000, 64u << 20, true},
+        {"/chunked", 4999, 64u << 20, false},
+        {"/big", 0, 64u << 20, true},
+        // A request's own cap never raises the client's.
+        {"/big", 1u << 20, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.requestCap));
+        client.setMaxBodySize(c.clientCap);
+        Request request = Request::get(server.url(c.path));
+        request.maxBodySize = c.requestCap;
+        net::Response response = client.send(request);
+        EXPECT_EQ(response.ok(), c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(response.error.code, TransportErrorCode::BodyTooLarge);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zorvan::testing

@@ -1,4 +1,6 @@
 // The catalogue fetch and the JSON frame catalogues.
+#include <functional>
+
 #include "maker_service_test.h"
 
 namespace zorvan::testing {
@@ -75,6 +77,97 @@ TEST_F(CatalogueJsonTest, FrameCardPuzzleAndDecorationGoldens) {
             .size(),
         1u);
     EXPECT_TRUE(readBody(&HttpOperator::translate_beauty_decorate_class_2_2_0, "{oops").is_null());
+}
+
+// A greeting card with one text per picture.
+std::string card(const std::string& thumb, int pictures) {
+    nlohmann::json pics = nlohmann::json::array();
+    for (int j = 0; j < pictures; ++j)
+        pics.push_back({{"type", "0"},
+                        {"img", thumb + "_" + std::to_string(j) + ".png"},
+                        {"texts",
+                         {{{"color", "#000"},
+                           {"font", "kai"},
+                           {"h", "40"},
+                           {"size", "20"},
+                           {"type", "1"},
+                           {"w", "200"},
+                           {"x", std::to_string(j)},
+                           {"y", "20"},
+                           {"lines", "1"},
+                           {"line_num", "1"},
+                           {"btype", "0"},
+                           {"bg", "#fff"},
+                           {"sys_size", "18"}}}}});
+    return nlohmann::json{{"thumb", thumb}, {"name", "卡"}, {"id", "1"},   {"tj_id", "t1"},
+                          {"no", "1"},      {"type", "2"},  {"size", "2"}, {"pic", pics}}
+        .dump();
+}
+
+TEST_F(CatalogueJsonTest, CardTablesStandUnderEveryPictureWithinABound) {
+    const Reader heka = &HttpOperator::translate_drosk_camera_heka_JSON;
+    auto small = readBody(heka, R"({"frames":{"frame":[)" + card("a", 3) + "]}}");
+    const auto& layout = small["texts"]["a"];
+    EXPECT_EQ(layout["textstype"], (nlohmann::json{"0", "0", "0"}));
+    for (const char* index : {"0", "1", "2"}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(layout[index]["textx"], (nlohmann::json{"0", "1", "2"}));
+    }
+    EXPECT_FALSE(layout.contains("3"));
+
+    // A card whose table would stand under its 150 pictures passes the bound: the walk ends
+    // before it, and the cards before it are kept.
+    auto bounded = readBody(heka, R"({"frames":{"frame":[)" + card("a", 2) + "," +
+                                      card("big", 150) + "," + card("c", 2) + "]}}");
+    EXPECT_EQ(bounded["thumb"], (nlohmann::json{"a"}));
+    EXPECT_FALSE(bounded["texts"].contains("big"));
+    EXPECT_EQ(bounded["rec"].size(), 1u);
+}
+
+TEST_F(CatalogueJsonTest, FramesWithoutPicturesOrSizeAreStillListed) {
+    const std::string decorations = R"({"frames":{"frame":[
+        {"thumb":"a","id":"1","tj_id":"t1","no":"1","type":"2","name":"n","class":"c","size":"3"},
+        {"thumb":"b","id":"2","tj_id":"t2","no":"2","type":"2","name":"m","class":"c","size":"4",
+         "pic":[{"img":"b0.png"}]}]}})";
+    auto d = readBody(&HttpOperator::translateDecorateJSON, decorations);
+    EXPECT_EQ(d["decorate_thumb"], (nlohmann::json{"a", "b"}));
+    EXPECT_EQ(d["decorate_res_count"], (nlohmann::json{0, 1}));
+    EXPECT_EQ(d["b_res0"], (nlohmann::json{"b0.png"}));
+
+    const std::string frames = R"({"frames":{"frame":[
+        {"thumb":"a","id":"1","tj_id":"t1","no":"1","type":"2","name":"n"},
+        {"thumb":"b","id":"2","tj_id":"t2","no":"2","type":"2","name":"m","size":4,
+         "pic":[{"img":"b0.png"}]}]}})";
+    auto f = readBody(&HttpOperator::translate_drosk_camera_frame_JSON, frames);
+    EXPECT_EQ(f["thumb"], (nlohmann::json{"a", "b"}));
+    EXPECT_EQ(f["size"], (nlohmann::json{"0", "4"}));
+    EXPECT_EQ(f["rec"], (nlohmann::json{{"0", nlohmann::json::array()}, {"1", {"b0.png"}}}));
+}
+
+TEST_F(CatalogueJsonTest, AnEmptyAnswerIsAFailureOfEveryReader) {
+    const std::string url = standin_.url("/catalogue/body");
+    struct Row {
+        const char* name;
+        std::function<std::optional<nlohmann::json>()> read;
+    };
+    const std::vector<Row> rows = {
+        {"decorations", [&] { return op_->translateDecorateJSON(url); }},
+        {"cards", [&] { return op_->translate_drosk_camera_heka_JSON(url); }},
+        {"typed frames", [&] { return op_->translate_drosk_camera_frame_new_JSON(url); }},
+        {"flat list", [&] { return op_->translate_common_json(url); }},
+        {"XML decorations", [&] { return op_->translateDecorateXML(url); }},
+        {"XML frames",
+         [&] {
+             return op_->translateFramesXML_check_type_droskFestivalFrame(url, false, false, true);
+         }},
+    };
+    standin_.answer("/catalogue/body", Reply::json(""));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        op_->setErrMsg("before");
+        EXPECT_EQ(row.read(), std::nullopt);
+        EXPECT_EQ(op_->errMsg(), "其他错误");
+    }
 }
 
 TEST_F(CatalogueJsonTest, FetchFailuresOfEveryFrameReader) {

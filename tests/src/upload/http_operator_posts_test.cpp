@@ -1,4 +1,8 @@
 // Micro-blog posts, album uploads and the topic keyword report.
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include "fnd/file.h"
 #include "maker_service_test.h"
 
@@ -14,6 +18,13 @@ class MakerPostsTest : public MakerServiceTest {
         op_->drosk_mblog_send_async_pwd_md5_cid_content_type_imageData_sendTime_tagTime_location_topic_fn_location_name(
             "8023", "e10adc3949ba59abbe56e057f20f883e", "cid7", "西湖晨光", "1", picture,
             "1700000000", "1700000001", location, "12", "lake.jpg", "杭州");
+    }
+    // Runs the main loop until no request is in flight, and once more for the ends they posted.
+    static bool waitForEveryEnd() {
+        bool ended =
+            fnd::RunLoop::main().runUntil([] { return net::HttpClient::shared().inFlight() == 0; });
+        fnd::RunLoop::main().runOnce(0);
+        return ended;
     }
 };
 
@@ -93,10 +104,70 @@ TEST_F(MakerPostsTest, AReplacedPostReportsNothing) {
     ASSERT_TRUE(waitForCalls());
     ASSERT_TRUE(waitForIdle());
     // The cancelled first post has ended too, silently.
-    ASSERT_TRUE(
-        fnd::RunLoop::main().runUntil([] { return net::HttpClient::shared().inFlight() == 0; }));
-    fnd::RunLoop::main().runOnce(0);
+    ASSERT_TRUE(waitForEveryEnd());
     EXPECT_EQ(delegate_->calls, std::vector<std::string>{"uploadFinished"});
+}
+
+TEST_F(MakerPostsTest, PostsReplacedFromAnotherThreadEndQuietly) {
+    // The caller's thread stops the form request while the main thread starts posts and runs
+    // their ends: every request flag is read and written by both.
+    op_->setClientId("client-1");
+    std::atomic<bool> done{false};
+    std::thread canceller([&] {
+        while (!done)
+            op_->drosk_shareagent_send_async_lightCancel();
+    });
+    bool ended = true;
+    for (int i = 0; i < 30 && ended; ++i) {
+        send("", "");
+        ended = fnd::RunLoop::main().runUntil([&] { return !op_->formRequestRunning(); });
+    }
+    done = true;
+    canceller.join();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(waitForEveryEnd());
+    // What was stopped ended silently; a post left alone reports once.
+    delegate_->calls.clear();
+    send("", "");
+    ASSERT_TRUE(waitForCalls());
+    ASSERT_TRUE(waitForEveryEnd());
+    EXPECT_EQ(delegate_->calls, std::vector<std::string>{"uploadFinished"});
+}
+
+TEST_F(MakerPostsTest, AFileWithoutANameStillGoesAsAFile) {
+    op_->setClientId("client-1");
+    const std::string send =
+        std::string(MakerServiceStandin::kUpload) + "/Share/send_share_data.php";
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::string path, part;
+    };
+    const std::vector<Case> cases = {
+        {"micro-blog post",
+         [&] {
+             op_->drosk_mblog_send_async_pwd_md5_cid_content_type_imageData_sendTime_tagTime_location_topic_fn_location_name(
+                 "8023", "pw", "cid7", "湖", "1", "JPEGDATA", "1", "2", "", "", "", "");
+         },
+         post_, "picture"},
+        {"share send",
+         [&] {
+             op_->drosk_shareagent_send_async_oauth_json_token_content_img_data_image_path_lat_lon_location_name_drosk_id_atWho(
+                 "app", "{}", "湖", "JPEGDATA", "", "", "", "", "", "");
+         },
+         send, "pic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate_->calls.clear();
+        c.start();
+        ASSERT_TRUE(waitForCalls());
+        const RecordedRequest r = last(c.path);
+        const RecordedPart* p = r.part(c.part);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->filename, "file");
+        EXPECT_EQ(p->data, "JPEGDATA");
+    }
 }
 
 TEST_F(MakerPostsTest, AlbumAnswersAndFields) {

@@ -1,4 +1,7 @@
 // Push token, recommendations, content push, cover links and the print game.
+#include <chrono>
+#include <future>
+
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "fnd/plist.h"
@@ -11,6 +14,18 @@ class PushTest : public MakerServiceTest {
   protected:
     const std::string m_ = MakerServiceStandin::kMobile;
     const std::string a_ = MakerServiceStandin::kApi;
+
+    // The cover notifications posted from here on.
+    const int& countCoverUpdates() {
+        fnd::NotificationCenter::defaultCenter().addObserver(
+            coverObserver_, HttpOperator::kCoverUpdateNotification,
+            [this](const fnd::Notification&) { ++coverUpdates_; });
+        return coverUpdates_;
+    }
+
+  private:
+    std::shared_ptr<fnd::Object> coverObserver_ = std::make_shared<fnd::Object>();
+    int coverUpdates_ = 0;
 };
 
 TEST_F(PushTest, PushTokenCodesAndAQuietLog) {
@@ -109,11 +124,7 @@ TEST_F(PushTest, ContentPushTypes) {
 }
 
 TEST_F(PushTest, CoverLinksReuseAnArchivedPicture) {
-    int posted = 0;
-    auto observer = std::make_shared<fnd::Object>();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        observer, HttpOperator::kCoverUpdateNotification,
-        [&](const fnd::Notification&) { ++posted; });
+    const int& posted = countCoverUpdates();
     auto pictureRequests = [&] { return standin_.requestsTo("/pictures/cover.jpg").size(); };
 
     op_->getCoverBtnsLink_withDelegate_tag("home top", delegate_, 3);
@@ -143,6 +154,35 @@ TEST_F(PushTest, CoverLinksReuseAnArchivedPicture) {
     standin_.answer(m_ + "/Ad/drosk_camera_ads.php", Reply::close());
     op_->getCoverBtnsLink_withDelegate_tag("x", delegate_, 4);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return posted == 4; }));
+}
+
+TEST_F(PushTest, ALatePictureOfAnEarlierAnswerKeepsTheLaterRecord) {
+    const int& posted = countCoverUpdates();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    standin_.answer("/pictures/old.jpg", [released](const RecordedRequest&) {
+        released.wait_for(std::chrono::seconds(10));
+        return typedReply("OLD", "image/jpeg");
+    });
+    standin_.answer("/pictures/new.jpg", typedReply("NEW", "image/jpeg"));
+    auto answerWith = [&](const std::string& date, const std::string& picture) {
+        standin_.answer(m_ + "/Ad/drosk_camera_ads.php",
+                        Reply::text("<adv><date>" + date + "</date><pic>" + standin_.url(picture) +
+                                    "</pic></adv>"));
+    };
+
+    answerWith("1", "/pictures/old.jpg");
+    op_->getCoverBtnsLink_withDelegate_tag("top", delegate_, 3);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] { return standin_.requestsTo("/pictures/old.jpg").size() == 1; }));
+    answerWith("2", "/pictures/new.jpg");
+    op_->getCoverBtnsLink_withDelegate_tag("top", delegate_, 3);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return posted == 1; }));
+    release.set_value();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return posted == 2; }));
+    auto record = fnd::plist::unarchive(HttpOperator::coverArchivePath(3)).value_or(nullptr);
+    EXPECT_EQ(record["date"], "2");
+    EXPECT_EQ(record["img_link"], standin_.url("/pictures/new.jpg"));
 }
 
 TEST_F(PushTest, PrintGameResults) {

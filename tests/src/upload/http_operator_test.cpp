@@ -1,8 +1,11 @@
 // The library frame: digest, encoders, result codes with their texts, downloads, host choice.
+#include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "base/upload/uploadlib/drosk/MerroMD5Util.h"
 #include "maker_service_test.h"
+#include "support/raw_tcp_server.h"
 
 namespace zorvan::testing {
 namespace {
@@ -129,6 +132,35 @@ TEST_F(HttpOperatorTest, DownloadLengthRules) {
     // Neither download names the library in its User-Agent.
     for (const auto& r : standin_.requestsTo("/pictures/p.jpg"))
         EXPECT_NE(r.header("User-Agent"), MakerServiceStandin::kUserAgent);
+}
+
+TEST_F(HttpOperatorTest, AnAnswerPastTheCapStopsThere) {
+    // One chunk a byte past the cap, and then nothing: a reader that waits for the rest runs
+    // into its time-out instead of stopping at the cap.
+    RawTcpServer server;
+    const std::size_t size = HttpOperator::kMaxAnswerBytes + 1;
+    char chunk[32];
+    std::snprintf(chunk, sizeof chunk, "%zx\r\n", size);
+    server.setScript(RawTcpServer::Script::answering(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+            std::string(chunk) + std::string(size, ' ') + "\r\n",
+        "\r\n\r\n"));
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/big";
+    HttpOperator::setTimeoutScale(0.4);
+    struct Row {
+        const char* name;
+        std::function<bool()> failed;
+    };
+    const std::vector<Row> rows = {
+        {"catalogue", [&] { return !op_->translateDecorateJSON(url); }},
+        {"download", [&] { return op_->downLoad(url).empty(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        op_->setErrMsg("before");
+        EXPECT_TRUE(row.failed());
+        EXPECT_EQ(op_->errMsg(), "其他错误");
+    }
 }
 
 TEST_F(HttpOperatorTest, WifiTakesTheWifiHostOfTheBase) {

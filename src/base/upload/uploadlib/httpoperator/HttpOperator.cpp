@@ -15,10 +15,54 @@
 
 namespace zorvan {
 
-struct HttpOperator::PendingRequest {
-    net::HttpClient::RequestId id = 0;
-    bool silenced = false;  // its delegate was cleared: its end reports nothing
-    bool done = false;
+// A request in flight. Its completion runs on the main thread while replace() or the destructor
+// may run on the caller's, so its state is read and written under its own lock. The completion
+// keeps the lock while its handler runs: once stop() returns, a silenced request reports nothing.
+class HttpOperator::PendingRequest {
+  public:
+    // The id the send returned. A cancel asked for before it returned is carried out now.
+    void started(net::HttpClient::RequestId id) {
+        bool cancelNow;
+        {
+            std::lock_guard lock(mutex_);
+            id_ = id;
+            cancelNow = cancelWanted_ && !done_;
+        }
+        if (cancelNow) net::HttpClient::shared().cancel(id);
+    }
+
+    // Cancels it (when asked) and silences it (when asked), unless it has ended.
+    void stop(bool cancel, bool silence) {
+        net::HttpClient::RequestId cancelId = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (done_) return;
+            silenced_ = silenced_ || silence;
+            if (cancel && id_ == 0) cancelWanted_ = true;
+            if (cancel) cancelId = id_;
+        }
+        if (cancelId != 0) net::HttpClient::shared().cancel(cancelId);
+    }
+
+    // Marks it ended and runs `report` unless it was silenced.
+    void end(const std::function<void()>& report) {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        if (!silenced_) report();
+    }
+
+    bool done() const {
+        std::lock_guard lock(mutex_);
+        return done_;
+    }
+
+  private:
+    // Recursive: a handler may start the next request of its operator, which stops this one.
+    mutable std::recursive_mutex mutex_;
+    net::HttpClient::RequestId id_ = 0;
+    bool cancelWanted_ = false;
+    bool silenced_ = false;
+    bool done_ = false;
 };
 
 namespace {
@@ -67,12 +111,8 @@ HttpOperator::HttpOperator() {
 }
 
 HttpOperator::~HttpOperator() {
-    for (auto* slot : {&request_, &form_req_}) {
-        if (*slot && !(*slot)->done) {
-            (*slot)->silenced = true;
-            net::HttpClient::shared().cancel((*slot)->id);
-        }
-    }
+    for (auto* slot : {&request_, &form_req_})
+        if (*slot) (*slot)->stop(true, true);
 }
 
 std::string HttpOperator::errMsg() const {
@@ -164,14 +204,24 @@ bool HttpOperator::isConfirm() const {
     return isConfirm_;
 }
 
+// The request is taken out of the lock before it is asked: its own lock is held while its handler
+// runs, and the handler takes the operator's.
 bool HttpOperator::formRequestRunning() const {
-    std::lock_guard lock(mutex_);
-    return form_req_ && !form_req_->done;
+    std::shared_ptr<PendingRequest> r;
+    {
+        std::lock_guard lock(mutex_);
+        r = form_req_;
+    }
+    return r && !r->done();
 }
 
 bool HttpOperator::plainRequestRunning() const {
-    std::lock_guard lock(mutex_);
-    return request_ && !request_->done;
+    std::shared_ptr<PendingRequest> r;
+    {
+        std::lock_guard lock(mutex_);
+        r = request_;
+    }
+    return r && !r->done();
 }
 
 void HttpOperator::withDelegate(const std::function<void(HttpDelegate&)>& call) {
@@ -241,6 +291,13 @@ std::string HttpOperator::randomJpegName() {
     return std::to_string(n < 0 ? -n : n) + ".jpg";
 }
 
+net::MultipartPart HttpOperator::filePart(std::string name, std::string bytes, std::string fileName,
+                                          std::string contentType) {
+    if (fileName.empty()) fileName = "file";
+    return net::MultipartPart::file(std::move(name), std::move(bytes), std::move(fileName),
+                                    std::move(contentType));
+}
+
 bool HttpOperator::networkOff() {
     return NetworkUnit::sharedInstance()->isNetworkDisable();
 }
@@ -259,15 +316,14 @@ net::Request HttpOperator::makeRequest(std::string method, std::string url, doub
     r.method = std::move(method);
     r.url = std::move(url);
     r.timeoutSeconds = timeout * timeoutScale().load();
+    // The transfer itself stops at the cap, so a hostile answer costs no more than that.
+    r.maxBodySize = kMaxAnswerBytes;
     if (userAgent) r.userAgent = MakerServiceSettings::userAgent();
     return r;
 }
 
 net::Response HttpOperator::runSync(const net::Request& request) {
-    net::Response r = net::HttpClient::shared().send(request);
-    if (r.body.size() > kMaxAnswerBytes)
-        return net::Response::failure(net::TransportErrorCode::BodyTooLarge, "answer too large");
-    return r;
+    return net::HttpClient::shared().send(request);
 }
 
 bool HttpOperator::incomplete(const net::Response& response) {
@@ -301,9 +357,7 @@ void HttpOperator::replace(Slot slot, bool cancel, bool silence) {
         std::lock_guard lock(mutex_);
         old.swap(slot == Slot::Form ? form_req_ : request_);
     }
-    if (!old || old->done) return;
-    if (silence) old->silenced = true;
-    if (cancel) net::HttpClient::shared().cancel(old->id);
+    if (old) old->stop(cancel, silence);
 }
 
 void HttpOperator::attachProgress(net::Request& request, bool delegateFallback) {
@@ -329,20 +383,18 @@ void HttpOperator::start(Slot slot, net::Request request, int tag, nlohmann::jso
         (slot == Slot::Form ? form_req_ : request_) = pending;
     }
     std::weak_ptr<HttpOperator> weak = std::static_pointer_cast<HttpOperator>(shared_from_this());
-    pending->id = net::HttpClient::shared().sendAsync(
+    pending->started(net::HttpClient::shared().sendAsync(
         std::move(request),
         [weak, pending, tag, userInfo = std::move(userInfo), finish = std::move(finish),
          fail = std::move(fail)](const net::Response& response) {
-            pending->done = true;
             auto self = weak.lock();
-            if (!self || pending->silenced) return;
-            HttpOperatorRequest finished{tag, userInfo, response};
-            if (response.ok() && response.body.size() > kMaxAnswerBytes)
-                finished.response =
-                    net::Response::failure(net::TransportErrorCode::BodyTooLarge, "too large");
-            const Handler& h = finished.response.ok() ? finish : fail;
-            if (h) h(*self, finished);
-        });
+            pending->end([&] {
+                if (!self) return;
+                HttpOperatorRequest finished{tag, userInfo, response};
+                const Handler& h = response.ok() ? finish : fail;
+                if (h) h(*self, finished);
+            });
+        }));
 }
 
 int HttpOperator::readEnvelope(const net::Response& response, ServiceXmlDocument* doc) {

@@ -217,7 +217,7 @@ class HttpOperator : public fnd::Object {
     static std::string recommendCheckFilePath(std::int32_t classNumber);
 
   private:
-    struct PendingRequest;
+    class PendingRequest;
     using Handler = std::function<void(HttpOperator&, const HttpOperatorRequest&)>;
     enum class Slot { Form, Plain };
 
@@ -232,6 +232,9 @@ class HttpOperator : public fnd::Object {
     static std::string transportText(const net::Response& response);
     // "%d.jpg" of the absolute value of a random 32-bit number.
     static std::string randomJpegName();
+    // A file part; without a file name it goes as "file", so it still arrives as a file.
+    static net::MultipartPart filePart(std::string name, std::string bytes, std::string fileName,
+                                       std::string contentType);
     void setError(const std::string& key);  // looked up as a localisable string
     // The result code of a synchronous answer that failed (-1 for the transport, else the status),
     // with its last-error text set; nothing for a 200 answer.

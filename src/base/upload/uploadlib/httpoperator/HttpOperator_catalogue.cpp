@@ -25,6 +25,88 @@ const J& frameList(const J& document, const char* root) {
     return f != r->end() && f->is_array() ? *f : empty;
 }
 
+// A frame's "pic" list; none when the frame has no such member.
+const J& picturesOf(const J& frame) {
+    static const J none = J::array();
+    return C::has(frame, "pic") ? C::list(frame, "pic") : none;
+}
+
+// The members of a greeting card's text, under the names of its attribute table.
+constexpr std::pair<const char*, const char*> kTextMembers[] = {{"textcolor", "color"},
+                                                                {"textfont", "font"},
+                                                                {"texth", "h"},
+                                                                {"textsize", "size"},
+                                                                {"texttype", "type"},
+                                                                {"textw", "w"},
+                                                                {"textx", "x"},
+                                                                {"texty", "y"},
+                                                                {"textlines", "lines"},
+                                                                {"textlinenum", "line_num"},
+                                                                {"textbtype", "btype"},
+                                                                {"textbgcolor", "bg"},
+                                                                {"textsystemfontsize", "sys_size"}};
+
+// The values a whole catalogue's greeting cards may repeat under their picture indices: about
+// what a guarded reader's result holds for a full answer.
+constexpr std::size_t kMaxRepeatedTextValues = HttpOperator::kMaxAnswerBytes / 16;
+
+// What a card's attribute table costs once it stands under each of its picture indices.
+std::size_t repeatedTextValues(const J& card) {
+    if (!C::has(card, "pic") || !card["pic"].is_array()) return 0;
+    const J& pics = card["pic"];
+    std::size_t texts = 0;
+    for (const J& pic : pics)
+        if (C::has(pic, "texts") && pic["texts"].is_array()) texts += pic["texts"].size();
+    return pics.size() * texts * std::size(kTextMembers);
+}
+
+// One greeting card, in one pass: its lists, its pictures, and the attribute table filled with
+// every text of the card and then put under each picture's index. A missing member ends the
+// card there: the pictures read before it keep their entries and their texts.
+void readCard(const J& card, const std::string& index, J& out) {
+    J layout = C::withKeys({"textstype"});
+    J attributes = C::withKeys({"textstype"});
+    for (const auto& [key, member] : kTextMembers)
+        attributes[key] = J::array();
+    J& rec = out["rec"][index] = J::array();
+    const J& thumb = C::value(card, "thumb");
+    out["thumb"].push_back(thumb);
+    out["name"].push_back(C::value(card, "name"));
+    out["frameID"].push_back(C::value(card, "id"));
+    out["tj_id"].push_back(C::value(card, "tj_id"));
+    out["framedownloadno"].push_back(C::value(card, "no"));
+    out["framedownloadtype"].push_back(C::value(card, "type"));
+    J& texts = out["texts"][C::textForm(thumb)] = layout;
+    out["size"].push_back(C::value(card, "size"));
+    std::size_t pictures = 0;
+    auto share = [&] {
+        for (std::size_t j = 0; j < pictures; ++j)
+            layout[std::to_string(j)] = attributes;
+        texts = std::move(layout);
+    };
+    try {
+        for (const J& pic : C::list(card, "pic")) {
+            const J& type = C::value(pic, "type");
+            const J& img = C::value(pic, "img");
+            std::vector<const J*> values;
+            for (const J& text : C::list(pic, "texts"))
+                for (const auto& [name, member] : kTextMembers)
+                    values.push_back(&C::value(text, member));
+            layout["textstype"].push_back(type);
+            rec.push_back(img);
+            std::size_t v = 0;
+            while (v < values.size())
+                for (const auto& [name, member] : kTextMembers)
+                    attributes[name].push_back(*values[v++]);
+            ++pictures;
+        }
+    } catch (const CatalogueJson::Missing&) {
+        share();
+        throw;
+    }
+    share();
+}
+
 }  // namespace
 
 std::string HttpOperator::catalogueAddress(MakerBase b, const std::string& path) {
@@ -45,7 +127,8 @@ HttpOperator::Fetched HttpOperator::fetchCatalogue(const std::string& url, const
         f.kind = Fetched::Kind::BadStatus;
         return f;
     }
-    if (rule.checkLength && incomplete(f.response)) {
+    // An empty answer is no catalogue: the caller hears a failure, not an empty list.
+    if (rule.checkLength && (f.response.body.empty() || incomplete(f.response))) {
         setError("其他错误");
         f.kind = Fetched::Kind::Incomplete;
     }
@@ -115,7 +198,8 @@ std::optional<J> HttpOperator::translateDecorateJSON(const std::string& url) {
             out["decorate_no"].push_back(C::value(frame, "no"));
             out["decorate_type"].push_back(C::value(frame, "type"));
             out["decorate_name"].push_back(C::value(frame, "name"));
-            const J& pics = C::list(frame, "pic");
+            // A frame without pictures has a count of 0 and is still listed.
+            const J& pics = picturesOf(frame);
             out["decorate_res_count"].push_back(pics.size());
             out["decorate_class"].push_back(C::value(frame, "class"));
             out["decorate_size"].push_back(C::value(frame, "size"));
@@ -158,11 +242,12 @@ std::optional<J> HttpOperator::translate_drosk_camera_frame_JSON(const std::stri
             out["thumb"].push_back(thumb);
             out["name"].push_back(C::value(frame, "name"));
             out["frameID"].push_back(C::value(frame, "id"));
-            out["size"].push_back(C::textForm(C::value(frame, "size")));
+            out["size"].push_back(C::has(frame, "size") ? C::textForm(C::value(frame, "size"))
+                                                        : std::string("0"));
             out["tj_id"].push_back(C::value(frame, "tj_id"));
             out["framedownloadno"].push_back(C::value(frame, "no"));
             out["framedownloadtype"].push_back(C::value(frame, "type"));
-            for (const J& pic : C::list(frame, "pic"))
+            for (const J& pic : picturesOf(frame))
                 if (C::has(pic, "img")) out["rec"][index].push_back(C::value(pic, "img"));
         }
     } catch (const CatalogueJson::Missing& e) {
@@ -201,53 +286,19 @@ std::optional<J> HttpOperator::translate_drosk_camera_heka_JSON(const std::strin
     J out = C::withKeys(
         {"thumb", "name", "frameID", "tj_id", "framedownloadno", "framedownloadtype", "size"},
         {"rec", "texts"});
-    static const std::pair<const char*, const char*> kTextMembers[] = {
-        {"textcolor", "color"},
-        {"textfont", "font"},
-        {"texth", "h"},
-        {"textsize", "size"},
-        {"texttype", "type"},
-        {"textw", "w"},
-        {"textx", "x"},
-        {"texty", "y"},
-        {"textlines", "lines"},
-        {"textlinenum", "line_num"},
-        {"textbtype", "btype"},
-        {"textbgcolor", "bg"},
-        {"textsystemfontsize", "sys_size"}};
     try {
         std::size_t i = 0;
+        std::size_t repeated = 0;
         const J document = C::parse(f.response.body);
         for (const J& card : frameList(document, "frames")) {
-            const std::string index = std::to_string(i++);
-            J layout = C::withKeys({"textstype"});
-            J attributes = C::withKeys({"textstype"});
-            for (const auto& [key, member] : kTextMembers)
-                attributes[key] = J::array();
-            out["rec"][index] = J::array();
-            const J& thumb = C::value(card, "thumb");
-            out["thumb"].push_back(thumb);
-            out["name"].push_back(C::value(card, "name"));
-            out["frameID"].push_back(C::value(card, "id"));
-            out["tj_id"].push_back(C::value(card, "tj_id"));
-            out["framedownloadno"].push_back(C::value(card, "no"));
-            out["framedownloadtype"].push_back(C::value(card, "type"));
-            const std::string key = C::textForm(thumb);
-            out["texts"][key] = layout;
-            out["size"].push_back(C::value(card, "size"));
-            const J& pics = C::list(card, "pic");
-            for (std::size_t j = 0; j < pics.size(); ++j) {
-                const J& pic = C::element(pics, j);
-                layout["textstype"].push_back(C::value(pic, "type"));
-                out["rec"][index].push_back(C::value(pic, "img"));
-                for (const J& text : C::list(pic, "texts"))
-                    for (const auto& [name, member] : kTextMembers)
-                        attributes[name].push_back(C::value(text, member));
-                // Every picture of the card shares the one attribute table.
-                for (std::size_t k = 0; k <= j; ++k)
-                    layout[std::to_string(k)] = attributes;
-                out["texts"][key] = layout;
-            }
+            // Each picture index holds the whole table: a card's copies grow with the square of
+            // its pictures. Past the bound the walk ends before the card, as at a missing member.
+            std::size_t copies = repeatedTextValues(card);
+            if (copies > kMaxRepeatedTextValues - repeated)
+                throw CatalogueJson::Missing("room for the text tables of card " +
+                                             std::to_string(i));
+            repeated += copies;
+            readCard(card, std::to_string(i++), out);
         }
     } catch (const CatalogueJson::Missing& e) {
         fnd::log::debug("translate_drosk_camera_heka_JSON ex:%@", e.what());

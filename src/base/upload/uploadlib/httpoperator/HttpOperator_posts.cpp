@@ -51,8 +51,7 @@ void HttpOperator::
     }
     if (!topic.empty()) field("classid", topic);
     if (!imageData.empty())
-        parts.push_back(
-            net::MultipartPart::file("picture", imageData, fileName, "application/octet-stream"));
+        parts.push_back(filePart("picture", imageData, fileName, "application/octet-stream"));
     field("token", md5Hash(uid + cid + content + MakerServiceSettings::registrationText()));
 
     std::string client = clientId();

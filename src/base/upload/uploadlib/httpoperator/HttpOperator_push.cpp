@@ -1,5 +1,9 @@
 // Push token, recommendations, content push, cover links and the print game.
 #include "base/upload/uploadlib/httpoperator/HttpOperator.h"
+
+#include <cstdint>
+#include <map>
+
 #include "base/upload/uploadlib/httpoperator/ServiceXmlDocument.h"
 #include "fnd/bundle.h"
 #include "fnd/dispatch.h"
@@ -29,6 +33,19 @@ std::optional<std::string> percentDecoded(const std::optional<std::string>& text
 bool isHttpAddress(const std::string& url) {
     std::string lower = fnd::str::lower(url);
     return fnd::str::hasPrefix(lower, "http://") || fnd::str::hasPrefix(lower, "https://");
+}
+
+// The cover answers in the order they arrived, and the last one of each tag. A picture that
+// arrives for an earlier answer of a tag must not archive that answer over a later one. Both are
+// touched only by the handlers, on the main thread.
+std::uint64_t nextCoverAnswer() {
+    static std::uint64_t count = 0;
+    return ++count;
+}
+
+std::uint64_t& latestCoverAnswer(int tag) {
+    static std::map<int, std::uint64_t> latest;
+    return latest[tag];
 }
 
 }  // namespace
@@ -171,8 +188,10 @@ void HttpOperator::droskBtnFinish(const HttpOperatorRequest& r) {
     if (auto banner = percentDecoded(doc.text("//adv/ad_banner"))) record["ad_banner"] = *banner;
     auto pic = percentDecoded(doc.text("//adv/pic"));
 
-    auto finish = [path](const nlohmann::json& rec) {
-        fnd::plist::archive(rec, path);
+    const std::uint64_t answer = nextCoverAnswer();
+    latestCoverAnswer(r.tag) = answer;
+    auto finish = [path, tag = r.tag, answer](const nlohmann::json& rec) {
+        if (latestCoverAnswer(tag) == answer) fnd::plist::archive(rec, path);
         fnd::NotificationCenter::defaultCenter().post(kCoverUpdateNotification);
     };
     if (pic && previous.is_object() && previous.contains("img_link") &&

@@ -85,7 +85,7 @@ void HttpOperator::
     std::vector<P> parts = {P::text("appname", appName), P::text("token", token),
                             P::text("content", content)};
     if (!imgData.empty())
-        parts.push_back(P::file("pic", imgData, imagePath, "application/octet-stream"));
+        parts.push_back(filePart("pic", imgData, imagePath, "application/octet-stream"));
     if (!lat.empty() && !lon.empty()) {
         parts.push_back(P::text("lat", lat));
         parts.push_back(P::text("long", lon));
@@ -109,9 +109,9 @@ void HttpOperator::
     std::vector<P> parts = {P::text("appname", appName), P::text("token", token),
                             P::text("content", content)};
     if (!imgData.empty())
-        parts.push_back(P::file("pic", imgData, imagePath, "application/octet-stream"));
+        parts.push_back(filePart("pic", imgData, imagePath, "application/octet-stream"));
     if (!musicData.empty() && !musicPath.empty())
-        parts.push_back(P::file("music", musicData, musicPath, "application/octet-stream"));
+        parts.push_back(filePart("music", musicData, musicPath, "application/octet-stream"));
     if (!droskId.empty()) parts.push_back(P::text("drosk_id", droskId));
     sendCase(MakerBase::Upload, 200, std::move(parts), true, true);
 }
@@ -150,13 +150,13 @@ void HttpOperator::shareagentSendFinished(const HttpOperatorRequest& r) {
             else
                 caseId = fnd::str::longLongValue(caseNodes.front().text());
         } else {
-            code = codeText ? fnd::str::intValue(*codeText) : kRefused;
-            if (code != 0) {
-                if (auto msg = doc.text("//result/msg"))
-                    setErrMsg(*msg);
-                else
-                    setError("unkonw error");
-            }
+            // Only "0000" is a success: a code that reads as 0 otherwise is a refusal too.
+            code = codeText ? fnd::str::intValue(*codeText) : 0;
+            if (code == 0) code = kRefused;
+            if (auto msg = doc.text("//result/msg"))
+                setErrMsg(*msg);
+            else
+                setError("unkonw error");
         }
     }
     fnd::log::debug("shareagentSendFinished");
