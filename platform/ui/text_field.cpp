@@ -49,7 +49,7 @@ TextField::TextField(const gfx::Rect& frame) : Control(frame) {
 }
 
 TextField::~TextField() {
-    if (editing_) Keyboard::shared().inputDidEndEditing(*this);
+    if (isEditing()) Keyboard::shared().inputDidEndEditing(*this);
 }
 
 void TextField::setText(std::string text) {
@@ -72,9 +72,9 @@ bool TextField::shows(TextFieldViewMode mode) const {
         case TextFieldViewMode::Never:
             return false;
         case TextFieldViewMode::WhileEditing:
-            return editing_;
+            return isEditing();
         case TextFieldViewMode::UnlessEditing:
-            return !editing_;
+            return !isEditing();
         case TextFieldViewMode::Always:
             return true;
     }
@@ -267,54 +267,50 @@ bool TextField::canBecomeFirstResponder() const {
 }
 
 bool TextField::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder() || !window()) return false;
-    auto keep = weak_from_this().lock();
-    if (auto d = delegate_.lock())
-        if (!d->textFieldShouldBeginEditing(*this).value_or(true)) return false;
-    Keyboard::Handover handover;
-    if (!Control::becomeFirstResponder()) return false;
-    editing_ = true;
-    if (clearsOnBeginEditing_) buffer_.setText("");
-    updateClearButton();
-    setNeedsLayout();
-    Keyboard::shared().inputDidBeginEditing(*this);
-    if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
-    sendActions(ControlEvent::EditingDidBegin, nullptr);
-    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, keep);
-    return true;
+    return beginEditing();
 }
 
 bool TextField::resignFirstResponder() {
-    if (!isFirstResponder()) return Control::resignFirstResponder();
-    auto keep = weak_from_this().lock();
-    if (auto d = delegate_.lock())
-        if (!d->textFieldShouldEndEditing(*this).value_or(true)) return false;
-    if (!Control::resignFirstResponder()) return false;
-    endEditing();
-    return true;
+    return resignEditing();
 }
 
 void TextField::firstResponderWasCleared() {
-    endEditing();
+    finishEditing();
 }
 
 void TextField::willMoveToWindow(Window* window) {
     Control::willMoveToWindow(window);
-    // Leaving the screen ends editing without asking.
-    if (!window && isFirstResponder()) clearFirstResponder();
+    leaveWindowIfGone(window);
 }
 
-void TextField::endEditing() {
-    if (!editing_) return;
-    auto keep = weak_from_this().lock();
-    editing_ = false;
+bool TextField::shouldBeginEditing() {
+    auto d = delegate_.lock();
+    return !d || d->textFieldShouldBeginEditing(*this).value_or(true);
+}
+
+bool TextField::shouldEndEditing() {
+    auto d = delegate_.lock();
+    return !d || d->textFieldShouldEndEditing(*this).value_or(true);
+}
+
+void TextField::editingChanged() {
+    if (isEditing() && clearsOnBeginEditing_) buffer_.setText("");
     updateClearButton();
     setNeedsLayout();
-    Keyboard::shared().inputDidEndEditing(*this);
+}
+
+void TextField::didBeginEditing() {
+    if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
+    sendActions(ControlEvent::EditingDidBegin, nullptr);
+    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification,
+                                                  weak_from_this().lock());
+}
+
+void TextField::didEndEditing() {
     if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
     sendActions(ControlEvent::EditingDidEnd, nullptr);
-    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, keep);
+    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification,
+                                                  weak_from_this().lock());
 }
 
 void TextField::endTrackingWithTouch_withEvent(const Touch* touch, const Event* event) {

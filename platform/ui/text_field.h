@@ -8,7 +8,7 @@
 #include "gfx/image.h"
 #include "gfx/text_measurer.h"
 #include "ui/control.h"
-#include "ui/text_input.h"
+#include "ui/text_editing.h"
 
 namespace ui {
 
@@ -46,7 +46,7 @@ enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, A
 // which brings up the keyboard (see Keyboard); the keys go through the delegate. The return
 // key is offered as the replacement "\n" first (a refusal ends it there), then to
 // textFieldShouldReturn; a yes sends EditingDidEndOnExit. Text set from code asks nobody.
-class TextField : public Control, public TextInput {
+class TextField : public Control, public TextEditing<TextField> {
   public:
     TextField();
     explicit TextField(const gfx::Rect& frame);
@@ -122,35 +122,10 @@ class TextField : public Control, public TextInput {
         setNeedsDisplay();
     }
 
-    // Keyboard traits.
+    // Keyboard traits of its own (the others come with TextEditing).
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure) {
         secure_ = secure;
-        setNeedsDisplay();
-    }
-    KeyboardType keyboardType() const override { return keyboardType_; }
-    void setKeyboardType(KeyboardType type) {
-        keyboardType_ = type;
-        setNeedsDisplay();
-    }
-    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
-    void setReturnKeyType(ReturnKeyType type) {
-        returnKeyType_ = type;
-        setNeedsDisplay();
-    }
-    KeyboardAppearance keyboardAppearance() const { return appearance_; }
-    void setKeyboardAppearance(KeyboardAppearance appearance) {
-        appearance_ = appearance;
-        setNeedsDisplay();
-    }
-    TextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
-    void setAutocapitalizationType(TextAutocapitalizationType type) {
-        autocapitalization_ = type;
-        setNeedsDisplay();
-    }
-    TextAutocorrectionType autocorrectionType() const { return autocorrection_; }
-    void setAutocorrectionType(TextAutocorrectionType type) {
-        autocorrection_ = type;
         setNeedsDisplay();
     }
     bool enablesReturnKeyAutomatically() const { return enablesReturn_; }
@@ -159,7 +134,6 @@ class TextField : public Control, public TextInput {
         setNeedsDisplay();
     }
 
-    bool isEditing() const { return editing_; }
     TextRange selectedRange() const { return buffer_.selectedRange(); }
     void setSelectedRange(TextRange range) { buffer_.setSelectedRange(range); }
 
@@ -196,10 +170,18 @@ class TextField : public Control, public TextInput {
     void firstResponderWasCleared() override;
 
   private:
+    friend class TextEditing<TextField>;
+    bool shouldBeginEditing();
+    bool shouldEndEditing();
+    bool takeFirstResponder() { return Control::becomeFirstResponder(); }
+    bool giveUpFirstResponder() { return Control::resignFirstResponder(); }
+    void editingChanged();
+    void didBeginEditing();
+    void didEndEditing();
+
     bool shows(TextFieldViewMode mode) const;
     bool shouldChange(TextRange range, const std::string& replacement);
     void didChange();
-    void endEditing();
     void updateClearButton();
 
     std::weak_ptr<TextFieldDelegate> delegate_;
@@ -222,13 +204,7 @@ class TextField : public Control, public TextInput {
     std::shared_ptr<View> accessoryView_;
     std::shared_ptr<Button> clearButton_;
     bool secure_ = false;
-    KeyboardType keyboardType_ = KeyboardType::Default;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
-    KeyboardAppearance appearance_ = KeyboardAppearance::Default;
-    TextAutocapitalizationType autocapitalization_ = TextAutocapitalizationType::Sentences;
-    TextAutocorrectionType autocorrection_ = TextAutocorrectionType::Default;
     bool enablesReturn_ = false;
-    bool editing_ = false;
 };
 
 }  // namespace ui

@@ -18,7 +18,7 @@ TextView::TextView(const gfx::Rect& frame) : ScrollView(frame) {
 }
 
 TextView::~TextView() {
-    if (editing_) Keyboard::shared().inputDidEndEditing(*this);
+    if (isEditing()) Keyboard::shared().inputDidEndEditing(*this);
 }
 
 void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
@@ -114,46 +114,42 @@ void TextView::drawRect(gfx::Context& ctx, const gfx::Rect&) {
 // ---- First responder ---------------------------------------------------------------------
 
 bool TextView::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder() || !window()) return false;
-    auto keep = weak_from_this().lock();
-    if (auto d = textDelegate_.lock())
-        if (!d->textViewShouldBeginEditing(*this).value_or(true)) return false;
-    Keyboard::Handover handover;
-    if (!ScrollView::becomeFirstResponder()) return false;
-    editing_ = true;
-    Keyboard::shared().inputDidBeginEditing(*this);
-    if (auto d = textDelegate_.lock()) d->textViewDidBeginEditing(*this);
-    fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, keep);
-    return true;
+    return beginEditing();
 }
 
 bool TextView::resignFirstResponder() {
-    if (!isFirstResponder()) return ScrollView::resignFirstResponder();
-    auto keep = weak_from_this().lock();
-    if (auto d = textDelegate_.lock())
-        if (!d->textViewShouldEndEditing(*this).value_or(true)) return false;
-    if (!ScrollView::resignFirstResponder()) return false;
-    endEditing();
-    return true;
+    return resignEditing();
 }
 
 void TextView::firstResponderWasCleared() {
-    endEditing();
+    finishEditing();
 }
 
 void TextView::willMoveToWindow(Window* window) {
     ScrollView::willMoveToWindow(window);
-    if (!window && isFirstResponder()) clearFirstResponder();
+    leaveWindowIfGone(window);
 }
 
-void TextView::endEditing() {
-    if (!editing_) return;
-    auto keep = weak_from_this().lock();
-    editing_ = false;
-    Keyboard::shared().inputDidEndEditing(*this);
+bool TextView::shouldBeginEditing() {
+    auto d = textDelegate_.lock();
+    return !d || d->textViewShouldBeginEditing(*this).value_or(true);
+}
+
+bool TextView::shouldEndEditing() {
+    auto d = textDelegate_.lock();
+    return !d || d->textViewShouldEndEditing(*this).value_or(true);
+}
+
+void TextView::didBeginEditing() {
+    if (auto d = textDelegate_.lock()) d->textViewDidBeginEditing(*this);
+    fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification,
+                                                  weak_from_this().lock());
+}
+
+void TextView::didEndEditing() {
     if (auto d = textDelegate_.lock()) d->textViewDidEndEditing(*this);
-    fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, keep);
+    fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification,
+                                                  weak_from_this().lock());
 }
 
 void TextView::touchesEnded_withEvent(const TouchSet& touches, const Event* event) {

@@ -7,7 +7,7 @@
 #include "gfx/font.h"
 #include "gfx/text_measurer.h"
 #include "ui/scroll_view.h"
-#include "ui/text_input.h"
+#include "ui/text_editing.h"
 
 namespace ui {
 
@@ -41,7 +41,7 @@ class TextViewDelegate : public virtual ScrollViewDelegate {
 // the return key's line break included, goes through the delegate, and an accepted change
 // is followed by textViewDidChange and the caret scrolled into view. Text set from code asks
 // nobody.
-class TextView : public ScrollView, public TextInput {
+class TextView : public ScrollView, public TextEditing<TextView> {
   public:
     // Around the text inside the bounds; the text is also kept 5 points from each side.
     static constexpr float kLinePadding = 5;
@@ -86,38 +86,12 @@ class TextView : public ScrollView, public TextInput {
     void setSelectedRange(TextRange range);
     void scrollRangeToVisible(TextRange range);
 
-    KeyboardType keyboardType() const override { return keyboardType_; }
-    void setKeyboardType(KeyboardType type) {
-        keyboardType_ = type;
-        setNeedsDisplay();
-    }
-    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
-    void setReturnKeyType(ReturnKeyType type) {
-        returnKeyType_ = type;
-        setNeedsDisplay();
-    }
-    KeyboardAppearance keyboardAppearance() const { return appearance_; }
-    void setKeyboardAppearance(KeyboardAppearance appearance) {
-        appearance_ = appearance;
-        setNeedsDisplay();
-    }
-    TextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
-    void setAutocapitalizationType(TextAutocapitalizationType type) {
-        autocapitalization_ = type;
-        setNeedsDisplay();
-    }
-    TextAutocorrectionType autocorrectionType() const { return autocorrection_; }
-    void setAutocorrectionType(TextAutocorrectionType type) {
-        autocorrection_ = type;
-        setNeedsDisplay();
-    }
     const std::shared_ptr<View>& inputAccessoryView() const { return accessoryView_; }
     void setInputAccessoryView(std::shared_ptr<View> view) {
         accessoryView_ = std::move(view);
         setNeedsDisplay();
     }
 
-    bool isEditing() const { return editing_; }
     bool insertText(const std::string& text) override;
     bool deleteBackward() override;
     // Inserts a line break through the delegate like any key.
@@ -139,9 +113,17 @@ class TextView : public ScrollView, public TextInput {
     void firstResponderWasCleared() override;
 
   private:
+    friend class TextEditing<TextView>;
+    bool shouldBeginEditing();
+    bool shouldEndEditing();
+    bool takeFirstResponder() { return ScrollView::becomeFirstResponder(); }
+    bool giveUpFirstResponder() { return ScrollView::resignFirstResponder(); }
+    void editingChanged() {}
+    void didBeginEditing();
+    void didEndEditing();
+
     bool shouldChange(TextRange range, const std::string& replacement);
     void didChange();
-    void endEditing();
     void updateContentSize();
     gfx::Size textSize(float width) const;
 
@@ -154,13 +136,7 @@ class TextView : public ScrollView, public TextInput {
     bool editable_ = true;
     bool selectable_ = true;
     unsigned dataDetectors_ = 0;
-    KeyboardType keyboardType_ = KeyboardType::Default;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
-    KeyboardAppearance appearance_ = KeyboardAppearance::Default;
-    TextAutocapitalizationType autocapitalization_ = TextAutocapitalizationType::Sentences;
-    TextAutocorrectionType autocorrection_ = TextAutocorrectionType::Default;
     std::shared_ptr<View> accessoryView_;
-    bool editing_ = false;
 };
 
 }  // namespace ui

@@ -30,14 +30,6 @@ namespace zorvan {
 
 namespace {
 
-std::mutex mtqqInstanceMutex;
-std::shared_ptr<mtqq_fun> mtqqInstance;
-
-std::mutex handlersMutex;
-mtqq_fun::Handlers currentHandlers;
-
-std::atomic<bool> offlineBatchReceived{false};
-
 constexpr int kKeepAliveSeconds = 10;
 constexpr int kPassTimeoutMs = 50;
 // Packets already waiting when a pass has read one are read in the same pass, up to this many,
@@ -46,11 +38,6 @@ constexpr int kMorePacketsPerPass = 100;
 
 std::string topicOf(const std::string& userId) {
     return "kitrel/" + userId;
-}
-
-mtqq_fun::Handlers handlers() {
-    std::lock_guard lock(handlersMutex);
-    return currentHandlers;
 }
 
 const incoming_chat_message::ack_queue& ackQueue() {
@@ -112,15 +99,14 @@ int noPassPhrase(char*, int, int, void*) {
 
 }  // namespace
 
-void mtqq_fun::set_handlers(Handlers h) {
-    std::lock_guard lock(handlersMutex);
-    currentHandlers = std::move(h);
-}
+std::mutex mtqq_fun::instance_mutex_;
+std::shared_ptr<mtqq_fun> mtqq_fun::instance_;
+std::atomic<bool> mtqq_fun::offline_batch_received_{false};
 
 mtqq_fun::mtqq_fun() {
     static std::once_flag libraryOnce;
     std::call_once(libraryOnce, [] { mosquitto_lib_init(); });
-    offlineBatchReceived = false;
+    offline_batch_received_ = false;
 }
 
 mtqq_fun::~mtqq_fun() {
@@ -129,35 +115,35 @@ mtqq_fun::~mtqq_fun() {
 }
 
 std::shared_ptr<mtqq_fun> mtqq_fun::share_instance() {
-    std::lock_guard lock(mtqqInstanceMutex);
-    if (!mtqqInstance) {
-        mtqqInstance = std::make_shared<mtqq_fun>();
+    std::lock_guard lock(instance_mutex_);
+    if (!instance_) {
+        instance_ = std::make_shared<mtqq_fun>();
         auto& center = fnd::NotificationCenter::defaultCenter();
-        std::weak_ptr<mtqq_fun> weak = mtqqInstance;
-        center.addObserver(mtqqInstance, notification_names::kApplicationEnterBackgroundNotify,
+        std::weak_ptr<mtqq_fun> weak = instance_;
+        center.addObserver(instance_, notification_names::kApplicationEnterBackgroundNotify,
                            [weak](const fnd::Notification&) {
                                if (auto m = weak.lock()) m->stop_mosq();
                            });
-        center.addObserver(mtqqInstance, notification_names::kApplicationEnterForeNotify,
+        center.addObserver(instance_, notification_names::kApplicationEnterForeNotify,
                            [weak](const fnd::Notification&) {
                                if (auto m = weak.lock()) m->start_mosq();
                            });
         net_work_fun::set_session_observer([weak] {
             if (auto m = weak.lock()) m->wake_loop();
         });
-        mtqqInstance->start_thread();
+        instance_->start_thread();
         // The loop uses other singletons: it ends before static objects are destroyed.
         static std::once_flag exitOnce;
         std::call_once(exitOnce, [] { std::atexit(&mtqq_fun::stop_at_exit); });
     }
-    return mtqqInstance;
+    return instance_;
 }
 
 void mtqq_fun::release_instance() {
     std::shared_ptr<mtqq_fun> instance;
     {
-        std::lock_guard lock(mtqqInstanceMutex);
-        instance = std::move(mtqqInstance);
+        std::lock_guard lock(instance_mutex_);
+        instance = std::move(instance_);
     }
     if (instance) instance->stop_thread();
 }
@@ -183,14 +169,14 @@ void mtqq_fun::start_thread() {
 bool mtqq_fun::stop_thread(double timeoutSeconds) {
     {
         std::lock_guard lock(wait_mutex_);
-        quit_ = true;
+        if (loop_ == Loop::Running) loop_ = Loop::Quitting;
     }
     wait_cv_.notify_all();
     if (!thread_.joinable()) return true;
     if (timeoutSeconds >= 0) {
         std::unique_lock lock(wait_mutex_);
         if (!wait_cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                               [this] { return finished_; })) {
+                               [this] { return loop_ == Loop::Finished; })) {
             lock.unlock();
             thread_.detach();
             return false;
@@ -203,8 +189,8 @@ bool mtqq_fun::stop_thread(double timeoutSeconds) {
 void mtqq_fun::stop_at_exit() {
     std::shared_ptr<mtqq_fun> instance;
     {
-        std::lock_guard lock(mtqqInstanceMutex);
-        instance = mtqqInstance;
+        std::lock_guard lock(instance_mutex_);
+        instance = instance_;
     }
     if (!instance || instance->stop_thread(2.0)) return;
     // The detached loop still uses the instance: it is never destroyed.
@@ -213,13 +199,13 @@ void mtqq_fun::stop_at_exit() {
 }
 
 void mtqq_fun::stop_mosq() {
-    finish_connect_ = false;
-    in_bg_ = true;
+    drop_requested_ = true;
+    background_ = true;
     wake_loop();
 }
 
 void mtqq_fun::start_mosq() {
-    in_bg_ = false;
+    background_ = false;
     wake_loop();
 }
 
@@ -236,7 +222,7 @@ void mtqq_fun::trans_connect_state(int state) {
 }
 
 bool mtqq_fun::offline_batch_received() {
-    return offlineBatchReceived.load();
+    return offline_batch_received_.load();
 }
 
 nlohmann::json mtqq_fun::return_mid_infor_dic() {
@@ -256,18 +242,13 @@ void mtqq_fun::remove_new_mid_by_send_id(const std::string& clientId) {
 }
 
 void mtqq_fun::start_mtqq_queue() {
-    for (;;) {
-        {
-            std::lock_guard lock(wait_mutex_);
-            if (quit_) break;
-        }
+    while (!quitting())
         run_pass();
-    }
     // The thread owns the client: it closes the connection before it ends.
     clear_mosq();
     {
         std::lock_guard lock(wait_mutex_);
-        finished_ = true;
+        loop_ = Loop::Finished;
     }
     wait_cv_.notify_all();
 }
@@ -279,13 +260,19 @@ void mtqq_fun::sleep_idle() {
     }
     // Read before the lock: the session takes locks of its own. A change after this read
     // leaves woken_ set, so the wait below does not miss it.
-    const bool nothingToDo = in_bg_ || !net_work_fun::net_fun_instance()->_send_client_id();
+    const bool nothingToDo = background_ || !net_work_fun::net_fun_instance()->_send_client_id();
     std::unique_lock lock(wait_mutex_);
     if (nothingToDo)
-        wait_cv_.wait(lock, [this] { return quit_ || woken_; });
+        wait_cv_.wait(lock, [this] { return loop_ != Loop::Running || woken_; });
     else
-        wait_cv_.wait_for(lock, std::chrono::seconds(1), [this] { return quit_ || woken_; });
+        wait_cv_.wait_for(lock, std::chrono::seconds(1),
+                          [this] { return loop_ != Loop::Running || woken_; });
     woken_ = false;
+}
+
+bool mtqq_fun::quitting() {
+    std::lock_guard lock(wait_mutex_);
+    return loop_ != Loop::Running;
 }
 
 void mtqq_fun::assert_connection_thread() {
@@ -305,24 +292,24 @@ void mtqq_fun::run_pass() {
         return;
     }
     auto user = net_work_fun::net_fun_instance()->_send_client_id();
-    if (!user || in_bg_) {
+    if (!user || background_) {
         clear_mosq();
         sleep_idle();
         return;
     }
-    busy_ = true;
     if (socket_ <= 0) {
         sleep_idle();
-        busy_ = false;
         clear_mosq();
         return;
     }
     // Read before the pass: an id the pass queues is acknowledged in a later one, after the
     // database holds its message.
     int pending = upload_file_state::first(client_id_);
+    in_library_ = true;
     int rc = mosquitto_loop(mosq_, kPassTimeoutMs, 1);
     for (int more = 0; rc == MOSQ_ERR_SUCCESS && more < kMorePacketsPerPass && readable(); ++more)
         rc = mosquitto_loop(mosq_, 0, 1);
+    in_library_ = false;
     // Stored before anything of this pass is acknowledged; a pass leaves nothing unstored.
     std::vector<std::pair<int, std::string>> stored;
     try {
@@ -335,7 +322,6 @@ void mtqq_fun::run_pass() {
     }
     upload_file_state::insert(stored);
     if (rc != MOSQ_ERR_SUCCESS) {
-        busy_ = false;
         clear_mosq();
     } else if (pending != 0) {
         std::string topic = "$DELDOWN/" + client_id_ + ":" + std::to_string(pending);
@@ -344,8 +330,10 @@ void mtqq_fun::run_pass() {
         if (mosquitto_subscribe(mosq_, nullptr, topic.c_str(), 1) == MOSQ_ERR_SUCCESS)
             upload_file_state::remove_first(client_id_, pending);
     }
-    busy_ = false;
-    if (!finish_connect_ && !connecting_) clear_mosq();
+    const Link link = link_;
+    if (link == Link::Refused || link == Link::Closed ||
+        (link == Link::Connected && drop_requested_))
+        clear_mosq();
 }
 
 bool mtqq_fun::readable() const {
@@ -354,12 +342,12 @@ bool mtqq_fun::readable() const {
 }
 
 void mtqq_fun::reset_mosq() {
-    if (in_bg_) return;
+    if (background_) return;
     if (mosq_ && socket_ != -1) {
         // A connection belongs to the user it was opened for: another user (or nobody) signed
         // in meanwhile closes it, so nobody keeps receiving the previous user's messages.
         auto user = net_work_fun::net_fun_instance()->_send_client_id();
-        if (user && *user == pre_drosk_id_ && connecting_) {
+        if (user && *user == pre_drosk_id_ && link_ == Link::Connecting) {
             if (fnd::Clock::nowSeconds() < connect_deadline_) return;
             fnd::log::info("chat connection: connect timed out");
             clear_mosq();
@@ -367,7 +355,7 @@ void mtqq_fun::reset_mosq() {
             return;
         }
         if (user && *user == pre_drosk_id_) {
-            connected_ = true;
+            link_ = Link::Connected;
             trans_connect_state(kConnected);
             return;
         }
@@ -403,20 +391,18 @@ void mtqq_fun::init_mtqq_thread() {
         trans_connect_state(kNoConnection);
         return;
     }
-    busy_ = true;
+    in_library_ = true;
     int rc = MOSQ_ERR_INVAL;
     if (!endpoint.host.empty()) {
         connect_deadline_ = fnd::Clock::nowSeconds() + kConnectTimeoutSeconds;
-        if (lookupInTime(endpoint.host, endpoint.port, kConnectTimeoutSeconds, [this] {
-                std::lock_guard lock(wait_mutex_);
-                return quit_;
-            }))
+        if (lookupInTime(endpoint.host, endpoint.port, kConnectTimeoutSeconds,
+                         [this] { return quitting(); }))
             rc = mosquitto_connect_async(mosq_, endpoint.host.c_str(), endpoint.port,
                                          kKeepAliveSeconds);
         else
             rc = MOSQ_ERR_EAI;
     }
-    busy_ = false;
+    in_library_ = false;
     if (rc != MOSQ_ERR_SUCCESS) {
         fnd::log::info("chat connection: connect failed (%s)", mosquitto_strerror(rc));
         socket_ = -1;
@@ -425,21 +411,21 @@ void mtqq_fun::init_mtqq_thread() {
     }
     // Connected and subscribed once the broker answers (on_connect, in a later pass).
     socket_ = mosquitto_socket(mosq_);
-    connecting_ = true;
+    link_ = Link::Connecting;
 }
 
 void mtqq_fun::on_connect(mosquitto*, void* object, int rc) {
     auto* self = static_cast<mtqq_fun*>(object);
-    self->connecting_ = false;
     if (rc != 0) {
-        // Refused: the pass ends the connection and a later one tries again.
         fnd::log::info("chat connection: refused by the broker (%d)", rc);
+        self->link_ = Link::Refused;
         return;
     }
     self->trans_connect_state(kConnected);
-    self->finish_connect_ = true;
-    self->connected_ = true;
-    offlineBatchReceived = false;
+    // A background asked for before this connection does not end it.
+    self->drop_requested_ = false;
+    self->link_ = Link::Connected;
+    offline_batch_received_ = false;
     mosquitto_subscribe(self->mosq_, nullptr, self->client_id_.c_str(), 1);
 }
 
@@ -469,10 +455,8 @@ bool mtqq_fun::create_client(const std::string& clientId) {
 }
 
 void mtqq_fun::clear_mosq() {
-    if (!mosq_ || in_callback_ || busy_) return;
-    finish_connect_ = false;
-    connected_ = false;
-    connecting_ = false;
+    if (!mosq_ || in_library_) return;
+    link_ = Link::Closed;
     if (socket_ != -1) {
         mosquitto_disconnect(mosq_);
         // Closed at once: the next connect replaces the descriptor.
@@ -487,45 +471,39 @@ void mtqq_fun::destroy_client() {
     mosquitto_destroy(mosq_);
     mosq_ = nullptr;
     socket_ = -1;
-    connecting_ = false;
-    finish_connect_ = false;
-    connected_ = false;
+    link_ = Link::Closed;
 }
 
 void mtqq_fun::on_message(mosquitto*, void* object, const mosquitto_message* message) {
     auto* self = static_cast<mtqq_fun*>(object);
-    self->in_callback_ = true;
     try {
         auto* bytes = static_cast<const std::uint8_t*>(message->payload);
         auto length = static_cast<std::size_t>(message->payloadlen);
-        if (auto payload = handlers().payload)
+        if (const auto& payload = self->handlers_.payload)
             payload(bytes, length, message->mid, ackQueue());
         else
             self->received_.add_payload(bytes, length, message->mid);
     } catch (const std::exception& e) {
         fnd::log::info("chat connection: delivery not handled (%s)", e.what());
     }
-    self->in_callback_ = false;
 }
 
 // The library hands the acknowledgement's payload over as its granted-QoS list, one int per
 // byte; turned back into bytes it is the offline batch.
 void mtqq_fun::on_subscribe(mosquitto*, void* object, int, int count, const int* granted) {
     auto* self = static_cast<mtqq_fun*>(object);
-    self->in_callback_ = true;
-    offlineBatchReceived = true;
+    offline_batch_received_ = true;
     try {
         std::vector<std::uint8_t> payload(count > 0 ? static_cast<std::size_t>(count) : 0);
         for (std::size_t i = 0; i < payload.size(); ++i)
             payload[i] = static_cast<std::uint8_t>(granted[i]);
-        if (auto batch = handlers().offline_batch)
+        if (const auto& batch = self->handlers_.offline_batch)
             batch(payload.data(), payload.size(), ackQueue());
         else
             self->received_.add_offline_batch(payload.data(), payload.size());
     } catch (const std::exception& e) {
         fnd::log::info("chat connection: offline batch not handled (%s)", e.what());
     }
-    self->in_callback_ = false;
 }
 
 }  // namespace zorvan

@@ -40,10 +40,10 @@ class mqtt_connnect_state_delegate {
 // the broker's answer run inside the passes (each at most 50 ms), so a stop is seen within a
 // pass and the thread can always be joined.
 //
-// Threading: libmosquitto and every field below the flags are used only on the connection
-// thread (the one running the loop, or in tests the one calling run_pass); callbacks, the
-// incoming handling and the state notifications run there. start_mosq/stop_mosq may be called
-// from any thread and only set atomic flags the loop reads.
+// Threading: libmosquitto, the connection state and every field the connection thread owns are
+// used only there (the thread running the loop, or in tests the one calling run_pass);
+// callbacks, the incoming handling and the state notifications run there. Other threads only
+// post requests (start_mosq/stop_mosq, a change of session) that the next pass reads.
 class mtqq_fun : public fnd::Object {
   public:
     static constexpr const char* kStateNotification = "KITREL_MESSAGE_CONNECT_STATE_NOTIFY";
@@ -64,7 +64,8 @@ class mtqq_fun : public fnd::Object {
                            const incoming_chat_message::ack_queue&)>
             offline_batch;
     };
-    static void set_handlers(Handlers handlers);  // empty members restore the defaults
+    // Empty members restore the defaults. Connection thread only (a driven instance's caller).
+    void set_handlers(Handlers handlers) { handlers_ = std::move(handlers); }
 
     // The singleton with its connection thread, created on the first call; the thread runs
     // until release_instance (tests) or the end of the process.
@@ -81,14 +82,14 @@ class mtqq_fun : public fnd::Object {
     // Background and foreground; the loop closes or reopens the connection in its next pass.
     void stop_mosq();
     void start_mosq();
-    bool isRunning() const { return !in_bg_.load(); }
+    bool isRunning() const { return !background_.load(); }
 
     // One pass of the loop (see mtqq_fun.cpp). Connection thread only.
     void run_pass();
     // Posts the connection state notification.
     void trans_connect_state(int state);
 
-    bool is_connected() const { return connected_.load(); }  // socket open and subscribed
+    bool is_connected() const { return link_.load() == Link::Connected; }  // open and subscribed
     // YES once a subscribe acknowledgement arrived since the last successful connection.
     static bool offline_batch_received();
 
@@ -107,6 +108,16 @@ class mtqq_fun : public fnd::Object {
     mtqq_fun();  // use share_instance or create_driven
 
   private:
+    // The connection as the connection thread sees it; only that thread changes it.
+    enum class Link {
+        Closed,      // nothing open
+        Connecting,  // connect issued; the passes drive the handshake until the broker answers
+        Connected,   // the broker took it and the user's topic is subscribed
+        Refused,     // the broker said no; the pass closes it and a later one tries again
+    };
+    // The loop thread's life, under wait_mutex_.
+    enum class Loop { Running, Quitting, Finished };
+
     void start_thread();
     // Asks the loop to end and joins it; with a time-out, a loop still busy after it (a connect
     // blocked on the network) is left running detached and false is returned.
@@ -123,6 +134,7 @@ class mtqq_fun : public fnd::Object {
     void sleep_idle();
     // Ends the current wait early: the session or the foreground changed.
     void wake_loop();
+    bool quitting();
     bool readable() const;  // the socket has bytes waiting now
     void assert_connection_thread();
 
@@ -130,22 +142,29 @@ class mtqq_fun : public fnd::Object {
     static void on_message(mosquitto*, void*, const mosquitto_message*);
     static void on_subscribe(mosquitto*, void*, int, int, const int*);
 
-    // Flags the main thread writes.
-    std::atomic<bool> in_bg_{false};
-    std::atomic<bool> finish_connect_{false};
-    std::atomic<bool> connected_{false};
+    static std::mutex instance_mutex_;
+    static std::shared_ptr<mtqq_fun> instance_;
+    static std::atomic<bool> offline_batch_received_;
+
+    // Requests from other threads, read by the connection thread.
+    std::atomic<bool> background_{false};
+    // Set by stop_mosq: the open connection is closed at the end of a pass even when the
+    // foreground came back before the loop saw the background. A later connect answers it.
+    std::atomic<bool> drop_requested_{false};
+
+    // Written by the connection thread only; others may read it (is_connected).
+    std::atomic<Link> link_{Link::Closed};
 
     // Connection thread only.
     mosquitto* mosq_ = nullptr;
     int socket_ = -1;
-    bool busy_ = false;
-    bool in_callback_ = false;
-    // Between the connect call and the broker's answer; the passes drive the handshake.
-    bool connecting_ = false;
+    // Inside a library call (its callbacks included): the connection is not closed under it.
+    bool in_library_ = false;
     double connect_deadline_ = 0;
     std::string pre_drosk_id_;
     std::string client_id_;
     std::thread::id connection_thread_;
+    Handlers handlers_;
     incoming_chat_batch received_;  // what the current pass received, stored at its end
 
     // The loop thread and its interruptible one-second waits.
@@ -153,8 +172,7 @@ class mtqq_fun : public fnd::Object {
     std::thread thread_;
     std::mutex wait_mutex_;
     std::condition_variable wait_cv_;
-    bool quit_ = false;
-    bool finished_ = false;
+    Loop loop_ = Loop::Running;
     bool woken_ = false;  // a change arrived since the loop last looked
 };
 

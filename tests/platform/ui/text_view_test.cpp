@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "fnd/notification.h"
+#include "fnd/notification_center.h"
 #include "platform/ui/ui_test.h"
 #include "ui/keyboard.h"
 #include "ui/testing.h"
@@ -19,6 +22,11 @@ class Notes : public ui::TextViewDelegate {
     std::vector<std::string> events;
     std::size_t limit = 1000;  // UTF-16 units
     bool closeOnNewline = false;
+    bool refuseBegin = false;
+    bool refuseEnd = false;
+
+    std::optional<bool> textViewShouldBeginEditing(ui::TextView&) override { return !refuseBegin; }
+    std::optional<bool> textViewShouldEndEditing(ui::TextView&) override { return !refuseEnd; }
 
     std::optional<bool> textView_shouldChangeTextInRange_replacementText(
         ui::TextView& v, ui::TextRange r, const std::string& s) override {
@@ -86,6 +94,58 @@ TEST_F(TextViewTest, ReadOnlyViewTakesNoKeys) {
     view->setEditable(false);
     EXPECT_FALSE(ui::testing::typeText(*view, "x"));
     EXPECT_EQ(view->text(), "");
+}
+
+// However editing ends, the delegate hears it before the notification goes out and the
+// keyboard comes down; a refusal to end holds until the end is forced.
+TEST_F(TextViewTest, EditingEndsTheSameWayHoweverItEnds) {
+    struct Case {
+        const char* name;
+        bool refuseEnd;
+        std::function<void(ui::TextView&, ui::Window&)> end;
+    };
+    const std::vector<Case> cases{
+        {"resigned", false, [](ui::TextView& v, ui::Window&) { v.resignFirstResponder(); }},
+        {"forced past a refusal", true,
+         [](ui::TextView& v, ui::Window& w) {
+             EXPECT_FALSE(v.resignFirstResponder());
+             EXPECT_TRUE(v.isEditing());
+             w.endEditing(true);
+         }},
+        {"left the window", false, [](ui::TextView& v, ui::Window&) { v.removeFromSuperview(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto own = add<ui::TextView>({0, 0, 100, 60});
+        auto delegate = std::make_shared<Notes>();
+        delegate->refuseEnd = c.refuseEnd;
+        own->setDelegate(delegate);
+        auto observer = std::make_shared<fnd::Object>();
+        fnd::NotificationCenter::defaultCenter().addObserver(
+            observer, "", [&](const fnd::Notification& n) {
+                if (n.object.get() == own.get()) delegate->events.push_back(n.name);
+            });
+        ASSERT_TRUE(own->becomeFirstResponder());
+        EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+        c.end(*own, window());
+        EXPECT_EQ(delegate->events, (std::vector<std::string>{
+                                        "didBegin", ui::kTextViewTextDidBeginEditingNotification,
+                                        "didEnd", ui::kTextViewTextDidEndEditingNotification}));
+        EXPECT_FALSE(own->isEditing());
+        EXPECT_FALSE(own->isFirstResponder());
+        EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+        fnd::NotificationCenter::defaultCenter().removeObserver(observer.get());
+        own->removeFromSuperview();
+    }
+}
+
+TEST_F(TextViewTest, RefusedBeginTakesNoKeysAndTellsNobody) {
+    notes->refuseBegin = true;
+    EXPECT_FALSE(view->becomeFirstResponder());
+    EXPECT_FALSE(ui::testing::typeText(*view, "x"));
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_TRUE(notes->events.empty());
 }
 
 }  // namespace

@@ -48,18 +48,16 @@ class ChatConnectionTest : public AppTest {
                 std::lock_guard lock(s->mutex);
                 s->values.push_back(n.value.get<int>());
             });
-        mtqq_fun::Handlers hooks;
-        hooks.payload = [this](const std::uint8_t* p, std::size_t n, int id,
-                               const incoming_chat_message::ack_queue& ack) {
+        hooks_.payload = [this](const std::uint8_t* p, std::size_t n, int id,
+                                const incoming_chat_message::ack_queue& ack) {
             deliver(nlohmann::json::parse(p, p + n, nullptr, false), id, false, ack);
         };
-        hooks.offline_batch = [this](const std::uint8_t* p, std::size_t n,
-                                     const incoming_chat_message::ack_queue& ack) {
+        hooks_.offline_batch = [this](const std::uint8_t* p, std::size_t n,
+                                      const incoming_chat_message::ack_queue& ack) {
             batches_.emplace_back(p, p + n);
             readOfflineBatch(p, n,
                              [&](const nlohmann::json& m, int id) { deliver(m, id, true, ack); });
         };
-        mtqq_fun::set_handlers(hooks);
         newConnection();
     }
 
@@ -67,11 +65,11 @@ class ChatConnectionTest : public AppTest {
     void newConnection() {
         connection_ =
             mtqq_fun::create_driven([this](double seconds) { sleeps_.push_back(seconds); });
+        connection_->set_handlers(hooks_);
     }
 
     void TearDown() override {
         connection_.reset();
-        mtqq_fun::set_handlers({});
         fnd::Bundle::main().overrideSettings(savedSettings_);
         net_work_fun::release_instance();
         net::Reachability::clearOverride();
@@ -136,6 +134,7 @@ class ChatConnectionTest : public AppTest {
             .dump();
     }
 
+    mtqq_fun::Handlers hooks_;
     std::shared_ptr<mtqq_fun> connection_;
     std::shared_ptr<States> states_;
     std::vector<double> sleeps_;

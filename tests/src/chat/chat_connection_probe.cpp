@@ -56,11 +56,11 @@ int main(int argc, char** argv) {
     net::Reachability::setOverride(net::NetworkState::Mobile);
     net_work_fun::net_fun_instance()->login_with_id(std::string(argv[6]));
 
+    mtqq_fun::Handlers hooks;  // empty: the incoming handling
     if (std::string(argv[7]) == "hook") {
         if (argc < 9) return 2;
         logFd = ::open(argv[8], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (logFd < 0) return 3;
-        mtqq_fun::Handlers hooks;
         hooks.payload = [](const std::uint8_t* p, std::size_t n, int id,
                            const incoming_chat_message::ack_queue& ack) {
             record(nlohmann::json::parse(p, p + n, nullptr, false), id, ack);
@@ -70,13 +70,13 @@ int main(int argc, char** argv) {
             testing::readOfflineBatch(p, n,
                                       [&](const nlohmann::json& m, int id) { record(m, id, ack); });
         };
-        mtqq_fun::set_handlers(hooks);
     } else if (!chet_info_db::create_chet_db()) {
         return 4;  // as at launch: the tables exist before the connection starts
     }
     auto connection = mtqq_fun::create_driven([](double seconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     });
+    connection->set_handlers(hooks);
     for (;;)
         connection->run_pass();
 }

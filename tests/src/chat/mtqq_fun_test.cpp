@@ -108,7 +108,7 @@ TEST_F(ChatConnectionBrokerTest, LiveMessagesAreHandedOverThenAcknowledgedOnePer
 // With the incoming handling in place, messages that arrive together are stored together; no
 // id reaches the broker before its message is in the file.
 TEST_F(ChatConnectionBrokerTest, MessagesArrivingTogetherAreStoredBeforeAnyIsAcknowledged) {
-    mtqq_fun::set_handlers({});
+    connection_->set_handlers({});
     ASSERT_TRUE(chet_info_db::create_chet_db());
     signIn("1001");
     ASSERT_TRUE(passUntil([&] { return subscribedTo("kitrel/1001"); }));
@@ -146,7 +146,7 @@ TEST_F(ChatConnectionBrokerTest, MessagesArrivingTogetherAreStoredBeforeAnyIsAck
 // An observer that throws on the connection thread costs the pass's later messages their
 // announcement (they come again), never the loop or an acknowledgement of a stored message.
 TEST_F(ChatConnectionBrokerTest, AnObserverThatThrowsLeavesTheLoopRunning) {
-    mtqq_fun::set_handlers({});
+    connection_->set_handlers({});
     ASSERT_TRUE(chet_info_db::create_chet_db());
     auto thrower = std::make_shared<fnd::Object>();
     bool thrown = false;
