@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "fnd/log.h"
 #include "fnd/notification_center.h"
 #include "fnd/thread.h"
+#include "fnd/thread_check.h"
 #include "service/chat/chat_broker_endpoint.h"
 #include "service/chat/upload_file_state.h"
 #include "service/net_work_fun.h"
@@ -277,8 +277,8 @@ bool mtqq_fun::quitting() {
 
 void mtqq_fun::assert_connection_thread() {
     if (connection_thread_ == std::thread::id()) connection_thread_ = std::this_thread::get_id();
-    assert(connection_thread_ == std::this_thread::get_id() &&
-           "libmosquitto is used on the connection thread only");
+    FND_CHECK(connection_thread_ == std::this_thread::get_id(),
+              "libmosquitto is used on the connection thread only");
 }
 
 // One pass: keep the connection of the signed-in user open (or close it), run one network
