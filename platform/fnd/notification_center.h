@@ -34,11 +34,13 @@ class NotificationCenter {
     Token addObserver(const std::shared_ptr<Object>& observer, const std::string& name,
                       const std::string& selector, const Object* object = nullptr);
     // Calls target's method (taking a const Notification&, or nothing) while the target lives.
-    // The centre holds the target weakly; the method runs on the posting thread.
+    // The centre holds the target weakly; the method runs on the posting thread. (A name of its
+    // own: as an addObserver overload, a method pointer would be tried against Handler, which
+    // needs Notification complete.)
     template <class T, class Method>
     requires std::is_member_function_pointer_v<Method> Token
-    addObserver(const std::shared_ptr<T>& target, const std::string& name, Method method,
-                const Object* object = nullptr) {
+    observe(const std::shared_ptr<T>& target, const std::string& name, Method method,
+            const Object* object = nullptr) {
         return addObserver(target, name, Handler(bindWeak(target, method)), object);
     }
 

@@ -59,9 +59,8 @@ TEST_F(NotificationTest, TypedObserverCallsTheMethodWithOrWithoutTheNotification
     auto& center = fnd::NotificationCenter::defaultCenter();
     {
         auto listener = fnd::make<Listener>();
-        EXPECT_NE(center.addObserver(listener, "SWITCH_QIV_CITY_NOTIFY", &Listener::city_changed),
-                  0u);
-        EXPECT_NE(center.addObserver(listener, "LOGOUT_QIV_CLIENT", &Listener::logout), 0u);
+        EXPECT_NE(center.observe(listener, "SWITCH_QIV_CITY_NOTIFY", &Listener::city_changed), 0u);
+        EXPECT_NE(center.observe(listener, "LOGOUT_QIV_CLIENT", &Listener::logout), 0u);
         center.post("SWITCH_QIV_CITY_NOTIFY", nullptr, {{"city", "广州"}});
         center.post("LOGOUT_QIV_CLIENT");
         EXPECT_EQ(listener->seen,
