@@ -7,6 +7,7 @@
 #include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fnd/object.h"
@@ -32,6 +33,16 @@ class NotificationCenter {
     // Calls the observer's selector (taking a const Notification&, or nothing) by name.
     Token addObserver(const std::shared_ptr<Object>& observer, const std::string& name,
                       const std::string& selector, const Object* object = nullptr);
+    // Calls target's method (taking a const Notification&, or nothing) while the target lives.
+    // The centre holds the target weakly; the method runs on the posting thread. (A name of its
+    // own: as an addObserver overload, a method pointer would be tried against Handler, which
+    // needs Notification complete.)
+    template <class T, class Method>
+    requires std::is_member_function_pointer_v<Method> Token
+    observe(const std::shared_ptr<T>& target, const std::string& name, Method method,
+            const Object* object = nullptr) {
+        return addObserver(target, name, Handler(bindWeak(target, method)), object);
+    }
 
     void removeObserver(const Object* observer);
     void removeObserver(const Object* observer, const std::string& name);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace fnd {
@@ -12,7 +15,7 @@ class SelectorTable;
 // Base of every application object. Objects are owned by std::shared_ptr and created with
 // fnd::make<T>(); delegates and action targets are held as std::weak_ptr.
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -52,12 +55,58 @@ void withDelegate(const std::weak_ptr<T>& delegate, Fn&& fn) {
     if (auto strong = delegate.lock()) fn(*strong);
 }
 
+namespace detail {
+template <class M>
+struct MemberArity;
+template <class C, class R, class... A>
+struct MemberArity<R (C::*)(A...)> : std::integral_constant<std::size_t, sizeof...(A)> {};
+template <class C, class R, class... A>
+struct MemberArity<R (C::*)(A...) const> : std::integral_constant<std::size_t, sizeof...(A)> {};
+template <class C, class R, class... A>
+struct MemberArity<R (C::*)(A...) noexcept> : std::integral_constant<std::size_t, sizeof...(A)> {};
+template <class C, class R, class... A>
+struct MemberArity<R (C::*)(A...) const noexcept>
+    : std::integral_constant<std::size_t, sizeof...(A)> {};
+
+// Calls fn with the first N of the arguments; the rest are dropped.
+template <class Fn, class Tuple, std::size_t... I>
+void callIndexed(Fn& fn, Tuple&& all, std::index_sequence<I...>) {
+    fn(std::get<I>(std::move(all))...);
+}
+template <std::size_t N, class Fn, class... A>
+void callLeading(Fn&& fn, A&&... args) {
+    callIndexed(fn, std::forward_as_tuple(std::forward<A>(args)...), std::make_index_sequence<N>{});
+}
+}  // namespace detail
+
 // Binds a member function to a weak target: the callback does nothing once the target is gone.
-template <class T, class R, class... Args>
-auto bindWeak(const std::shared_ptr<T>& target, R (T::*method)(Args...)) {
-    return [weak = std::weak_ptr<T>(target), method](Args... args) {
-        if (auto strong = weak.lock()) ((*strong).*method)(std::forward<Args>(args)...);
+// Bound values (copied into the callback) come first; the callback's own arguments fill the
+// method's remaining parameters and any beyond them are dropped, so an observer
+// `(const Notification&)` or a posted task `()` can call a method that takes fewer. The callback
+// runs the method on whichever thread calls it and holds the target only for that call; hop to
+// the main queue around it (dispatch::async_main) where the target is a view.
+template <class T, class Method, class... Bound>
+requires std::is_member_function_pointer_v<Method>
+auto bindWeak(std::weak_ptr<T> target, Method method, Bound&&... bound) {
+    constexpr std::size_t arity = detail::MemberArity<Method>::value;
+    static_assert(sizeof...(Bound) <= arity, "more bound values than the method takes");
+    constexpr std::size_t wanted = arity - sizeof...(Bound);
+    return [ weak = std::move(target), method, ... bound = std::forward<Bound>(bound) ](
+               auto&&... args) -> void requires(sizeof...(args) >= wanted) {
+        auto strong = weak.lock();
+        if (!strong) return;
+        detail::callLeading<wanted>(
+            [&](auto&&... leading) {
+                ((*strong).*method)(bound..., std::forward<decltype(leading)>(leading)...);
+            },
+            std::forward<decltype(args)>(args)...);
     };
+}
+
+template <class T, class Method, class... Bound>
+requires std::is_member_function_pointer_v<Method>
+auto bindWeak(const std::shared_ptr<T>& target, Method method, Bound&&... bound) {
+    return bindWeak(std::weak_ptr<T>(target), method, std::forward<Bound>(bound)...);
 }
 
 }  // namespace fnd

@@ -139,11 +139,8 @@ void ActionSheet::build() {
             button->layer().setCornerRadius(4);
         }
         std::weak_ptr<ActionSheet> weak = std::static_pointer_cast<ActionSheet>(shared_from_this());
-        button->addAction(
-            [weak, i](Control&, const Event*) {
-                if (auto self = weak.lock()) self->pressButtonAtIndex(i);
-            },
-            ControlEvent::TouchUpInside);
+        button->addAction(fnd::bindWeak(weak, &ActionSheet::pressButtonAtIndex, i),
+                          ControlEvent::TouchUpInside);
         buttons_.push_back(button);
         if (i == cancelIndex_)
             addSubview(button);
@@ -250,9 +247,7 @@ void ActionSheet::dismiss(int index, bool animated, bool clicked) {
         [this, f] {
             setFrame({f.x(), Screen::main().bounds().height(), f.width(), f.height()});
         },
-        [weak, index](bool) {
-            if (auto self = weak.lock()) self->finishDismiss(index);
-        });
+        fnd::bindWeak(weak, &ActionSheet::finishDismiss, index));
 }
 
 void ActionSheet::finishDismiss(int index) {

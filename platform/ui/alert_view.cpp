@@ -167,11 +167,8 @@ void AlertView::build() {
                                                         : gfx::Font::systemFont(17));
         if (i == firstOther && !enableFirst) button->setEnabled(false);
         std::weak_ptr<AlertView> weak = std::static_pointer_cast<AlertView>(shared_from_this());
-        button->addAction(
-            [weak, i](Control&, const Event*) {
-                if (auto self = weak.lock()) self->pressButtonAtIndex(i);
-            },
-            ControlEvent::TouchUpInside);
+        button->addAction(fnd::bindWeak(weak, &AlertView::pressButtonAtIndex, i),
+                          ControlEvent::TouchUpInside);
         buttons_.push_back(button);
         addSubview(button);
     }
@@ -301,9 +298,7 @@ void AlertView::dismiss(int index, bool animated, bool clicked) {
     auto window = window_;
     View::animate(
         kFadeDuration, [window] { window->setAlpha(0); },
-        [weak, index](bool) {
-            if (auto self = weak.lock()) self->finishDismiss(index);
-        });
+        fnd::bindWeak(weak, &AlertView::finishDismiss, index));
 }
 
 void AlertView::finishDismiss(int index) {

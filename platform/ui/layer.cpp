@@ -314,9 +314,8 @@ void Layer::addRunning(Running running) {
     if (std::isfinite(active)) {
         std::weak_ptr<Layer> weak = std::static_pointer_cast<Layer>(keep);
         std::uint64_t serial = running.serial;
-        running.timer = fnd::RunLoop::main().schedule(running.begin + active, [weak, serial] {
-            if (auto layer = weak.lock()) layer->animationEnded(serial);
-        });
+        running.timer = fnd::RunLoop::main().schedule(
+            running.begin + active, fnd::bindWeak(weak, &Layer::animationEnded, serial));
     }
     if (!anim.delegate.expired()) {
         fnd::RunLoop::main().post([weakDelegate = anim.delegate, copy = anim] {

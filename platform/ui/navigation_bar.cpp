@@ -142,11 +142,8 @@ std::shared_ptr<View> NavigationBar::makeItemView(const std::shared_ptr<BarButto
     }
     button->setEnabled(item->isEnabled());
     std::weak_ptr<BarButtonItem> weak = item;
-    button->addAction(
-        [weak](Control&, const Event*) {
-            if (auto i = weak.lock()) i->performAction();
-        },
-        ControlEvent::TouchUpInside);
+    button->addAction(fnd::bindWeak(weak, &BarButtonItem::performAction),
+                      ControlEvent::TouchUpInside);
     button->sizeToFit();
     gfx::Rect f = button->frame();
     float width = item->width() > 0 ? item->width() : std::max(f.width() + 8, 30.0f);
@@ -191,11 +188,8 @@ void NavigationBar::rebuild() {
         backButton_->titleLabel()->setFont(gfx::Font::systemFont(17));
         std::weak_ptr<NavigationBar> weak =
             std::static_pointer_cast<NavigationBar>(weak_from_this().lock());
-        backButton_->addAction(
-            [weak](Control&, const Event*) {
-                if (auto bar = weak.lock()) bar->backTapped();
-            },
-            ControlEvent::TouchUpInside);
+        backButton_->addAction(fnd::bindWeak(weak, &NavigationBar::backTapped),
+                               ControlEvent::TouchUpInside);
         backButton_->sizeToFit();
         addSubview(backButton_);
     }

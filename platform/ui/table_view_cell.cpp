@@ -296,11 +296,8 @@ void TableViewCell::setEditing_animated(bool editing, bool) {
             editingControl_->setTitleColor_forState(gfx::Color::whiteColor(), ControlState::Normal);
             std::weak_ptr<TableViewCell> weak =
                 std::static_pointer_cast<TableViewCell>(shared_from_this());
-            editingControl_->addAction(
-                [weak](Control&, const Event*) {
-                    if (auto self = weak.lock()) self->editingControlTapped();
-                },
-                ControlEvent::TouchUpInside);
+            editingControl_->addAction(fnd::bindWeak(weak, &TableViewCell::editingControlTapped),
+                                       ControlEvent::TouchUpInside);
         }
         addSubview(editingControl_);
     } else if (editingControl_) {
@@ -333,11 +330,8 @@ void TableViewCell::showDeleteConfirmation(const std::string& title) {
     confirmButton_->setTitleColor_forState(gfx::Color::whiteColor(), ControlState::Normal);
     confirmButton_->sizeToFit();
     std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(shared_from_this());
-    confirmButton_->addAction(
-        [weak](Control&, const Event*) {
-            if (auto self = weak.lock()) self->confirmTapped();
-        },
-        ControlEvent::TouchUpInside);
+    confirmButton_->addAction(fnd::bindWeak(weak, &TableViewCell::confirmTapped),
+                              ControlEvent::TouchUpInside);
     addSubview(confirmButton_);
     setNeedsLayout();
     layoutIfNeeded();

@@ -94,11 +94,8 @@ void TextField::updateClearButton() {
         clearButton_ = std::make_shared<ClearButton>();
         std::weak_ptr<TextField> weak =
             std::static_pointer_cast<TextField>(weak_from_this().lock());
-        clearButton_->addAction(
-            [weak](Control&, const Event*) {
-                if (auto self = weak.lock()) self->clearText();
-            },
-            ControlEvent::TouchUpInside);
+        clearButton_->addAction(fnd::bindWeak(weak, &TextField::clearText),
+                                ControlEvent::TouchUpInside);
     }
     if (!clearButton_) return;
     bool inside = clearButton_->superview().get() == this;

@@ -133,9 +133,8 @@ void ViewController::viewDidLoad() {
                                   ui::AutoresizingMask::FlexibleHeight);
     loadImg_->setImage(gfx::Image::named(short_ ? "Default@2x.png" : "Default-568h@2x.png"));
     root->addSubview(loadImg_);
-    fnd::dispatch::after(short_ ? 6.0 : 3.0, [weak = weakSelf<ViewController>()] {
-        if (auto me = weak.lock()) me->finish_load_page();
-    });
+    fnd::dispatch::after(short_ ? 6.0 : 3.0, fnd::bindWeak(weakSelf<ViewController>(),
+                                                           &ViewController::finish_load_page));
 }
 
 void ViewController::didReceiveMemoryWarning() {
@@ -182,9 +181,8 @@ void ViewController::rec_message(const fnd::Notification& notification) {
         return;
     }
     // The open conversation belongs to the main thread; the chat connection goes on at once.
-    fnd::dispatch::async_main([weak = weakSelf<ViewController>(), sendId, recId] {
-        if (auto me = weak.lock()) me->receiveOnMain(sendId, recId);
-    });
+    fnd::dispatch::async_main(
+        fnd::bindWeak(weakSelf<ViewController>(), &ViewController::receiveOnMain, sendId, recId));
 }
 
 void ViewController::receiveOnMain(const std::string& sendId, const std::string& recId) {
@@ -232,13 +230,8 @@ void ViewController::check_update_with_msg() {
         test ? "/mobile_app/version/ios_v2_test.php" : "/mobile_app/version/ios_v2.php");
     auto weak = weakSelf<ViewController>();
     net_work_fun::check_update_with_url_with_delegate_with_suc_with_fail(
-        url,
-        [weak](const net::Response& r) {
-            if (auto me = weak.lock()) me->update_success_back_with_message(r);
-        },
-        [weak](const net::Response& r) {
-            if (auto me = weak.lock()) me->update_fail_back_with_message(r);
-        });
+        url, fnd::bindWeak(weak, &ViewController::update_success_back_with_message),
+        fnd::bindWeak(weak, &ViewController::update_fail_back_with_message));
 }
 
 void ViewController::update_success_back_with_message(const net::Response& response) {

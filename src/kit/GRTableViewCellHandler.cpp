@@ -33,9 +33,7 @@ void GRTableViewCellHandler::initWithStyle_reuseIdentifier(ui::TableViewCellStyl
     reload_->setBackgroundColor(gfx::Color::white(1, 0.2f));
     reload_->setHidden(true);
     auto retry = fnd::make<ui::TapGestureRecognizer>();
-    retry->addAction([weak](ui::GestureRecognizer&) {
-        if (auto cell = weak.lock()) cell->reloadGrAction();
-    });
+    retry->addAction(fnd::bindWeak(weak, &GRTableViewCellHandler::reloadGrAction));
     reload_->addGestureRecognizer(retry);
     auto label = fnd::make<ui::Label>(reload_->bounds());
     label->setAutoresizingMask(ui::AutoresizingMask::FlexibleWidth |
@@ -50,14 +48,10 @@ void GRTableViewCellHandler::initWithStyle_reuseIdentifier(ui::TableViewCellStyl
 
     auto two = fnd::make<ui::TapGestureRecognizer>();
     two->setNumberOfTapsRequired(2);
-    two->addAction([weak](ui::GestureRecognizer&) {
-        if (auto cell = weak.lock()) cell->doubleTap();
-    });
+    two->addAction(fnd::bindWeak(weak, &GRTableViewCellHandler::doubleTap));
     auto one = fnd::make<ui::TapGestureRecognizer>();
     one->requireGestureRecognizerToFail(two);
-    one->addAction([weak](ui::GestureRecognizer&) {
-        if (auto cell = weak.lock()) cell->singleTap();
-    });
+    one->addAction(fnd::bindWeak(weak, &GRTableViewCellHandler::singleTap));
     addGestureRecognizer(one);
     addGestureRecognizer(two);
 }

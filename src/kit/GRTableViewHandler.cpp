@@ -50,9 +50,8 @@ void GRTableViewHandler::setUp(const gfx::Rect& frame,
     std::weak_ptr<GRTableViewHandler> weak = self;
 
     fnd::NotificationCenter::defaultCenter().addObserver(
-        self, GRTableViewCellHandler::kStopPreviewNotification, [weak](const fnd::Notification&) {
-            if (auto b = weak.lock()) b->tapToStopPreview();
-        });
+        self, GRTableViewCellHandler::kStopPreviewNotification,
+        fnd::bindWeak(weak, &GRTableViewHandler::tapToStopPreview));
     PixlodeImageCache::sharedImageCache()->setImageCachePathType(
         browser->data_->imageCachePathType());
 

@@ -34,10 +34,7 @@ void QVUIButton::routeThroughTouchDown() {
     if (routed_) return;
     routed_ = true;
     std::weak_ptr<QVUIButton> weak = weakSelf<QVUIButton>();
-    ui::Button::addTarget(weak_from_this(),
-                          Action([weak](ui::Control& sender, const ui::Event* event) {
-                              if (auto self = weak.lock()) self->touchDown(sender, event);
-                          }),
+    ui::Button::addTarget(weak_from_this(), Action(fnd::bindWeak(weak, &QVUIButton::touchDown)),
                           ui::ControlEvent::TouchUpInside);
 }
 

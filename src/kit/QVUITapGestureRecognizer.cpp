@@ -32,9 +32,7 @@ void QVUITapGestureRecognizer::actOnSelf() {
     if (acting_) return;
     acting_ = true;
     std::weak_ptr<QVUITapGestureRecognizer> weak = weakSelf<QVUITapGestureRecognizer>();
-    addTarget(weak_from_this(), [weak](ui::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock()) self->onTagSel(recognizer);
-    });
+    addTarget(weak_from_this(), fnd::bindWeak(weak, &QVUITapGestureRecognizer::onTagSel));
 }
 
 void QVUITapGestureRecognizer::onTagSel(ui::GestureRecognizer& recognizer) {

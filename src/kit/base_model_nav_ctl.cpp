@@ -26,9 +26,8 @@ void base_model_nav_ctl::initWithRootViewController(std::shared_ptr<ui::ViewCont
     loginCheckOver_ = false;
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto weak = weakSelf<base_model_nav_ctl>();
-    center.addObserver(self(), kLogoutNotification, [weak](const fnd::Notification&) {
-        if (auto nav = weak.lock()) nav->logout();
-    });
+    center.addObserver(self(), kLogoutNotification,
+                       fnd::bindWeak(weak, &base_model_nav_ctl::logout));
     auto me = self<base_model_nav_ctl>();
     center.addObserver(me, kOtherDeviceNotification,
                        fnd::bindWeak(me, &base_model_nav_ctl::logout_kitrel));

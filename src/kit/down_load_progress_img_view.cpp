@@ -27,9 +27,7 @@ std::shared_ptr<down_load_progress_img_view> down_load_progress_img_view::create
     std::weak_ptr<down_load_progress_img_view> weak =
         std::static_pointer_cast<down_load_progress_img_view>(view->shared_from_this());
     auto tap = fnd::make<ui::TapGestureRecognizer>();
-    tap->addAction([weak](ui::GestureRecognizer&) {
-        if (auto v = weak.lock()) v->start();
-    });
+    tap->addAction(fnd::bindWeak(weak, &down_load_progress_img_view::start));
     view->addGestureRecognizer(tap);
     return view;
 }

@@ -85,10 +85,8 @@ void down_zip_cache::init() {
     inIconThread_ = false;
     init_obj_from_file();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(self(), notification_names::kApplicationEnterForeNotify,
-                       [weak = weakSelf<down_zip_cache>()](const fnd::Notification&) {
-                           if (auto cache = weak.lock()) cache->start_check();
-                       });
+    center.observe(self<down_zip_cache>(), notification_names::kApplicationEnterForeNotify,
+                   &down_zip_cache::start_check);
     start_check();
     auto ownId = net_work_fun::net_fun_instance()->_send_client_id();
     if (ownId) refresh_in_background(chet_info_db::chet_last_message_table_get_id(*ownId));
@@ -216,9 +214,8 @@ void down_zip_cache::start_down_icon_info(const std::vector<std::string>& ids) {
         }
         if (listChanged) syn_obj_for_file();
     }
-    fnd::dispatch::async_main([weak = weakSelf<down_zip_cache>()] {
-        if (auto cache = weak.lock()) cache->icon_down_over();
-    });
+    fnd::dispatch::async_main(
+        fnd::bindWeak(weakSelf<down_zip_cache>(), &down_zip_cache::icon_down_over));
 }
 
 std::vector<std::string> down_zip_cache::downloaded_addresses() const {

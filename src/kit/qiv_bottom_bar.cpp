@@ -122,9 +122,8 @@ void qiv_bottom_bar::set_num(int num) {
         return;
     }
     // Posted from a worker (the chat connection): the poster goes on at once.
-    fnd::dispatch::async_main([weak = weakSelf<qiv_bottom_bar>(), num] {
-        if (auto bar = weak.lock()) bar->set_unread_num(num);
-    });
+    fnd::dispatch::async_main(
+        fnd::bindWeak(weakSelf<qiv_bottom_bar>(), &qiv_bottom_bar::set_unread_num, num));
 }
 
 void qiv_bottom_bar::set_new_num(const fnd::Notification& notification) {

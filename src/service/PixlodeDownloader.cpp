@@ -64,9 +64,7 @@ void PixlodeDownloader::start() {
     net::Request request = net::Request::get(url_);
     request.timeoutSeconds = kDownloadTimeout;
     auto weak = weakSelf<PixlodeDownloader>();
-    request.onProgress = [weak](const net::Progress& progress) {
-        if (auto self = weak.lock()) self->progressed(progress);
-    };
+    request.onProgress = fnd::bindWeak(weak, &PixlodeDownloader::progressed);
     expected_ = 0;
     received_ = 0;
     data_.clear();

@@ -114,9 +114,7 @@ void PixlodeImageCache::observeApplication() {
     center.addObserver(self, ui::kApplicationDidReceiveMemoryWarningNotification, clear);
     center.addObserver(self, ui::kApplicationDidEnterBackgroundNotification, clear);
     center.addObserver(self, ui::kApplicationWillTerminateNotification,
-                       [weak = weakSelf<PixlodeImageCache>()](const fnd::Notification&) {
-                           if (auto strong = weak.lock()) strong->cleanDisk();
-                       });
+                       fnd::bindWeak(weakSelf<PixlodeImageCache>(), &PixlodeImageCache::cleanDisk));
 }
 
 void PixlodeImageCache::setImageCachePathType(int type) {

@@ -228,17 +228,14 @@ void net_word_img_down_load::observe_call_notifications() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto self = this->self<net_word_img_down_load>();
     center.addObserver(self, notification_names::kDownLoadMyInfo,
-                       [weak = weakSelf<net_word_img_down_load>()](const fnd::Notification&) {
-                           if (auto strong = weak.lock()) strong->down_my_information();
-                       });
-    center.addObserver(self, notification_names::kSwitchQivIdNotify,
-                       [weak = weakSelf<net_word_img_down_load>()](const fnd::Notification&) {
-                           if (auto strong = weak.lock()) strong->get_black_list();
-                       });
-    center.addObserver(self, notification_names::kMsgNewCardMessage,
-                       [weak = weakSelf<net_word_img_down_load>()](const fnd::Notification&) {
-                           if (auto strong = weak.lock()) strong->get_card_check();
-                       });
+                       fnd::bindWeak(weakSelf<net_word_img_down_load>(),
+                                     &net_word_img_down_load::down_my_information));
+    center.addObserver(
+        self, notification_names::kSwitchQivIdNotify,
+        fnd::bindWeak(weakSelf<net_word_img_down_load>(), &net_word_img_down_load::get_black_list));
+    center.addObserver(
+        self, notification_names::kMsgNewCardMessage,
+        fnd::bindWeak(weakSelf<net_word_img_down_load>(), &net_word_img_down_load::get_card_check));
 }
 
 }  // namespace zorvan

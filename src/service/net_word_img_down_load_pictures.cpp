@@ -19,13 +19,11 @@ void net_word_img_down_load::start_time_fun() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto self = this->self<net_word_img_down_load>();
     center.addObserver(self, kPictureRequestNotification,
-                       [weak = weakSelf<net_word_img_down_load>()](const fnd::Notification& n) {
-                           if (auto strong = weak.lock()) strong->get_down_load_url(n);
-                       });
+                       fnd::bindWeak(weakSelf<net_word_img_down_load>(),
+                                     &net_word_img_down_load::get_down_load_url));
     center.addObserver(self, kClearPictureRequestsNotification,
-                       [weak = weakSelf<net_word_img_down_load>()](const fnd::Notification& n) {
-                           if (auto strong = weak.lock()) strong->clear_req_img_array(n);
-                       });
+                       fnd::bindWeak(weakSelf<net_word_img_down_load>(),
+                                     &net_word_img_down_load::clear_req_img_array));
     down_my_information();
 }
 

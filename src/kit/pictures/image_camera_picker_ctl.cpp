@@ -42,10 +42,9 @@ void image_camera_picker_ctl::open(bool camera) {
     presentViewController_animated_completion(picker_, false);
     ges_ = fnd::make<ui::SwipeGestureRecognizer>();
     ges_->setDirection(ui::SwipeDirection::Right);
-    ges_->addTarget(weakSelf<image_camera_picker_ctl>(),
-                    [weak = weakSelf<image_camera_picker_ctl>()](ui::GestureRecognizer&) {
-                        if (auto strong = weak.lock()) strong->swiped();
-                    });
+    ges_->addTarget(
+        weakSelf<image_camera_picker_ctl>(),
+        fnd::bindWeak(weakSelf<image_camera_picker_ctl>(), &image_camera_picker_ctl::swiped));
     picker_->view()->addGestureRecognizer(ges_);
 }
 
@@ -124,14 +123,9 @@ void image_camera_picker_ctl::navigationController_didShowViewController_animate
 void image_camera_picker_ctl::dressLibraryScreen(ui::ViewController& shown, std::size_t depth) {
     if (!picker_) return;
     auto weak = weakSelf<image_camera_picker_ctl>();
-    dress_picker_library_screen(
-        *picker_, shown, depth,
-        [weak] {
-            if (auto strong = weak.lock()) strong->cancel();
-        },
-        [weak] {
-            if (auto strong = weak.lock()) strong->goBack();
-        });
+    dress_picker_library_screen(*picker_, shown, depth,
+                                fnd::bindWeak(weak, &image_camera_picker_ctl::cancel),
+                                fnd::bindWeak(weak, &image_camera_picker_ctl::goBack));
 }
 
 }  // namespace zorvan

@@ -39,9 +39,7 @@ void image_url_scroll_view_control::viewDidLoad() {
         // Nothing to page through: any tap leaves.
         auto tap = fnd::make<ui::TapGestureRecognizer>();
         auto weak = weakSelf<image_url_scroll_view_control>();
-        tap->addAction([weak](ui::GestureRecognizer&) {
-            if (auto self = weak.lock()) self->cancel_scan();
-        });
+        tap->addAction(fnd::bindWeak(weak, &image_url_scroll_view_control::cancel_scan));
         root->addGestureRecognizer(tap);
         return;
     }

@@ -145,9 +145,7 @@ void pin_jie_select_view_base::show_picker_view() {
     swipe_ = fnd::make<ui::SwipeGestureRecognizer>();
     swipe_->setDirection(ui::SwipeDirection::Right);
     auto weak = weakSelf<pin_jie_select_view_base>();
-    swipe_->addTarget(weak, [weak](ui::GestureRecognizer&) {
-        if (auto strong = weak.lock()) strong->swiped();
-    });
+    swipe_->addTarget(weak, fnd::bindWeak(weak, &pin_jie_select_view_base::swiped));
     pick_->view()->addGestureRecognizer(swipe_);
 }
 
@@ -400,14 +398,9 @@ void pin_jie_select_view_base::navigationController_willShowViewController_anima
     check_picker_frame();
     nav.setNavigationBarHidden_animated(false, true);
     auto weak = weakSelf<pin_jie_select_view_base>();
-    dress_picker_library_screen(
-        nav, shown, depth,
-        [weak] {
-            if (auto strong = weak.lock()) strong->pick_cancel_trans();
-        },
-        [weak] {
-            if (auto strong = weak.lock()) strong->go_back();
-        });
+    dress_picker_library_screen(nav, shown, depth,
+                                fnd::bindWeak(weak, &pin_jie_select_view_base::pick_cancel_trans),
+                                fnd::bindWeak(weak, &pin_jie_select_view_base::go_back));
 }
 
 void pin_jie_select_view_base::navigationController_didShowViewController_animated(

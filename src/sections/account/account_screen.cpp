@@ -133,9 +133,7 @@ void account_screen::add_keyboard_tap() {
     tap_ = fnd::make<ui::TapGestureRecognizer>();
     tap_->setCancelsTouchesInView(false);
     tap_->addTarget(weakSelf<fnd::Object>(),
-                    [weak = weakSelf<account_screen>()](ui::GestureRecognizer&) {
-                        if (auto screen = weak.lock()) screen->keyboardHide();
-                    });
+                    fnd::bindWeak(weakSelf<account_screen>(), &account_screen::keyboardHide));
     view()->addGestureRecognizer(tap_);
 }
 

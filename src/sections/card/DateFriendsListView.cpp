@@ -106,11 +106,9 @@ std::shared_ptr<ui::TableViewCell> DateFriendsListView::tableView_cellForRowAtIn
         std::weak_ptr<DateFriendsListView> weak = self<DateFriendsListView>();
         for (int c = 0; c < kHeadsPerPage; ++c) {
             auto icon = fnd::make<DateFriendsIcon>();
-            icon->initWithFrame_target_action(card_parts::rect(30 + 120 * c, 20, 100, 100), weak,
-                                              [weak](DateFriendsIcon& tapped) {
-                                                  if (auto list = weak.lock())
-                                                      list->tapHeadIcon(tapped);
-                                              });
+            icon->initWithFrame_target_action(
+                card_parts::rect(30 + 120 * c, 20, 100, 100), weak,
+                fnd::bindWeak(weak, &DateFriendsListView::tapHeadIcon));
             icon->setTag(kFirstHeadTag + c);
             icon->setUserInteractionEnabled(false);
             cell->contentView()->addSubview(icon);

@@ -76,13 +76,10 @@ void ModelCardController::viewDidLoad() {
     lineArr_.clear();
     std::weak_ptr<ModelCardController> weak = self<ModelCardController>();
     // Editors post the notice from any thread; the reload always starts on the main queue.
-    fnd::NotificationCenter::defaultCenter().addObserver(self(), kRefreshNotification,
-                                                         [weak](const fnd::Notification&) {
-                                                             fnd::dispatch::async_main([weak] {
-                                                                 if (auto card = weak.lock())
-                                                                     card->refreshUINotify();
-                                                             });
-                                                         });
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        self(), kRefreshNotification, [weak](const fnd::Notification&) {
+            fnd::dispatch::async_main(fnd::bindWeak(weak, &ModelCardController::refreshUINotify));
+        });
     requestData();
 }
 
@@ -102,12 +99,8 @@ void ModelCardController::initTopBar(float statusBar) {
     back->setImage_forState(gfx::Image::named("message_back.png"), ui::ControlState::Normal);
     back->setImage_forState(gfx::Image::named("message_back_over.png"),
                             ui::ControlState::Highlighted);
-    back->addTarget(
-        weak,
-        [weak](ui::Control&, const ui::Event*) {
-            if (auto card = weak.lock()) card->close_view();
-        },
-        ui::ControlEvent::TouchUpInside);
+    back->addTarget(weak, fnd::bindWeak(weak, &ModelCardController::close_view),
+                    ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(back);
     setBackButton(back);
 
@@ -123,12 +116,8 @@ void ModelCardController::initTopBar(float statusBar) {
                                        ui::ControlState::Normal);
     shareOrEditBtn_->setImage_forState(gfx::Image::named("ModelShareHover.png"),
                                        ui::ControlState::Highlighted);
-    shareOrEditBtn_->addTarget(
-        weak,
-        [weak](ui::Control&, const ui::Event*) {
-            if (auto card = weak.lock()) card->clickShare();
-        },
-        ui::ControlEvent::TouchUpInside);
+    shareOrEditBtn_->addTarget(weak, fnd::bindWeak(weak, &ModelCardController::clickShare),
+                               ui::ControlEvent::TouchUpInside);
     shareOrEditBtn_->setHidden(true);
     topBarView_->addSubview(shareOrEditBtn_);
 }
@@ -213,9 +202,8 @@ void ModelCardController::requestData() {
     std::weak_ptr<ModelCardController> weak = self<ModelCardController>();
     fnd::dispatch::async_global([weak, userId, generation] {
         auto answer = GRRequestUtility::requestModelCardInfoWithUserId(userId);
-        fnd::dispatch::async_main([weak, generation, answer] {
-            if (auto card = weak.lock()) card->applyAnswer(generation, answer);
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &ModelCardController::applyAnswer, generation, answer));
     });
 }
 

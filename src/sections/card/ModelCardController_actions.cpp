@@ -125,9 +125,8 @@ void ModelCardController::setFollowWithUserInfoView_userId(UserInfoView& header,
         auto answer = GRRequestUtility::requestSetFollowWithUserId(userId);
         const int type =
             followTypeWithSetFollowResponse(answer ? answer->responseSetFollowStr() : std::nullopt);
-        fnd::dispatch::async_main([weak, target, type] {
-            if (auto card = weak.lock()) card->applyFollow(target, type);
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &ModelCardController::applyFollow, target, type));
     });
 }
 

@@ -76,9 +76,8 @@ void ModelCardController::buildCell() {
     add(figure, kFirstBlockTag + ModelCardLayout::Figure);
 
     auto credit = fnd::make<CreditCell>();
-    credit->initWithFrame_target_action(rect(0, 640, 640, 150), weak, [weak](CreditCell&) {
-        if (auto card = weak.lock()) card->tapToEvaluate();
-    });
+    credit->initWithFrame_target_action(rect(0, 640, 640, 150), weak,
+                                        fnd::bindWeak(weak, &ModelCardController::tapToEvaluate));
     add(credit, kFirstBlockTag + ModelCardLayout::Credit);
 
     auto style = fnd::make<StyleCell>();

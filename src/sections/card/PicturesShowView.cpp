@@ -132,10 +132,8 @@ std::shared_ptr<PicturesShowIcon> PicturesShowView::makeTile(const gfx::Rect& de
     std::weak_ptr<PicturesShowView> weak = self<PicturesShowView>();
     tile->initWithFrame_target_action(card_parts::rect(designFrame.x(), designFrame.y(),
                                                        designFrame.width(), designFrame.height()),
-                                      weak, [weak](PicturesShowIcon& tapped) {
-                                          if (auto pager = weak.lock())
-                                              pager->tapToShowBigPic(tapped);
-                                      });
+                                      weak,
+                                      fnd::bindWeak(weak, &PicturesShowView::tapToShowBigPic));
     tile->setTag(tag);
     return tile;
 }

@@ -34,9 +34,8 @@ void UserInfoView::initWithFrame_data(const gfx::Rect& frame, std::shared_ptr<Us
     fnd::NotificationCenter::defaultCenter().addObserver(
         self(), net_word_img_down_load::kPictureWrittenNotification,
         [weak = weakSelf<UserInfoView>()](const fnd::Notification& n) {
-            card_parts::redrawAfterAnnouncement(n, [weak] {
-                if (auto view = weak.lock()) view->reloadHeadImage();
-            });
+            card_parts::redrawAfterAnnouncement(
+                n, fnd::bindWeak(weak, &UserInfoView::reloadHeadImage));
         });
     buildUpperPart();
     buildBottomRow();

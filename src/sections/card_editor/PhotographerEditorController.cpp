@@ -78,9 +78,7 @@ void PhotographerEditorController::initWithData(std::shared_ptr<PhotographerEdit
 
     setPictureUpload(card_picture_upload::create(std::weak_ptr<ui::ViewController>(self)));
     // The table follows the record on the next main-queue turn, from the local copies.
-    pictureUpload()->setOnApplied([weak](int) {
-        if (auto editor = weak.lock()) editor->reloadSoon();
-    });
+    pictureUpload()->setOnApplied(fnd::bindWeak(weak, &PhotographerEditorController::reloadSoon));
     loadCard();
 }
 

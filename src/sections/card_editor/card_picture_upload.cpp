@@ -264,9 +264,8 @@ void card_picture_upload::uploadImageWithImageArray(const std::vector<gfx::Image
     std::weak_ptr<card_picture_upload> weak = self<card_picture_upload>();
     queue->async([weak, queue, type, pictures = std::move(pictures), url] {
         Outcome outcome = send(type, pictures, url);
-        fnd::dispatch::async_main([weak, queue, outcome = std::move(outcome)] {
-            if (auto road = weak.lock()) road->finishUpload(outcome, queue);
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &card_picture_upload::finishUpload, std::move(outcome), queue));
     });
 }
 

@@ -70,9 +70,7 @@ std::shared_ptr<ui::TableView> install_editor_page_table(
     // Whoever posts it, the reload runs on the main queue.
     fnd::NotificationCenter::defaultCenter().addObserver(
         observer, picture_download::kWrittenNotification, [weak](const fnd::Notification&) {
-            fnd::dispatch::async_main([weak] {
-                if (auto shown = weak.lock()) shown->reloadData();
-            });
+            fnd::dispatch::async_main(fnd::bindWeak(weak, &ui::TableView::reloadData));
         });
     table->setDataSource(std::move(source));
     table->setDelegate(std::move(delegate));

@@ -28,11 +28,9 @@ void GRAdvertiseView::initWithFrame_data(const gfx::Rect& frame,
     data_ = std::move(data);
     initTableView();
     initPageControl();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self(), net_word_img_down_load::kPictureWrittenNotification,
-        [weak = weakSelf<GRAdvertiseView>()](const fnd::Notification&) {
-            if (auto strong = weak.lock()) strong->reload_data();
-        });
+    fnd::NotificationCenter::defaultCenter().observe(
+        self<GRAdvertiseView>(), net_word_img_down_load::kPictureWrittenNotification,
+        &GRAdvertiseView::reload_data);
     timer_ = fnd::Timer::scheduled(kTurnInterval, true,
                                    [weak = weakSelf<GRAdvertiseView>()](fnd::Timer& timer) {
                                        if (auto strong = weak.lock())

@@ -82,9 +82,7 @@ void GRFoundController::fillAds(ui::TableViewCell& cell) {
         if (!slot) {
             slot = GRFoundAdvertiseIcon::create(
                 factory::set_sub_frame({0, 0, 300, 160}),
-                [weak = weakSelf<GRFoundController>()](ui::Button& button) {
-                    if (auto strong = weak.lock()) strong->tag_found_ad_icon(button);
-                },
+                fnd::bindWeak(weakSelf<GRFoundController>(), &GRFoundController::tag_found_ad_icon),
                 s);
             slot->setTag(kFirstAdSlotTag + s);
             slot->setCenter({design_units(160 + 320 * (s % 2)), design_units(100 + 160 * (s / 2))});
@@ -115,9 +113,7 @@ void GRFoundController::fillTopic(ui::TableViewCell& cell, int row) {
     if (!header) {
         header = GRCellHeaderView::create(
             factory::set_sub_frame({0, 0, 640, 110}),
-            [weak = weakSelf<GRFoundController>()](const std::string& query) {
-                if (auto strong = weak.lock()) strong->clickToMore(query);
-            });
+            fnd::bindWeak(weakSelf<GRFoundController>(), &GRFoundController::clickToMore));
         header->setTag(kTopicHeaderTag);
         content->addSubview(header);
     }

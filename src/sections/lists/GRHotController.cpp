@@ -130,9 +130,7 @@ std::shared_ptr<ui::TableViewCell> GRHotController::tableView_cellForRowAtIndexP
     if (!header) {
         header = GRCellHeaderView::create(
             create_active_factory::set_sub_frame({0, 0, 640, 110}),
-            [weak = weakSelf<GRHotController>()](const std::string& query) {
-                if (auto strong = weak.lock()) strong->tapToMore(query);
-            });
+            fnd::bindWeak(weakSelf<GRHotController>(), &GRHotController::tapToMore));
         header->setTag(kHeaderTag);
         cell->contentView()->addSubview(header);
     }
@@ -147,9 +145,7 @@ std::shared_ptr<ui::TableViewCell> GRHotController::tableView_cellForRowAtIndexP
             const float x = 30 + 305 * (k % 2), y = 110 + 467 * (k / 2);
             tile = GRHotIconView::create(
                 create_active_factory::set_sub_frame({x, y, 275, 437}),
-                [weak = weakSelf<GRHotController>()](ui::TapGestureRecognizer& tap) {
-                    if (auto strong = weak.lock()) strong->tapHotIcon(tap);
-                });
+                fnd::bindWeak(weakSelf<GRHotController>(), &GRHotController::tapHotIcon));
             tile->setTag(kFirstTileTag + k);
             cell->contentView()->addSubview(tile);
         }

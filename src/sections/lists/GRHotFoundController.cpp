@@ -80,11 +80,9 @@ void GRHotFoundController::initWithData(std::shared_ptr<GRHotFoundData> data) {
     initCoverTable();
     initTopBar();
     initBottomBar();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self(), kCityChangedNotification,
-        [weak = weakSelf<GRHotFoundController>()](const fnd::Notification& n) {
-            if (auto root = weak.lock()) root->refreshUIAfterChangeCity(n);
-        });
+    fnd::NotificationCenter::defaultCenter().observe(
+        self<GRHotFoundController>(), kCityChangedNotification,
+        &GRHotFoundController::refreshUIAfterChangeCity);
 }
 
 void GRHotFoundController::initData() {

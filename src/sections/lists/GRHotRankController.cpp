@@ -70,11 +70,9 @@ void GRHotRankController::viewDidLoad() {
     view()->addSubview(msgStatusTipView_);
     initTopBar(statusBar);
     std::weak_ptr<GRHotRankController> weak = self<GRHotRankController>();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self(), net_word_img_down_load::kPictureWrittenNotification,
-        [weak](const fnd::Notification&) {
-            if (auto list = weak.lock()) list->reload_data();
-        });
+    fnd::NotificationCenter::defaultCenter().observe(
+        self<GRHotRankController>(), net_word_img_down_load::kPictureWrittenNotification,
+        &GRHotRankController::reload_data);
 }
 
 void GRHotRankController::initTopBar(float statusBar) {
@@ -142,9 +140,8 @@ void GRHotRankController::requestDataWithCondition(bool replace) {
     std::weak_ptr<GRHotRankController> weak = self<GRHotRankController>();
     fnd::dispatch::async_global([weak, query, generation, replace] {
         auto answer = GRRequestUtility::requestHotRankListWithQueryData(query);
-        fnd::dispatch::async_main([weak, generation, replace, answer] {
-            if (auto list = weak.lock()) list->applyAnswer(generation, replace, answer);
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &GRHotRankController::applyAnswer, generation, replace, answer));
     });
 }
 
@@ -307,12 +304,10 @@ std::shared_ptr<ui::TableViewCell> GRHotRankController::cardRow(ui::TableView& t
         auto card = std::dynamic_pointer_cast<GRHotRankTopIcon>(
             cell->contentView()->viewWithTag(kFirstCardTag + i));
         if (!card) {
-            card = GRHotRankTopIcon::create({design_units(30 + 200.0f * i), design_units(30),
-                                             design_units(180), design_units(390)},
-                                            weak, [weak](GRHotRankTopIcon& tapped) {
-                                                if (auto list = weak.lock())
-                                                    list->click_person(tapped);
-                                            });
+            card = GRHotRankTopIcon::create(
+                {design_units(30 + 200.0f * i), design_units(30), design_units(180),
+                 design_units(390)},
+                weak, fnd::bindWeak(weak, &GRHotRankController::click_person));
             card->setTag(kFirstCardTag + i);
             cell->contentView()->addSubview(card);
         }

@@ -125,12 +125,9 @@ std::shared_ptr<ui::TableViewCell> GRStyleCategoryView::customCellWithIdentify_i
         const gfx::Rect designFrame{40.0f + 150.0f * static_cast<float>(place % 4),
                                     30.0f + 130.0f * static_cast<float>(place / 4), 110, 110};
         if (n < count) {
-            auto icon = GRStyleIcon::create(
-                factory::set_sub_frame(designFrame),
-                [weak](ui::TapGestureRecognizer& tap) {
-                    if (auto grid = weak.lock()) grid->tapStyleIcon(tap);
-                },
-                0);
+            auto icon =
+                GRStyleIcon::create(factory::set_sub_frame(designFrame),
+                                    fnd::bindWeak(weak, &GRStyleCategoryView::tapStyleIcon), 0);
             icon->setStyleNameStr(styleEntry(data_->styleNameArray(), n));
             icon->setStyleIdStr(styleEntry(data_->styleIdArray(), n));
             icon->setStyle_url(styleEntry(data_->style_url_array(), n));

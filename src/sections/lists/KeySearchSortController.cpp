@@ -43,14 +43,10 @@ void KeySearchSortController::initTopBar() {
 
 void KeySearchSortController::initData() {
     auto& center = fnd::NotificationCenter::defaultCenter();
-    std::weak_ptr<KeySearchSortController> weak = self<KeySearchSortController>();
-    center.addObserver(self(), ui::kKeyboardWillShowNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (auto list = weak.lock()) list->willShowKeyBoard(n);
-                       });
-    center.addObserver(self(), ui::kKeyboardWillHideNotification, [weak](const fnd::Notification&) {
-        if (auto list = weak.lock()) list->willHideKeyBoard();
-    });
+    center.observe(self<KeySearchSortController>(), ui::kKeyboardWillShowNotification,
+                   &KeySearchSortController::willShowKeyBoard);
+    center.observe(self<KeySearchSortController>(), ui::kKeyboardWillHideNotification,
+                   &KeySearchSortController::willHideKeyBoard);
 }
 
 void KeySearchSortController::initHistoryWordView() {

@@ -24,12 +24,8 @@ void SearchHistoryCell::initWithStyle_reuseIdentifier(ui::TableViewCellStyle sty
     clearIconBtn_->setImage_forState(gfx::Image::named("searchClearIconHover.png"),
                                      ui::ControlState::Highlighted);
     std::weak_ptr<SearchHistoryCell> weak = self<SearchHistoryCell>();
-    clearIconBtn_->addTarget(
-        weak,
-        [weak](ui::Control&, const ui::Event*) {
-            if (auto cell = weak.lock()) cell->clearHistoryWord();
-        },
-        ui::ControlEvent::TouchUpInside);
+    clearIconBtn_->addTarget(weak, fnd::bindWeak(weak, &SearchHistoryCell::clearHistoryWord),
+                             ui::ControlEvent::TouchUpInside);
 
     historyWordLabel_ =
         fnd::make<ui::Label>(create_active_factory::set_sub_frame({88, 0, 504, 120}));

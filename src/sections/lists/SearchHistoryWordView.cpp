@@ -54,9 +54,7 @@ std::shared_ptr<ui::TableViewCell> SearchHistoryWordView::tableView_cellForRowAt
         clearAll->setText("清空搜索历史");
         std::weak_ptr<SearchHistoryWordView> weak = self<SearchHistoryWordView>();
         auto tap = fnd::make<ui::TapGestureRecognizer>();
-        tap->addTarget(weak, [weak](ui::GestureRecognizer&) {
-            if (auto view = weak.lock()) view->clearAllHistoryGr();
-        });
+        tap->addTarget(weak, fnd::bindWeak(weak, &SearchHistoryWordView::clearAllHistoryGr));
         clearAll->addGestureRecognizer(tap);
         cell->contentView()->addSubview(clearAll);
     }

@@ -55,13 +55,10 @@ void SearchKeyController::viewDidLoad() {
     recommendTagPage_ = 0;
     auto& center = fnd::NotificationCenter::defaultCenter();
     std::weak_ptr<SearchKeyController> weak = self<SearchKeyController>();
-    center.addObserver(self(), ui::kKeyboardWillShowNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (auto page = weak.lock()) page->willShowKeyBoard(n);
-                       });
-    center.addObserver(self(), ui::kKeyboardWillHideNotification, [weak](const fnd::Notification&) {
-        if (auto page = weak.lock()) page->willHideKeyBoard();
-    });
+    center.observe(self<SearchKeyController>(), ui::kKeyboardWillShowNotification,
+                   &SearchKeyController::willShowKeyBoard);
+    center.observe(self<SearchKeyController>(), ui::kKeyboardWillHideNotification,
+                   &SearchKeyController::willHideKeyBoard);
     requestRecommendTagData();
 }
 

@@ -39,11 +39,9 @@ void SearchRecommendView::initWithFrame_data(const gfx::Rect& frame,
     initTopBar();
     initTableView();
     initPageControl();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self(), net_word_img_down_load::kPictureWrittenNotification,
-        [weak = weakSelf<SearchRecommendView>()](const fnd::Notification&) {
-            if (auto strong = weak.lock()) strong->reload_data();
-        });
+    fnd::NotificationCenter::defaultCenter().observe(
+        self<SearchRecommendView>(), net_word_img_down_load::kPictureWrittenNotification,
+        &SearchRecommendView::reload_data);
 }
 
 std::shared_ptr<SearchRecommendView> SearchRecommendView::create(
@@ -154,9 +152,7 @@ std::shared_ptr<ui::TableViewCell> SearchRecommendView::tableView_cellForRowAtIn
             std::weak_ptr<SearchRecommendView> weak = self<SearchRecommendView>();
             card = GRHotRankTopIcon::create(
                 {design_units(30 + 200.0f * i), 0, design_units(180), design_units(kStripHeight)},
-                weak, [weak](GRHotRankTopIcon& tapped) {
-                    if (auto panel = weak.lock()) panel->click_person(tapped);
-                });
+                weak, fnd::bindWeak(weak, &SearchRecommendView::click_person));
             card->setTag(kFirstCardTag + i);
             cell->contentView()->addSubview(card);
         }

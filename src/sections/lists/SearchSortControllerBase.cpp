@@ -73,14 +73,11 @@ void SearchSortControllerBase::viewDidLoad() {
     tableView()->setSeparatorColor(gfx::Color::rgb255(153, 153, 153));
     auto& center = fnd::NotificationCenter::defaultCenter();
     std::weak_ptr<SearchSortControllerBase> weak = self<SearchSortControllerBase>();
-    center.addObserver(self(), GRSearchConditionView::kNotificationName,
-                       [weak](const fnd::Notification& n) {
-                           if (auto list = weak.lock()) list->requestUserDataNotification(n);
-                       });
-    center.addObserver(self(), net_word_img_down_load::kPictureWrittenNotification,
-                       [weak](const fnd::Notification&) {
-                           if (auto list = weak.lock()) list->reload_data();
-                       });
+    center.observe(self<SearchSortControllerBase>(), GRSearchConditionView::kNotificationName,
+                   &SearchSortControllerBase::requestUserDataNotification);
+    center.observe(self<SearchSortControllerBase>(),
+                   net_word_img_down_load::kPictureWrittenNotification,
+                   &SearchSortControllerBase::reload_data);
 }
 
 float SearchSortControllerBase::statusBarHeight() const {
@@ -157,12 +154,8 @@ const std::shared_ptr<ui::ImageView>& SearchSortControllerBase::addTopBarWithBac
     back->setImage_forState(gfx::Image::named("message_back_over.png"),
                             ui::ControlState::Highlighted);
     std::weak_ptr<SearchSortControllerBase> weak = self<SearchSortControllerBase>();
-    back->addTarget(
-        weak,
-        [weak](ui::Control&, const ui::Event*) {
-            if (auto list = weak.lock()) list->close_view();
-        },
-        ui::ControlEvent::TouchUpInside);
+    back->addTarget(weak, fnd::bindWeak(weak, &SearchSortControllerBase::close_view),
+                    ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(back);
     setBackButton(back);
     return topBarView_;
@@ -190,9 +183,8 @@ void SearchSortControllerBase::requestUserData(std::shared_ptr<GRSearchCondition
     std::weak_ptr<SearchSortControllerBase> weak = self<SearchSortControllerBase>();
     fnd::dispatch::async_global([weak, sent, generation] {
         auto answer = GRRequestUtility::requestSearchSortDataArrWithCondition(sent);
-        fnd::dispatch::async_main([weak, generation, answer] {
-            if (auto list = weak.lock()) list->applyAnswer(generation, answer);
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &SearchSortControllerBase::applyAnswer, generation, answer));
     });
 }
 

@@ -72,12 +72,8 @@ void SearchStyleKeyBoard::setContentWithStyleNameArray(const std::vector<std::st
     change->setTag(kChangeTag);
     change->setBackgroundColor(gfx::Color::whiteColor());
     std::weak_ptr<SearchStyleKeyBoard> weak = self<SearchStyleKeyBoard>();
-    change->addTarget(
-        weak,
-        [weak](ui::Control&, const ui::Event*) {
-            if (auto board = weak.lock()) board->clickChangeRecommendTag();
-        },
-        ui::ControlEvent::TouchUpInside);
+    change->addTarget(weak, fnd::bindWeak(weak, &SearchStyleKeyBoard::clickChangeRecommendTag),
+                      ui::ControlEvent::TouchUpInside);
     change->addSubview(keyBoardPiece("changeRecommendIcon.png", 240, 30, 30, 30));
     auto label = fnd::make<ui::Label>(create_active_factory::set_sub_frame({280, 0, 200, 90}));
     label->setText("换一批");

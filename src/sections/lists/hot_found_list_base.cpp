@@ -69,9 +69,8 @@ void hot_found_list_base::viewDidLoad() {
     tipView_->setHidden(true);
     root->addSubview(tipView_);
 
-    pictures_ = hot_found_pictures::create([weak = weakSelf<hot_found_list_base>()] {
-        if (auto strong = weak.lock()) strong->reloadTable();
-    });
+    pictures_ = hot_found_pictures::create(
+        fnd::bindWeak(weakSelf<hot_found_list_base>(), &hot_found_list_base::reloadTable));
 
     isRefreshSuccess_ = false;
     if (!showCache()) {
@@ -87,9 +86,8 @@ void hot_found_list_base::viewDidLoad() {
         // Posted from any thread; the pass starts on the main thread.
         center.addObserver(self(), name,
                            [weak = weakSelf<hot_found_list_base>()](const fnd::Notification&) {
-                               fnd::dispatch::async_main([weak] {
-                                   if (auto strong = weak.lock()) strong->requestDataNotify();
-                               });
+                               fnd::dispatch::async_main(
+                                   fnd::bindWeak(weak, &hot_found_list_base::requestDataNotify));
                            });
     }
 }

@@ -95,12 +95,11 @@ void qiv_hot_city_ctl::start_city_request() {
     auto queue = fnd::dispatch::serial("get_city_queue");
     queue->async([self = self<qiv_hot_city_ctl>()]() mutable {
         auto cities = net_word_img_down_load::share_instance()->get_my_city_info();
-        fnd::dispatch::async_main(
-            [screen = std::move(self), cities = std::move(cities)]() mutable {
-                if (cities) screen->refresh_city(&*cities);
-                screen->is_over_thread_ = true;
-                screen.reset();
-            });
+        fnd::dispatch::async_main([screen = std::move(self), cities = std::move(cities)]() mutable {
+            if (cities) screen->refresh_city(&*cities);
+            screen->is_over_thread_ = true;
+            screen.reset();
+        });
     });
 }
 
@@ -246,9 +245,7 @@ void qiv_hot_city_ctl::locationManager_didUpdateToLocation_fromLocation(
     const std::optional<device::Coordinate>& /*from*/) {
     std::weak_ptr<qiv_hot_city_ctl> weak = self<qiv_hot_city_ctl>();
     device::Geocoder::create()->reverseGeocodeLocation(
-        to, [weak](const std::vector<nlohmann::json>& places, int /*error*/) {
-            if (auto self = weak.lock()) self->show_geocoded_city(places);
-        });
+        to, fnd::bindWeak(weak, &qiv_hot_city_ctl::show_geocoded_city));
 }
 
 void qiv_hot_city_ctl::show_geocoded_city(const std::vector<nlohmann::json>& places) {

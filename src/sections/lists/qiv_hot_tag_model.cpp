@@ -36,11 +36,8 @@ std::string qiv_hot_tag_model::archiveFolder() {
 
 void qiv_hot_tag_model::init() {
     init_data();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        shared_from_this(), kLoginNotification,
-        [weak = weakSelf<qiv_hot_tag_model>()](const fnd::Notification&) {
-            if (auto self = weak.lock()) self->force_change_data();
-        });
+    fnd::NotificationCenter::defaultCenter().observe(self<qiv_hot_tag_model>(), kLoginNotification,
+                                                     &qiv_hot_tag_model::force_change_data);
 }
 
 void qiv_hot_tag_model::init_data() {

@@ -43,11 +43,9 @@ void qiv_list_ctl::init_with_id_keyword(const std::string& userId,
     setMid(list_model_->get_mid());
     // Touching the view loads it, which starts the first request.
     init_view();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self(), net_word_img_down_load::kPictureWrittenNotification,
-        [weak = weakSelf<qiv_list_ctl>()](const fnd::Notification&) {
-            if (auto screen = weak.lock()) screen->reload_data();
-        });
+    fnd::NotificationCenter::defaultCenter().observe(
+        self<qiv_list_ctl>(), net_word_img_down_load::kPictureWrittenNotification,
+        &qiv_list_ctl::reload_data);
 }
 
 void qiv_list_ctl::init_view() {
@@ -200,9 +198,7 @@ void qiv_list_ctl::reload_data() {
     // arrival counted until it runs, and a later one schedules the next pass.
     if (reload_count_.fetch_add(1) != 0) return;
     fnd::dispatch::async_main([weak = weakSelf<qiv_list_ctl>()] {
-        fnd::dispatch::after(kRedrawDelay, [weak] {
-            if (auto screen = weak.lock()) screen->redrawPictures();
-        });
+        fnd::dispatch::after(kRedrawDelay, fnd::bindWeak(weak, &qiv_list_ctl::redrawPictures));
     });
 }
 

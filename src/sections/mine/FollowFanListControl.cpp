@@ -62,10 +62,9 @@ void FollowFanListControl::initData() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.removeObserver(this);
     // Any picture that arrives may be one of ours; the table redraws on the main queue.
-    center.addObserver(self(), net_word_img_down_load::kPictureWrittenNotification,
-                       [weak = weakSelf<FollowFanListControl>()](const fnd::Notification&) {
-                           if (auto list = weak.lock()) list->reloadImageData();
-                       });
+    center.observe(self<FollowFanListControl>(),
+                   net_word_img_down_load::kPictureWrittenNotification,
+                   &FollowFanListControl::reloadImageData);
     isRequestNull_ = false;
     isReplaceAllData_ = true;
     queryLimitStr_ = kFirstPage;
@@ -106,12 +105,8 @@ void FollowFanListControl::initTopBar(float statusBar) {
     backButton_->setImage_forState(gfx::Image::named("message_back_over.png"),
                                    ui::ControlState::Highlighted);
     std::weak_ptr<FollowFanListControl> weak = self<FollowFanListControl>();
-    backButton_->addTarget(
-        weak,
-        [weak](ui::Control&, const ui::Event*) {
-            if (auto list = weak.lock()) list->close_view();
-        },
-        ui::ControlEvent::TouchUpInside);
+    backButton_->addTarget(weak, fnd::bindWeak(weak, &FollowFanListControl::close_view),
+                           ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(backButton_);
     setBackButton(backButton_);
 
@@ -141,9 +136,8 @@ void FollowFanListControl::requestData() {
         if (type == FollowFanListData::kFans || type == FollowFanListData::kFollows)
             answer = GRRequestUtility::requestFollowsOrFansWithUserId_limitStr_isFans(
                 userId, limit, type == FollowFanListData::kFans);
-        fnd::dispatch::async_main([weak, generation, replace, limit, answer = std::move(answer)] {
-            if (auto list = weak.lock()) list->applyAnswer(generation, replace, limit, answer);
-        });
+        fnd::dispatch::async_main(fnd::bindWeak(weak, &FollowFanListControl::applyAnswer,
+                                                generation, replace, limit, std::move(answer)));
     });
 }
 
@@ -262,12 +256,10 @@ std::shared_ptr<ui::TableViewCell> FollowFanListControl::tableView_cellForRowAtI
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         std::weak_ptr<FollowFanListControl> weak = self<FollowFanListControl>();
         for (int i = 0; i < kColumns; ++i) {
-            auto icon = FollowFanIcon::create({design_units(kIconPitchUnits * i), design_units(2),
-                                               design_units(kIconUnits), design_units(kIconUnits)},
-                                              weak, [weak](FollowFanIcon& tapped) {
-                                                  if (auto list = weak.lock())
-                                                      list->tapIconToModelCard(tapped);
-                                              });
+            auto icon = FollowFanIcon::create(
+                {design_units(kIconPitchUnits * i), design_units(2), design_units(kIconUnits),
+                 design_units(kIconUnits)},
+                weak, fnd::bindWeak(weak, &FollowFanListControl::tapIconToModelCard));
             icon->setTag(kFirstIconTag + i);
             cell->contentView()->addSubview(icon);
         }

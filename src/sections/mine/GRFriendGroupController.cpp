@@ -79,9 +79,8 @@ void GRFriendGroupController::requestGroupTotal() {
             chet_info_db::deleteGroupDataTable();
             chet_info_db::insertFriendGroupTableWithGroupDataObject(*totals);
         }
-        fnd::dispatch::async_main([weak, totals] {
-            if (auto screen = weak.lock()) screen->applyTotals(totals);
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &GRFriendGroupController::applyTotals, totals));
     });
 }
 

@@ -164,12 +164,8 @@ void GRFriendListController::initTopBar(float statusBar) {
                                    ui::ControlState::Highlighted);
     backButton_->setTitleColor_forState(gfx::Color::blackColor(), ui::ControlState::Normal);
     std::weak_ptr<GRFriendListController> weak = self<GRFriendListController>();
-    backButton_->addTarget(
-        weak,
-        [weak](ui::Control&, const ui::Event*) {
-            if (auto screen = weak.lock()) screen->close_view();
-        },
-        ui::ControlEvent::TouchUpInside);
+    backButton_->addTarget(weak, fnd::bindWeak(weak, &GRFriendListController::close_view),
+                           ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(backButton_);
     setBackButton(backButton_);
 }
@@ -218,9 +214,8 @@ void GRFriendListController::requestUserList() {
         } else {
             fnd::log::info("请求失败");
         }
-        fnd::dispatch::async_main([weak, fetched] {
-            if (auto screen = weak.lock()) screen->applyFetch(fetched);
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &GRFriendListController::applyFetch, fetched));
     });
 }
 

@@ -98,9 +98,7 @@ void complain_view_controller::viewDidLoad() {
                            if (auto screen = weak.lock()) screen->keyboardWillShow(n.userInfo);
                        });
     center.addObserver(self(), ui::kKeyboardWillHideNotification, [weak](const fnd::Notification&) {
-        fnd::dispatch::async_main([weak] {
-            if (auto screen = weak.lock()) screen->keyboardWillHide();
-        });
+        fnd::dispatch::async_main(fnd::bindWeak(weak, &complain_view_controller::keyboardWillHide));
     });
 
     const gfx::Color clear = gfx::Color::clearColor();

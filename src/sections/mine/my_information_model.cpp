@@ -41,9 +41,7 @@ void my_information_model::onOwnUser(const fnd::Notification& n) {
         fnd::json::textValue(n.value) != *session)
         return;
     std::weak_ptr<my_information_model> weak = self<my_information_model>();
-    fnd::dispatch::async_main([weak] {
-        if (auto model = weak.lock()) model->init_data();
-    });
+    fnd::dispatch::async_main(fnd::bindWeak(weak, &my_information_model::init_data));
 }
 
 void my_information_model::refresh_data() {

@@ -55,6 +55,22 @@ TEST_F(NotificationTest, ObserverThatDiedIsNeverCalled) {
     EXPECT_EQ(center.observerCount(), 0u);
 }
 
+TEST_F(NotificationTest, TypedObserverCallsTheMethodWithOrWithoutTheNotification) {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    {
+        auto listener = fnd::make<Listener>();
+        EXPECT_NE(center.observe(listener, "SWITCH_QIV_CITY_NOTIFY", &Listener::city_changed), 0u);
+        EXPECT_NE(center.observe(listener, "LOGOUT_QIV_CLIENT", &Listener::logout), 0u);
+        center.post("SWITCH_QIV_CITY_NOTIFY", nullptr, {{"city", "广州"}});
+        center.post("LOGOUT_QIV_CLIENT");
+        EXPECT_EQ(listener->seen,
+                  (std::vector<std::string>{"SWITCH_QIV_CITY_NOTIFY:广州", "logout"}));
+    }
+    // The centre held the listener weakly: it died with its owner and a later post drops it.
+    center.post("LOGOUT_QIV_CLIENT");
+    EXPECT_EQ(center.observerCount(), 0u);
+}
+
 TEST_F(NotificationTest, ObjectFilterAndRemoval) {
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto listener = fnd::make<Listener>();

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "fnd/object.h"
 #include "fnd/selector_table.h"
 
 namespace {
 
 class Screen : public fnd::Object {
-public:
+  public:
     int refreshed = 0;
     std::string city;
     void refresh() { ++refreshed; }
@@ -21,11 +26,12 @@ public:
 };
 
 class HomeScreen : public Screen {
-public:
+  public:
     int loaded = 0;
     void load() { ++loaded; }
     static const fnd::SelectorTable& table() {
-        static const fnd::SelectorTable t = fnd::SelectorTable(&Screen::table()).add("load", &HomeScreen::load);
+        static const fnd::SelectorTable t =
+            fnd::SelectorTable(&Screen::table()).add("load", &HomeScreen::load);
         return t;
     }
     const fnd::SelectorTable* selectors() const override { return &table(); }
@@ -75,6 +81,80 @@ TEST(Object, WeakDelegateAndBoundCallbackAreNoOpsOnceDead) {
     fnd::withDelegate(delegate, [&](Screen&) { called = true; });
     callback();
     EXPECT_FALSE(called);
+}
+
+// Records every call a weakly bound callback makes, to check which arguments reach the method.
+class Recorder : public fnd::Object {
+  public:
+    std::vector<std::string> calls;
+    void none() { calls.push_back("none"); }
+    void one(const std::string& a) { calls.push_back("one " + a); }
+    void two(int n, const std::string& a) { calls.push_back("two " + std::to_string(n) + " " + a); }
+    void constant() const { ++constCalls; }
+    mutable int constCalls = 0;
+};
+
+TEST(Object, BoundCallbackDropsTrailingArgumentsAndPutsBoundValuesFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(std::shared_ptr<Recorder>)> call;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"exact arguments are forwarded",
+         [](auto r) { fnd::bindWeak(r, &Recorder::two)(3, std::string("a")); },
+         {"two 3 a"}},
+        {"trailing arguments are dropped",
+         [](auto r) { fnd::bindWeak(r, &Recorder::one)(std::string("a"), 7, 2.5); },
+         {"one a"}},
+        {"a method taking nothing ignores every argument",
+         [](auto r) { fnd::bindWeak(r, &Recorder::none)(std::string("a"), 7); },
+         {"none"}},
+        {"a bound value fills the first parameter",
+         [](auto r) { fnd::bindWeak(r, &Recorder::two, 5)(std::string("b"), 9); },
+         {"two 5 b"}},
+        {"every parameter bound makes a task",
+         [](auto r) {
+             std::function<void()> task = fnd::bindWeak(r, &Recorder::two, 1, std::string("c"));
+             task();
+             task();
+         },
+         {"two 1 c", "two 1 c"}},
+        {"a weak target binds like a strong one",
+         [](auto r) {
+             fnd::bindWeak(std::weak_ptr<Recorder>(r), &Recorder::one)(std::string("w"));
+         },
+         {"one w"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto recorder = fnd::make<Recorder>();
+        c.call(recorder);
+        EXPECT_EQ(recorder->calls, c.expected);
+    }
+}
+
+TEST(Object, BoundCallbackKeepsItsValuesAndIsSilentOnceTheTargetDied) {
+    std::function<void(const std::string&, int)> callback;
+    std::function<void()> task;
+    std::weak_ptr<Recorder> seen;
+    {
+        auto recorder = fnd::make<Recorder>();
+        seen = recorder;
+        callback = fnd::bindWeak(recorder, &Recorder::one);
+        std::string bound = "kept";
+        task = fnd::bindWeak(recorder, &Recorder::one, bound);
+        bound = "changed";
+        std::function<void()> constant = fnd::bindWeak(recorder, &Recorder::constant);
+        constant();
+        task();
+        EXPECT_EQ(recorder->calls, std::vector<std::string>{"one kept"});
+        EXPECT_EQ(recorder->constCalls, 1);
+    }
+    // The callbacks must not have kept the target alive, and calling them now does nothing.
+    EXPECT_TRUE(seen.expired());
+    callback("late", 1);
+    task();
 }
 
 }  // namespace

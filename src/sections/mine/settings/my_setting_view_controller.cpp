@@ -222,13 +222,8 @@ void my_setting_view_controller::check_update() {
         wifi ? service_host::Role::WifiApi : service_host::Role::Api, kVersionPath);
     auto weak = weakSelf<my_setting_view_controller>();
     net_work_fun::check_update_with_url_with_delegate_with_suc_with_fail(
-        url,
-        [weak](const net::Response& r) {
-            if (auto page = weak.lock()) page->update_success_back_with_message(r);
-        },
-        [weak](const net::Response& r) {
-            if (auto page = weak.lock()) page->update_fail_back_with_message(r);
-        });
+        url, fnd::bindWeak(weak, &my_setting_view_controller::update_success_back_with_message),
+        fnd::bindWeak(weak, &my_setting_view_controller::update_fail_back_with_message));
 }
 
 void my_setting_view_controller::update_success_back_with_message(const net::Response& response) {
