@@ -211,7 +211,18 @@ void Layer::markChangedAround(bool self) {
         display::markChangedWithin(root, clip->transformToRoot(nullptr).apply(clip->bounds()));
     else
         display::markChanged();
-    root->treeGeneration_ = display::generation();
+    const std::uint64_t now = display::generation();
+    root->treeGeneration_ = now;
+    // Every layer above this one holds it in its tree.
+    for (Layer* layer = this; layer;) {
+        layer->changedGeneration_ = now;
+        if (layer->view_) {
+            View* above = layer->view_->superview_;
+            layer = above ? above->layer_.get() : nullptr;
+        } else {
+            layer = layer->superlayer_;
+        }
+    }
 }
 
 bool Layer::isTreeAnimating() const {
