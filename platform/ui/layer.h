@@ -198,6 +198,10 @@ class Layer : public fnd::Object {
     void updateFrameOrigin();
 
     Layer* treeRoot();
+    // Marks a change to what this layer paints in its own bounds, and nothing else.
+    void markOwnAreaChanged();
+    // Stamps the generation of the change on the tree's root and on this layer and those above.
+    void noteChanged(Layer* root);
 
     View* view_ = nullptr;
     Layer* superlayer_ = nullptr;

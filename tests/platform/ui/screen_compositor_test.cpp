@@ -365,6 +365,8 @@ TEST_F(ScreenCompositorTest, UnderAnAlertAChangeOnTheScreenDrawsItsRectangleAlon
          },
          true, 1},
         {"a label outside the list", [&] { title->setText("北京 · 婚纱摄影 ¥1200"); }, false, 1},
+        {"a view's background colour",
+         [&] { band->setBackgroundColor(gfx::Color::rgb255(200, 40, 90)); }, true, 1},
         {"the alert gone",
          [&] {
              alert->dismissWithClickedButtonIndex_animated(0, false);
