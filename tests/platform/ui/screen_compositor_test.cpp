@@ -36,6 +36,18 @@ long differentPixels(const gfx::Image& a, const gfx::Image& b) {
     return n;
 }
 
+// Rows of 640 × 1136 pixels that differ from the screen drawn afresh; -1 without a screen.
+long rowsUnlikeAFreshDrawing(const std::vector<std::uint8_t>& pixels, int stride) {
+    auto fresh = ui::renderScreen(2);
+    if (!fresh) return -1;
+    long different = 0;
+    for (int y = 0; y < 1136; ++y)
+        if (std::memcmp(pixels.data() + std::size_t(y) * std::size_t(stride),
+                        fresh->data() + std::size_t(y) * fresh->stride(), 640 * 4) != 0)
+            ++different;
+    return different;
+}
+
 // A screen of two colours with a label, as beneath an alert.
 class ScreenCompositorTest : public UiTest {
   protected:
@@ -307,14 +319,7 @@ TEST_F(ScreenCompositorTest, AScrollInAClippingViewDrawsItsFrameAlone) {
         const auto before = compositor.windowsRenderedWithin();
         ASSERT_TRUE(compositor.composeInto(pixels.data(), 640, 1136, stride, changed));
         EXPECT_EQ(compositor.windowsRenderedWithin() - before, c.within ? 1u : 0u);
-        auto fresh = ui::renderScreen(2);
-        ASSERT_TRUE(fresh);
-        long different = 0;
-        for (int y = 0; y < 1136; ++y)
-            if (std::memcmp(pixels.data() + std::size_t(y) * stride,
-                            fresh->data() + std::size_t(y) * fresh->stride(), 640 * 4) != 0)
-                ++different;
-        EXPECT_EQ(different, 0);
+        EXPECT_EQ(rowsUnlikeAFreshDrawing(pixels, stride), 0);
     }
 }
 
@@ -396,14 +401,7 @@ TEST_F(ScreenCompositorTest, UnderAnAlertAChangeOnTheScreenDrawsItsRectangleAlon
         EXPECT_EQ(compositor.windowsRenderedWithin() - within, c.within ? 1u : 0u);
         EXPECT_EQ(compositor.windowsRendered() - drawn, c.drawn);
         EXPECT_FALSE(compositor.needsFrame());
-        auto fresh = ui::renderScreen(2);
-        ASSERT_TRUE(fresh);
-        long different = 0;
-        for (int y = 0; y < 1136; ++y)
-            if (std::memcmp(pixels.data() + std::size_t(y) * stride,
-                            fresh->data() + std::size_t(y) * fresh->stride(), 640 * 4) != 0)
-                ++different;
-        EXPECT_EQ(different, 0);
+        EXPECT_EQ(rowsUnlikeAFreshDrawing(pixels, stride), 0);
     }
     alert->dismissWithClickedButtonIndex_animated(0, false);
 }
