@@ -127,9 +127,10 @@ stop_service() {
 
 trap stop_service EXIT
 trap 'exit 130' INT TERM
-for _ in $(seq 100); do
+for i in $(seq 100); do
     [[ -s "$service_dir/port" ]] && break
     kill -0 "$service_pid" 2>/dev/null || fail "the demo service did not start"
+    ((i != 10)) || echo "run.sh: waiting for the demo service to start" >&2
     sleep 0.1
 done
 [[ -s "$service_dir/port" ]] || fail "the demo service did not start within 10 seconds"

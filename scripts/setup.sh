@@ -3,9 +3,14 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/packages.sh"
+# One dpkg query for the whole list: one per package takes seconds.
+declare -A installed=()
+while read -r name status; do
+    [[ "$status" == "install ok installed" ]] && installed["$name"]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${ZORVAN_PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${ZORVAN_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [[ -n "${installed[$p]:-}" ]] || missing+=("$p")
 done
 if ((${#missing[@]})); then
     sudo=""

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "common/web_engine.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
@@ -35,7 +36,6 @@
 #include "support/http_server.h"
 #include "support/service_stub.h"
 #include "ui/screen.h"
-#include "ui/web/web_engine_loader.h"
 #include "ui/web/web_view.h"
 #include "ui/window.h"
 
@@ -99,20 +99,13 @@ Cost measure(Work work) {
 
 int main() {
     fnd::RunLoop::main().bindToCurrentThread();
-    // Run from the build tree, as the tests are: the web engine module (and the web-process
-    // module beside it) is taken from where this build put it.
-    setenv(ui::web_engine_loader::kBuildTreeVariable, "1", 0);
+    bench_common::findWebEngineInBuildTree();
     zorvan::testing::TempDir home;
     fnd::Sandbox::setHome(home.path());
     fnd::UserDefaults::resetStandard();
     net::Reachability::setOverride(net::NetworkState::WiFi);
     ui::Screen::setProfile(ui::Screen::Profile::iPhone5);
-    ui::WebEngine* engine = ui::web_engine_loader::shared();
-    if (!engine || !engine->available()) {
-        std::printf("bridge: no web engine (no X display and no Xvfb)\n");
-        return 1;
-    }
-    engine->setEphemeral(true);
+    if (!bench_common::webEngineOrSay("bridge")) return 1;
 
     ServiceStub service;
     auto script = fnd::file::read(std::string(ZORVAN_SOURCE_DIR) +

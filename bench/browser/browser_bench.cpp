@@ -4,10 +4,12 @@
 // view; each iteration moves the pages one step (17 points, 20 steps a page), lays the table
 // out, lets the main loop run what is due and draws the frame.
 // The anchor pages the same files the same way with libjpeg-turbo and cairo directly: a page
-// coming into view has its file read and decoded at the smallest DCT scale that still covers
-// its 640 × 480 pixels (1/2 here), the two pages last in view are kept decoded, and each frame
-// clears the bitmap and paints the pages in view fitted into their place. The browser's share
-// of the anchor's rate and its absolute frame time on one core are printed at the end.
+// coming into view that is not kept has its file read and decoded at the smallest DCT scale
+// that still covers its 640 × 480 pixels (1/2 here), decoded pages are kept as the image
+// loader keeps them (least recently used let go beyond the loader's memory limit), and each
+// frame clears the bitmap and paints the pages in view fitted into their place (the anchor's
+// decodes are counted and printed). The browser's share of the anchor's rate and its absolute
+// frame time on one core are printed at the end; no target, the program exits 0.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -81,6 +84,7 @@ long peakKb() {
 
 float pageLengthSeen = 340;  // the browser's, once it has run
 bench_common::FrameTime browserFrame;
+long bareDecodes = 0;
 
 void BM_PagingTheImageBrowser(benchmark::State& state) {
     gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
@@ -188,7 +192,31 @@ void BM_PagingBareJpegCairo(benchmark::State& state) {
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 1136);
     cairo_t* cr = cairo_create(target);
     cairo_scale(cr, 2, 2);
-    std::map<int, cairo_surface_t*> kept;  // the pages last in view, decoded
+    // Decoded pages, most recently used first, within the image loader's memory limit.
+    std::list<std::pair<int, cairo_surface_t*>> kept;
+    std::uint64_t keptBytes = 0;
+    const auto bytesOf = [](cairo_surface_t* s) {
+        return std::uint64_t(cairo_image_surface_get_stride(s)) *
+               std::uint64_t(cairo_image_surface_get_height(s));
+    };
+    const auto pageAt = [&](int i) -> cairo_surface_t* {
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (it->first == i) {
+                kept.splice(kept.begin(), kept, it);
+                return it->second;
+            }
+        cairo_surface_t* decoded = decodeFile(files[std::size_t(i)], 640);
+        ++bareDecodes;
+        if (!decoded) return nullptr;
+        kept.emplace_front(i, decoded);
+        keptBytes += bytesOf(decoded);
+        while (keptBytes > zorvan::PixlodeImageCache::kDefaultMemoryLimit && kept.size() > 1) {
+            keptBytes -= bytesOf(kept.back().second);
+            cairo_surface_destroy(kept.back().second);
+            kept.pop_back();
+        }
+        return decoded;
+    };
     double offset = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -197,13 +225,8 @@ void BM_PagingBareJpegCairo(benchmark::State& state) {
         if (offset > end + 0.5) offset = 0;
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
-        std::map<int, cairo_surface_t*> inView;
         for (int i = int(offset / page); i < kPictures && i * page < offset + 320; ++i) {
-            auto it = kept.find(i);
-            cairo_surface_t* picture =
-                it != kept.end() ? it->second : decodeFile(files[std::size_t(i)], 640);
-            if (it != kept.end()) kept.erase(it);
-            inView[i] = picture;
+            cairo_surface_t* picture = pageAt(i);
             if (!picture) continue;
             const double w = 320, h = 240;
             cairo_save(cr);
@@ -214,14 +237,11 @@ void BM_PagingBareJpegCairo(benchmark::State& state) {
             cairo_paint(cr);
             cairo_restore(cr);
         }
-        for (auto& [i, picture] : kept)
-            if (picture) cairo_surface_destroy(picture);
-        kept = std::move(inView);
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
         benchmark::ClobberMemory();
     }
     for (auto& [i, picture] : kept)
-        if (picture) cairo_surface_destroy(picture);
+        cairo_surface_destroy(picture);
     cairo_destroy(cr);
     cairo_surface_destroy(target);
     fnd::file::removeAll(folder);
@@ -252,7 +272,11 @@ int main(int argc, char** argv) {
     const double ours = reporter["BM_PagingTheImageBrowser/iterations:800/real_time"];
     const double bare = reporter["BM_PagingBareJpegCairo/iterations:800/real_time"];
     if (ours > 0 && bare > 0)
-        std::printf("paging the browser: %.2f of the bare libjpeg and cairo rate\n", ours / bare);
+        std::printf(
+            "paging the browser: %.2f of the bare libjpeg and cairo rate (the anchor decoded %ld "
+            "pages for %d frames, keeping them within %llu MB as the image loader does)\n",
+            ours / bare, bareDecodes, kPictures * kStepsPerPage * 2,
+            static_cast<unsigned long long>(zorvan::PixlodeImageCache::kDefaultMemoryLimit >> 20));
     if (browserFrame.medianMs > 0)
         bench_common::printFrameTime("image browser, paging", browserFrame);
     std::printf("peak resident memory %.1f MB\n", peakKb() / 1024.0);

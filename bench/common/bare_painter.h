@@ -9,7 +9,9 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -50,6 +52,16 @@ class BarePainter {
     BarePainter& operator=(const BarePainter&) = delete;
 
     cairo_t* cairo() { return cr_; }
+
+    // A fresh copy of the bitmap's pixels, as a drawing handed out as a picture of its own is.
+    std::unique_ptr<unsigned char[]> copyPixels() {
+        cairo_surface_flush(surface_);
+        const std::size_t size = std::size_t(cairo_image_surface_get_stride(surface_)) *
+                                 std::size_t(cairo_image_surface_get_height(surface_));
+        std::unique_ptr<unsigned char[]> copy(new unsigned char[size]);
+        std::memcpy(copy.get(), cairo_image_surface_get_data(surface_), size);
+        return copy;
+    }
 
     void fill(double x, double y, double w, double h, double grey) {
         cairo_set_source_rgb(cr_, grey, grey, grey);

@@ -9,23 +9,29 @@
 //             count in peak_growth_MB): each file read, decoded and handed to its requester, the
 //             memory cache kept within its default limit. Target: at least 1,000 pictures/s.
 //   libjpeg - the anchor for "cached": the same files read and decoded to 32-bit pixels by
-//             bare libjpeg-turbo calls in a loop, one after another, nothing kept.
+//             bare libjpeg-turbo calls, nothing kept, on as many threads as the image loader
+//             decodes on (one per processor the process may run on, at most its kReadQueues),
+//             the files dealt out among them in turn.
 // "peak_growth_MB" is how far resident memory rose above where it stood when the rounds began.
 // Every round fetches 200 distinct JPEGs of about 100 KB into empty folders. Without
 // arguments the program runs each path in a child process of its own (so each has its own
 // peak resident memory, read with wait4) and prints a summary; "--path=NAME" runs one.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/process_memory.h"
@@ -247,14 +253,27 @@ void BM_libjpeg(benchmark::State& state) {
     std::vector<std::string> paths;
     for (const auto& url : urls)
         paths.push_back(cache->cachePathForKey(url));
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    const int threads = std::clamp(cpus, 1, zorvan::PixlodeImageCache::kReadQueues);
     const long before = peakWindowStart();
     for (auto _ : state) {
-        for (const auto& path : paths) {
-            std::vector<std::uint8_t> pixels;
-            if (!decodeWithLibjpeg(path, pixels)) state.SkipWithError("decode failed");
-            benchmark::DoNotOptimize(pixels.data());
-        }
+        std::atomic<bool> failed{false};
+        std::vector<std::thread> decoders;
+        for (int t = 0; t < threads; ++t)
+            decoders.emplace_back([&, t] {
+                for (std::size_t i = std::size_t(t); i < paths.size(); i += std::size_t(threads)) {
+                    std::vector<std::uint8_t> pixels;
+                    if (!decodeWithLibjpeg(paths[i], pixels)) failed = true;
+                    benchmark::DoNotOptimize(pixels.data());
+                }
+            });
+        for (auto& decoder : decoders)
+            decoder.join();
+        if (failed) state.SkipWithError("decode failed");
     }
+    state.counters["threads"] = threads;
     finish(state);
     state.counters["pictures/s"] =
         benchmark::Counter(double(state.iterations()) * kPictures, benchmark::Counter::kIsRate);
@@ -338,6 +357,6 @@ int main(int argc, char** argv) {
         std::printf("  %s %.1f MB", path.c_str(), kb / 1024.0);
     std::printf(
         "\ntarget: cached >= 1000 pictures/s with most_kept_MB <= cap_MB; libjpeg is the "
-        "bare decoding of the same files on one thread\n");
+        "bare decoding of the same files on as many threads as the loader decodes on\n");
     return 0;
 }

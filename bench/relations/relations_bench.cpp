@@ -1,8 +1,11 @@
 // Three figures of the relation screens:
 //   sections: the friend list's sections of 2,000 members (what its fetch computes off the
 //             main thread: the pinyin sort keys, the sort, the letters and the members of each
-//             letter) against bare ICU "Han-Latin" transliteration of the same 2,000 names in
-//             the same run (the anchor); target: at most 1.5 times the anchor's time;
+//             letter) against the same steps in bare ICU and the standard library in the same
+//             run (the anchor: each name "Han-Latin" transliterated, its marks removed by a
+//             second transliterator, title-cased, the keys sorted and grouped by first letter);
+//             target: at most 1.5 times the anchor's time. The Han-Latin step alone is printed
+//             beside it;
 //   replace:  a fetched group of 2,000 members replacing the cached one in the chat database;
 //             target: at most 100 ms;
 //   fan grid: the fan list of 300 users, three head pictures a row, scrolled 7 points a frame
@@ -10,6 +13,7 @@
 //             text; target: at most 4 ms a frame.
 // Fastest of five rounds for the first two, the mean of 300 frames for the third. Exits with 1
 // when a target is missed.
+#include <unicode/locid.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
@@ -165,9 +169,36 @@ int main() {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Transliterator> hanLatin(
         icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
+    std::unique_ptr<icu::Transliterator> noMarks(icu::Transliterator::createInstance(
+        "NFD; [:Nonspacing Mark:] Remove; NFC", UTRANS_FORWARD, status));
     if (U_FAILURE(status)) return 1;
+    // The anchor's sections: sort keys, a stable sort, and the names under each first letter.
+    const auto bareSections = [&] {
+        std::vector<std::pair<std::string, const std::string*>> keyed;
+        keyed.reserve(names.size());
+        for (const auto& name : names) {
+            auto text = icu::UnicodeString::fromUTF8(name);
+            hanLatin->transliterate(text);
+            noMarks->transliterate(text);
+            text.toTitle(nullptr, icu::Locale::getDefault());
+            std::string key;
+            keyed.emplace_back(text.toUTF8String(key), &name);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::vector<std::string>> grouped;
+        char letter = 0;
+        for (const auto& [key, name] : keyed) {
+            if (grouped.empty() || key.empty() || key[0] != letter) {
+                letter = key.empty() ? 0 : key[0];
+                grouped.emplace_back();
+            }
+            grouped.back().push_back(*name);
+        }
+        return grouped.size();
+    };
 
-    double ours = 1e9, anchor = 1e9, replace = 1e9;
+    double ours = 1e9, anchor = 1e9, hanLatinAlone = 1e9, replace = 1e9;
     std::size_t sections = 0;
     bool failed = !zorvan::chet_info_db::create_chet_db();
     for (int round = 0; round < kRounds && !failed; ++round) {
@@ -179,8 +210,12 @@ int main() {
             std::string out;
             total += text.toUTF8String(out).size();
         }
-        anchor = std::min(anchor, seconds(t0));
+        hanLatinAlone = std::min(hanLatinAlone, seconds(t0));
         if (total == 0) failed = true;
+
+        t0 = Clock::now();
+        if (bareSections() == 0) failed = true;
+        anchor = std::min(anchor, seconds(t0));
 
         t0 = Clock::now();
         const auto grouped = GRFriendListData::sectionsOfUsers(users);
@@ -202,9 +237,9 @@ int main() {
         return 1;
     }
     std::printf(
-        "sections of %d members (%zu letters): %.2f ms, ICU Han-Latin alone %.2f ms: "
-        "%.2fx (at most 1.5x)\n",
-        kMembers, sections, ours * 1000, anchor * 1000, ours / anchor);
+        "sections of %d members (%zu letters): %.2f ms, the same steps in bare ICU %.2f ms: "
+        "%.2fx (at most 1.5x); ICU Han-Latin alone %.2f ms\n",
+        kMembers, sections, ours * 1000, anchor * 1000, ours / anchor, hanLatinAlone * 1000);
     std::printf("replacing a group of %d in the chat database: %.2f ms (at most 100 ms)\n",
                 kMembers, replace * 1000);
     std::printf("fan grid of %d users scrolled: %.2f ms a frame (at most 4 ms)\n", kFans,

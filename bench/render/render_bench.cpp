@@ -1,9 +1,12 @@
 // Frames per second to lay out and render a 320 × 568 screen of 40 labels and 20 pictures at
-// scale 2, with the application's text measurer (Pango) and with the fixed test metrics; and
-// the drawing alone, into one reused context (no new picture per frame). The anchor draws the
+// scale 2, with the application's text measurer (Pango) and with the fixed test metrics, each
+// frame handed out as a new picture (ui::render: its pixels copied out of the kept bitmap); and
+// the drawing alone, into one reused context (no new picture per frame). The anchors draw the
 // same 20 rows with cairo and Pango directly into one reused bitmap: each picture scaled into
-// its rounded clip, each label laid out afresh and shown (bench/common/bare_painter.h); the
-// screen's share of the anchor's rate is printed. Then the absolute frame time on one core.
+// its rounded clip, each label shown (bench/common/bare_painter.h); one of them copies the
+// bitmap's pixels into a fresh block each frame, as a new picture is. Each of our two sides is
+// printed as a share of the anchor doing the same work (a new picture each frame, or none). No
+// target; the program exits 0. Then the absolute frame time on one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -109,21 +112,26 @@ void BM_RenderScreenFixedText(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderScreenFixedText)->Unit(benchmark::kMillisecond);
 
-// The anchor: the same rows straight through cairo and Pango.
+// The same rows straight through cairo and Pango.
+void paintRows(bench_common::BarePainter& painter, const std::vector<cairo_surface_t*>& pictures) {
+    painter.fill(0, 0, 320, 568, 1);
+    for (int row = 0; row < 20; ++row) {
+        const double y = 4 + row * 28;
+        painter.picture(pictures[std::size_t(row)], 8, y, 24, 24, 12);
+        painter.text("模特 第" + std::to_string(row + 1) + "位 · 广州", 40, y, 130, 24, 14, 0);
+        painter.text("Portraits from ¥" + std::to_string(300 + row * 20) + " per hour", 176, y, 136,
+                     24, 11, 0.5, true);
+    }
+}
+
+// The anchor: the rows alone.
 void BM_BareCairoPango(benchmark::State& state) {
     bench_common::BarePainter painter;
     std::vector<cairo_surface_t*> pictures;
     for (int row = 0; row < 20; ++row)
         pictures.push_back(bench_common::BarePainter::makePicture(60, row));
     for (auto _ : state) {
-        painter.fill(0, 0, 320, 568, 1);
-        for (int row = 0; row < 20; ++row) {
-            const double y = 4 + row * 28;
-            painter.picture(pictures[std::size_t(row)], 8, y, 24, 24, 12);
-            painter.text("模特 第" + std::to_string(row + 1) + "位 · 广州", 40, y, 130, 24, 14, 0);
-            painter.text("Portraits from ¥" + std::to_string(300 + row * 20) + " per hour", 176, y,
-                         136, 24, 11, 0.5, true);
-        }
+        paintRows(painter, pictures);
         benchmark::ClobberMemory();
     }
     for (cairo_surface_t* p : pictures)
@@ -133,17 +141,39 @@ void BM_BareCairoPango(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCairoPango)->Unit(benchmark::kMillisecond);
 
+// The anchor that hands each frame out: the same rows, then the bitmap's pixels copied.
+void BM_BareCairoPangoToNewPicture(benchmark::State& state) {
+    bench_common::BarePainter painter;
+    std::vector<cairo_surface_t*> pictures;
+    for (int row = 0; row < 20; ++row)
+        pictures.push_back(bench_common::BarePainter::makePicture(60, row));
+    for (auto _ : state) {
+        paintRows(painter, pictures);
+        auto copy = painter.copyPixels();
+        benchmark::DoNotOptimize(copy.get());
+        benchmark::ClobberMemory();
+    }
+    for (cairo_surface_t* p : pictures)
+        cairo_surface_destroy(p);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareCairoPangoToNewPicture)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_common::CounterReporter reporter("fps");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double anchor = reporter["BM_BareCairoPango"];
-    for (const char* name : {"BM_RenderScreen", "BM_DrawScreenIntoReusedContext"})
-        if (anchor > 0 && reporter[name] > 0)
-            std::printf("%s: %.2f of the bare cairo and Pango rate\n", name,
-                        reporter[name] / anchor);
+    // Each side beside the anchor that does the same work.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_RenderScreen", "BM_BareCairoPangoToNewPicture"},
+        {"BM_DrawScreenIntoReusedContext", "BM_BareCairoPango"},
+    };
+    for (const auto& [ours, anchor] : pairs)
+        if (reporter[anchor] > 0 && reporter[ours] > 0)
+            std::printf("%s: %.2f of %s's rate\n", ours, reporter[ours] / reporter[anchor], anchor);
 
     gfx::ScopedTextMeasurer pango(gfx::TextMeasurer::pango());
     fnd::RunLoop::main().bindToCurrentThread();

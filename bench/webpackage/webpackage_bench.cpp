@@ -9,9 +9,10 @@
 //     built). Target: at least 50,000 a second. Anchor: the same number of lookups of a plain
 //     in-memory map of the 200 addresses.
 //  3. page: a page with 20 scripts and pictures loaded in a web view from the package through the
-//     cache, against the same page and files from the loopback HTTPS server. Target: at most 0.7x
-//     the anchor's time.
-// The program exits with 1 when a target is missed or a step fails.
+//     cache, against the same page and files from the loopback HTTPS server, each load timed until
+//     its scripts have run and its pictures are complete. Target: at most 0.7x the anchor's time.
+// The program exits with 1 when a target is missed or a step fails (the web engine not running
+// here is a failure too).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/web_engine.h"
 #include "fnd/file.h"
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
@@ -35,7 +37,6 @@
 #include "service/web_package_installer.h"
 #include "src/general/zip_test_support.h"
 #include "support/service_stub.h"
-#include "ui/web/web_engine_loader.h"
 #include "ui/web/web_view.h"
 
 extern char** environ;
@@ -185,12 +186,10 @@ struct Loaded : ui::WebViewDelegate {
 };
 
 void pageRounds(testing::ServiceStub& stub) {
-    ui::WebEngine* engine = ui::web_engine_loader::shared();
-    if (!engine || !engine->available()) {
-        std::printf("page: no web engine here; skipped\n");
+    if (!bench_common::webEngineOrSay("page")) {
+        failed = true;
         return;
     }
-    engine->setEphemeral(true);
     // The page and its files, under the package's addresses and, the same, on the server.
     std::string body = "<!DOCTYPE html><html><head><meta charset='utf-8'>";
     std::map<std::string, std::pair<std::string, std::string>> files;  // path -> (bytes, type)
@@ -228,21 +227,26 @@ void pageRounds(testing::ServiceStub& stub) {
     auto web = fnd::make<ui::WebView>(gfx::Rect{0, 0, 320, 480});
     auto delegate = std::make_shared<Loaded>();
     web->setDelegate(delegate);
+    // Loaded: its last script has run and every picture is complete, which the engine may
+    // report a little after the load itself has finished.
+    const auto whole = [&] {
+        return web->stringByEvaluatingJavaScriptFromString(
+                   "String(!!window.v9 && document.images.length == 10 && "
+                   "Array.prototype.every.call(document.images, i => i.complete))") == "true";
+    };
     auto load = [&](const std::string& url) {
-        int before = delegate->finished + delegate->errors;
+        const int finishedBefore = delegate->finished, errorsBefore = delegate->errors;
         auto start = Clock::now();
         web->loadRequest(net::Request::get(url));
         bool done = fnd::RunLoop::main().runUntil(
-            [&] { return delegate->finished + delegate->errors > before; }, 20);
-        double took = seconds(start);
+            [&] { return delegate->finished > finishedBefore || delegate->errors > errorsBefore; },
+            20);
         const bool loaded =
-            done && delegate->errors == 0 &&
-            web->stringByEvaluatingJavaScriptFromString("String(!!window.v9)") == "true" &&
-            web->stringByEvaluatingJavaScriptFromString(
-                "String(document.images.length && document.images[9].complete)") == "true";
+            done && delegate->errors == errorsBefore && fnd::RunLoop::main().runUntil(whole, 10);
+        double took = seconds(start);
         if (!loaded)
-            std::printf("%s: done %d errors %d v9 %s\n", url.c_str(), done, delegate->errors,
-                        web->stringByEvaluatingJavaScriptFromString("String(!!window.v9)").c_str());
+            std::printf("%s: finished %d, errors %d, scripts and pictures %s\n", url.c_str(), done,
+                        delegate->errors - errorsBefore, whole() ? "complete" : "not complete");
         check(loaded, "load the page");
         return took;
     };

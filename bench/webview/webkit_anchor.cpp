@@ -2,7 +2,8 @@
 // to a plain WebKit view through a scheme of this program's, then 1,000 evaluate round trips, with
 // nothing of ours in between but the display; and the same work through the platform's page
 // engine, the two taking turns. Prints the rates and main-thread CPU per operation, the resident
-// memory of the process with the page loaded and the number of web processes.
+// memory of the process with the page loaded and the number of web processes. No target; exits
+// 1 when either side cannot load the page or run its script.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "common/web_engine.h"
 #include "fnd/run_loop.h"
 #include "net/request.h"
 #include "process_figures.h"
@@ -163,13 +165,8 @@ struct Engine {
 
     bool start() {
         fnd::RunLoop::main().bindToCurrentThread();
-        std::string error;
-        ui::WebEngine* engine = ui::web_engine_loader::shared(&error);
-        if (!engine) {
-            std::printf("page engine: %s\n", error.c_str());
-            return false;
-        }
-        engine->setEphemeral(true);
+        ui::WebEngine* engine = bench_common::webEngineOrSay("page engine");
+        if (!engine) return false;
         ui::WebPageHooks hooks;
         hooks.finished = [this] { ++done; };
         hooks.failed = [this](const ui::WebError&) {
@@ -211,6 +208,7 @@ void report(const char* side, Cost load, Cost evaluate) {
 }  // namespace
 
 int main() {
+    bench_common::findWebEngineInBuildTree();
     const std::string& display = ui::web_display::ensure();
     if (display.empty()) {
         std::printf("webkit anchor: no display\n");
@@ -230,30 +228,36 @@ int main() {
     Engine engine;
     bool engineRuns = engine.start() && engine.load() &&
                       engine.evaluate("records.length > 100 && document.title") == "Cards";
-    if (!engineRuns) std::printf("page engine: the page did not load\n");
+    if (!engineRuns) {
+        std::printf("page engine: FAILED: the page did not load\n");
+        return 1;
+    }
     // The sides take turns, so a busy spell of the machine falls on both.
     Cost bareLoad, bareEvaluate, engineLoad, engineEvaluate;
     for (int round = 0; round < kRounds; ++round) {
         keepBest(bareLoad, measure(kLoads, [&](int) { return bare->load(); }));
-        if (engineRuns) keepBest(engineLoad, measure(kLoads, [&](int) { return engine.load(); }));
+        keepBest(engineLoad, measure(kLoads, [&](int) { return engine.load(); }));
         keepBest(bareEvaluate, measure(kEvaluates, [&](int i) {
                      return bare->evaluate(evaluateScript(i)).size() >= 20;
                  }));
-        if (engineRuns)
-            keepBest(engineEvaluate, measure(kEvaluates, [&](int i) {
-                         return engine.evaluate(evaluateScript(i)).size() >= 20;
-                     }));
+        keepBest(engineEvaluate, measure(kEvaluates, [&](int i) {
+                     return engine.evaluate(evaluateScript(i)).size() >= 20;
+                 }));
+    }
+    engine.page.reset();
+    bare.reset();
+    // A side whose every round failed has no figure.
+    for (const Cost* cost : {&bareLoad, &bareEvaluate, &engineLoad, &engineEvaluate}) {
+        if (cost->wall > 0) continue;
+        std::printf("webkit anchor: FAILED: a side's loads or calls failed in every round\n");
+        return 1;
     }
     report("webkit anchor:", bareLoad, bareEvaluate);
     std::printf("webkit anchor: resident %ld KB with one page, %d web process(es)\n", resident,
                 processes);
-    if (engineRuns) {
-        report("page engine:  ", engineLoad, engineEvaluate);
-        std::printf("page engine / anchor: load %.0f %%, evaluate %.0f %%\n",
-                    100 * bareLoad.wall / engineLoad.wall,
-                    100 * bareEvaluate.wall / engineEvaluate.wall);
-    }
-    engine.page.reset();
-    bare.reset();
+    report("page engine:  ", engineLoad, engineEvaluate);
+    std::printf("page engine / anchor: load %.0f %%, evaluate %.0f %%\n",
+                100 * bareLoad.wall / engineLoad.wall,
+                100 * bareEvaluate.wall / engineEvaluate.wall);
     return 0;
 }

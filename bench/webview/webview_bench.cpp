@@ -1,5 +1,10 @@
-// Time to load a page whose 50 KB of script comes from the shared URL cache (no network), and
-// to answer 1,000 evaluate calls of the kind a page bridge makes, in one web view.
+// Ours: the time the platform's web view takes to load a page whose 50 KB of script comes from
+// the shared URL cache (no network), and to answer 1,000 evaluate calls of the kind a page
+// bridge makes, in one web view. Anchor: the same page and calls in a bare WebKitGTK view, run
+// afterwards as a child program (webview_webkit_anchor, which prints both sides' figures, the
+// platform's page engine taking turns with the bare view). No target: the figures are for
+// comparison. Exits 1 when the web engine cannot run, a page does not load, a call gives no
+// answer or the anchor program fails.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -7,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/web_engine.h"
 #include "fnd/file.h"
 #include "fnd/object.h"
 #include "fnd/run_loop.h"
@@ -32,6 +38,12 @@ struct Loaded : ui::WebViewDelegate {
 
 std::shared_ptr<ui::WebView> web;
 std::shared_ptr<Loaded> delegate;
+bool failed = false;
+
+void fail(benchmark::State& state, const char* what) {
+    state.SkipWithError(what);
+    failed = true;
+}
 
 // A fresh application home for this run, so no earlier run's files (or another user's) count.
 std::string makeHome() {
@@ -74,18 +86,18 @@ bool loadPage() {
 void BM_loadFromCache(benchmark::State& state) {
     for (auto _ : state) {
         if (!loadPage()) {
-            state.SkipWithError("the page did not load");
+            fail(state, "the page did not load");
             break;
         }
     }
     if (web->stringByEvaluatingJavaScriptFromString("records.length > 100 && document.title") !=
         "Cards")
-        state.SkipWithError("the page's script did not run");
+        fail(state, "the page's script did not run");
 }
 
 void BM_thousandEvaluates(benchmark::State& state) {
     if (!loadPage()) {
-        state.SkipWithError("the page did not load");
+        fail(state, "the page did not load");
         return;
     }
     for (auto _ : state) {
@@ -94,7 +106,7 @@ void BM_thousandEvaluates(benchmark::State& state) {
                 "bridge.send('drosk.kitrel.function.back', {n: " + std::to_string(i) +
                 "}); bridge.fetchQueue();");
             if (text.size() < 20) {
-                state.SkipWithError("evaluate gave no answer");
+                fail(state, "evaluate gave no answer");
                 return;
             }
         }
@@ -115,10 +127,18 @@ int main(int argc, char** argv) {
         std::perror("mkdtemp");
         return 1;
     }
+    fnd::RunLoop::main().bindToCurrentThread();
+    if (!bench_common::webEngineOrSay("webview")) {
+        fnd::file::removeAll(home);
+        return 1;
+    }
     setUp(home);
     // The first load starts the web process; the figures are for the loads after it, as the
     // anchor's are.
-    if (!loadPage()) std::printf("the first load failed\n");
+    if (!loadPage()) {
+        std::printf("webview: FAILED: the first load\n");
+        failed = true;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("web view: resident %ld KB with one page, %d web process(es)\n",
@@ -130,11 +150,12 @@ int main(int argc, char** argv) {
     // The bare engine runs in a process of its own, sharing nothing with this one's engine.
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        std::string anchor = (self.parent_path() / "webview_webkit_anchor").string();
-        std::fflush(stdout);
-        if (std::system(("'" + anchor + "'").c_str()) != 0)
-            std::printf("webkit anchor: did not run\n");
+    const std::string anchor =
+        error ? std::string() : (self.parent_path() / "webview_webkit_anchor").string();
+    std::fflush(stdout);
+    if (anchor.empty() || std::system(("'" + anchor + "'").c_str()) != 0) {
+        std::printf("webview: FAILED: the webkit anchor did not run\n");
+        failed = true;
     }
-    return 0;
+    return failed ? 1 : 0;
 }

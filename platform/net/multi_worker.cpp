@@ -90,6 +90,9 @@ void MultiWorker::stopAndJoin() {
 }
 
 void MultiWorker::wake() {
+    // Work handed in by the worker itself (the next queued request, started as one finishes)
+    // is taken before it waits again: waking it would only cost a wake-up pipe write and read.
+    if (std::this_thread::get_id() == workerId_.load(std::memory_order_relaxed)) return;
     wakeup_.notify_all();
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
@@ -156,6 +159,7 @@ void MultiWorker::finishJob(std::uint64_t id, const Response* response, int curl
 }
 
 void MultiWorker::run() {
+    workerId_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     auto* multi = static_cast<CURLM*>(multi_);
     static const Response cancelled = Response::failure(TransportErrorCode::Cancelled, "cancelled");
     for (;;) {
@@ -189,6 +193,11 @@ void MultiWorker::run() {
                 curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
                 finishJob(reinterpret_cast<std::uint64_t>(priv), nullptr, msg->data.result);
             }
+        }
+        {
+            // What the finished requests' owners handed in meanwhile starts at once.
+            std::lock_guard lock(mutex_);
+            if (stopping_ || !inbox_.empty() || !cancels_.empty()) continue;
         }
         if (!active_.empty()) curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,7 @@ class MultiWorker {
     mutable std::mutex mutex_;
     std::condition_variable wakeup_;
     std::thread thread_;
+    std::atomic<std::thread::id> workerId_{};  // the worker thread, once it runs
     std::condition_variable joined_;
     bool stopping_ = false;
     bool joining_ = false;  // a caller is joining the thread right now

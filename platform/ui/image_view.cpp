@@ -172,7 +172,8 @@ ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const g
     const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
     const bool onGrid = whole(r.minX()) && whole(r.minY()) && whole(r.maxX()) && whole(r.maxY());
     // Edges inside device pixels: a stretchable picture's caps would move on the grid, so only a
-    // plain one is kept, padded out to whole pixels and clipped to its place when copied.
+    // plain one is kept, drawn in its place among whole pixels: the edge pixels hold their
+    // share, so the copy is copied whole, without a clip that would cost a mask each frame.
     if (!onGrid && image->isStretchable()) return {};
     const auto outward = [&](float v, bool up) {
         return whole(v) ? std::round(v) : (up ? std::ceil(v) : std::floor(v));
@@ -184,7 +185,7 @@ ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const g
     const gfx::Size upright = image->size();
     if (onGrid && !image->isStretchable() && std::lround(upright.width * image->scale()) == w &&
         std::lround(upright.height * image->scale()) == h)
-        return {.image = nullptr, .at = {}, .clip = false, .asItIs = true};  // as it is, a copy
+        return {.image = nullptr, .at = {}, .asItIs = true};  // as it is, a copy
     const gfx::Rect inner = onGrid ? gfx::Rect{0, 0, float(w), float(h)}
                                    : gfx::Rect{r.minX() - x0, r.minY() - y0, r.width(), r.height()};
     const gfx::InterpolationQuality quality = context.interpolationQuality();
@@ -198,15 +199,12 @@ ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const g
         bitmap.setInterpolationQuality(quality);
         const gfx::Rect place{inner.x() / scale, inner.y() / scale, inner.width() / scale,
                               inner.height() / scale};
-        if (onGrid)
-            bitmap.drawImage(image, place);
-        else
-            bitmap.drawImagePadded(*image, place);
+        bitmap.drawImage(image, place);
         drawn_ = {image, quality, inner, bitmap.makeImage()};
         resampled.fetch_add(1, std::memory_order_relaxed);
     }
     const gfx::Rect at = d.inverted().apply(gfx::Rect{x0, y0, float(w), float(h)});
-    return {drawn_.image, at, !onGrid};
+    return {drawn_.image, at};
 }
 
 void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
@@ -215,13 +213,8 @@ void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
     gfx::Rect target = rectForContentMode(contentMode(), image->size(), bounds());
     // Stretched or scaled, the picture is drawn once at its device pixel size and copied on
     // later frames, without resampling each time. Where its edges fall inside device pixels the
-    // copy is clipped to them, which can differ from drawing in place by a rounding step there.
+    // copy can differ from drawing in place by a rounding step there.
     Kept kept = drawnAtPixelSize(context, image, target);
-    const bool clip = kept.image && kept.clip;
-    if (clip) {
-        context.save();
-        context.clipToRect(target);
-    }
     if (!kept.image && !kept.asItIs) resampled.fetch_add(1, std::memory_order_relaxed);
     const gfx::Rect place = kept.image ? kept.at : target;
     if (kept.image) image = std::move(kept.image);
@@ -238,7 +231,6 @@ void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
         context.setBlendMode(gfx::BlendMode::Normal);
         context.endTransparencyLayer();
     }
-    if (clip) context.restore();
 }
 
 }  // namespace ui

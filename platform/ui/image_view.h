@@ -76,12 +76,11 @@ class ImageView : public View {
 
   private:
     const std::vector<gfx::ImagePtr>& currentFrames() const;
-    // A kept copy of the picture drawn into `target`, covering the device pixels it touches:
-    // drawn at `at` (user space) and, when `target` has edges inside device pixels, clipped to it.
+    // A kept copy of the picture drawn into `target`, covering the device pixels it touches
+    // (edges inside device pixels cover their share of them): drawn at `at` (user space).
     struct Kept {
         gfx::ImagePtr image;
         gfx::Rect at;
-        bool clip = false;
         bool asItIs = false;  // no copy needed: the picture lands on device pixels of its size
     };
     Kept drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,

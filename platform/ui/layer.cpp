@@ -167,8 +167,9 @@ void Layer::setOpacity(float opacity) {
 
 void Layer::setBackgroundColor(const gfx::Color& color) {
     if (color == backgroundColor_) return;
-    willChange("backgroundColor", backgroundColor_, color);
+    willChange("backgroundColor", backgroundColor_, color, true);
     backgroundColor_ = color;
+    markOwnAreaChanged();
 }
 
 Layer* Layer::treeRoot() {
@@ -211,7 +212,31 @@ void Layer::markChangedAround(bool self) {
         display::markChangedWithin(root, clip->transformToRoot(nullptr).apply(clip->bounds()));
     else
         display::markChanged();
-    root->treeGeneration_ = display::generation();
+    noteChanged(root);
+}
+
+void Layer::markOwnAreaChanged() {
+    // The background is painted within the view's bounds and nothing else moves: only its frame
+    // changes on screen (a shadow would reach beyond it).
+    if (!view_ || !view_->superview_ || shadowOpacity_ > 0) return markChanged();
+    Layer* root = treeRoot();
+    display::markChangedWithin(root, view_->transformToRoot(nullptr).apply(view_->bounds()));
+    noteChanged(root);
+}
+
+void Layer::noteChanged(Layer* root) {
+    const std::uint64_t now = display::generation();
+    root->treeGeneration_ = now;
+    // Every layer above this one holds it in its tree.
+    for (Layer* layer = this; layer;) {
+        layer->changedGeneration_ = now;
+        if (layer->view_) {
+            View* above = layer->view_->superview_;
+            layer = above ? above->layer_.get() : nullptr;
+        } else {
+            layer = layer->superlayer_;
+        }
+    }
 }
 
 bool Layer::isTreeAnimating() const {

@@ -158,6 +158,9 @@ class Layer : public fnd::Object {
     void markChanged();
     // The generation of the tree this layer is the root of (read it on a window's layer).
     std::uint64_t treeGeneration() const { return treeGeneration_; }
+    // The display's generation when something this layer or a layer below it shows last
+    // changed (0: never since it was made).
+    std::uint64_t changedGeneration() const { return changedGeneration_; }
     // Whether any animation runs in the tree of views and layers below this layer's view (or
     // below this free layer): its frames then differ without anyone marking a change.
     bool isTreeAnimating() const;
@@ -195,10 +198,15 @@ class Layer : public fnd::Object {
     void updateFrameOrigin();
 
     Layer* treeRoot();
+    // Marks a change to what this layer paints in its own bounds, and nothing else.
+    void markOwnAreaChanged();
+    // Stamps the generation of the change on the tree's root and on this layer and those above.
+    void noteChanged(Layer* root);
 
     View* view_ = nullptr;
     Layer* superlayer_ = nullptr;
     std::uint64_t treeGeneration_ = 0;
+    std::uint64_t changedGeneration_ = 0;
     gfx::Rect bounds_;
     gfx::Point position_;
     gfx::Point frameOrigin_;  // exact origin of the last frame set, for an untransformed layer

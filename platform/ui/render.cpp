@@ -7,8 +7,10 @@
 #include <typeinfo>
 #include <vector>
 
+#include "fnd/run_loop.h"
 #include "gfx/context.h"
 #include "gfx/path.h"
+#include "ui/image_view.h"
 #include "ui/screen.h"
 #include "ui/shape_layer.h"
 #include "ui/view.h"
@@ -386,6 +388,92 @@ void drawSubviews(gfx::Context& ctx, const std::vector<Placed>& placed) {
     }
 }
 
+// What the view draws inside its own clip: background, content, sublayers, subviews, border.
+void drawContent(View& view, gfx::Context& ctx, const Layer::Presentation& p, gfx::Point drift) {
+    Layer& layer = view.layer();
+    const gfx::Rect& b = p.bounds;
+    const float radius = p.cornerRadius;
+    if (layer.masksToBounds()) ctx.clipToPath(outline(b, radius));
+    const gfx::AffineTransform device = ctx.deviceTransform();
+    const std::vector<Placed> placed = placeSubviews(view, device, drift);
+    drawLayerBody(ctx, layer, b, radius, p.backgroundColor, coveredAreas(view, p, device, drift));
+    view.drawRect(ctx, b);
+    drawSublayers(ctx, layer);
+    drawSubviews(ctx, placed);
+    drawBorder(ctx, layer, b, radius);
+}
+
+// A small view clipped round (a head picture) drawn once into a bitmap of its device pixels
+// and copied on later frames: drawn in place, everything in it is composited through the
+// rounded clip's mask each frame. Copying gives what drawing in place gives (what is drawn
+// inside is blended over the bitmap as it would be over the screen) but for rounding.
+struct KeptRound {
+    std::uint64_t generation = 0;
+    float scale = 0;
+    gfx::Point drift;
+    gfx::Rect bounds;
+    float radius = 0;
+    gfx::InterpolationQuality quality{};
+    gfx::ImagePtr image;
+};
+
+constexpr std::int64_t kMostKeptRoundPixels = 256 * 256;
+
+// Views whose drawing changes only with what marks them changed: plain views and still
+// pictures, without layers or masks of their own, a few levels deep.
+bool drawsOnlyWhatMarksChanged(const View& view, int depth) {
+    const auto& type = typeid(view);
+    if (type == typeid(ImageView)) {
+        if (static_cast<const ImageView&>(view).isAnimating()) return false;
+    } else if (type != typeid(View)) {
+        return false;
+    }
+    const Layer& layer = view.layer();
+    if (!layer.sublayers().empty() || layer.mask()) return false;
+    for (const auto& sub : view.subviews())
+        if (!sub->isHidden() && (depth == 0 || !drawsOnlyWhatMarksChanged(*sub, depth - 1)))
+            return false;
+    return true;
+}
+
+bool drawKeptRound(View& view, gfx::Context& ctx, const Layer::Presentation& p, gfx::Point drift) {
+    // The kept bitmap belongs to the view, which only the main thread draws and changes.
+    if (!fnd::RunLoop::main().isCurrent()) return false;
+    const gfx::AffineTransform d = ctx.deviceTransform();
+    if (d.b != 0 || d.c != 0 || d.a <= 0 || d.a != d.d) return false;
+    const gfx::Rect r = d.apply(p.bounds);
+    const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    if (!whole(r.minX()) || !whole(r.minY()) || !whole(r.width()) || !whole(r.height()))
+        return false;
+    const long w = std::lround(r.width()), h = std::lround(r.height());
+    if (w <= 0 || h <= 0 || std::int64_t(w) * h > kMostKeptRoundPixels) return false;
+    constexpr int kDepth = 3;
+    if (view.layer().isTreeAnimating() || !drawsOnlyWhatMarksChanged(view, kDepth)) return false;
+    const float scale = d.a;
+    const gfx::InterpolationQuality quality = ctx.interpolationQuality();
+    auto kept = std::static_pointer_cast<KeptRound>(view.renderCache());
+    const std::uint64_t generation = view.layer().changedGeneration();
+    if (!kept || !kept->image || kept->generation != generation || kept->scale != scale ||
+        kept->drift.x != drift.x || kept->drift.y != drift.y || kept->bounds != p.bounds ||
+        kept->radius != p.cornerRadius || kept->quality != quality) {
+        // The bitmap's pixels lie on the screen's, a whole number of pixels apart, so what is
+        // placed on the nearest pixel inside lands as it would on the screen.
+        gfx::Context bitmap({float(w) / scale, float(h) / scale}, scale);
+        if (!bitmap.isValid()) return false;
+        bitmap.setInterpolationQuality(quality);
+        bitmap.translate(-p.bounds.x(), -p.bounds.y());
+        drawContent(view, bitmap, p, drift);
+        if (!kept) {
+            kept = std::make_shared<KeptRound>();
+            view.renderCache() = kept;
+        }
+        *kept = {generation, scale, drift, p.bounds, p.cornerRadius, quality, bitmap.makeImage()};
+        if (!kept->image) return false;
+    }
+    ctx.drawImage(kept->image, p.bounds);
+    return true;
+}
+
 void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p, gfx::Point drift) {
     if (view.isHidden() || p.opacity <= 0) return;
     Layer& layer = view.layer();
@@ -397,14 +485,8 @@ void drawView(View& view, gfx::Context& ctx, const Layer::Presentation& p, gfx::
     bool group = p.opacity < 1;
     if (group) beginGroup(ctx, view, p);
     bool masked = !maskHidesNothing(view, p) && beginMask(ctx, layer);
-    if (layer.masksToBounds()) ctx.clipToPath(outline(b, radius));
-    const gfx::AffineTransform device = ctx.deviceTransform();
-    const std::vector<Placed> placed = placeSubviews(view, device, drift);
-    drawLayerBody(ctx, layer, b, radius, p.backgroundColor, coveredAreas(view, p, device, drift));
-    view.drawRect(ctx, b);
-    drawSublayers(ctx, layer);
-    drawSubviews(ctx, placed);
-    drawBorder(ctx, layer, b, radius);
+    if (!(layer.masksToBounds() && radius > 0 && drawKeptRound(view, ctx, p, drift)))
+        drawContent(view, ctx, p, drift);
     if (masked) endMask(ctx, layer);
     if (group) ctx.endTransparencyLayer();
     ctx.restore();

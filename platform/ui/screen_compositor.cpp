@@ -133,7 +133,7 @@ bool ScreenCompositor::composeInto(std::uint8_t* pixels, int pixelWidth, int pix
         return false;
     gfx::Context context(pixels, pixelWidth, pixelHeight, stride, scale_);
     if (!context.isValid()) return false;
-    if (drawAloneInto(context, changed)) return true;
+    if (drawStraightInto(context, changed)) return true;
     auto pictures = windowPictures();
     if (pictures.empty()) return false;
     const auto& [first, frame] = pictures[0];
@@ -154,24 +154,44 @@ bool ScreenCompositor::composeInto(std::uint8_t* pixels, int pixelWidth, int pix
     return true;
 }
 
-bool ScreenCompositor::drawAloneInto(gfx::Context& context, const display::Damage& changed) {
+bool ScreenCompositor::drawStraightInto(gfx::Context& context, const display::Damage& changed) {
     FND_ASSERT_MAIN_THREAD();
     auto windows = visibleWindows();
-    if (windows.size() != 1) return false;
+    if (windows.empty()) return false;
     const auto& w = windows[0];
     if (w->frame() != Screen::main().bounds()) return false;
     w->layoutIfNeeded();
     const Layer::Presentation p = w->presentation();
-    // Only a window that paints the whole screen itself: nothing shows through it then, and
-    // no picture of it need be kept, since nothing else is drawn over it.
+    // Only a window that paints the whole screen itself: nothing beneath shows through it, and
+    // no picture of it need be kept, since what is over it is drawn again after it.
     constexpr int kDepth = 3;
     if (!paintsAll(*w, p, p.bounds, kDepth)) return false;
+    // The windows over it (an alert and its dimming) from their pictures, drawn again only
+    // when they changed.
+    bool sameAsLast = lastShown_.size() == windows.size();
+    for (std::size_t i = 0; sameAsLast && i < windows.size(); ++i)
+        sameAsLast = lastShown_[i] == windows[i].get();
+    bool aboveKept = true;
+    std::vector<std::pair<gfx::ImagePtr, gfx::Rect>> above;
+    for (std::size_t i = 1; i < windows.size(); ++i) {
+        const auto& over = windows[i];
+        Kept& k = keptFor(over);
+        if (!k.image || over->layer().isTreeAnimating() ||
+            k.generation != over->layer().treeGeneration()) {
+            aboveKept = false;
+            k.image = render(*over, scale_);
+            k.generation = over->layer().treeGeneration();
+            ++rendered_;
+        }
+        if (k.image) above.push_back({k.image, over->frame()});
+    }
     Kept& k = keptFor(w);
-    // The pixels hold this window's last frame and only a rectangle of it changed: the rest
-    // stays as it is. Rounded out to whole pixels, so no edge is blended with the old frame.
+    // The pixels hold this screen's last frame and only a rectangle of the lowest window
+    // changed: the rest stays as it is. Rounded out to whole pixels, so no edge is blended with
+    // the old frame.
     const bool within = changed.kind == display::Damage::Kind::Within &&
-                        changed.root == &w->layer() && lastShown_.size() == 1 &&
-                        lastShown_[0] == w.get() && !w->layer().isTreeAnimating();
+                        changed.root == &w->layer() && sameAsLast && aboveKept &&
+                        !w->layer().isTreeAnimating();
     context.save();
     if (within) {
         const gfx::Rect r =
@@ -183,13 +203,19 @@ bool ScreenCompositor::drawAloneInto(gfx::Context& context, const display::Damag
         context.clipToRect({x0, y0, x1 - x0, y1 - y0});
         ++renderedWithin_;
     }
+    context.save();
     context.translate(w->frame().x() - p.bounds.x(), w->frame().y() - p.bounds.y());
     renderInContext(*w, context);
+    context.restore();
+    for (const auto& [image, at] : above)
+        context.drawImage(image, at);
     context.restore();
     // Drawing lays the tree out first: what that changed is on this frame too.
     k.generation = w->layer().treeGeneration();
     k.image.reset();
-    lastShown_.assign(1, w.get());
+    lastShown_.clear();
+    for (const auto& shown : windows)
+        lastShown_.push_back(shown.get());
     ++rendered_;
     return true;
 }

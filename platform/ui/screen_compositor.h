@@ -46,7 +46,8 @@ class ScreenCompositor {
     // size at the scale), without a picture of the whole screen in between; false, leaving
     // them as they were, when no window is visible or the pixels do not fit. `changed` is what
     // changed since the pixels were last composed (display::takeDamage): a change within one
-    // rectangle of the one window on screen, still the one drawn last, draws that alone.
+    // rectangle of the lowest window, under the same unchanged windows as last time, draws
+    // that rectangle alone.
     bool composeInto(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride,
                      const display::Damage& changed = {});
     // Windows drawn by compose() so far (ones taken from the kept pictures do not count).
@@ -57,9 +58,10 @@ class ScreenCompositor {
   private:
     struct Kept;
     Kept& keptFor(const std::shared_ptr<Window>& window);
-    // Draws the only visible window straight into the context when it covers the screen
-    // opaquely (no picture of it in between, none kept); false, drawing nothing, otherwise.
-    bool drawAloneInto(gfx::Context& context, const display::Damage& changed);
+    // Draws the lowest visible window straight into the context when it covers the screen
+    // opaquely (no picture of it in between, none kept), and the windows over it from their
+    // kept pictures; false, drawing nothing, otherwise.
+    bool drawStraightInto(gfx::Context& context, const display::Damage& changed);
     // Every visible window's picture (drawn again where it changed) and its frame, bottom up.
     std::vector<std::pair<gfx::ImagePtr, gfx::Rect>> windowPictures();
 

@@ -188,6 +188,8 @@ class View : public Responder {
     ViewController* viewController() const { return viewController_; }
     // Makes the first responder inside this view resign (forced: without asking it).
     bool endEditing(bool force);
+    // What the renderer keeps of this view's drawing between frames (ui::render); main thread.
+    std::shared_ptr<void>& renderCache() { return renderCache_; }
 
   protected:
     virtual void layoutSubviews();
@@ -213,6 +215,7 @@ class View : public Responder {
     std::ptrdiff_t indexOf(const View* view) const;
 
     std::shared_ptr<Layer> layer_;
+    std::shared_ptr<void> renderCache_;
     View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;

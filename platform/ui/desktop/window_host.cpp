@@ -79,8 +79,12 @@ struct WindowHost::Impl {
     fnd::RunLoop::SourceId source = 0;
     fnd::RunLoop::SourceId observer = 0;
     fnd::RunLoop::TimerId frameTimer = 0;
-    float scale = 2;  // the windows' drawing scale
+    float scale = 2;   // the windows' drawing scale
+    gfx::Size points;  // the screen's size in points
+    // The screen's pixels, and where they lie in the window: centred, the rest black when the
+    // window's proportions are not the screen's.
     int pixelWidth = 0, pixelHeight = 0;
+    int offsetX = 0, offsetY = 0;
     InputRouter input;
     std::unique_ptr<ScreenCompositor> compositor;
     std::shared_ptr<Window> pointerWindow;  // the window a pressed button's finger is in
@@ -109,7 +113,26 @@ struct WindowHost::Impl {
         if (window) sdl.DestroyWindow(window);
     }
 
-    gfx::Point toPoints(int x, int y) const { return {float(x) / scale, float(y) / scale}; }
+    gfx::Point toPoints(int x, int y) const {
+        return {float(x - offsetX) / scale, float(y - offsetY) / scale};
+    }
+
+    // The screen scaled to the window's size keeping its proportions, centred in it.
+    void fitTo(int windowWidth, int windowHeight) {
+        if (windowWidth <= 0 || windowHeight <= 0 || points.width <= 0 || points.height <= 0)
+            return;
+        const float fit =
+            std::min(float(windowWidth) / points.width, float(windowHeight) / points.height);
+        pixelWidth = std::min(windowWidth, int(std::lround(points.width * fit)));
+        pixelHeight = std::min(windowHeight, int(std::lround(points.height * fit)));
+        offsetX = (windowWidth - pixelWidth) / 2;
+        offsetY = (windowHeight - pixelHeight) / 2;
+        if (fit != scale || !compositor) {
+            scale = fit;
+            compositor = std::make_unique<ScreenCompositor>(scale);
+        }
+        exposed = true;
+    }
 
     // Screen points in the window input goes to (the one a pressed button went down in).
     gfx::Point inPointerWindow(gfx::Point point) const {
@@ -142,8 +165,9 @@ struct WindowHost::Impl {
                 fnd::RunLoop::main().stop();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    fitTo(e.window.data1, e.window.data2);
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
                     exposed = true;
                 break;
             case SDL_MOUSEBUTTONDOWN: {
@@ -222,10 +246,13 @@ struct WindowHost::Impl {
         if (!target) return false;
         // The window's own image takes the screen straight when it has cairo's layout (the
         // usual 24-bit display); else a picture of the screen is copied over.
+        // A window resized before its event arrived: the screen fits what it is now.
+        if (target->w < offsetX + pixelWidth || target->h < offsetY + pixelHeight)
+            fitTo(target->w, target->h);
         const SDL_PixelFormat* format = target->format;
         const bool direct = format->BytesPerPixel == 4 && format->Rmask == 0x00ff0000 &&
                             format->Gmask == 0x0000ff00 && format->Bmask == 0x000000ff &&
-                            target->w == pixelWidth && target->h == pixelHeight;
+                            target->w >= offsetX + pixelWidth && target->h >= offsetY + pixelHeight;
         const bool launching = showsLaunchPicture();
         if (!launching && launchPicture) {
             // The first window replaces the picture everywhere.
@@ -236,15 +263,23 @@ struct WindowHost::Impl {
         for (const auto& w : ScreenCompositor::visibleWindows())
             w->layoutIfNeeded();
         display::Damage changed = display::takeDamage();
-        if (exposed) changed.kind = display::Damage::Kind::Everything;
-        std::uint8_t* pixels = static_cast<std::uint8_t*>(target->pixels);
+        const bool letterboxed = target->w != pixelWidth || target->h != pixelHeight;
+        if (exposed) {
+            changed.kind = display::Damage::Kind::Everything;
+            // The bands beside the screen.
+            if (letterboxed) sdl.FillRect(target, nullptr, sdl.MapRGB(target->format, 0, 0, 0));
+        }
+        std::uint8_t* pixels = static_cast<std::uint8_t*>(target->pixels) +
+                               std::size_t(offsetY) * std::size_t(target->pitch) +
+                               std::size_t(offsetX) * 4;
         bool drawn = false;
         if (direct && launching) {
-            gfx::Context context(pixels, target->w, target->h, target->pitch, scale);
+            gfx::Context context(pixels, pixelWidth, pixelHeight, target->pitch, scale);
             context.drawImage(launchPicture, Screen::main().bounds());
             drawn = context.isValid();
         } else if (direct) {
-            drawn = compositor->composeInto(pixels, target->w, target->h, target->pitch, changed);
+            drawn =
+                compositor->composeInto(pixels, pixelWidth, pixelHeight, target->pitch, changed);
         }
         if (!drawn) {
             // The launch picture is copied as it is when it has the window's size.
@@ -260,7 +295,8 @@ struct WindowHost::Impl {
                       : nullptr;
             if (image && source) {
                 sdl.SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-                sdl.BlitSurface(source, nullptr, target, nullptr);
+                SDL_Rect at{offsetX, offsetY, pixelWidth, pixelHeight};
+                sdl.BlitSurface(source, nullptr, target, &at);
                 sdl.FreeSurface(source);
                 drawn = true;
             }
@@ -346,7 +382,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
     const SdlLibrary& sdl = *library;
     auto impl = std::make_unique<Impl>(sdl);
     Screen& screen = Screen::main();
-    gfx::Size points = screen.bounds().size;
+    const gfx::Size points = screen.bounds().size;
+    impl->points = points;
     SDL_Rect usable{0, 0, 0, 0};
     if (sdl.GetDisplayUsableBounds(0, &usable) != 0) usable.h = 0;
     auto size = [&](float scale) {
@@ -358,8 +395,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
     // Centred in the usable area, so no panel covers its top.
     int y = usable.h > 0 ? usable.y + std::max(0, (usable.h - impl->pixelHeight) / 2)
                          : int(SDL_WINDOWPOS_CENTERED);
-    impl->window = sdl.CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, y,
-                                    impl->pixelWidth, impl->pixelHeight, SDL_WINDOW_SHOWN);
+    // Resized, the window shows the whole screen scaled to fit (fitTo).
+    impl->window =
+        sdl.CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, y, impl->pixelWidth,
+                         impl->pixelHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!impl->window) {
         fnd::log::info("could not open a window (%@)", std::string(sdl.GetError()));
         return nullptr;

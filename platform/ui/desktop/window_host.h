@@ -13,7 +13,9 @@ class InputRouter;
 // A desktop window (SDL2 on X11) that shows the application's windows as the phone's screen
 // would (every visible window by level, an alert dimming what is beneath: ui::ScreenCompositor):
 // the screen profile's size in points times its scale, or half that, and never taller than the
-// display's usable height (the scale shrinks to fit, keeping the aspect). It draws only when
+// display's usable height (the scale shrinks to fit, keeping the aspect). Resized, the window
+// shows the whole screen scaled to fit it, keeping the screen's proportions, centred between
+// black bands. It draws only when
 // something visible changed or an animation runs, and then only the windows that changed, at
 // most once a display frame, just before the main run loop goes to sleep; the loop watches the
 // display connection as an event source, so an idle program sleeps in one poll. Mouse, wheel
@@ -45,7 +47,7 @@ class WindowHost {
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
-    // The window's size in pixels and the scale the windows are drawn at.
+    // The screen's size in pixels within the window and the scale the windows are drawn at.
     gfx::Size pixelSize() const;
     float drawScale() const;
     // The X window id, for tools that find the window (capture, synthetic input).

@@ -40,6 +40,108 @@ TEST_F(RenderTest, CornerClippedImageHasTransparentCorners) {
     EXPECT_EQ(ui::render(*tile)->pixel(0, 0).a, 255);
 }
 
+// A small round-clipped view of pictures (a head with its ring) is drawn once and copied on
+// later frames: every change inside it shows on the next frame, as a freshly built one shows.
+TEST_F(RenderTest, ARoundHeadKeptBetweenFramesShowsEveryChange) {
+    struct Head {
+        gfx::Color picture = gfx::Color::redColor();
+        gfx::Color ground = gfx::Color::whiteColor();
+        float radius = 20;
+        bool ring = true;
+        gfx::Point at{10, 10};
+        gfx::Point pictureAt{0, 0};
+    };
+    struct Built {
+        std::shared_ptr<ui::View> root;
+        std::shared_ptr<ui::View> head;
+        std::shared_ptr<ui::ImageView> picture;
+        std::shared_ptr<ui::ImageView> ring;
+    };
+    const auto build = [](const Head& h) {
+        Built b;
+        b.root = fnd::make<ui::View>(gfx::Rect(0, 0, 80, 80));
+        b.root->setBackgroundColor(gfx::Color::rgb255(20, 60, 120));
+        b.head = fnd::make<ui::View>(gfx::Rect(h.at.x, h.at.y, 40, 40));
+        b.head->setBackgroundColor(h.ground);
+        b.head->layer().setCornerRadius(h.radius);
+        b.head->setClipsToBounds(true);
+        b.picture = fnd::make<ui::ImageView>(gfx::Image::filled(60, 60, h.picture, 2));
+        b.picture->setFrame({h.pictureAt.x, h.pictureAt.y, 40, 40});
+        b.head->addSubview(b.picture);
+        b.ring =
+            fnd::make<ui::ImageView>(gfx::Image::filled(80, 80, gfx::Color::white(1, 0.3f), 2));
+        b.ring->setFrame({0, 0, 40, 40});
+        b.ring->setHidden(!h.ring);
+        b.head->addSubview(b.ring);
+        b.root->addSubview(b.head);
+        return b;
+    };
+    const auto draw = [](ui::View& root, gfx::Context& context) {
+        ui::renderInContext(root, context);
+        return context.makeImage();
+    };
+    Head state;
+    Built shown = build(state);
+    gfx::Context context({80, 80}, 2, true);
+    auto first = draw(*shown.root, context);
+    ASSERT_TRUE(first);
+    // Inside the round: the picture under the ring; at the square's corner: the ground beneath.
+    EXPECT_GT(first->pixel(60, 60).r, 200);
+    EXPECT_LT(first->pixel(60, 60).g, 100);
+    EXPECT_EQ(first->pixel(21, 21), (gfx::Rgba8{20, 60, 120, 255}));
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"the picture",
+         [&] {
+             state.picture = gfx::Color::greenColor();
+             shown.picture->setImage(gfx::Image::filled(60, 60, state.picture, 2));
+         }},
+        {"the ring hidden",
+         [&] {
+             state.ring = false;
+             shown.ring->setHidden(true);
+         }},
+        {"the picture moved inside",
+         [&] {
+             state.pictureAt = {6, 3};
+             shown.picture->setFrame({6, 3, 40, 40});
+         }},
+        {"the ground",
+         [&] {
+             state.ground = gfx::Color::yellowColor();
+             shown.head->setBackgroundColor(state.ground);
+         }},
+        {"the corner radius",
+         [&] {
+             state.radius = 8;
+             shown.head->layer().setCornerRadius(8);
+         }},
+        {"the head moved",
+         [&] {
+             state.at = {30, 20};
+             shown.head->setFrame({30, 20, 40, 40});
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        auto frame = draw(*shown.root, context);
+        Built fresh = build(state);
+        gfx::Context freshContext({80, 80}, 2, true);
+        auto expected = draw(*fresh.root, freshContext);
+        ASSERT_TRUE(frame && expected);
+        int different = 0;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (!(frame->pixel(x, y) == expected->pixel(x, y))) ++different;
+        EXPECT_EQ(different, 0);
+    }
+}
+
 TEST_F(RenderTest, MasksAlphaBordersHiddenViewsAndTransforms) {
     auto root = fnd::make<ui::View>(gfx::Rect(0, 0, 100, 100));
     root->setBackgroundColor(gfx::Color::whiteColor());

@@ -36,6 +36,18 @@ long differentPixels(const gfx::Image& a, const gfx::Image& b) {
     return n;
 }
 
+// Rows of 640 × 1136 pixels that differ from the screen drawn afresh; -1 without a screen.
+long rowsUnlikeAFreshDrawing(const std::vector<std::uint8_t>& pixels, int stride) {
+    auto fresh = ui::renderScreen(2);
+    if (!fresh) return -1;
+    long different = 0;
+    for (int y = 0; y < 1136; ++y)
+        if (std::memcmp(pixels.data() + std::size_t(y) * std::size_t(stride),
+                        fresh->data() + std::size_t(y) * fresh->stride(), 640 * 4) != 0)
+            ++different;
+    return different;
+}
+
 // A screen of two colours with a label, as beneath an alert.
 class ScreenCompositorTest : public UiTest {
   protected:
@@ -307,15 +319,91 @@ TEST_F(ScreenCompositorTest, AScrollInAClippingViewDrawsItsFrameAlone) {
         const auto before = compositor.windowsRenderedWithin();
         ASSERT_TRUE(compositor.composeInto(pixels.data(), 640, 1136, stride, changed));
         EXPECT_EQ(compositor.windowsRenderedWithin() - before, c.within ? 1u : 0u);
-        auto fresh = ui::renderScreen(2);
-        ASSERT_TRUE(fresh);
-        long different = 0;
-        for (int y = 0; y < 1136; ++y)
-            if (std::memcmp(pixels.data() + std::size_t(y) * stride,
-                            fresh->data() + std::size_t(y) * fresh->stride(), 640 * 4) != 0)
-                ++different;
-        EXPECT_EQ(different, 0);
+        EXPECT_EQ(rowsUnlikeAFreshDrawing(pixels, stride), 0);
     }
+}
+
+// Under an alert the screen beneath is drawn straight in and the alert over it from its kept
+// picture: a change inside the screen draws that rectangle alone (the alert's pixels over it
+// again), while the alert changing, going or coming draws everything. Each frame shows what a
+// whole drawing shows.
+TEST_F(ScreenCompositorTest, UnderAnAlertAChangeOnTheScreenDrawsItsRectangleAlone) {
+    auto list = add<ui::ScrollView>({0, 150, 320, 200});
+    list->setClipsToBounds(true);
+    list->setContentSize({320, 1000});
+    for (int i = 0; i < 10; ++i) {
+        auto row = fnd::make<ui::Label>(gfx::Rect{0, i * 100.0f, 320, 100});
+        row->setBackgroundColor(gfx::Color::rgb255(30 * i, 200 - 15 * i, 90));
+        row->setText("广州 · 模特 第" + std::to_string(i + 1) + "位");
+        list->addSubview(row);
+    }
+    auto alert = ui::AlertView::create("提示", "确定清除缓存吗？", {}, "取消", {"确定"});
+    alert->show();
+    clock().advance(1);
+    const int stride = 640 * 4;
+    std::vector<std::uint8_t> pixels(std::size_t(stride) * 1136, 0);
+    ui::ScreenCompositor compositor(2);
+    window().layoutIfNeeded();
+    ui::display::takeDamage();
+    ASSERT_TRUE(compositor.composeInto(pixels.data(), 640, 1136, stride));
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool within;
+        std::uint64_t drawn;  // windows drawn
+    };
+    const std::vector<Case> cases = {
+        {"a list scrolled",
+         [&] {
+             list->setContentOffset({0, 37});
+         },
+         true, 1},
+        {"scrolled again",
+         [&] {
+             list->setContentOffset({0, 180.5f});
+         },
+         true, 1},
+        {"the alert's message", [&] { alert->setMessage("缓存已清除"); }, false, 2},
+        {"a list scrolled after that",
+         [&] {
+             list->setContentOffset({0, 60});
+         },
+         true, 1},
+        {"a label outside the list", [&] { title->setText("北京 · 婚纱摄影 ¥1200"); }, false, 1},
+        {"a view's background colour",
+         [&] { band->setBackgroundColor(gfx::Color::rgb255(200, 40, 90)); }, true, 1},
+        {"the alert gone",
+         [&] {
+             alert->dismissWithClickedButtonIndex_animated(0, false);
+             clock().advance(1);
+         },
+         false, 1},
+        {"a list scrolled alone",
+         [&] {
+             list->setContentOffset({0, 90});
+         },
+         true, 1},
+        {"another alert",
+         [&] {
+             (alert = ui::AlertView::create("提示", "密码错误", {}, "确定"))->show();
+             clock().advance(1);
+         },
+         false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        window().layoutIfNeeded();
+        const auto changed = ui::display::takeDamage();
+        const auto within = compositor.windowsRenderedWithin();
+        const auto drawn = compositor.windowsRendered();
+        ASSERT_TRUE(compositor.composeInto(pixels.data(), 640, 1136, stride, changed));
+        EXPECT_EQ(compositor.windowsRenderedWithin() - within, c.within ? 1u : 0u);
+        EXPECT_EQ(compositor.windowsRendered() - drawn, c.drawn);
+        EXPECT_FALSE(compositor.needsFrame());
+        EXPECT_EQ(rowsUnlikeAFreshDrawing(pixels, stride), 0);
+    }
+    alert->dismissWithClickedButtonIndex_animated(0, false);
 }
 
 TEST_F(ScreenCompositorTest, ATouchGoesToTheTopmostVisibleWindowThatTakesIt) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include <cstdlib>
 #include <memory>
@@ -252,6 +254,65 @@ TEST_F(WindowHostTest, TheLaunchPictureShowsUntilTheFirstWindowDoes) {
         EXPECT_EQ(got.r, want.r);
         EXPECT_EQ(got.g, want.g);
         EXPECT_EQ(got.b, want.b);
+    }
+}
+
+// A window resized narrower, wider or taller than the screen's proportions shows the whole
+// screen scaled to fit, centred between black bands, and a click lands where the scaled screen
+// shows the button.
+TEST_F(WindowHostTest, AResizedWindowShowsTheWholeScreenScaledToFit) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {"shrunk", 320, 400},
+        {"wider", 900, 1136},
+        {"taller", 600, 1200},
+    };
+    // At the display's corner, so the largest lies whole on the 1024 × 1280 display captured.
+    ASSERT_EQ(xdotool({"windowmove", "--sync", windowId(), "0", "0"}), 0);
+    zorvan::testing::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float scale = std::min(c.width / 320.0f, c.height / 568.0f);
+        const int w = int(std::lround(320 * scale)), h = int(std::lround(568 * scale));
+        const int x0 = (c.width - w) / 2, y0 = (c.height - h) / 2;
+        ASSERT_EQ(
+            xdotool({"windowsize", windowId(), std::to_string(c.width), std::to_string(c.height)}),
+            0);
+        ASSERT_TRUE(settle([&] { return host->pixelSize() == gfx::Size(float(w), float(h)); }))
+            << host->pixelSize().width << "x" << host->pixelSize().height;
+        EXPECT_NEAR(host->drawScale(), scale, 1e-3);
+        const std::string file = dir.file(std::string(c.name) + ".png");
+        ASSERT_EQ(runProgram({"import", "-window", windowId(), "PNG24:" + file}), 0);
+        auto shot = gfx::Image::fromFile(file);
+        ASSERT_TRUE(shot);
+        ASSERT_EQ(shot->pixelWidth(), c.width);
+        ASSERT_EQ(shot->pixelHeight(), c.height);
+        const auto at = [&](float x, float y) {
+            return shot->pixel(x0 + int(x * scale), y0 + int(y * scale));
+        };
+        // The button (clear of its title), and the table's white down to the screen's last row.
+        const auto green = at(26, 36);
+        EXPECT_TRUE(green.g > 120 && green.r < 90 && green.b < 90) << green;
+        const auto bottom = shot->pixel(x0 + w / 2, y0 + h - 1);
+        EXPECT_TRUE(bottom.r > 200 && bottom.g > 200 && bottom.b > 200) << bottom;
+        // The bands are black.
+        const auto black = [](const gfx::Rgba8& p) { return p.r + p.g + p.b == 0; };
+        if (x0 > 1) {
+            EXPECT_TRUE(black(shot->pixel(x0 / 2, c.height / 2)));
+        }
+        if (y0 > 1) {
+            EXPECT_TRUE(black(shot->pixel(c.width / 2, y0 / 2)));
+        }
+        ASSERT_EQ(
+            xdotool({"mousemove", "--window", windowId(), std::to_string(x0 + int(80 * scale)),
+                     std::to_string(y0 + int(50 * scale)), "click", "1"}),
+            0);
+        EXPECT_TRUE(settle([&] { return detail != nullptr; }));
+        if (detail) detail->removeFromSuperview();
+        detail.reset();
     }
 }
 
