@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "gfx/context.h"
 #include "gfx/image.h"
 #include "gfx/path.h"
 #include "ui/image_view.h"
