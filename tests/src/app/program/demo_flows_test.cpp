@@ -173,15 +173,21 @@ TEST_F(DemoTaskTest, SignedOutAChatFromAWebListAsksForTheSignInFirst) {
         << "the web package was never installed";
     // 找模特's page with its people from the service, once the first one's 私信 button (the
     // page's red at the right end of the row) is drawn.
+    // The first button from the top: the band of rows holding its red, ended by a row without.
     auto chatButton = [](const gfx::Image& shot) -> std::optional<gfx::Point> {
-        int left = kShotWidth, right = -1, top = kShotHeight, bottom = -1;
-        for (int y = 300; y < 440; ++y)
+        int left = kShotWidth, right = -1, top = -1, bottom = -1;
+        for (int y = 200; y < 700; ++y) {
+            bool red = false;
             for (int x = 420; x < kShotWidth; ++x)
                 if (near(shot.pixel(x, y), 230, 86, 106, 20)) {
+                    red = true;
                     left = std::min(left, x), right = std::max(right, x);
-                    top = std::min(top, y), bottom = std::max(bottom, y);
                 }
-        if (right - left < 40) return std::nullopt;
+            if (red && top < 0) top = y;
+            if (red) bottom = y;
+            if (!red && top >= 0) break;
+        }
+        if (top < 0 || right - left < 40 || bottom - top < 10) return std::nullopt;
         return gfx::Point{float(left + right) / 2, float(top + bottom) / 2};
     };
     auto list = clickUntilShown({160, 600}, [&](const gfx::Image& shot) {
