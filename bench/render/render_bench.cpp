@@ -125,13 +125,20 @@ void paintRows(bench_common::BarePainter& painter, const std::vector<cairo_surfa
 }
 
 // The anchor: the rows alone.
-void BM_BareCairoPango(benchmark::State& state) {
+// The bare rows; `HandOut` also copies the bitmap's pixels out each frame, as a frame handed to
+// a new picture is.
+template <bool HandOut>
+void bareRows(benchmark::State& state) {
     bench_common::BarePainter painter;
     std::vector<cairo_surface_t*> pictures;
     for (int row = 0; row < 20; ++row)
         pictures.push_back(bench_common::BarePainter::makePicture(60, row));
     for (auto _ : state) {
         paintRows(painter, pictures);
+        if constexpr (HandOut) {
+            auto copy = painter.copyPixels();
+            benchmark::DoNotOptimize(copy.get());
+        }
         benchmark::ClobberMemory();
     }
     for (cairo_surface_t* p : pictures)
@@ -139,24 +146,15 @@ void BM_BareCairoPango(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_BareCairoPango(benchmark::State& state) {
+    bareRows<false>(state);
+}
 BENCHMARK(BM_BareCairoPango)->Unit(benchmark::kMillisecond);
 
 // The anchor that hands each frame out: the same rows, then the bitmap's pixels copied.
 void BM_BareCairoPangoToNewPicture(benchmark::State& state) {
-    bench_common::BarePainter painter;
-    std::vector<cairo_surface_t*> pictures;
-    for (int row = 0; row < 20; ++row)
-        pictures.push_back(bench_common::BarePainter::makePicture(60, row));
-    for (auto _ : state) {
-        paintRows(painter, pictures);
-        auto copy = painter.copyPixels();
-        benchmark::DoNotOptimize(copy.get());
-        benchmark::ClobberMemory();
-    }
-    for (cairo_surface_t* p : pictures)
-        cairo_surface_destroy(p);
-    state.counters["fps"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    bareRows<true>(state);
 }
 BENCHMARK(BM_BareCairoPangoToNewPicture)->Unit(benchmark::kMillisecond);
 
