@@ -51,18 +51,20 @@ done
 # Refuses a settings override that is missing, not a JSON object, names no hosts, names a host
 # that is not https, or names a CA file that does not exist.
 check_settings() {
-    local file="$1" what="$2"
+    local file="$1" what="$2" verdict
     [[ -f "$file" ]] || fail "$what $file does not exist"
-    jq -e 'type == "object"' "$file" >/dev/null 2>&1 || fail "$what $file is not a JSON object"
-    jq -e '.hosts | type == "object" and length > 0' "$file" >/dev/null 2>&1 ||
-        fail "$what $file names no hosts (a \"hosts\" object)"
-    local bad
-    bad="$(jq -r '.hosts | to_entries[] | .key as $role |
-        if (.value | type) == "object" then (.value | to_entries[] | "\($role)/\(.key) \(.value)")
-        else "\($role) \(.value)" end' "$file" | grep -v -E '^[^ ]+ https://[^ ]+$' | head -n 1 || true)"
-    [[ -z "$bad" ]] || fail "$what $file: host ${bad%% *} is \"${bad#* }\", not an https address"
-    local ca
-    ca="$(jq -r '.tls.ca_file // "" | strings' "$file")"
+    # One jq run for every check: each start of jq costs tens of milliseconds.
+    verdict="$(jq -r -s '
+        def bad_host: [.hosts | to_entries[] | .key as $role |
+            if (.value | type) == "object" then (.value | to_entries[] | "\($role)/\(.key) \(.value)")
+            else "\($role) \(.value)" end | select(test("^[^ ]+ https://[^ ]+$") | not)] | first;
+        if length != 1 or (.[0] | type) != "object" then " is not a JSON object" else .[0] |
+        if (.hosts | type) != "object" or (.hosts | length) == 0 then " names no hosts (a \"hosts\" object)"
+        elif bad_host then bad_host | ": host \(sub(" .*"; "")) is \"\(sub("^[^ ]+ "; ""))\", not an https address"
+        else "ca \((.tls | objects | .ca_file | strings) // "")" end end' "$file" 2>/dev/null ||
+        echo " is not a JSON object")"
+    [[ "$verdict" == ca\ * ]] || fail "$what $file$verdict"
+    local ca="${verdict#ca }"
     # The program takes a relative CA file inside the bundle.
     [[ -z "$ca" || "$ca" == /* ]] || ca="$root/resources/$ca"
     [[ -z "$ca" || -f "$ca" ]] || fail "$what $file: the CA file $ca does not exist"
@@ -107,14 +109,18 @@ fi
 service_dir="$(mktemp -d "${TMPDIR:-/tmp}/zorvan-service-run-XXXXXX")"
 service_folder="${XDG_DATA_HOME:-${HOME:-/tmp}/.local/share}/zorvan-service"
 # The ports the home's settings name from an earlier run of the demo service, else 0 (free ones).
-port_in_home() {
-    local file="$home/settings.json" port
-    [[ -f "$file" ]] || { echo 0; return; }
-    port="$(jq -r "$1 // \"\" | tostring" "$file" 2>/dev/null | sed -n -E "$2" || true)"
-    [[ "$port" =~ ^[0-9]{1,5}$ ]] && ((port <= 65535)) && echo "$port" || echo 0
+ports_in_home() {
+    local file="$home/settings.json" ports=()
+    [[ ! -f "$file" ]] || read -r -a ports < <(jq -r '
+        [((.hosts.api.normal // "" | tostring | capture("^https://127\\.0\\.0\\.1:(?<p>[0-9]+)(/.*)?$").p) // "0"),
+         ((.chat_broker.port // "" | tostring | capture("^(?<p>[0-9]+)$").p) // "0")] | join(" ")' \
+        "$file" 2>/dev/null) || true
+    local port
+    for port in "${ports[0]:-0}" "${ports[1]:-0}"; do
+        [[ "$port" =~ ^[0-9]{1,5}$ ]] && ((port <= 65535)) && echo "$port" || echo 0
+    done
 }
-service_port="$(port_in_home '.hosts.api.normal' 's#^https://127\.0\.0\.1:([0-9]+)(/.*)?$#\1#p')"
-broker_port="$(port_in_home '.chat_broker.port' 's#^([0-9]+)$#\1#p')"
+{ read -r service_port && read -r broker_port; } < <(ports_in_home)
 "$build/tools/service/zorvan-service" --port "$service_port" --broker-port "$broker_port" \
     --or-free-ports --port-file "$service_dir/port" \
     --settings-out "$service_dir/settings.json" --folder "$service_folder" &
@@ -127,11 +133,11 @@ stop_service() {
 
 trap stop_service EXIT
 trap 'exit 130' INT TERM
-for i in $(seq 100); do
+for i in $(seq 500); do
     [[ -s "$service_dir/port" ]] && break
     kill -0 "$service_pid" 2>/dev/null || fail "the demo service did not start"
-    ((i != 10)) || echo "run.sh: waiting for the demo service to start" >&2
-    sleep 0.1
+    ((i != 50)) || echo "run.sh: waiting for the demo service to start" >&2
+    sleep 0.02
 done
 [[ -s "$service_dir/port" ]] || fail "the demo service did not start within 10 seconds"
 check_settings "$service_dir/settings.json" "the demo service's settings"

@@ -3,6 +3,12 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/packages.sh"
+# Nothing was installed or removed since every package was last found: no need to ask dpkg.
+stamp="$here/../build/.packages-found"
+status=/var/lib/dpkg/status
+if [[ -f "$stamp" && "$stamp" -nt "$status" && "$stamp" -nt "$here/packages.sh" ]]; then
+    exit 0
+fi
 # One dpkg query for the whole list: one per package takes seconds.
 declare -A installed=()
 while read -r name status; do
@@ -19,3 +25,4 @@ if ((${#missing[@]})); then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+mkdir -p "$(dirname "$stamp")" && touch "$stamp"

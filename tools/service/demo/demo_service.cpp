@@ -180,9 +180,9 @@ void DemoService::addPictures() {
         std::string type = pictureType(name);
         auto bytes = type.empty() ? std::nullopt : fnd::file::read(entry.path().string());
         if (!bytes) continue;
-        testing::Reply reply = testing::Reply::text(*bytes);
+        testing::Reply reply = testing::Reply::text(std::move(*bytes));
         reply.contentType = type;
-        stub_->server().route("GET", "/demo/pictures/" + name, reply);
+        stub_->server().route("GET", "/demo/pictures/" + name, std::move(reply));
     }
 }
 

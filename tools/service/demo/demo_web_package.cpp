@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "demo/demo_web_pages.h"
@@ -77,11 +78,16 @@ std::string add_demo_web_package(testing::ServiceStub& stub, const std::string& 
     }
     entries["cacheConfig.json"] =
         nlohmann::json{{"currentVer", version}, {"cacheTable", table}}.dump();
-    const std::string zip = buildZip(entries);
+    // Compressing takes a good part of the service's start: it goes on beside the start, and a
+    // download that comes first waits for it.
+    std::shared_future<std::string> zip = std::async(
+        std::launch::async, [entries = std::move(entries)] { return buildZip(entries); });
     const std::string packagePath = "/web-host/package/web-" + version + ".zip";
-    testing::Reply reply = testing::Reply::text(zip);
-    reply.contentType = "application/zip";
-    server.route("GET", packagePath, reply);
+    server.route("GET", packagePath, [zip](const testing::RecordedRequest&) {
+        testing::Reply reply = testing::Reply::text(zip.get());
+        reply.contentType = "application/zip";
+        return reply;
+    });
     const nlohmann::json offer = {{"packageVer", version},
                                   {"packageUrl", wifiOrigin + packagePath},
                                   {"no_wifi_packageUrl", origin + packagePath},

@@ -290,7 +290,8 @@ struct HttpServer::Impl {
             res.set_chunked_content_provider(
                 reply.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
                     if (offset < body->size())
-                        sink.write(body->data() + offset, std::min<std::size_t>(1024, body->size() - offset));
+                        sink.write(body->data() + offset,
+                                   std::min<std::size_t>(1024, body->size() - offset));
                     if (offset + 1024 >= body->size()) sink.done();
                     return true;
                 });
@@ -402,7 +403,7 @@ void HttpServer::route(const std::string& method, const std::string& path, Handl
 }
 
 void HttpServer::route(const std::string& method, const std::string& path, Reply reply) {
-    route(method, path, [reply](const RecordedRequest&) { return reply; });
+    route(method, path, [reply = std::move(reply)](const RecordedRequest&) { return reply; });
 }
 
 std::vector<RecordedRequest> HttpServer::requests() const {
