@@ -146,7 +146,11 @@ bool Application::openURL(const std::string& url) {
     opened_.push_back(url);
     std::string scheme = schemeOf(url);
     if (isWeb(scheme)) {
-        if (opensWebAddressesOnDesktop()) openOnDesktop(url);
+        if (opensWebAddressesOnDesktop())
+            openOnDesktop(url);
+        else
+            fnd::log::warn(
+                "%@ was not opened (ZORVAN_OPEN_URLS=1 hands web addresses to the desktop)", url);
         return true;
     }
     auto it = installed_.find(scheme);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,14 @@ TEST_F(ApplicationTest, OutsideUrlsAreRecordedAndAnsweredByScheme) {
     EXPECT_EQ(app.openedURLs().size(), cases.size());
     EXPECT_EQ(app.openedURLs().front(), "http://example.com/a?b=1");
     EXPECT_EQ(app.canOpenQueries().size(), cases.size());
+}
+
+TEST_F(ApplicationTest, AWebAddressNotHandedToTheDesktopIsLogged) {
+    ::unsetenv("ZORVAN_OPEN_URLS");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Application::shared().openURL("https://example.com/event?id=7"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("https://example.com/event?id=7 was not opened"), std::string::npos) << said;
 }
 
 TEST_F(ApplicationTest, UrlFromAnotherApplicationAsksTheFullFormFirst) {
