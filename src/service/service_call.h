@@ -44,15 +44,16 @@ class service_call : public fnd::Object {
     // "no network", "no session", ...: for logs.
     static const char* stop_text(Stop stop);
 
+    // Filled with designated initializers; a field left out takes the usual value below.
     struct Endpoint {
         std::string path;
         service_host::Role role = service_host::Role::Api;
         HostChoice host = HostChoice::Table;
         TokenSource token = TokenSource::None;
-        bool needsUser = false;
+        bool needsUser = false;  // stops without a signed-in user
         int attempts = 1;
         On205 on205 = On205::Fail;
-        double timeoutSeconds = 15;
+        double timeoutSeconds = 15;  // of each attempt
         request_envelope::Posting posting = request_envelope::Posting::Multipart;
     };
 
