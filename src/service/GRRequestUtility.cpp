@@ -3,6 +3,7 @@
 #include <map>
 
 #include "fnd/json.h"
+#include "fnd/log.h"
 #include "fnd/str.h"
 #include "fnd/thread_check.h"
 #include "fnd/user_defaults.h"
@@ -98,6 +99,25 @@ const Endpoint& GRRequestUtility::endpoint_for(const std::string& selector) {
     // A name missing from the table is a mistake in the caller, not a call to make.
     FND_CHECK(it != endpointTable().end(), "unknown endpoint name");
     return it->second;
+}
+
+service_call::Outcome GRRequestUtility::call(const std::string& name, const Endpoint& endpoint,
+                                             const service_call::Params& params,
+                                             const service_call::Accept& accept) {
+    auto outcome = service_call::call(endpoint, params, accept);
+    if (outcome.answer) return outcome;
+    if (outcome.status)
+        fnd::log::warn("%@ failed (%@, HTTP %d)", name, service_call::stop_text(outcome.stop),
+                       outcome.status);
+    else
+        fnd::log::warn("%@ failed (%@)", name, service_call::stop_text(outcome.stop));
+    return outcome;
+}
+
+service_call::Outcome GRRequestUtility::call(const std::string& selector,
+                                             const service_call::Params& params,
+                                             const service_call::Accept& accept) {
+    return call(selector, endpoint_for(selector), params, accept);
 }
 
 std::string GRRequestUtility::location_id() {

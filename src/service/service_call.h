@@ -74,10 +74,8 @@ class service_call : public fnd::Object {
         int status = 0;                        // the last answer's HTTP status (0: none)
     };
 
-    // The accepted answer, or nullopt once the attempts are spent or the call stopped.
-    static std::optional<service_answer> run(const Endpoint& endpoint, const Params& params,
-                                             const Accept& accept = {});
-    // The same call, saying why it stopped; a stop is logged with the endpoint's path.
+    // The accepted answer, or why there is none once the attempts are spent or the call
+    // stopped. Logs nothing: the caller, which knows what the call was for, tells or logs it.
     static Outcome call(const Endpoint& endpoint, const Params& params, const Accept& accept = {});
     // The address one attempt of the endpoint posts to; nullopt when there is no network and
     // the endpoint chooses its host by reachability.
