@@ -3,6 +3,7 @@
 #include <map>
 
 #include "fnd/json.h"
+#include "fnd/log.h"
 #include "fnd/str.h"
 #include "fnd/thread_check.h"
 #include "fnd/user_defaults.h"
@@ -20,78 +21,73 @@ using Role = service_host::Role;
 
 constexpr const char* kDefaultLocation = "101029001";
 
-Endpoint row(const char* path, Role role, Host host, Token token, bool needsUser, int attempts,
-             On205 on205, double timeout) {
-    Endpoint e;
-    e.path = path;
-    e.role = role;
-    e.host = host;
-    e.token = token;
-    e.needsUser = needsUser;
-    e.attempts = attempts;
-    e.on205 = on205;
-    e.timeoutSeconds = timeout;
-    return e;
-}
-
+// Each row names what differs from an endpoint's usual values (service_call::Endpoint).
 const std::map<std::string, Endpoint>& endpointTable() {
     static const std::map<std::string, Endpoint> rows = {
-        {"requestCheckPageShowObject", row("/mobile_app/event/check_page_show.php", Role::Api,
-                                           Host::Fixed, Token::None, false, 1, On205::Fail, 15)},
-        {"requestHotAdDataArr", row("/mobile_app/event/get_hot_ad.php", Role::Api, Host::Table,
-                                    Token::None, false, 1, On205::Fail, 10)},
-        {"requestHotDataArr", row("/mobile_app/event/get_hot_data.php", Role::Api, Host::Table,
-                                  Token::None, false, 1, On205::Fail, 10)},
-        {"requestHotRankListWithQueryData:",
-         row("/mobile_app/event/get_hot_list.php", Role::Api, Host::Table, Token::None, false, 1,
-             On205::Fail, 15)},
-        {"requestFoundObject", row("/mobile_app/event/get_find_index.php", Role::Api, Host::Table,
-                                   Token::None, false, 1, On205::Fail, 15)},
-        {"requestSearchSortDataArrWithCondition:",
-         row("/mobile_app/event/search.php", Role::Api, Host::Table, Token::None, false, 1,
-             On205::Fail, 15)},
-        {"requestSearchRecommendTagWithPage:",
-         row("/mobile_app/event/search_tag.php", Role::Api, Host::Table, Token::None, false, 1,
-             On205::Fail, 15)},
-        {"getGroupDataObject", row("/mobile_app/user/get_fiend_total.php", Role::Web, Host::Table,
-                                   Token::Stored, true, 2, On205::RenewAndRepeat, 15)},
+        {"requestCheckPageShowObject",
+         {.path = "/mobile_app/event/check_page_show.php", .host = Host::Fixed}},
+        {"requestHotAdDataArr", {.path = "/mobile_app/event/get_hot_ad.php", .timeoutSeconds = 10}},
+        {"requestHotDataArr", {.path = "/mobile_app/event/get_hot_data.php", .timeoutSeconds = 10}},
+        {"requestHotRankListWithQueryData:", {.path = "/mobile_app/event/get_hot_list.php"}},
+        {"requestFoundObject", {.path = "/mobile_app/event/get_find_index.php"}},
+        {"requestSearchSortDataArrWithCondition:", {.path = "/mobile_app/event/search.php"}},
+        {"requestSearchRecommendTagWithPage:", {.path = "/mobile_app/event/search_tag.php"}},
+        {"getGroupDataObject",
+         {.path = "/mobile_app/user/get_fiend_total.php",
+          .role = Role::Web,
+          .token = Token::Stored,
+          .needsUser = true,
+          .attempts = 2,
+          .on205 = On205::RenewAndRepeat}},
         {"requestFriendsWithType:",
-         row("/mobile_app/user/get_fiend_list.php", Role::Web, Host::Table, Token::Stored, true, 2,
-             On205::RenewAndRepeat, 15)},
+         {.path = "/mobile_app/user/get_fiend_list.php",
+          .role = Role::Web,
+          .token = Token::Stored,
+          .needsUser = true,
+          .attempts = 2,
+          .on205 = On205::RenewAndRepeat}},
         {"requestChatPermissionWithObject:",
-         row("/mobile_app/user/check_chat_pass.php", Role::Api, Host::Reachability, Token::Current,
-             false, 2, On205::RenewAndRepeat, 10)},
-        {"requestModelCardInfoWithUserId:",
-         row("/mobile_app/event/get_detail_info.php", Role::Api, Host::Table, Token::None, false, 1,
-             On205::Fail, 15)},
+         {.path = "/mobile_app/user/check_chat_pass.php",
+          .host = Host::Reachability,
+          .token = Token::Current,
+          .attempts = 2,
+          .on205 = On205::RenewAndRepeat,
+          .timeoutSeconds = 10}},
+        {"requestModelCardInfoWithUserId:", {.path = "/mobile_app/event/get_detail_info.php"}},
         {"requestSetFollowWithUserId:",
-         row("/mobile_app/user/set_user_follow.php", Role::Api, Host::Table, Token::Stored, true, 2,
-             On205::RenewAndRepeat, 15)},
+         {.path = "/mobile_app/user/set_user_follow.php",
+          .token = Token::Stored,
+          .needsUser = true,
+          .attempts = 2,
+          .on205 = On205::RenewAndRepeat}},
         {"requestFollowsOrFansWithUserId:limitStr:isFans:fans",
-         row("/mobile_app/user/get_user_by_follow.php", Role::Api, Host::Table, Token::None, false,
-             1, On205::Fail, 15)},
+         {.path = "/mobile_app/user/get_user_by_follow.php"}},
         {"requestFollowsOrFansWithUserId:limitStr:isFans:follows",
-         row("/mobile_app/user/get_user_follow.php", Role::Api, Host::Table, Token::None, false, 1,
-             On205::Fail, 15)},
-        {"requestModelCardEditor", row("/mobile_app/user/edit_user.php", Role::Api, Host::Table,
-                                       Token::Current, true, 2, On205::RenewAndRepeat, 15)},
+         {.path = "/mobile_app/user/get_user_follow.php"}},
+        {"requestModelCardEditor",
+         {.path = "/mobile_app/user/edit_user.php",
+          .token = Token::Current,
+          .needsUser = true,
+          .attempts = 2,
+          .on205 = On205::RenewAndRepeat}},
         {"postModelCardEditorWithDic:",
-         row("/mobile_app/user/edit_user_post.php", Role::Api, Host::Table, Token::Current, true, 1,
-             On205::RenewAndStop, 15)},
-        {"request_login_with_user_id:password:",
-         row("/app/login.php", Role::Account, Host::Table, Token::None, false, 1, On205::Fail, 15)},
+         {.path = "/mobile_app/user/edit_user_post.php",
+          .token = Token::Current,
+          .needsUser = true,
+          .on205 = On205::RenewAndStop}},
+        {"request_login_with_user_id:password:", {.path = "/app/login.php", .role = Role::Account}},
         {"request_verification_codeWithVid:andWhichCode:",
-         row("/mobile_app/event/sent_verify_code.php", Role::Api, Host::Fixed, Token::None, false,
-             1, On205::Fail, 20)},
+         {.path = "/mobile_app/event/sent_verify_code.php",
+          .host = Host::Fixed,
+          .timeoutSeconds = 20}},
         {"request_verification_codeWithVid:verify_code:",
-         row("/mobile_app/event/verify_phone_code.php", Role::Api, Host::Table, Token::None, false,
-             1, On205::Fail, 15)},
+         {.path = "/mobile_app/event/verify_phone_code.php"}},
         {"request_verificationWithVId:password:andVerifyCode:role:",
-         row("/app/reg.php", Role::Account, Host::Table, Token::None, false, 1, On205::Fail, 15)},
+         {.path = "/app/reg.php", .role = Role::Account}},
         {"request_reset_passWordWithVid:password:andVerificationCode:",
-         row("/app/reset.php", Role::Account, Host::Table, Token::None, false, 1, On205::Fail, 15)},
-        {"reportLogin", row("/mobile_app/user/mobile_ac.php", Role::Api, Host::Table,
-                            Token::Current, true, 1, On205::Fail, 15)},
+         {.path = "/app/reset.php", .role = Role::Account}},
+        {"reportLogin",
+         {.path = "/mobile_app/user/mobile_ac.php", .token = Token::Current, .needsUser = true}},
     };
     return rows;
 }
@@ -103,6 +99,25 @@ const Endpoint& GRRequestUtility::endpoint_for(const std::string& selector) {
     // A name missing from the table is a mistake in the caller, not a call to make.
     FND_CHECK(it != endpointTable().end(), "unknown endpoint name");
     return it->second;
+}
+
+service_call::Outcome GRRequestUtility::call(const std::string& name, const Endpoint& endpoint,
+                                             const service_call::Params& params,
+                                             const service_call::Accept& accept) {
+    auto outcome = service_call::call(endpoint, params, accept);
+    if (outcome.answer) return outcome;
+    if (outcome.status)
+        fnd::log::warn("%@ failed (%@, HTTP %d)", name, service_call::stop_text(outcome.stop),
+                       outcome.status);
+    else
+        fnd::log::warn("%@ failed (%@)", name, service_call::stop_text(outcome.stop));
+    return outcome;
+}
+
+service_call::Outcome GRRequestUtility::call(const std::string& selector,
+                                             const service_call::Params& params,
+                                             const service_call::Accept& accept) {
+    return call(selector, endpoint_for(selector), params, accept);
 }
 
 std::string GRRequestUtility::location_id() {

@@ -35,6 +35,17 @@ class GRRequestUtility : public fnd::Object {
     // The row of an endpoint, by the call's selector name ("requestSetFollowWithUserId:").
     // An unknown name gives an endpoint with an empty path.
     static const service_call::Endpoint& endpoint_for(const std::string& selector);
+    // Runs the endpoint on the road of service_call and hands back the outcome with its
+    // reason. A call that stops logs one warning naming the call and why:
+    // "requestHotDataArr failed (HTTP status, HTTP 500)".
+    static service_call::Outcome call(const std::string& name,
+                                      const service_call::Endpoint& endpoint,
+                                      const service_call::Params& params,
+                                      const service_call::Accept& accept = {});
+    // The same with the selector's row of the table.
+    static service_call::Outcome call(const std::string& selector,
+                                      const service_call::Params& params,
+                                      const service_call::Accept& accept = {});
 
     // The location id every listing sends: the stored city, or "101029001" when none is stored.
     static std::string location_id();

@@ -23,10 +23,11 @@ constexpr const char* kLoginFailure = "登录失败";
 
 // Runs an account call: any HTTP 200 answer is read, whatever its own code.
 std::optional<service_answer> accountCall(const char* selector, Json params) {
-    return service_call::run(
-        GRRequestUtility::endpoint_for(selector),
-        [&](const service_call::Context&) -> std::optional<Json> { return params; },
-        [](const service_answer& answer) { return answer.status() == 200; });
+    return GRRequestUtility::call(
+               selector,
+               [&](const service_call::Context&) -> std::optional<Json> { return params; },
+               [](const service_answer& answer) { return answer.status() == 200; })
+        .answer;
 }
 
 std::string dataText(const service_answer& answer, const char* key) {
@@ -104,9 +105,10 @@ std::optional<service_answer> olderAccountCall(
     service_call::Endpoint endpoint = GRRequestUtility::endpoint_for(selector);
     endpoint.attempts = 3;
     endpoint.timeoutSeconds = 15;
-    return service_call::run(
-        endpoint, [&](const service_call::Context&) -> std::optional<Json> { return params; },
-        accept);
+    return GRRequestUtility::call(
+               selector, endpoint,
+               [&](const service_call::Context&) -> std::optional<Json> { return params; }, accept)
+        .answer;
 }
 
 std::string olderCodeCall(const char* selector, const Json& params) {

@@ -34,9 +34,10 @@ Json listingParams(const service_call::Context& context) {
 
 std::optional<service_answer> run(const char* selector,
                                   const std::function<Json(const service_call::Context&)>& params) {
-    return service_call::run(
-        GRRequestUtility::endpoint_for(selector),
-        [&](const service_call::Context& c) -> std::optional<Json> { return params(c); });
+    return GRRequestUtility::call(
+               selector,
+               [&](const service_call::Context& c) -> std::optional<Json> { return params(c); })
+        .answer;
 }
 
 // The statistics ids of an item: its own members, with the list's ids put over them.

@@ -41,7 +41,7 @@ std::optional<service_answer> run(
     const char* selector,
     const std::function<std::optional<Json>(const service_call::Context&)>& params,
     const service_call::Accept& accept = {}) {
-    return service_call::run(GRRequestUtility::endpoint_for(selector), params, accept);
+    return GRRequestUtility::call(selector, params, accept).answer;
 }
 
 // Answer elements of a user list, in order; anything but an array gives none.
@@ -199,7 +199,8 @@ bool GRRequestUtility::downloadHeadImageWithNewFriendsArr(
         auto response = net::HttpClient::shared().send(request);
         // Only a picture that really came back is kept; an error page is not one.
         if (!response.ok() || response.status != 200) continue;
-        if (response.body.size() > kSmallestFriendPicture) fnd::file::writeAtomic(path, response.body);
+        if (response.body.size() > kSmallestFriendPicture)
+            fnd::file::writeAtomic(path, response.body);
     }
     return true;
 }

@@ -1,7 +1,6 @@
 #include "service/service_call.h"
 
 #include "base/upload/uploadlib/drosk/NetworkUnit.h"
-#include "fnd/log.h"
 #include "service/access_token_store.h"
 #include "service/net_word_img_down_load.h"
 #include "service/net_work_fun.h"
@@ -50,17 +49,11 @@ const char* service_call::stop_text(Stop stop) {
     return "?";
 }
 
-std::optional<service_answer> service_call::run(const Endpoint& endpoint, const Params& params,
-                                                const Accept& accept) {
-    return call(endpoint, params, accept).answer;
-}
-
 service_call::Outcome service_call::call(const Endpoint& endpoint, const Params& params,
                                          const Accept& accept) {
     Outcome outcome;
     auto stop = [&](Stop why) {
         outcome.stop = why;
-        fnd::log::debug("%@: stopped, %@ (HTTP %d)", endpoint.path, stop_text(why), outcome.status);
         return outcome;
     };
     for (int attempt = 0; attempt < endpoint.attempts; ++attempt) {

@@ -44,15 +44,16 @@ class service_call : public fnd::Object {
     // "no network", "no session", ...: for logs.
     static const char* stop_text(Stop stop);
 
+    // Filled with designated initializers; a field left out takes the usual value below.
     struct Endpoint {
         std::string path;
         service_host::Role role = service_host::Role::Api;
         HostChoice host = HostChoice::Table;
         TokenSource token = TokenSource::None;
-        bool needsUser = false;
+        bool needsUser = false;  // stops without a signed-in user
         int attempts = 1;
         On205 on205 = On205::Fail;
-        double timeoutSeconds = 15;
+        double timeoutSeconds = 15;  // of each attempt
         request_envelope::Posting posting = request_envelope::Posting::Multipart;
     };
 
@@ -73,10 +74,8 @@ class service_call : public fnd::Object {
         int status = 0;                        // the last answer's HTTP status (0: none)
     };
 
-    // The accepted answer, or nullopt once the attempts are spent or the call stopped.
-    static std::optional<service_answer> run(const Endpoint& endpoint, const Params& params,
-                                             const Accept& accept = {});
-    // The same call, saying why it stopped; a stop is logged with the endpoint's path.
+    // The accepted answer, or why there is none once the attempts are spent or the call
+    // stopped. Logs nothing: the caller, which knows what the call was for, tells or logs it.
     static Outcome call(const Endpoint& endpoint, const Params& params, const Accept& accept = {});
     // The address one attempt of the endpoint posts to; nullopt when there is no network and
     // the endpoint chooses its host by reachability.

@@ -2,7 +2,6 @@
 
 #include "fnd/dispatch.h"
 #include "fnd/format.h"
-#include "fnd/log.h"
 #include "fnd/selector_table.h"
 #include "fnd/user_defaults.h"
 #include "kit/GRMsgStatusTipView.h"
@@ -211,8 +210,6 @@ void GRFriendListController::requestUserList() {
             fetched->letters = std::move(sections.letters);
             fetched->names = std::move(sections.names);
             fetched->sections = std::move(sections.users);
-        } else {
-            fnd::log::info("请求失败");
         }
         fnd::dispatch::async_main(
             fnd::bindWeak(weak, &GRFriendListController::applyFetch, fetched));

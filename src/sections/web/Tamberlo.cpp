@@ -7,6 +7,7 @@
 
 #include "fnd/dispatch.h"
 #include "fnd/json.h"
+#include "fnd/log.h"
 #include "fnd/run_loop.h"
 #include "fnd/str.h"
 #include "fnd/url.h"
@@ -17,6 +18,21 @@ namespace zorvan {
 namespace {
 
 std::atomic<bool> loggingEnabled{false};
+
+// Runs the handler of one message or the reply it carries. These read what the page sent, and
+// one that throws on it (a value of another type than it reads) fails that message alone: the
+// rest of the batch still runs. A JSON error is logged by its id, as its text may quote the
+// page's data.
+template <class Work>
+void runForMessage(const std::string& what, Work&& work) {
+    try {
+        work();
+    } catch (const nlohmann::json::exception& e) {
+        fnd::log::warn("page bridge: %@ failed on the page's data (JSON error %d)", what, e.id);
+    } catch (const std::exception& e) {
+        fnd::log::warn("page bridge: %@ failed: %@", what, e.what());
+    }
+}
 
 }  // namespace
 
@@ -197,15 +213,14 @@ void Tamberlo::receiveQueue(const std::string& fetched) {
         if (!message.is_object()) continue;
         if (auto responseId = message.find("responseId"); responseId != message.end()) {
             if (!responseId->is_string()) continue;
-            auto awaited = responseCallbacks_.find(responseId->get<std::string>());
+            const std::string id = responseId->get<std::string>();
+            auto awaited = responseCallbacks_.find(id);
             if (awaited == responseCallbacks_.end()) continue;
             ReplyCallback callback = std::move(awaited->second);
             responseCallbacks_.erase(awaited);
             auto data = message.find("responseData");
-            try {
-                callback(data == message.end() ? nlohmann::json() : *data);
-            } catch (...) {
-            }
+            runForMessage("the reply to " + id,
+                          [&] { callback(data == message.end() ? nlohmann::json() : *data); });
             continue;
         }
         std::optional<std::string> callbackId;
@@ -231,12 +246,11 @@ void Tamberlo::receiveQueue(const std::string& fetched) {
         } else {
             handler = messageHandler_;
         }
-        try {
-            if (name && callbackId) response_call_back_[*name] = *callbackId;
-            auto data = message.find("data");
-            if (handler) handler(data == message.end() ? nlohmann::json() : *data, reply);
-        } catch (...) {
-        }
+        if (name && callbackId) response_call_back_[*name] = *callbackId;
+        auto data = message.find("data");
+        if (!handler) continue;
+        runForMessage(name ? "command " + *name : std::string("the message handler"),
+                      [&] { handler(data == message.end() ? nlohmann::json() : *data, reply); });
     }
 }
 

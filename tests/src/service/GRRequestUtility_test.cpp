@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "fnd/log.h"
 #include "fnd/user_defaults.h"
+#include "service/GRChatPermissionObject.h"
 #include "service_test_fixture.h"
 
 namespace zorvan::testing {
@@ -20,13 +22,14 @@ class RequestRoadTest : public ServiceTest {
   protected:
     // Runs the endpoint of a selector with {"user_id", "access_token", "v_id"} parameters.
     static std::optional<service_answer> call(const std::string& selector) {
-        return service_call::run(GRRequestUtility::endpoint_for(selector),
-                                 [](const service_call::Context& c) -> std::optional<Json> {
-                                     Json p = {{"v_id", "2002"}};
-                                     if (c.userId) p["user_id"] = *c.userId;
-                                     if (c.token) p["access_token"] = *c.token;
-                                     return p;
-                                 });
+        return service_call::call(GRRequestUtility::endpoint_for(selector),
+                                  [](const service_call::Context& c) -> std::optional<Json> {
+                                      Json p = {{"v_id", "2002"}};
+                                      if (c.userId) p["user_id"] = *c.userId;
+                                      if (c.token) p["access_token"] = *c.token;
+                                      return p;
+                                  })
+            .answer;
     }
 };
 
@@ -331,6 +334,132 @@ TEST_F(RequestRoadTest, AStoppedCallSaysWhy) {
         EXPECT_EQ(outcome.stop, c.stop) << service_call::stop_text(outcome.stop);
         EXPECT_EQ(outcome.status, c.status);
     }
+}
+
+TEST_F(RequestRoadTest, AFailedCallIsLoggedOnceWithItsReason) {
+    struct Case {
+        const char* name;
+        bool signedIn;
+        net::NetworkState network;
+        const char* path;
+        std::vector<StubAnswer> answers;
+        std::function<void()> run;
+        std::string logged;  // "" for no line
+    };
+    using S = net::NetworkState;
+    auto permission = [] {
+        auto object = fnd::make<GRChatPermissionObject>();
+        object->setMyUserId("1001");
+        object->setToUserId("2002");
+        GRRequestUtility::requestChatPermissionWithObject(object);
+    };
+    const std::vector<Case> cases = {
+        {"accepted",
+         true,
+         S::Mobile,
+         "/mobile_app/event/get_hot_data.php",
+         {StubAnswer::code("200")},
+         [] { GRRequestUtility::requestHotDataArr(); },
+         ""},
+        {"HTTP 500",
+         true,
+         S::Mobile,
+         "/mobile_app/event/get_hot_data.php",
+         {StubAnswer::http(500)},
+         [] { GRRequestUtility::requestHotDataArr(); },
+         "requestHotDataArr failed (HTTP status, HTTP 500)"},
+        {"no answer in time",
+         true,
+         S::Mobile,
+         "/mobile_app/event/get_hot_ad.php",
+         {StubAnswer::late(kStubTimeoutLimit + 1)},
+         [] { GRRequestUtility::requestHotAdDataArr(); },
+         "requestHotAdDataArr failed (HTTP status)"},
+        {"refused code",
+         true,
+         S::Mobile,
+         "/mobile_app/event/get_find_index.php",
+         {StubAnswer::code("500")},
+         [] { GRRequestUtility::requestFoundObject(); },
+         "requestFoundObject failed (refused answer, HTTP 200)"},
+        {"no network",
+         true,
+         S::None,
+         "",
+         {},
+         permission,
+         "requestChatPermissionWithObject: failed (no network)"},
+        {"signed out",
+         false,
+         S::Mobile,
+         "",
+         {},
+         [] { GRRequestUtility::requestSetFollowWithUserId("2002"); },
+         "requestSetFollowWithUserId: failed (no session)"},
+        {"nobody to show",
+         false,
+         S::Mobile,
+         "",
+         {},
+         [] { GRRequestUtility::requestModelCardInfoWithUserId(std::nullopt); },
+         "requestModelCardInfoWithUserId: failed (no parameters)"},
+        {"renewed, not repeated",
+         true,
+         S::Mobile,
+         "/mobile_app/user/edit_user_post.php",
+         {StubAnswer::code("205")},
+         [] { GRRequestUtility::postModelCardEditorWithDic(Json::object()); },
+         "postModelCardEditorWithDic: failed (token renewed, HTTP 200)"},
+        {"renewal refused",
+         true,
+         S::Mobile,
+         "/app/token.php",
+         {StubAnswer::code("216"), StubAnswer::code("216")},
+         [this] {
+             stub_->expireToken();
+             GRRequestUtility::getGroupDataObject();
+         },
+         "getGroupDataObject failed (renewal failed, HTTP 200)"},
+        {"sign-in, HTTP 500",
+         false,
+         S::Mobile,
+         "/app/login.php",
+         {StubAnswer::http(500)},
+         [] { GRRequestUtility::request_login_with_user_id_password("13800000000", "pw"); },
+         "request_login_with_user_id:password: failed (HTTP status, HTTP 500)"},
+        {"older sign-in, refused three times",
+         false,
+         S::Mobile,
+         "/app/login.php",
+         {StubAnswer::code("200", {{"code", "0"}}), StubAnswer::code("200", {{"code", "0"}}),
+          StubAnswer::code("200", {{"code", "0"}})},
+         [] { GRRequestUtility().requestToLoginWithUserId_andPassword("13800000000", "pw"); },
+         "request_login_with_user_id:password: failed (refused answer, HTTP 200)"},
+    };
+    const auto level = fnd::log::level();
+    fnd::log::setLevel(fnd::log::Level::Warn);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.signedIn)
+            signIn();
+        else
+            net_work_fun::net_fun_instance()->logout();
+        stub_->clear();
+        net::Reachability::setOverride(c.network);
+        if (*c.path) stub_->script(c.path, c.answers);
+        ::testing::internal::CaptureStderr();
+        c.run();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        if (c.logged.empty()) {
+            EXPECT_EQ(log.find(" failed ("), std::string::npos) << log;
+            continue;
+        }
+        const auto at = log.find(c.logged);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(" failed (", at + c.logged.size()), std::string::npos)
+            << "logged twice: " << log;
+    }
+    fnd::log::setLevel(level);
 }
 
 }  // namespace

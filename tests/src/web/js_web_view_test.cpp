@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
+#include "fnd/log.h"
 #include "fnd/selector_table.h"
 #include "fnd/user_defaults.h"
 #include "kit/general_fun.h"
@@ -19,7 +22,10 @@ namespace {
 // The command target: notes each command it is handed, as the page host performs them.
 class RecordingTarget : public fnd::Object, public js_web_view_delegate {
   public:
-    void call(const web_command_message& m) { heard.push_back({"call", m}); }
+    void call(const web_command_message& m) {
+        heard.push_back({"call", m});
+        if (auto fail = std::exchange(failNextCall, nullptr)) fail();
+    }
     void get(const web_command_message& m) { heard.push_back({"get", m}); }
     void view(const web_command_message& m) { heard.push_back({"view", m}); }
     void jswebViewDidFinishLoad(const std::string& title) override { titles.push_back(title); }
@@ -39,6 +45,8 @@ class RecordingTarget : public fnd::Object, public js_web_view_delegate {
     };
     std::vector<Heard> heard;
     std::vector<std::string> titles;
+    // Run by the next "call" command once it is noted, as a command failing on its data throws.
+    std::function<void()> failNextCall;
 };
 
 constexpr const char* kLogin = "drosk.kitrel.info.login";
@@ -165,6 +173,37 @@ TEST_F(JsWebViewTest, AnUnknownCommandGetsAnEmptyReplyAndEndsItsBatch) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0],
               (nlohmann::json{{"responseId", "two"}, {"responseData", nlohmann::json::object()}}));
+}
+
+TEST_F(JsWebViewTest, ACommandThatThrowsIsLoggedAndTheRestOfItsBatchRuns) {
+    open(serviceUrl("/web/bridge.html"));
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"reads a value of another type", [] { (void)nlohmann::json("1").get<int>(); },
+         "page bridge: command drosk.kitrel.info.login failed on the page's data (JSON error 302)"},
+        {"fails otherwise", [] { throw std::runtime_error("no room left"); },
+         "page bridge: command drosk.kitrel.info.login failed: no room left"},
+    };
+    const auto level = fnd::log::level();
+    fnd::log::setLevel(fnd::log::Level::Warn);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target_->heard.clear();
+        target_->failNextCall = c.fail;
+        ::testing::internal::CaptureStderr();
+        js("DroskTamberlo.callHandler('drosk.kitrel.info.login', {a: 1});"
+           "DroskTamberlo.callHandler('drosk.kitrel.function.back');");
+        const bool both = heardCount(2);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(both);
+        EXPECT_EQ(fnd::json::text(target_->heard[1].message.info, "web_msg"), kBack);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    fnd::log::setLevel(level);
 }
 
 TEST_F(JsWebViewTest, TextWithQuotesAndLineBreaksCrossesIntactBothWays) {
