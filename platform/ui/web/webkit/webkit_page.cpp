@@ -15,6 +15,7 @@
 
 #include "ui/web/webkit/engine_host.h"
 #include "ui/web/webkit/glib_pump.h"
+#include "ui/web/webkit/page_load.h"
 #include "ui/web/webkit/served_address.h"
 #include "ui/web/webkit/served_scheme.h"
 #include "ui/web/webkit/tls_trust.h"
@@ -277,7 +278,7 @@ struct WebKitPage::Impl {
     std::map<std::string, WebKitUserScript*> keyedScripts;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
-    bool loading = false;
+    PageLoad load{[](const std::string& what) { engine_host::get().warn(what); }};
     int terminations = 0;
     net::Request lastRequest;  // the last load the owner asked for, headers and all
     // The address and method of the last navigation let through (or loaded by the owner):
@@ -286,9 +287,9 @@ struct WebKitPage::Impl {
     std::pair<std::string, std::string> lastNavigation;
     // An attempt of the owner's load that failed for a reason of our own side goes again.
     static constexpr int kExtraAttempts = 3;
-    bool retrying = false;
-    bool retryStarted = false;
-    bool trusted = false;  // the certificate of this load was allowed by our own CA
+    // The certificate of this load was allowed by our own CA once: allowing it again costs an
+    // attempt. Part of the load's attempt count, not of its state.
+    bool trusted = false;
     int attemptsLeft = kExtraAttempts;
     std::string retryURL;
     guint retrySource = 0;
@@ -296,21 +297,15 @@ struct WebKitPage::Impl {
     // page keeps the service's origin) in place of the web process's attempt, which is dropped.
     std::string servingDocument;
     ServedAnswer servedDocument;
-    bool servedDirectly = false;    // servingDocument was loaded from its answer at once
-    bool supersededEnding = false;  // the engine is ending a load a newer navigation replaced
+    // servingDocument is the owner's load, loaded from its answer at once (not one taken over
+    // from the web process): what kind of document it is, whatever the load's state.
+    bool servedDirectly = false;
     // A served document is handed to the engine from the main loop, so that of loads asked
     // for back to back (a screen's first address, then the one it was opened for) only the
     // last reaches it: the engine lets the first of two such loads win.
     std::string directURL, directBody;
     bool reloadWhenDone = false;  // its host was vouched for while it loaded
     guint directSource = 0;
-    // The web process ended (for a page that did not answer, or it crashed) and no load has
-    // started another: nothing would answer, so nobody waits on the page.
-    bool processEnded = false;
-    // The page's process has committed a document: a process still starting (slow on a busy
-    // machine) is not taken for a page that stopped answering.
-    bool committed = false;
-    bool endingUnanswered = false;  // the process being ended is a page's that did not answer
     // A script dialog is waiting for the user: the page is blocked on purpose, not stalled, so
     // nothing waits on it and nothing ends it until the dialog is answered.
     int dialogsOpen = 0;
@@ -326,7 +321,7 @@ struct WebKitPage::Impl {
         ++terminations;
         engine_host::get().warn("the page did not answer within " + std::to_string(budgetSeconds) +
                                 " s; its process is ended");
-        endingUnanswered = true;
+        // Told as ended by the API: nothing else of ours ends a web process.
         webkit_web_view_terminate_web_process(view);
     }
 
@@ -336,14 +331,15 @@ struct WebKitPage::Impl {
     // budget and did not answer is ended; one cut short by the frame is asked on a later one.
     template <typename Ask>
     bool askForFrame(double budgetSeconds, Ask ask) {
-        if (!view || processEnded || dialogsOpen > 0 || frameWaitLeft < kShortestWait) return false;
+        if (!view || !load.answers() || dialogsOpen > 0 || frameWaitLeft < kShortestWait)
+            return false;
         double allowed = std::min(budgetSeconds, frameWaitLeft);
         auto begun = std::chrono::steady_clock::now();
         bool answered = ask(allowed);
         double spent =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
         frameWaitLeft = std::max(0.0, frameWaitLeft - spent);
-        if (!answered && allowed >= budgetSeconds && committed && !processEnded)
+        if (!answered && allowed >= budgetSeconds && load.committed() && load.answers())
             endUnanswered(budgetSeconds);
         return answered;
     }
@@ -368,7 +364,7 @@ struct WebKitPage::Impl {
     }
 
     // Loads the owner's request: a served page from its answer, the rest from the engine.
-    void load(const net::Request& request) {
+    void loadForOwner(const net::Request& request) {
         ownerNavigates();
         lastRequest = request;
         // A page the owner serves is loaded from its answer as the content of its own address
@@ -431,7 +427,7 @@ struct WebKitPage::Impl {
                 tls_trust::hostOf(page->servingDocument) == tls_trust::hostOf(url) &&
                 !page->reloadSource) {
                 // Not while its first load is under way: once that has ended.
-                if (page->loading || page->directSource)
+                if (page->load.open() || page->directSource)
                     page->reloadWhenDone = true;
                 else
                     page->reloadSource = g_idle_add(Impl::loadServedAgain, page);
@@ -454,7 +450,7 @@ struct WebKitPage::Impl {
         auto* self = static_cast<Impl*>(data);
         self->reloadSource = 0;
         net::Request again = self->lastRequest;
-        self->load(again);
+        self->loadForOwner(again);
         return G_SOURCE_REMOVE;
     }
 
@@ -517,36 +513,25 @@ struct WebKitPage::Impl {
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
-            self->processEnded = false;  // a load runs in a web process of its own again
-            // The owner saw this load start before its certificate was put to our own CA.
-            if (self->retrying && self->loading) {
-                self->retryStarted = true;
+            // The owner saw this load start before its certificate was put to our own CA; the
+            // dropped attempt's start can come after its document was taken over.
+            if (!self->load.on(self->servingDocument.empty() ? PageLoad::Event::Started
+                                                             : PageLoad::Event::StartedTaken))
                 return;
+            if (self->load.state() == PageLoad::State::Loading) {
+                // The document loaded from its answer is still asked about by the web process.
+                std::string direct = self->servedDirectly ? self->servingDocument : std::string();
+                self->cancelRetry();
+                self->servingDocument = direct;
+                self->servedDirectly = !direct.empty();
             }
-            // The dropped attempt's start can come after its document was taken over.
-            if (self->retrying && !self->servingDocument.empty()) {
-                self->loading = true;
-                if (self->hooks.started) self->hooks.started();
-                return;
-            }
-            // The document loaded from its answer is still asked about by the web process.
-            std::string direct = self->servedDirectly ? self->servingDocument : std::string();
-            self->cancelRetry();
-            self->servingDocument = direct;
-            self->servedDirectly = !direct.empty();
-            self->loading = true;
             if (self->hooks.started) self->hooks.started();
         } else if (event == WEBKIT_LOAD_COMMITTED) {
-            self->committed = true;
-            self->supersededEnding = false;  // the newer load is past where the engine ends others
+            self->load.on(PageLoad::Event::Committed);
             if (self->hooks.committed) self->hooks.committed();
-        } else if (event == WEBKIT_LOAD_FINISHED && self->supersededEnding) {
-            // The end the engine gives a superseded load after its failure: not the newer one's.
-            self->supersededEnding = false;
-        } else if (event == WEBKIT_LOAD_FINISHED && self->loading) {
-            // The end of the attempt that goes again: the load is still under way.
-            if (self->retrying && !self->retryStarted) return;
-            self->loading = false;
+        } else if (event == WEBKIT_LOAD_FINISHED) {
+            // The end of the attempt that goes again, or of a superseded load: not the load's.
+            if (!self->load.on(PageLoad::Event::Finished)) return;
             self->cancelRetry();
             if (std::exchange(self->reloadWhenDone, false) && !self->reloadSource)
                 self->reloadSource = g_idle_add(Impl::loadServedAgain, self);
@@ -564,7 +549,7 @@ struct WebKitPage::Impl {
                                gpointer data) {
         auto* self = static_cast<Impl*>(data);
         // The load under way was failed when its process ended.
-        if (self->processEnded) return TRUE;
+        if (!self->load.answers()) return TRUE;
         std::string address = uri ? uri : "";
         bool cancelled =
             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
@@ -574,7 +559,7 @@ struct WebKitPage::Impl {
         // after the one gone back to (the entries ahead are dropped): the engine keeps the
         // place only for a failed new load.
         // Only the document of the last navigation is: one the page has left since stays gone.
-        if (self->retrying && !self->retryStarted && !self->servingDocument.empty() && cancelled &&
+        if (self->load.retryPending() && !self->servingDocument.empty() && cancelled &&
             self->servingDocument == self->lastNavigation.first) {
             webkit_web_view_load_alternate_html(self->view, self->servedDocument.body.c_str(),
                                                 self->servingDocument.c_str(),
@@ -582,12 +567,12 @@ struct WebKitPage::Impl {
             return TRUE;
         }
         // The attempt that goes again is cancelled by the next one; the load is not over.
-        if (self->retrying && !self->retryStarted && cancelled) return TRUE;
+        if (self->load.retryPending() && cancelled) return TRUE;
         // A load superseded by a newer navigation ends cancelled: the newer one goes on, and
         // what was prepared for it stays.
         if ((cancelled || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) &&
             !address.empty() && unwrapped(address) != self->lastNavigation.first) {
-            self->supersededEnding = true;
+            self->load.on(PageLoad::Event::Superseded);
             return TRUE;
         }
         // Now and then the network layer drops a secure page's first connection as cancelled
@@ -601,7 +586,7 @@ struct WebKitPage::Impl {
             return TRUE;
         }
         self->cancelRetry();
-        self->loading = false;
+        self->load.on(PageLoad::Event::Failed);
         if (self->hooks.failed) self->hooks.failed(errorFor(error, address));
         return TRUE;
     }
@@ -629,7 +614,7 @@ struct WebKitPage::Impl {
         }
         if (!why.empty()) engine_host::get().warn(address + ": " + why);
         self->cancelRetry();
-        self->loading = false;
+        self->load.on(PageLoad::Event::Failed);
         if (self->hooks.failed)
             self->hooks.failed(WebError{WebErrorCode::SecureConnectionFailed,
                                         "the server's certificate is not trusted", uri ? uri : ""});
@@ -660,8 +645,7 @@ struct WebKitPage::Impl {
         cancelRetry();
         servingDocument = request.url;
         servedDocument = std::move(answer);
-        retrying = true;
-        retryStarted = false;
+        load.on(PageLoad::Event::DocumentTaken);
         retryURL = request.url;
         return '2';
     }
@@ -672,8 +656,7 @@ struct WebKitPage::Impl {
 
     // The owner's load is tried again once the failed attempt has wound down.
     void goAgain(const std::string& address) {
-        retrying = true;
-        retryStarted = false;
+        load.on(PageLoad::Event::AttemptDropped);
         retryURL = address;
         retrySource = g_idle_add(Impl::retry, this);
     }
@@ -684,8 +667,7 @@ struct WebKitPage::Impl {
         retrySource = 0;
         if (reloadSource) g_source_remove(reloadSource);
         reloadSource = 0;
-        retrying = false;
-        retryStarted = false;
+        load.on(PageLoad::Event::RetryDropped);
         trusted = false;
         attemptsLeft = kExtraAttempts;
         retryURL.clear();
@@ -700,23 +682,19 @@ struct WebKitPage::Impl {
     static void processTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                   gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        bool unanswered = self->endingUnanswered;
-        self->endingUnanswered = false;
+        bool unanswered = reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API;
         if (!unanswered)
             engine_host::get().warn(reason == WEBKIT_WEB_PROCESS_CRASHED
                                         ? "the page's web process crashed"
                                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                                         ? "the page's web process ran out of memory"
                                         : "the page's web process was ended");
-        self->processEnded = true;
-        self->committed = false;
+        bool open = self->load.on(PageLoad::Event::ProcessEnded);
         self->cancelRetry();
         if (unanswered && self->reloadsLeft > 0) {
             --self->reloadsLeft;
             self->reloadSource = g_idle_add(Impl::reloadEnded, self);
         }
-        bool open = self->loading;
-        self->loading = false;
         const char* uri = webkit_web_view_get_uri(self->view);
         // The owner may drop the page from these; nothing of it is touched after them.
         if (self->hooks.damaged) self->hooks.damaged();
@@ -734,7 +712,7 @@ struct WebKitPage::Impl {
         if (uri && self->lastRequest.url == uri && self->lastRequest.method == "GET") {
             net::Request again = self->lastRequest;
             int left = self->reloadsLeft;
-            self->load(again);
+            self->loadForOwner(again);
             self->reloadsLeft = left;  // a page that stalls again stays empty
             return G_SOURCE_REMOVE;
         }
@@ -893,7 +871,7 @@ WebKitPage::~WebKitPage() {
 }
 
 void WebKitPage::load(const net::Request& request) {
-    if (impl_->view) impl_->load(request);
+    if (impl_->view) impl_->loadForOwner(request);
 }
 
 void WebKitPage::loadHTML(const std::string& html, const std::string& baseURL) {
@@ -935,7 +913,7 @@ bool WebKitPage::canGoForward() const {
 }
 
 bool WebKitPage::isLoading() const {
-    return impl_->loading;
+    return impl_->load.open();
 }
 
 std::string WebKitPage::url() const {
@@ -996,7 +974,7 @@ ScriptResult WebKitPage::run(const std::string& script, double budgetSeconds, co
         result.error = "no web engine";
         return result;
     }
-    if (impl_->processEnded) {
+    if (!impl_->load.answers()) {
         result.failure = ScriptFailure::NoContext;
         result.error = "the page's web process has ended; the page shows nothing until it loads";
         return result;
@@ -1023,7 +1001,7 @@ void WebKitPage::send(const std::string& script, std::function<void(const Script
         std::function<void(const ScriptResult&)> answered;
     };
     auto* call = answered ? new Call{impl_->alive, std::move(answered)} : nullptr;
-    if (!impl_->view || impl_->processEnded || impl_->dialogsOpen > 0) {
+    if (!impl_->view || !impl_->load.answers() || impl_->dialogsOpen > 0) {
         // Nothing runs: told from the main loop all the same, never from inside the caller.
         if (call)
             g_idle_add(
