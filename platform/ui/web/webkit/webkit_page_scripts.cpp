@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fnd/json.h"
 #include "ui/web/webkit/webkit_page_impl.h"
 
 namespace ui {
@@ -148,22 +149,14 @@ void WebKitPage::Impl::messageReceived(WebKitUserContentManager*, WebKitJavascri
                                 " bytes was dropped");
         return;
     }
-    bool tooDeep = false;
-    auto message = nlohmann::json::parse(
-        json,
-        [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-            if ((event == nlohmann::json::parse_event_t::object_start ||
-                 event == nlohmann::json::parse_event_t::array_start) &&
-                depth > kMessageDepthLimit)
-                tooDeep = true;
-            return !tooDeep;  // the parse goes on without keeping what follows
-        },
-        false);
-    if (tooDeep) {
+    // The relay writes the envelope with JSON.stringify: what does not parse is nested too deep.
+    auto parsed = fnd::json::parseBounded(json, kMessageSizeLimit, kMessageDepthLimit + 1);
+    if (!parsed) {
         engine_host::get().warn("a page message nested deeper than " +
                                 std::to_string(kMessageDepthLimit) + " levels was dropped");
         return;
     }
+    nlohmann::json& message = *parsed;
     if (!message.is_object() || !message["origin"].is_string() || !message["name"].is_string())
         return;
     auto found = self->messageHandlers.find(message["name"].get<std::string>());
