@@ -4,16 +4,28 @@ namespace ui {
 
 namespace {
 
-// Hands a synthesised pointer event to the view as the window system would.
-void sendPointer(WebKitWebView* view, GdkEventType type, float x, float y, guint state) {
+// An event of the pointer for the view's window, as the window system would make it; nullptr
+// while the view has no window.
+GdkEvent* pointerEvent(WebKitWebView* view, GdkEventType type) {
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view));
-    if (!window) return;
+    if (!window) return nullptr;
     GdkEvent* event = gdk_event_new(type);
-    GdkDevice* pointer =
-        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
-    gdk_event_set_device(event, pointer);
+    gdk_event_set_device(
+        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+    event->any.window = GDK_WINDOW(g_object_ref(window));
+    return event;
+}
+
+void deliver(WebKitWebView* view, GdkEvent* event) {
+    gtk_widget_event(GTK_WIDGET(view), event);
+    gdk_event_free(event);
+}
+
+// Hands a synthesised press, release or move of the primary button to the view.
+void sendPointer(WebKitWebView* view, GdkEventType type, float x, float y, guint state) {
+    GdkEvent* event = pointerEvent(view, type);
+    if (!event) return;
     if (type == GDK_MOTION_NOTIFY) {
-        event->motion.window = GDK_WINDOW(g_object_ref(window));
         event->motion.x = x;
         event->motion.y = y;
         event->motion.x_root = x;
@@ -21,7 +33,6 @@ void sendPointer(WebKitWebView* view, GdkEventType type, float x, float y, guint
         event->motion.state = state;
         event->motion.time = GDK_CURRENT_TIME;
     } else {
-        event->button.window = GDK_WINDOW(g_object_ref(window));
         event->button.x = x;
         event->button.y = y;
         event->button.x_root = x;
@@ -30,8 +41,7 @@ void sendPointer(WebKitWebView* view, GdkEventType type, float x, float y, guint
         event->button.state = state;
         event->button.time = GDK_CURRENT_TIME;
     }
-    gtk_widget_event(GTK_WIDGET(view), event);
-    gdk_event_free(event);
+    deliver(view, event);
 }
 
 }  // namespace
@@ -51,20 +61,15 @@ void WebKitPage::drag(float fromX, float fromY, float toX, float toY) {
 
 void WebKitPage::wheel(float x, float y, float deltaX, float deltaY) {
     if (!impl_->view) return;
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(impl_->view));
-    if (!window) return;
-    GdkEvent* event = gdk_event_new(GDK_SCROLL);
-    gdk_event_set_device(
-        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
-    event->scroll.window = GDK_WINDOW(g_object_ref(window));
+    GdkEvent* event = pointerEvent(impl_->view, GDK_SCROLL);
+    if (!event) return;
     event->scroll.x = x;
     event->scroll.y = y;
     event->scroll.direction = GDK_SCROLL_SMOOTH;
     event->scroll.delta_x = deltaX;
     event->scroll.delta_y = deltaY;
     event->scroll.time = GDK_CURRENT_TIME;
-    gtk_widget_event(GTK_WIDGET(impl_->view), event);
-    gdk_event_free(event);
+    deliver(impl_->view, event);
 }
 
 void WebKitPage::typeText(const std::string& text) {

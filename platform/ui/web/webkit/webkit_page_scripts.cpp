@@ -76,6 +76,18 @@ ConsoleLevel consoleLevel(const std::string& name) {
 constexpr std::size_t kMessageSizeLimit = 8u << 20;
 constexpr int kMessageDepthLimit = 64;
 
+// A script for the start of each top document whose address matches one of the patterns.
+WebKitUserScript* documentStartScript(const std::string& source,
+                                      const std::vector<std::string>& addressPatterns) {
+    std::vector<const char*> allow;
+    for (const auto& pattern : addressPatterns)
+        allow.push_back(pattern.c_str());
+    allow.push_back(nullptr);
+    return webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(),
+                                  nullptr);
+}
+
 }  // namespace
 
 bool waitForEngine(const bool& done, double budgetSeconds) {
@@ -266,13 +278,7 @@ void WebKitPage::send(const std::string& script, std::function<void(const Script
 void WebKitPage::addDocumentStartScript(const std::string& source,
                                         const std::vector<std::string>& addressPatterns) {
     if (!impl_->view || addressPatterns.empty()) return;
-    std::vector<const char*> allow;
-    for (const auto& pattern : addressPatterns)
-        allow.push_back(pattern.c_str());
-    allow.push_back(nullptr);
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(), nullptr);
+    WebKitUserScript* script = documentStartScript(source, addressPatterns);
     webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(impl_->view),
                                            script);
     webkit_user_script_unref(script);
@@ -288,13 +294,7 @@ void WebKitPage::setDocumentStartScript(const std::string& key, const std::strin
         impl_->keyedScripts.erase(found);
     }
     if (source.empty() || addressPatterns.empty()) return;
-    std::vector<const char*> allow;
-    for (const auto& pattern : addressPatterns)
-        allow.push_back(pattern.c_str());
-    allow.push_back(nullptr);
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow.data(), nullptr);
+    WebKitUserScript* script = documentStartScript(source, addressPatterns);
     webkit_user_content_manager_add_script(content, script);
     impl_->keyedScripts[key] = script;  // keeps the reference until replaced or the page goes
 }
