@@ -244,7 +244,7 @@ bool WebView::canGoForward() const {
 }
 
 bool WebView::isLoading() const {
-    return engine_->loadOpen;
+    return engine_->loadOpen();
 }
 
 // Both go through the page, so the engine tells them apart as a user's link and form.
@@ -274,7 +274,7 @@ void WebView::submitForm(const std::string& action,
 const net::Request& WebView::request() const {
     // Same-document navigations (a fragment, history.pushState) move the address shown.
     if (auto* page = engine_->existingPage();
-        page && (!engine_->loadOpen || engine_->loadCommitted) && !engine_->shown.url.empty()) {
+        page && engine_->loadState != Engine::Load::Open && !engine_->shown.url.empty()) {
         std::string url = page->url();
         if (!url.empty() && url != engine_->shown.url) engine_->shown = net::Request::get(url);
     }

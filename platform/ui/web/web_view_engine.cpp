@@ -217,8 +217,8 @@ void WebView::Engine::loadHTML(const std::string& html, const std::string& baseU
 // passed on.
 void WebView::Engine::stop() {
     if (page_) page_->stop();
-    if (!loadOpen) return;
-    loadOpen = false;
+    if (!loadOpen()) return;
+    loadState = Load::None;
     auto keep = keepAlive();
     fail(WebError::make(WebErrorCode::Cancelled, "the load was cancelled", loadingURL));
 }
@@ -226,12 +226,11 @@ void WebView::Engine::stop() {
 void WebView::Engine::started() {
     auto keep = keepAlive();
     // A load the engine started in place of the one under way ends that one.
-    if (loadOpen) {
-        loadOpen = false;
+    if (loadOpen()) {
+        loadState = Load::None;
         fail(WebError::make(WebErrorCode::Cancelled, "the load was cancelled", loadingURL));
     }
-    loadOpen = true;
-    loadCommitted = false;
+    loadState = Load::Open;
     loadingURL = page_ ? page_->url() : "";
     std::uint64_t load = ++loadCount;
     if (pendingTimeout > 0) {
@@ -239,8 +238,8 @@ void WebView::Engine::started() {
         std::weak_ptr<int> weak = alive;
         fnd::RunLoop::main().schedule(
             fnd::Clock::nowSeconds() + pendingTimeout, [this, weak, load] {
-                if (weak.expired() || load != loadCount || !loadOpen) return;
-                loadOpen = false;
+                if (weak.expired() || load != loadCount || !loadOpen()) return;
+                loadState = Load::None;
                 if (page_) page_->stop();
                 auto keep = keepAlive();
                 fail(WebError::make(WebErrorCode::TimedOut, "the load took too long", loadingURL));
@@ -254,13 +253,13 @@ void WebView::Engine::started() {
 // by the address decides by that document's, not by the one the load replaced.
 void WebView::Engine::committed() {
     if (!page_) return;
-    loadCommitted = true;
+    if (loadState == Load::Open) loadState = Load::Committed;
     shown = net::Request::get(page_->url());
 }
 
 void WebView::Engine::finished() {
-    if (!loadOpen) return;
-    loadOpen = false;
+    if (!loadOpen()) return;
+    loadState = Load::None;
     auto keep = keepAlive();
     shown = net::Request::get(page_ ? page_->url() : "");
     damaged();
@@ -268,8 +267,8 @@ void WebView::Engine::finished() {
 }
 
 void WebView::Engine::failed(const WebError& error) {
-    if (!loadOpen && error.code == WebErrorCode::Cancelled) return;
-    loadOpen = false;
+    if (!loadOpen() && error.code == WebErrorCode::Cancelled) return;
+    loadState = Load::None;
     auto keep = keepAlive();
     fail(error);
 }
@@ -277,7 +276,7 @@ void WebView::Engine::failed(const WebError& error) {
 void WebView::Engine::fail(const WebError& error) {
     fnd::log::info("web view: load of %@ failed: %@", error.failingURL, error.description);
     // What the ended load drew is read into the scroll view once, as a finished one is.
-    if (!loadOpen) damaged();
+    if (!loadOpen()) damaged();
     if (auto target = delegate.lock()) target->webView_didFailLoadWithError(view, error);
 }
 
@@ -286,7 +285,7 @@ void WebView::Engine::damaged() {
     view.setNeedsDisplay();
     // Reading the page's scroll is a round trip to it: while a load is under way its end
     // reads it once.
-    if (reflectPosted || loadOpen) return;
+    if (reflectPosted || loadOpen()) return;
     reflectPosted = true;
     std::weak_ptr<int> weak = alive;
     fnd::RunLoop::main().post([this, weak] {

@@ -53,9 +53,12 @@ struct WebView::Engine final {
     std::optional<std::string> customUserAgent;
     bool scalesPageToFit = false;
     std::shared_ptr<ScrollView> scrollView;
-    net::Request shown;          // the request of the document shown
-    bool loadOpen = false;       // the delegate heard of a start and not yet of its end
-    bool loadCommitted = false;  // the open load's document has replaced the one shown
+    net::Request shown;  // the request of the document shown
+    // The load the delegate was told of: none, one started and not yet ended, or one whose
+    // document has replaced the one shown (the view stands for it from then on).
+    enum class Load : std::uint8_t { None, Open, Committed };
+    Load loadState = Load::None;
+    bool loadOpen() const { return loadState != Load::None; }
     std::string loadingURL;
     // The time the owner's load may take, armed when the engine starts it.
     double pendingTimeout = 0;
