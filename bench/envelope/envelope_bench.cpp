@@ -72,8 +72,9 @@ void facadeCalls(benchmark::State& state, bool tls) {
         return p;
     };
     for (auto _ : state) {
-        if (!service_call::run(endpoint, params)) {
-            state.SkipWithError("call failed");
+        if (const auto outcome = service_call::call(endpoint, params); !outcome.answer) {
+            state.SkipWithError(
+                (std::string("call failed: ") + service_call::stop_text(outcome.stop)).c_str());
             break;
         }
     }
