@@ -21,7 +21,6 @@
 #include "fnd/thread_check.h"
 #include "kit/GRLabelTool.h"
 #include "kit/GRStatisticsUtility.h"
-#include "kit/GRTableViewHandlerModel.h"
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
@@ -648,31 +647,18 @@ void message_view_controller::play_mp3_with_path_withAnimation_with_key(
 }
 
 void message_view_controller::show_img_with_path(const std::string& bigPicture) {
-    const auto list = message_model::viewable_pictures(shown_);
-    if (list.empty()) return;
-    int first = 0;
-    auto hit = std::find(list.begin(), list.end(), bigPicture);
-    if (hit != list.end()) {
-        first = static_cast<int>(hit - list.begin());
-    } else if (std::any_of(shown_.begin(), shown_.end(),
-                           [&](const auto& b) { return b->big_img_url == bigPicture; })) {
-        first = static_cast<int>(list.size()) - 1;
-    }
-    auto data = fnd::make<GRTableViewHandlerModel>();
-    data->setTableViewFirstShowRow(first);
-    data->setPageControlType(1);
-    data->setImageCachePathType(1);
-    auto root = view();
-    browser_ = GRTableViewHandler::create(
-        root->bounds(), std::dynamic_pointer_cast<GRTableViewHandlerDelegate>(shared_from_this()),
-        data);
-    browser_->setImageArr(list);
-    root->addSubview(browser_);
+    auto list = message_model::viewable_pictures(shown_);
+    // A tapped picture left out of the list (not yet viewable) opens the browser at the last.
+    const bool shownBubble = std::any_of(
+        shown_.begin(), shown_.end(), [&](const auto& b) { return b->big_img_url == bigPicture; });
+    const int otherwise = shownBubble ? static_cast<int>(list.size()) - 1 : 0;
+    browser_.open(*view(),
+                  std::dynamic_pointer_cast<GRTableViewHandlerDelegate>(shared_from_this()),
+                  std::move(list), bigPicture, otherwise);
 }
 
 void message_view_controller::imagePreviewStop(GRTableViewHandler& handler) {
-    handler.removeFromSuperview();
-    if (browser_.get() == &handler) fnd::RunLoop::releaseLater(std::move(browser_));
+    browser_.stop(handler);
 }
 
 void message_view_controller::end_show_img_view(show_img_view& view) {

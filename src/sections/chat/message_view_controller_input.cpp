@@ -14,9 +14,6 @@
 #include "kit/GRLabelTool.h"
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
-#include "kit/general_deal_fun.h"
-#include "kit/general_fun.h"
-#include "kit/pictures/picker_library_bar.h"
 #include "media/audio_session.h"
 #include "sections/chat/Quillan.h"
 #include "sections/chat/face_emoji_view.h"
@@ -328,32 +325,7 @@ void message_view_controller::press_plus() {
     auto root = view();
     if (emoji_) moveY(*emoji_, root->bounds().height());
     if (!plusPanel_) {
-        auto picture = gfx::Image::named("message_text_bg.png");
-        if (picture) picture = picture->stretchable(0, 370);
-        plusPanel_ = F::create_imgview_with_frame_with_normal_img_with_highlight_img(
-            {0, 960, 640, 430}, picture, picture);
-        plusPanel_->setUserInteractionEnabled(true);
-        auto me = self<message_view_controller>();
-        struct Key {
-            float x;
-            int tag;
-            const char *normal, *over, *title;
-        };
-        for (const Key& k :
-             {Key{32, kPhotoTag, "message_picker.png", "message_picker_over.png", "照片"},
-              Key{184, kCameraTag, "message_camera.png", "message_camera_over.png", "拍摄"}}) {
-            auto key = F::create_sub_button_with_frame_with_normal_img_with_highlight_img(
-                {k.x, 32, 120, 120}, gfx::Image::named(k.normal), gfx::Image::named(k.over));
-            key->setTag(k.tag);
-            key->addTarget(me, &message_view_controller::pick_image,
-                           ui::ControlEvent::TouchUpInside);
-            plusPanel_->addSubview(key);
-            plusPanel_->addSubview(
-                F::create_sub_uilable_with_frame_with_text_with_color_with_text_color_font_align(
-                    {k.x, 152, 120, 30}, k.title, gfx::Color::clearColor(),
-                    gfx::Color::rgb255(194, 194, 194), gfx::Font::systemFont(18),
-                    gfx::TextAlignment::Center));
-        }
+        plusPanel_ = makePicturePanel();
         root->addSubview(plusPanel_);
     } else {
         plusPanel_->setHidden(false);
@@ -496,53 +468,6 @@ void message_view_controller::dropRecording(bool cancel) {
 
 // --- Pictures ---------------------------------------------------------------------------------
 
-void message_view_controller::pick_image(ui::Button& sender) {
-    camera_ = sender.tag() != kPhotoTag;
-    pick_ = fnd::make<media::ImagePickerController>();
-    pick_->setSourceType(camera_ ? media::ImagePickerSourceType::Camera
-                                 : media::ImagePickerSourceType::PhotoLibrary);
-    pick_->setAllowsEditing(false);
-    pick_->setPickerDelegate(
-        std::dynamic_pointer_cast<media::ImagePickerControllerDelegate>(shared_from_this()));
-    pick_->view()->setFrame({{0, 0}, view()->bounds().size});
-    presentViewController_animated_completion(pick_, false);
-}
-
-void message_view_controller::navigationController_willShowViewController_animated(
-    ui::NavigationController& nav, ui::ViewController& shown, bool) {
-    if (camera_) return;
-    const std::size_t depth = nav.viewControllers().size();
-    if (depth > 2) {
-        nav.setNavigationBarHidden_animated(true, true);
-        return;
-    }
-    nav.setNavigationBarHidden_animated(false, true);
-    auto weak = weakSelf<message_view_controller>();
-    dress_picker_library_screen(
-        nav, shown, depth,
-        [weak] {
-            if (auto me = weak.lock(); me && me->pick_)
-                me->imagePickerControllerDidCancel(*me->pick_);
-        },
-        [weak] {
-            if (auto me = weak.lock()) me->pick_image_view_did_cancel();
-        });
-}
-
-void message_view_controller::imagePickerController_didFinishPickingImage_editingInfo(
-    media::ImagePickerController& picker, gfx::ImagePtr image, const media::ImagePickerMediaInfo&) {
-    auto upright = general_deal_fun::rotateImage(image);
-    img_ = general_fun::fill_size_img_with_640(upright ? upright : image);
-    if (!img_) return;
-    auto preview = fnd::make<pick_image_view_controller>();
-    preview->init_with_img_with_delegate(img_, weakSelf<message_view_controller>());
-    picker.pushViewController_animated(preview, true);
-}
-
-void message_view_controller::imagePickerControllerDidCancel(media::ImagePickerController&) {
-    dismissViewControllerAnimated_completion(true);
-}
-
 void message_view_controller::pick_image_view_send_with_img(gfx::ImagePtr) {
     send_message();
     dismissViewControllerAnimated_completion(true);
@@ -551,7 +476,7 @@ void message_view_controller::pick_image_view_send_with_img(gfx::ImagePtr) {
 
 void message_view_controller::pick_image_view_did_cancel() {
     img_.reset();
-    if (pick_) pick_->popViewControllerAnimated(true);
+    chat_picture_picking::pick_image_view_did_cancel();
 }
 
 }  // namespace zorvan

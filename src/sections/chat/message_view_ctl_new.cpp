@@ -11,7 +11,6 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
-#include "kit/GRTableViewHandlerModel.h"
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
@@ -454,29 +453,13 @@ void message_view_ctl_new::multiple_pick_send_img(gfx::ImagePtr image) {
 }
 
 void message_view_ctl_new::show_img_with_path(const std::string& bigPicture) {
-    const auto list = model_->fetch_img_array();
-    if (list.empty()) return;
-    int first = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i] == bigPicture) {
-            first = static_cast<int>(i);
-            break;
-        }
-    auto data = fnd::make<GRTableViewHandlerModel>();
-    data->setTableViewFirstShowRow(first);
-    data->setPageControlType(1);
-    data->setImageCachePathType(1);
-    auto root = view();
-    browser_ = GRTableViewHandler::create(
-        root->bounds(), std::dynamic_pointer_cast<GRTableViewHandlerDelegate>(shared_from_this()),
-        data);
-    browser_->setImageArr(list);
-    root->addSubview(browser_);
+    browser_.open(*view(),
+                  std::dynamic_pointer_cast<GRTableViewHandlerDelegate>(shared_from_this()),
+                  model_->fetch_img_array(), bigPicture);
 }
 
 void message_view_ctl_new::imagePreviewStop(GRTableViewHandler& handler) {
-    handler.removeFromSuperview();
-    if (browser_.get() == &handler) fnd::RunLoop::releaseLater(std::move(browser_));
+    browser_.stop(handler);
 }
 
 // --- Header, banner, taps ---------------------------------------------------------------------

@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "base/notification_names.h"
-#include "kit/GRTableViewHandler.h"
 #include "kit/base_nav_swipe_view_controller.h"
 #include "kit/nav_request_delegate.h"
 #include "kit/pictures/image_camera_picker_ctl.h"
 #include "kit/pictures/multiple_pick_img_ctl.h"
 #include "sections/chat/bubble_table_protocols.h"
+#include "sections/chat/chat_picture_browser.h"
 #include "sections/chat/message_confirm_view.h"
 #include "sections/chat/message_header_bar.h"
 #include "sections/chat/message_input_tool_view.h"
@@ -182,7 +182,7 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     std::weak_ptr<GRMsgConfirmView> confirmOverlay_;
     std::optional<std::string> prePlay_;
     std::shared_ptr<ui::ImageView> animateView_;
-    std::shared_ptr<GRTableViewHandler> browser_;
+    chat_picture_browser browser_;
     float srcTableHeight_ = 0;
     float bannerBand_ = 0;  // points the table gives up at its top to the awaiting tag
     // The strip the tag sits on while it shows: the bar's colour with an edge, so a message
