@@ -47,15 +47,9 @@ void chat_view_controller::init() {
     keyBoardHeight_ = 0;
     init_view();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    std::weak_ptr<chat_view_controller> weak = self<chat_view_controller>();
-    center.addObserver(shared_from_this(), ui::kKeyboardWillShowNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (auto me = weak.lock()) me->keyBoardWillShow(n);
-                       });
-    center.addObserver(shared_from_this(), ui::kKeyboardWillHideNotification,
-                       [weak](const fnd::Notification&) {
-                           if (auto me = weak.lock()) me->keyBoardWillHiden();
-                       });
+    auto me = self<chat_view_controller>();
+    center.observe(me, ui::kKeyboardWillShowNotification, &chat_view_controller::keyBoardWillShow);
+    center.observe(me, ui::kKeyboardWillHideNotification, &chat_view_controller::keyBoardWillHiden);
 }
 
 const fnd::SelectorTable* chat_view_controller::selectors() const {
@@ -182,12 +176,19 @@ bool chat_view_controller::scheduleStop() {
     if (!mp3_ || !mp3_->isRecording()) return false;
     if (stopPending_) return true;
     stopPending_ = true;
-    // The delayed call only ever stops: by then the recording may have ended by itself.
-    fnd::dispatch::after(kStopDelay, [weak = weakSelf<chat_view_controller>(), recorder = mp3_] {
-        if (auto me = weak.lock()) me->stopPending_ = false;
-        if (recorder->isRecording()) recorder->recordOrStop();
-    });
+    // The delayed call only ever stops: by then the recording may have ended by itself. It
+    // stops the recorder even when the screen has gone.
+    fnd::dispatch::after(
+        kStopDelay, [recorder = mp3_, stopped = fnd::bindWeak(weakSelf<chat_view_controller>(),
+                                                              &chat_view_controller::stopDone)] {
+            stopped();
+            if (recorder->isRecording()) recorder->recordOrStop();
+        });
     return true;
+}
+
+void chat_view_controller::stopDone() {
+    stopPending_ = false;
 }
 
 void chat_view_controller::change_btn_state_stop() {
@@ -224,15 +225,14 @@ void chat_view_controller::plus() {
 void chat_view_controller::drop_down() {
     dragDown_->setHidden(true);
     text_->resignFirstResponder();
-    auto weak = weakSelf<chat_view_controller>();
-    ui::View::animate(0.2, [weak] {
-        auto me = weak.lock();
-        if (!me) return;
-        const float H = me->view()->bounds().height();
-        if (me->tool_->frame().maxY() < widthRate(950))
-            shiftY(*me->tool_, H - me->tool_->frame().height());
-        if (me->panel_ && me->panel_->frame().y() < widthRate(950)) shiftY(*me->panel_, H);
-    });
+    ui::View::animate(0.2, fnd::bindWeak(weakSelf<chat_view_controller>(),
+                                         &chat_view_controller::lowerBarAndPanel));
+}
+
+void chat_view_controller::lowerBarAndPanel() {
+    const float H = view()->bounds().height();
+    if (tool_->frame().maxY() < widthRate(950)) shiftY(*tool_, H - tool_->frame().height());
+    if (panel_ && panel_->frame().y() < widthRate(950)) shiftY(*panel_, H);
 }
 
 void chat_view_controller::keyBoardWillShow(const fnd::Notification& notification) {

@@ -78,11 +78,13 @@ class chat_view_controller : public ui::ViewController,
 
   private:
     void init_view();
+    void lowerBarAndPanel();
     void keyBoardWillShow(const fnd::Notification& notification);
     void keyBoardWillHiden();
     // Stops the running recording kStopDelay later, once however often it is asked; whether a
     // recording runs.
     bool scheduleStop();
+    void stopDone();
 
     std::shared_ptr<ui::View> tool_;
     std::shared_ptr<ui::Button> plus_, voice_, voiceFun_, dragDown_, key_;

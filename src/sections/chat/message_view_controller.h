@@ -189,6 +189,12 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void init_view(const std::string& name);
     void init_description();
     void onMain(std::function<void(message_view_controller&)> task);
+    // Observes a notice whose handler runs on the main thread, whichever thread posted.
+    using NoticeTask = std::function<void(message_view_controller&, const fnd::Notification&)>;
+    void observeOnMain(const char* name, NoticeTask task);
+    void noticeOnMain(const NoticeTask& task, const fnd::Notification& notification);
+    // A voice upload's end (any thread); its result reaches the bubble after the pause.
+    void voiceUploadEnded(bool sent, const fnd::Notification& notification);
     void scrollToEnd();
     void setCounterText();
     void layoutBar(const std::string& text);
@@ -196,6 +202,14 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void fitTable(float under);
     void fitTableUnderBanner();
     void raiseOver(const std::shared_ptr<ui::View>& panel);
+    // Animation steps: the bar on the panel risen, and the bar and panels lowered.
+    void raiseBarOn(const std::shared_ptr<ui::View>& panel);
+    void lowerBarAndPanels();
+    void reloadTable();
+    void confirmListLoaded(const nlohmann::json& list);
+    void playerEnded(const media::AudioFilePlayer* player);
+    void playerInterruptionEnded(const media::AudioFilePlayer* player, int options);
+    void permissionAnswered(std::uint64_t press, bool granted);
     void dropRecording(bool cancel);
     void answerPermission(bool granted);
     void stopPlayer();

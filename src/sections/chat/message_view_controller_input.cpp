@@ -140,9 +140,8 @@ void message_view_controller::init_description() {
         unable_action(*list);
 
     input_ = fnd::make<input_text_info>();
-    input_->onChange = [weak = weakSelf<message_view_controller>()](const std::string& text) {
-        if (auto me = weak.lock()) me->layoutBar(text);
-    };
+    input_->onChange =
+        fnd::bindWeak(weakSelf<message_view_controller>(), &message_view_controller::layoutBar);
 }
 
 // --- Growth -----------------------------------------------------------------------------------
@@ -241,15 +240,11 @@ void message_view_controller::observeKeyboard(bool on) {
     center.removeObserver(this, ui::kKeyboardWillShowNotification);
     center.removeObserver(this, ui::kKeyboardWillHideNotification);
     if (!on) return;
-    std::weak_ptr<message_view_controller> weak = self<message_view_controller>();
-    center.addObserver(shared_from_this(), ui::kKeyboardWillShowNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (auto me = weak.lock()) me->keyBoardWillShow(n);
-                       });
-    center.addObserver(shared_from_this(), ui::kKeyboardWillHideNotification,
-                       [weak](const fnd::Notification&) {
-                           if (auto me = weak.lock()) me->keyBoardWillHiden();
-                       });
+    auto me = self<message_view_controller>();
+    center.observe(me, ui::kKeyboardWillShowNotification,
+                   &message_view_controller::keyBoardWillShow);
+    center.observe(me, ui::kKeyboardWillHideNotification,
+                   &message_view_controller::keyBoardWillHiden);
 }
 
 void message_view_controller::keyBoardWillShow(const fnd::Notification& notification) {
@@ -282,19 +277,14 @@ void message_view_controller::press_keyboard() {
 
 void message_view_controller::raiseOver(const std::shared_ptr<ui::View>& panel) {
     auto weak = weakSelf<message_view_controller>();
-    ui::View::animate(
-        0.2,
-        [weak, panel] {
-            auto me = weak.lock();
-            if (!me) return;
-            const float H = me->view()->bounds().height();
-            moveY(*panel, H - panel->frame().height());
-            moveY(*me->bar_, panel->frame().y() - me->bar_->frame().height());
-            me->fitTable(panel->frame().height());
-        },
-        [weak](bool) {
-            if (auto me = weak.lock()) me->scrollToEnd();
-        });
+    ui::View::animate(0.2, fnd::bindWeak(weak, &message_view_controller::raiseBarOn, panel),
+                      fnd::bindWeak(weak, &message_view_controller::scrollToEnd));
+}
+
+void message_view_controller::raiseBarOn(const std::shared_ptr<ui::View>& panel) {
+    moveY(*panel, view()->bounds().height() - panel->frame().height());
+    moveY(*bar_, panel->frame().y() - bar_->frame().height());
+    fitTable(panel->frame().height());
 }
 
 void message_view_controller::press_face() {
@@ -352,19 +342,18 @@ void message_view_controller::pressedVoiceButton() {
 void message_view_controller::dropDownKeyBoard() {
     dropDown_->setHidden(true);
     textView_->resignFirstResponder();
-    auto weak = weakSelf<message_view_controller>();
-    ui::View::animate(0.2, [weak] {
-        auto me = weak.lock();
-        if (!me) return;
-        const float H = me->view()->bounds().height();
-        me->fitTable(0);
-        if (me->bar_->frame().maxY() < au(920)) moveY(*me->bar_, H - me->bar_->frame().height());
-        if (me->plusPanel_ && me->plusPanel_->frame().y() < au(920))
-            moveY(*me->plusPanel_, au(1400));
-        if (me->emoji_) moveY(*me->emoji_, au(1400));
-        me->keyboard_->setHidden(true);
-        me->send_->setHidden(true);
-    });
+    ui::View::animate(0.2, fnd::bindWeak(weakSelf<message_view_controller>(),
+                                         &message_view_controller::lowerBarAndPanels));
+}
+
+void message_view_controller::lowerBarAndPanels() {
+    const float H = view()->bounds().height();
+    fitTable(0);
+    if (bar_->frame().maxY() < au(920)) moveY(*bar_, H - bar_->frame().height());
+    if (plusPanel_ && plusPanel_->frame().y() < au(920)) moveY(*plusPanel_, au(1400));
+    if (emoji_) moveY(*emoji_, au(1400));
+    keyboard_->setHidden(true);
+    send_->setHidden(true);
 }
 
 // --- Recording --------------------------------------------------------------------------------
@@ -381,11 +370,14 @@ void message_view_controller::pressedRecStop() {
     auto weak = weakSelf<message_view_controller>();
     media::AudioSession::requestRecordPermission([weak, press](bool granted) {
         // Any thread: the screen handles the answer on the main thread.
-        fnd::dispatch::async_main([weak, press, granted] {
-            if (auto me = weak.lock(); me && me->pressGeneration_ == press)
-                me->answerPermission(granted);
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &message_view_controller::permissionAnswered, press, granted));
     });
+}
+
+void message_view_controller::permissionAnswered(std::uint64_t press, bool granted) {
+    // A later press asked again; its own answer decides.
+    if (pressGeneration_ == press) answerPermission(granted);
 }
 
 void message_view_controller::answerPermission(bool granted) {

@@ -20,6 +20,9 @@
 #include "sections/chat/message_model.h"
 #include "service/voice/AudioRecordAndUploadServiceOgg.h"
 
+namespace fnd {
+struct Notification;
+}
 namespace ui {
 class Button;
 class ImageView;
@@ -161,6 +164,13 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     // Runs the task on the main thread now when already there, else queued; skipped once the
     // screen is gone.
     void onMain(std::function<void(message_view_ctl_new&)> task);
+    // Observes a notice whose handler runs on the main thread, whichever thread posted.
+    using NoticeTask = std::function<void(message_view_ctl_new&, const fnd::Notification&)>;
+    void observeOnMain(const char* name, NoticeTask task);
+    void noticeOnMain(const NoticeTask& task, const fnd::Notification& notification);
+    // A voice upload's end (any thread) and its result on the main queue after the pause.
+    void voiceUploadEnded(bool sent, const fnd::Notification& notification);
+    void voiceUploadArrived(const std::shared_ptr<AudioUploadInfo>& info, bool sent);
     std::shared_ptr<nav_request_delegate> requests() const { return delegate_.lock(); }
 
     nav_request_ref delegate_;
