@@ -85,16 +85,6 @@ message_view_controller::~message_view_controller() {
     if (input_) input_->onChange = nullptr;
 }
 
-void message_view_controller::onMain(std::function<void(message_view_controller&)> task) {
-    if (fnd::RunLoop::main().isCurrent()) {
-        task(*this);
-        return;
-    }
-    fnd::dispatch::async_main([weak = weakSelf<message_view_controller>(), task = std::move(task)] {
-        fnd::withDelegate(weak, task);
-    });
-}
-
 // --- Opening ----------------------------------------------------------------------------------
 
 void message_view_controller::init_with_rec_id_with_send_id_with_name(const std::string& recId,
@@ -137,34 +127,12 @@ void message_view_controller::registerObservers() {
                   [](V& m, const fnd::Notification& n) { m.unable_action(n.value); });
     observeOnMain(message_group_model::kDeleteAll,
                   [](V& m, const fnd::Notification&) { m.delete_all_info_notify(); });
-    auto& center = fnd::NotificationCenter::defaultCenter();
-    for (bool sent : {true, false})
-        center.addObserver(shared_from_this(),
-                           sent ? HttpStreamUpLoadManager::kUploadSuccessNotification
-                                : HttpStreamUpLoadManager::kUploadFailNotification,
-                           fnd::bindWeak(self<V>(), &V::voiceUploadEnded, sent));
+    observeVoiceUploads();
 }
 
-void message_view_controller::observeOnMain(const char* name, NoticeTask task) {
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        shared_from_this(), name,
-        fnd::bindWeak(self<message_view_controller>(), &message_view_controller::noticeOnMain,
-                      std::move(task)));
-}
-
-void message_view_controller::noticeOnMain(const NoticeTask& task,
-                                           const fnd::Notification& notification) {
-    onMain([task, notification](message_view_controller& me) { task(me, notification); });
-}
-
-void message_view_controller::voiceUploadEnded(bool sent, const fnd::Notification& notification) {
-    auto info = std::dynamic_pointer_cast<AudioUploadInfo>(notification.object);
-    if (!info) return;
-    // The pause runs on the main queue; the uploader's queue goes on.
-    fnd::dispatch::after(
-        kVoiceResultDelay,
-        fnd::bindWeak(weakSelf<message_view_controller>(),
-                      &message_view_controller::voice_upload_result, info->uploadKey, sent));
+void message_view_controller::voiceUploadArrived(const std::shared_ptr<AudioUploadInfo>& info,
+                                                 bool sent) {
+    voice_upload_result(info->uploadKey, sent);
 }
 
 void message_view_controller::loadHistory() {

@@ -16,6 +16,7 @@
 #include "sections/chat/bubble_table_protocols.h"
 #include "sections/chat/chat_picture_browser.h"
 #include "sections/chat/chat_picture_picking.h"
+#include "sections/chat/chat_screen_notices.h"
 #include "sections/chat/emoji_view.h"
 #include "service/voice/AudioRecordAndUploadServiceOgg.h"
 #include "service/voice/PlayerManager.h"
@@ -60,7 +61,8 @@ class message_view_controller : public QVStatisticsViewControllerBase,
                                 public AudioRecordAndUploadServiceDelegate,
                                 public PlayingDelegate,
                                 public chat_picture_picking,
-                                public show_img_view_delegate {
+                                public show_img_view_delegate,
+                                public chat_screen_notices<message_view_controller> {
   public:
     static constexpr int kPageSize = 15;
     static constexpr float kMinRecordSeconds = 1.7f;
@@ -179,6 +181,7 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void pictureFitted(const gfx::ImagePtr& picture) override { img_ = picture; }
 
   private:
+    friend class chat_screen_notices<message_view_controller>;
     static const char* incoming_notice();
     void observeKeyboard(bool on);
     void keyBoardWillShow(const fnd::Notification& notification);
@@ -188,13 +191,8 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void loadHistory();
     void init_view(const std::string& name);
     void init_description();
-    void onMain(std::function<void(message_view_controller&)> task);
-    // Observes a notice whose handler runs on the main thread, whichever thread posted.
-    using NoticeTask = std::function<void(message_view_controller&, const fnd::Notification&)>;
-    void observeOnMain(const char* name, NoticeTask task);
-    void noticeOnMain(const NoticeTask& task, const fnd::Notification& notification);
-    // A voice upload's end (any thread); its result reaches the bubble after the pause.
-    void voiceUploadEnded(bool sent, const fnd::Notification& notification);
+    // After the pause of a voice upload's end.
+    void voiceUploadArrived(const std::shared_ptr<AudioUploadInfo>& info, bool sent);
     void scrollToEnd();
     void setCounterText();
     void layoutBar(const std::string& text);

@@ -91,33 +91,7 @@ void message_view_ctl_new::registerObservers() {
     });
     observeOnMain(message_group_model::kIconDownloaded,
                   [](V& me, const fnd::Notification&) { me.reload_detail_info(); });
-    auto& center = fnd::NotificationCenter::defaultCenter();
-    for (bool sent : {true, false})
-        center.addObserver(shared_from_this(),
-                           sent ? HttpStreamUpLoadManager::kUploadSuccessNotification
-                                : HttpStreamUpLoadManager::kUploadFailNotification,
-                           fnd::bindWeak(self<V>(), &V::voiceUploadEnded, sent));
-}
-
-void message_view_ctl_new::observeOnMain(const char* name, NoticeTask task) {
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        shared_from_this(), name,
-        fnd::bindWeak(self<message_view_ctl_new>(), &message_view_ctl_new::noticeOnMain,
-                      std::move(task)));
-}
-
-void message_view_ctl_new::noticeOnMain(const NoticeTask& task,
-                                        const fnd::Notification& notification) {
-    onMain([task, notification](message_view_ctl_new& me) { task(me, notification); });
-}
-
-void message_view_ctl_new::voiceUploadEnded(bool sent, const fnd::Notification& notification) {
-    auto info = std::dynamic_pointer_cast<AudioUploadInfo>(notification.object);
-    if (!info) return;
-    // The half-second pause runs on the main queue; the posting thread goes on.
-    fnd::dispatch::after(kVoiceResultDelay,
-                         fnd::bindWeak(weakSelf<message_view_ctl_new>(),
-                                       &message_view_ctl_new::voiceUploadArrived, info, sent));
+    observeVoiceUploads();
 }
 
 void message_view_ctl_new::voiceUploadArrived(const std::shared_ptr<AudioUploadInfo>& info,
@@ -125,16 +99,6 @@ void message_view_ctl_new::voiceUploadArrived(const std::shared_ptr<AudioUploadI
     // Keys are times to the second: only an upload of this conversation is its bubble's.
     if (info->send_user_id == sendId_ && info->to_user_id == recId_)
         voice_upload_result(info->uploadKey, sent);
-}
-
-void message_view_ctl_new::onMain(std::function<void(message_view_ctl_new&)> task) {
-    if (fnd::RunLoop::main().isCurrent()) {
-        task(*this);
-        return;
-    }
-    fnd::dispatch::async_main([weak = weakSelf<message_view_ctl_new>(), task = std::move(task)] {
-        fnd::withDelegate(weak, task);
-    });
 }
 
 // --- Views ------------------------------------------------------------------------------------

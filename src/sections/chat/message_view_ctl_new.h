@@ -14,6 +14,7 @@
 #include "kit/pictures/multiple_pick_img_ctl.h"
 #include "sections/chat/bubble_table_protocols.h"
 #include "sections/chat/chat_picture_browser.h"
+#include "sections/chat/chat_screen_notices.h"
 #include "sections/chat/message_confirm_view.h"
 #include "sections/chat/message_header_bar.h"
 #include "sections/chat/message_input_tool_view.h"
@@ -49,7 +50,8 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
                              public bubble_table_view_delegate,
                              public AudioRecordAndUploadServiceDelegate,
                              public RecordPermissionCaller,
-                             public GRTableViewHandlerDelegate {
+                             public GRTableViewHandlerDelegate,
+                             public chat_screen_notices<message_view_ctl_new> {
   public:
     static constexpr float kMinVoiceSeconds = 1.7f;
     static constexpr double kVoiceResultDelay = 0.5;
@@ -156,20 +158,14 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     static std::string userLink(const std::string& userId);
 
   private:
+    friend class chat_screen_notices<message_view_ctl_new>;
     void registerObservers();
     void init_view();
     void fitTableHeight();
     void fitTableUnderBanner();
     void scrollToEnd();
-    // Runs the task on the main thread now when already there, else queued; skipped once the
-    // screen is gone.
-    void onMain(std::function<void(message_view_ctl_new&)> task);
-    // Observes a notice whose handler runs on the main thread, whichever thread posted.
-    using NoticeTask = std::function<void(message_view_ctl_new&, const fnd::Notification&)>;
-    void observeOnMain(const char* name, NoticeTask task);
-    void noticeOnMain(const NoticeTask& task, const fnd::Notification& notification);
-    // A voice upload's end (any thread) and its result on the main queue after the pause.
-    void voiceUploadEnded(bool sent, const fnd::Notification& notification);
+    // After the pause of a voice upload's end: only an upload of this conversation is its
+    // bubble's.
     void voiceUploadArrived(const std::shared_ptr<AudioUploadInfo>& info, bool sent);
     std::shared_ptr<nav_request_delegate> requests() const { return delegate_.lock(); }
 
