@@ -35,11 +35,13 @@ void GRMessageCard::initWithFrame_target_action(const gfx::Rect& frame,
 void GRMessageCard::initGestureWithTarget_action(std::weak_ptr<fnd::Object> target, Action action) {
     if (!action) return;
     tap_ = fnd::make<ui::TapGestureRecognizer>();
-    std::weak_ptr<GRMessageCard> weak = self<GRMessageCard>();
-    tap_->addTarget(std::move(target), [weak, action](ui::GestureRecognizer&) {
-        if (auto card = weak.lock()) action(*card);
-    });
+    tap_->addTarget(std::move(target),
+                    fnd::bindWeak(self<GRMessageCard>(), &GRMessageCard::runAction, action));
     addGestureRecognizer(tap_);
+}
+
+void GRMessageCard::runAction(const Action& action) {
+    action(*this);
 }
 
 void GRMessageCard::initContentView() {

@@ -44,6 +44,7 @@ class GRMessageCard : public ui::ImageView {
 
   private:
     void initGestureWithTarget_action(std::weak_ptr<fnd::Object> target, Action action);
+    void runAction(const Action& action);
     void initContentView();
 
     std::shared_ptr<ui::ImageView> topBarView_;

@@ -133,10 +133,8 @@ void GRMessageCell::initContentView() {
     content->addSubview(picture_);
 
     card_ = fnd::make<GRMessageCard>();
-    std::weak_ptr<GRMessageCell> weak = self<GRMessageCell>();
-    card_->initWithFrame_target_action({}, weak_from_this(), [weak](GRMessageCard&) {
-        if (auto cell = weak.lock()) cell->tapMsgCard();
-    });
+    card_->initWithFrame_target_action(
+        {}, weak_from_this(), fnd::bindWeak(self<GRMessageCell>(), &GRMessageCell::tapMsgCard));
     // An amount the layout leaves out (every style but 1) stays out of sight.
     card_->topBarView()->setClipsToBounds(true);
     card_->setHidden(true);
@@ -146,14 +144,10 @@ void GRMessageCell::initContentView() {
 void GRMessageCell::initIconTapGesture() {
     std::weak_ptr<GRMessageCell> weak = self<GRMessageCell>();
     headTap_ = fnd::make<ui::TapGestureRecognizer>();
-    headTap_->addTarget(weak_from_this(), [weak](ui::GestureRecognizer&) {
-        if (auto cell = weak.lock()) cell->tapHeadImgAction();
-    });
+    headTap_->addTarget(weak_from_this(), fnd::bindWeak(weak, &GRMessageCell::tapHeadImgAction));
     head_->addGestureRecognizer(headTap_);
     pictureTap_ = fnd::make<ui::TapGestureRecognizer>();
-    pictureTap_->addTarget(weak_from_this(), [weak](ui::GestureRecognizer&) {
-        if (auto cell = weak.lock()) cell->tapPictureAction();
-    });
+    pictureTap_->addTarget(weak_from_this(), fnd::bindWeak(weak, &GRMessageCell::tapPictureAction));
     picture_->addGestureRecognizer(pictureTap_);
 }
 

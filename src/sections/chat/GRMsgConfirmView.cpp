@@ -28,10 +28,7 @@ std::shared_ptr<GRMsgConfirmView> GRMsgConfirmView::open(const GRMsgConfirmModel
     // The dimmed area is its own layer under the table, so row buttons keep their taps.
     auto dim = fnd::make<ui::View>(gfx::Rect{{0, 0}, view->bounds().size});
     auto tap = fnd::make<ui::TapGestureRecognizer>();
-    std::weak_ptr<GRMsgConfirmView> weak = overlay;
-    tap->addTarget(overlay, [weak](ui::GestureRecognizer&) {
-        if (auto o = weak.lock()) o->tapToQuit();
-    });
+    tap->addTarget(overlay, fnd::bindWeak(overlay, &GRMsgConfirmView::tapToQuit));
     dim->addGestureRecognizer(tap);
     view->addSubview(dim);
     overlay->initTabelView();

@@ -178,9 +178,7 @@ void Quillan::reloadData() {
 }
 
 void Quillan::refresh_tbl() {
-    fnd::dispatch::after(0.1, [weak = weakSelf<Quillan>()] {
-        if (auto self = weak.lock()) self->reloadData();
-    });
+    fnd::dispatch::after(0.1, fnd::bindWeak(weakSelf<Quillan>(), &Quillan::reloadData));
 }
 
 int Quillan::tableView_numberOfRowsInSection(ui::TableView&, int) {

@@ -81,10 +81,9 @@ void QuillanCell::init_view() {
     addSubview(progressLabel_);
 
     card_ = fnd::make<GRMessageCard>();
-    card_->initWithFrame_target_action({}, weakSelf<QuillanCell>(),
-                                       [weak = weakSelf<QuillanCell>()](GRMessageCard&) {
-                                           if (auto self = weak.lock()) self->tapMsgCardAction();
-                                       });
+    card_->initWithFrame_target_action(
+        {}, weakSelf<QuillanCell>(),
+        fnd::bindWeak(weakSelf<QuillanCell>(), &QuillanCell::tapMsgCardAction));
     card_->setHidden(true);
     contentView()->addSubview(card_);
 
@@ -98,11 +97,12 @@ void QuillanCell::init_view() {
     addSubview(roundImage_);
 
     longPress_ = fnd::make<ui::LongPressGestureRecognizer>();
-    longPress_->addAction([weak = weakSelf<QuillanCell>()](ui::GestureRecognizer& r) {
-        if (r.state() != ui::GestureRecognizer::State::Began) return;
-        if (auto self = weak.lock()) self->longPress();
-    });
+    longPress_->addAction(fnd::bindWeak(weakSelf<QuillanCell>(), &QuillanCell::longPressChanged));
     addGestureRecognizer(longPress_);
+}
+
+void QuillanCell::longPressChanged(ui::GestureRecognizer& recognizer) {
+    if (recognizer.state() == ui::GestureRecognizer::State::Began) longPress();
 }
 
 const fnd::SelectorTable* QuillanCell::selectors() const {
@@ -294,14 +294,15 @@ bool QuillanCell::set_progress_key(float fraction, const std::string& uploadKey)
         if (progressKey_.empty() || progressKey_ != uploadKey) return false;
     }
     std::string text = fnd::format("%d%%", static_cast<int>(fraction * 100));
-    fnd::dispatch::async_main([weak = weakSelf<QuillanCell>(), uploadKey, text] {
-        auto self = weak.lock();
-        if (!self) return;
-        // The cell may have been given another message meanwhile.
-        std::lock_guard lock(self->keyMutex_);
-        if (self->progressKey_ == uploadKey) self->progressLabel_->setText(text);
-    });
+    fnd::dispatch::async_main(
+        fnd::bindWeak(weakSelf<QuillanCell>(), &QuillanCell::showProgress, uploadKey, text));
     return true;
+}
+
+void QuillanCell::showProgress(const std::string& uploadKey, const std::string& text) {
+    // The cell may have been given another message meanwhile.
+    std::lock_guard lock(keyMutex_);
+    if (progressKey_ == uploadKey) progressLabel_->setText(text);
 }
 
 void QuillanCell::restart_event() {

@@ -16,6 +16,7 @@ namespace ui {
 class ActivityIndicatorView;
 class ImageView;
 class Label;
+class GestureRecognizer;
 class LongPressGestureRecognizer;
 class ShapeLayer;
 }  // namespace ui
@@ -96,6 +97,9 @@ class QuillanCell : public ui::TableViewCell, public chat_upload_listener {
     const std::shared_ptr<UIBubbleCopyView>& copyView() const { return copyView_; }
 
   private:
+    void longPressChanged(ui::GestureRecognizer& recognizer);
+    // Main thread: the upload's progress, while the cell still shows that upload.
+    void showProgress(const std::string& uploadKey, const std::string& text);
     struct Anchors {
         float x0 = 0;
         float y0 = 0;

@@ -33,9 +33,8 @@ std::shared_ptr<UIBubbleCopyView> UIBubbleCopyView::create(const gfx::Rect& fram
     view->background_->setImage(gfx::Image::named("bubbleCopyViewBg.png"));
     view->addSubview(view->background_);
     view->tap_ = fnd::make<ui::TapGestureRecognizer>();
-    view->tap_->addAction([weak = view->weakSelf<UIBubbleCopyView>()](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->copyToPasteboard();
-    });
+    view->tap_->addAction(
+        fnd::bindWeak(view->weakSelf<UIBubbleCopyView>(), &UIBubbleCopyView::copyToPasteboard));
     view->addGestureRecognizer(view->tap_);
     return view;
 }

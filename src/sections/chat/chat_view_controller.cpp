@@ -9,7 +9,6 @@
 #include "gfx/font.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
-#include "kit/pictures/picker_library_bar.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/keyboard.h"
@@ -48,15 +47,9 @@ void chat_view_controller::init() {
     keyBoardHeight_ = 0;
     init_view();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    std::weak_ptr<chat_view_controller> weak = self<chat_view_controller>();
-    center.addObserver(shared_from_this(), ui::kKeyboardWillShowNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (auto me = weak.lock()) me->keyBoardWillShow(n);
-                       });
-    center.addObserver(shared_from_this(), ui::kKeyboardWillHideNotification,
-                       [weak](const fnd::Notification&) {
-                           if (auto me = weak.lock()) me->keyBoardWillHiden();
-                       });
+    auto me = self<chat_view_controller>();
+    center.observe(me, ui::kKeyboardWillShowNotification, &chat_view_controller::keyBoardWillShow);
+    center.observe(me, ui::kKeyboardWillHideNotification, &chat_view_controller::keyBoardWillHiden);
 }
 
 const fnd::SelectorTable* chat_view_controller::selectors() const {
@@ -183,12 +176,19 @@ bool chat_view_controller::scheduleStop() {
     if (!mp3_ || !mp3_->isRecording()) return false;
     if (stopPending_) return true;
     stopPending_ = true;
-    // The delayed call only ever stops: by then the recording may have ended by itself.
-    fnd::dispatch::after(kStopDelay, [weak = weakSelf<chat_view_controller>(), recorder = mp3_] {
-        if (auto me = weak.lock()) me->stopPending_ = false;
-        if (recorder->isRecording()) recorder->recordOrStop();
-    });
+    // The delayed call only ever stops: by then the recording may have ended by itself. It
+    // stops the recorder even when the screen has gone.
+    fnd::dispatch::after(
+        kStopDelay, [recorder = mp3_, stopped = fnd::bindWeak(weakSelf<chat_view_controller>(),
+                                                              &chat_view_controller::stopDone)] {
+            stopped();
+            if (recorder->isRecording()) recorder->recordOrStop();
+        });
     return true;
+}
+
+void chat_view_controller::stopDone() {
+    stopPending_ = false;
 }
 
 void chat_view_controller::change_btn_state_stop() {
@@ -207,21 +207,7 @@ void chat_view_controller::pcm_record_finish(const std::string& path) {
 void chat_view_controller::plus() {
     auto root = view();
     if (!panel_) {
-        auto picture = gfx::Image::named("message_text_bg.png");
-        if (picture) picture = picture->stretchable(0, 370);
-        panel_ = F::create_imgview_with_frame_with_normal_img_with_highlight_img({0, 960, 640, 430},
-                                                                                 picture, picture);
-        panel_->setUserInteractionEnabled(true);
-        auto me = self<chat_view_controller>();
-        for (auto [x, tag, normal, over] :
-             {std::tuple{32.0f, kPhotoTag, "message_picker.png", "message_picker_over.png"},
-              std::tuple{184.0f, kCameraTag, "message_camera.png", "message_camera_over.png"}}) {
-            auto key = F::create_sub_button_with_frame_with_normal_img_with_highlight_img(
-                {x, 32, 120, 120}, gfx::Image::named(normal), gfx::Image::named(over));
-            key->setTag(tag);
-            key->addTarget(me, &chat_view_controller::pick_image, ui::ControlEvent::TouchUpInside);
-            panel_->addSubview(key);
-        }
+        panel_ = makePicturePanel();
         root->addSubview(panel_);
     } else {
         panel_->setHidden(false);
@@ -239,15 +225,14 @@ void chat_view_controller::plus() {
 void chat_view_controller::drop_down() {
     dragDown_->setHidden(true);
     text_->resignFirstResponder();
-    auto weak = weakSelf<chat_view_controller>();
-    ui::View::animate(0.2, [weak] {
-        auto me = weak.lock();
-        if (!me) return;
-        const float H = me->view()->bounds().height();
-        if (me->tool_->frame().maxY() < widthRate(950))
-            shiftY(*me->tool_, H - me->tool_->frame().height());
-        if (me->panel_ && me->panel_->frame().y() < widthRate(950)) shiftY(*me->panel_, H);
-    });
+    ui::View::animate(0.2, fnd::bindWeak(weakSelf<chat_view_controller>(),
+                                         &chat_view_controller::lowerBarAndPanel));
+}
+
+void chat_view_controller::lowerBarAndPanel() {
+    const float H = view()->bounds().height();
+    if (tool_->frame().maxY() < widthRate(950)) shiftY(*tool_, H - tool_->frame().height());
+    if (panel_ && panel_->frame().y() < widthRate(950)) shiftY(*panel_, H);
 }
 
 void chat_view_controller::keyBoardWillShow(const fnd::Notification& notification) {
@@ -269,53 +254,6 @@ void chat_view_controller::keyBoardWillHiden() {
 }
 
 // --- Pictures ---------------------------------------------------------------------------------
-
-void chat_view_controller::pick_image(ui::Button& sender) {
-    pick_ = fnd::make<media::ImagePickerController>();
-    pick_->setSourceType(sender.tag() == kPhotoTag ? media::ImagePickerSourceType::PhotoLibrary
-                                                   : media::ImagePickerSourceType::Camera);
-    pick_->setAllowsEditing(false);
-    pick_->setPickerDelegate(
-        std::dynamic_pointer_cast<media::ImagePickerControllerDelegate>(shared_from_this()));
-    presentViewController_animated_completion(pick_, false);
-}
-
-void chat_view_controller::navigationController_willShowViewController_animated(
-    ui::NavigationController& nav, ui::ViewController& shown, bool) {
-    const std::size_t depth = nav.viewControllers().size();
-    if (depth > 2) {
-        nav.setNavigationBarHidden_animated(true, true);
-        return;
-    }
-    nav.setNavigationBarHidden_animated(false, true);
-    auto weak = weakSelf<chat_view_controller>();
-    dress_picker_library_screen(
-        nav, shown, depth,
-        [weak] {
-            if (auto me = weak.lock(); me && me->pick_)
-                me->imagePickerControllerDidCancel(*me->pick_);
-        },
-        [weak] {
-            if (auto me = weak.lock()) me->pick_image_view_did_cancel();
-        });
-}
-
-void chat_view_controller::imagePickerControllerDidCancel(media::ImagePickerController&) {
-    dismissViewControllerAnimated_completion(true);
-}
-
-void chat_view_controller::imagePickerController_didFinishPickingImage_editingInfo(
-    media::ImagePickerController& picker, gfx::ImagePtr image, const media::ImagePickerMediaInfo&) {
-    auto fitted = general_fun::fill_size_img_with_640(image);
-    if (!fitted) return;
-    auto preview = fnd::make<pick_image_view_controller>();
-    preview->init_with_img_with_delegate(fitted, weakSelf<chat_view_controller>());
-    picker.pushViewController_animated(preview, true);
-}
-
-void chat_view_controller::pick_image_view_did_cancel() {
-    if (pick_) pick_->popViewControllerAnimated(true);
-}
 
 void chat_view_controller::pick_image_view_send_with_img(gfx::ImagePtr image) {
     if (auto d = select_delegate.lock()) d->select_img_info(image);

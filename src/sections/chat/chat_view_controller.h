@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/pictures/pick_image_view_controller.h"
-#include "media/image_picker_controller.h"
+#include "sections/chat/chat_picture_picking.h"
 #include "service/voice/pcmTOmp3.h"
 #include "ui/text_view.h"
 #include "ui/view_controller.h"
@@ -35,13 +34,12 @@ class chet_select_info_delegate {
 class chat_view_controller : public ui::ViewController,
                              public ui::TextViewDelegate,
                              public pcmTomp3Delegate,
-                             public media::ImagePickerControllerDelegate,
-                             public pick_image_view_delegate {
+                             public chat_picture_picking {
   public:
     static constexpr const char* kRecordTitle = "按住 說話";
-    static constexpr int kPhotoTag = 1001, kCameraTag = 1002;
     static constexpr double kStopDelay = 0.5;
 
+    chat_view_controller() : chat_picture_picking({}) {}
     ~chat_view_controller() override;
     void init();
 
@@ -56,21 +54,12 @@ class chat_view_controller : public ui::ViewController,
     void pcm_record_finish(const std::string& path);
     void plus();
     void drop_down();
-    void pick_image(ui::Button& sender);
 
     std::optional<bool> textView_shouldChangeTextInRange_replacementText(
         ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
     void change_btn_state_stop() override;
     void change_btn_state_recoder() override {}
     void show_sound_db_with_power(int) override {}
-    void imagePickerController_didFinishPickingImage_editingInfo(
-        media::ImagePickerController& picker, gfx::ImagePtr image,
-        const media::ImagePickerMediaInfo& info) override;
-    void imagePickerControllerDidCancel(media::ImagePickerController& picker) override;
-    void navigationController_willShowViewController_animated(ui::NavigationController& nav,
-                                                              ui::ViewController& shown,
-                                                              bool animated) override;
-    void pick_image_view_did_cancel() override;
     void pick_image_view_send_with_img(gfx::ImagePtr image) override;
     const fnd::SelectorTable* selectors() const override;
 
@@ -82,16 +71,20 @@ class chat_view_controller : public ui::ViewController,
     const std::shared_ptr<ui::Button>& dragDownButton() const { return dragDown_; }
     const std::shared_ptr<ui::ImageView>& subFunView() const { return panel_; }
     const std::shared_ptr<pcmTOmp3>& mp3Handle() const { return mp3_; }
-    const std::shared_ptr<media::ImagePickerController>& picker() const { return pick_; }
     float keyboardHeight() const { return keyBoardHeight_; }
+
+  protected:
+    ui::ViewController& pickingScreen() override { return *this; }
 
   private:
     void init_view();
+    void lowerBarAndPanel();
     void keyBoardWillShow(const fnd::Notification& notification);
     void keyBoardWillHiden();
     // Stops the running recording kStopDelay later, once however often it is asked; whether a
     // recording runs.
     bool scheduleStop();
+    void stopDone();
 
     std::shared_ptr<ui::View> tool_;
     std::shared_ptr<ui::Button> plus_, voice_, voiceFun_, dragDown_, key_;
@@ -99,7 +92,6 @@ class chat_view_controller : public ui::ViewController,
     std::shared_ptr<ui::ImageView> voiceTooltip_;  // never built here
     std::shared_ptr<ui::ImageView> panel_;
     std::shared_ptr<pcmTOmp3> mp3_;
-    std::shared_ptr<media::ImagePickerController> pick_;
     float keyBoardHeight_ = 0;
     bool stopPending_ = false;
 };

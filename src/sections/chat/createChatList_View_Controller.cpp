@@ -59,26 +59,23 @@ void createChatList_View_Controller::init_with_rec_id(const std::string& ownId) 
     inLong_ = false;
     hasBack_ = false;
     sendId_ = ownId;
-    std::weak_ptr<createChatList_View_Controller> weak = self<createChatList_View_Controller>();
+    using V = createChatList_View_Controller;
+    auto me = self<V>();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    auto on = [&](const char* name, void (createChatList_View_Controller::*method)()) {
-        center.addObserver(shared_from_this(), name, [weak, method](const fnd::Notification&) {
-            if (auto me = weak.lock()) ((*me).*method)();
-        });
-    };
-    on(net_word_img_down_load::kWaitForCheckLoaded, &createChatList_View_Controller::reload_tbl);
-    on(qiv_bottom_bar::kSetNumNotification, &createChatList_View_Controller::rec_message);
-    on(message_group_model::kIconDownloaded, &createChatList_View_Controller::reload_tbl);
-    on("kitrel_down_load_message_notify", &createChatList_View_Controller::load_mes_success);
-    center.addObserver(shared_from_this(), mtqq_fun::kStateNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (!n.value.is_number_integer()) return;
-                           const int state = n.value.get<int>();
-                           // Posted on the connection thread, which never waits for the list.
-                           fnd::dispatch::async_main([weak, state] {
-                               if (auto me = weak.lock()) me->mqtt_connect_current_state(state);
-                           });
-                       });
+    center.observe(me, net_word_img_down_load::kWaitForCheckLoaded, &V::reload_tbl);
+    center.observe(me, qiv_bottom_bar::kSetNumNotification, &V::rec_message);
+    center.observe(me, message_group_model::kIconDownloaded, &V::reload_tbl);
+    center.observe(me, "kitrel_down_load_message_notify", &V::load_mes_success);
+    center.observe(me, mtqq_fun::kStateNotification, &V::connectionStateChanged);
+}
+
+void createChatList_View_Controller::connectionStateChanged(const fnd::Notification& notification) {
+    if (!notification.value.is_number_integer()) return;
+    // Posted on the connection thread, which never waits for the list.
+    fnd::dispatch::async_main(
+        fnd::bindWeak(weakSelf<createChatList_View_Controller>(),
+                      &createChatList_View_Controller::mqtt_connect_current_state,
+                      notification.value.get<int>()));
 }
 
 void createChatList_View_Controller::onMain(
@@ -87,10 +84,8 @@ void createChatList_View_Controller::onMain(
         task(*this);
         return;
     }
-    fnd::dispatch::async_main(
-        [weak = weakSelf<createChatList_View_Controller>(), task = std::move(task)] {
-            if (auto me = weak.lock()) task(*me);
-        });
+    fnd::dispatch::async_main([weak = weakSelf<createChatList_View_Controller>(),
+                               task = std::move(task)] { fnd::withDelegate(weak, task); });
 }
 
 void createChatList_View_Controller::loadRows() {

@@ -13,6 +13,9 @@
 #include "ui/alert_view.h"
 #include "ui/table_view.h"
 
+namespace fnd {
+struct Notification;
+}
 namespace ui {
 class Button;
 class GestureRecognizer;
@@ -94,6 +97,8 @@ class createChatList_View_Controller : public navigation_tag_view_controller,
     void init_view();
     void loadRows();
     void onMain(std::function<void(createChatList_View_Controller&)> task);
+    // Any thread: the connection's state reaches the list on the main queue.
+    void connectionStateChanged(const fnd::Notification& notification);
     std::string nameOf(const std::string& partner) const;
     std::shared_ptr<ui::TableViewCell> makeCell();
 

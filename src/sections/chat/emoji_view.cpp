@@ -58,12 +58,8 @@ void emoji_view::init_emoji_view() {
         button->titleLabel()->setFont(gfx::Font::systemFont(eu(60)));
         button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
         button->setTag(kFirstTag + static_cast<int>(i));
-        button->addTarget(
-            self,
-            [self](ui::Control& sender, const ui::Event*) {
-                if (auto me = self.lock()) me->pressed_emoji(sender.tag());
-            },
-            ui::ControlEvent::TouchUpInside);
+        button->addTarget(self, fnd::bindWeak(self, &emoji_view::pressedKey),
+                          ui::ControlEvent::TouchUpInside);
         scroll_->addSubview(button);
         if (cell == 0) {
             auto key = fnd::make<ui::Button>();
@@ -73,12 +69,8 @@ void emoji_view::init_emoji_view() {
                                    ui::ControlState::Normal);
             key->setImage_forState(gfx::Image::named("message_face_delete_over.png"),
                                    ui::ControlState::Highlighted);
-            key->addTarget(
-                self,
-                [self](ui::Control&, const ui::Event*) {
-                    if (auto me = self.lock()) me->delete_face_emoji();
-                },
-                ui::ControlEvent::TouchUpInside);
+            key->addTarget(self, fnd::bindWeak(self, &emoji_view::delete_face_emoji),
+                           ui::ControlEvent::TouchUpInside);
             scroll_->addSubview(key);
             deleteKeys_.push_back(key);
         }
@@ -96,6 +88,10 @@ void emoji_view::init_emoji_view() {
     const float pages = std::ceil(static_cast<float>(emoji_.size()) / kPerPage);
     scroll_->setContentSize({own.width() * pages, 0});
     addSubview(scroll_);
+}
+
+void emoji_view::pressedKey(ui::Control& key) {
+    pressed_emoji(key.tag());
 }
 
 void emoji_view::pressed_emoji(int tag) {

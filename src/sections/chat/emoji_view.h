@@ -9,6 +9,7 @@
 
 namespace ui {
 class Button;
+class Control;
 class ImageView;
 }  // namespace ui
 
@@ -49,6 +50,7 @@ class emoji_view : public ui::View, public ui::ScrollViewDelegate {
 
   private:
     void init_emoji_view();
+    void pressedKey(ui::Control& key);
 
     std::shared_ptr<ui::ScrollView> scroll_;
     std::vector<std::string> emoji_;

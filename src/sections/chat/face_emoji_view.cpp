@@ -128,6 +128,10 @@ void face_emoji_view::stopHold() {
     timer_.reset();
 }
 
+void face_emoji_view::holdElapsed(std::uint64_t generation) {
+    if (holdGeneration_ == generation) long_drag();
+}
+
 void face_emoji_view::long_drag() {
     if (dragLongCount_ != 0) {
         stopHold();
@@ -150,12 +154,10 @@ void face_emoji_view::touchesBegan_withEvent(const ui::TouchSet& touches, const 
     stopHold();
     const std::uint64_t generation = ++holdGeneration_;
     auto weak = weakSelf<face_emoji_view>();
-    timer_ = fnd::Timer::scheduled(kHoldSeconds, true, [weak](fnd::Timer&) {
-        if (auto me = weak.lock()) me->long_drag();
-    });
-    fnd::dispatch::after(kHoldSeconds, [weak, generation] {
-        if (auto me = weak.lock(); me && me->holdGeneration_ == generation) me->long_drag();
-    });
+    timer_ =
+        fnd::Timer::scheduled(kHoldSeconds, true, fnd::bindWeak(weak, &face_emoji_view::long_drag));
+    fnd::dispatch::after(kHoldSeconds,
+                         fnd::bindWeak(weak, &face_emoji_view::holdElapsed, generation));
 }
 
 void face_emoji_view::touchesMoved_withEvent(const ui::TouchSet& touches, const ui::Event*) {

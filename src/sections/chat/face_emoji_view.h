@@ -58,6 +58,8 @@ class face_emoji_view : public ui::View {
     void touchesCancelled_withEvent(const ui::TouchSet& touches, const ui::Event* event) override;
 
   private:
+    // The hold lasted its time: its first step, unless the press ended or another began since.
+    void holdElapsed(std::uint64_t generation);
     void init_emoji_view();
     void stopHold();
     void showBalloonAt(gfx::Point point);

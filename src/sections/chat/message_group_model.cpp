@@ -55,18 +55,18 @@ void message_group_model::loadSources() {
 
 void message_group_model::observe() {
     auto& center = fnd::NotificationCenter::defaultCenter();
-    std::weak_ptr<message_group_model> weak = self<message_group_model>();
-    auto change = [weak](const fnd::Notification& n) {
-        // Row building of any conversation list posts the list notice; it is no change.
-        if (n.object && dynamic_cast<message_group_model*>(n.object.get())) return;
-        if (auto model = weak.lock()) model->message_data_change();
-    };
+    auto me = self<message_group_model>();
     for (const char* name : {qiv_bottom_bar::kSetNumNotification, kDeleteAll, kListStateChange,
                              kIconDownloaded, net_word_img_down_load::kWaitForCheckLoaded})
-        center.addObserver(shared_from_this(), name, change);
-    center.addObserver(shared_from_this(), kRemoveUnread, [weak](const fnd::Notification& n) {
-        if (auto model = weak.lock()) model->message_remove_unread(n);
-    });
+        center.observe(me, name, &message_group_model::listNoticed);
+    center.observe(me, kRemoveUnread, &message_group_model::message_remove_unread);
+}
+
+void message_group_model::listNoticed(const fnd::Notification& notification) {
+    // Row building of any conversation list posts the list notice; it is no change.
+    if (notification.object && dynamic_cast<message_group_model*>(notification.object.get()))
+        return;
+    message_data_change();
 }
 
 int message_group_model::get_talk_num() const {
@@ -115,10 +115,9 @@ std::shared_ptr<message_list_data> message_group_model::get_message_list_data_at
     }
     if (!isDowning_) {
         isDowning_ = true;
-        std::weak_ptr<message_group_model> weak = self<message_group_model>();
-        fnd::dispatch::after(kInfoRequestDelay, [weak] {
-            if (auto model = weak.lock()) model->down_load_info();
-        });
+        fnd::dispatch::after(
+            kInfoRequestDelay,
+            fnd::bindWeak(self<message_group_model>(), &message_group_model::down_load_info));
     }
     fnd::NotificationCenter::defaultCenter().post(kListStateChange, shared_from_this());
     return row;

@@ -76,6 +76,7 @@ class message_group_model : public fnd::Object {
   private:
     void loadSources();
     void observe();
+    void listNoticed(const fnd::Notification& notification);
     void scheduleRefresh();
     void runRefresh();
     void tellDelegate();

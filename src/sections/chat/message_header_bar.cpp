@@ -110,10 +110,8 @@ std::string message_header_bar::counterText(int count) {
 }
 
 void message_header_bar::set_unread_num(int count) {
-    std::weak_ptr<ui::Label> label = countLabel_;
-    auto apply = [label, text = counterText(count)] {
-        if (auto l = label.lock()) l->setText(text);
-    };
+    auto apply = fnd::bindWeak(std::weak_ptr<ui::Label>(countLabel_), &ui::Label::setText,
+                               counterText(count));
     if (fnd::RunLoop::main().isCurrent())
         apply();
     else

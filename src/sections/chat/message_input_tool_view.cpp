@@ -48,13 +48,10 @@ std::shared_ptr<message_input_tool_view> message_input_tool_view::create(const g
     bar->setAutoresizesSubviews(false);
     bar->init_view(blocked);
     auto& center = fnd::NotificationCenter::defaultCenter();
-    std::weak_ptr<message_input_tool_view> weak = bar;
-    center.addObserver(bar, ui::kKeyboardWillShowNotification, [weak](const fnd::Notification& n) {
-        if (auto self = weak.lock()) self->keyboardWillShow(n);
-    });
-    center.addObserver(bar, ui::kKeyboardWillHideNotification, [weak](const fnd::Notification&) {
-        if (auto self = weak.lock()) self->keyboardWillHide();
-    });
+    center.observe(bar, ui::kKeyboardWillShowNotification,
+                   &message_input_tool_view::keyboardWillShow);
+    center.observe(bar, ui::kKeyboardWillHideNotification,
+                   &message_input_tool_view::keyboardWillHide);
     return bar;
 }
 
@@ -156,9 +153,8 @@ void message_input_tool_view::init_view(bool blocked) {
     addSubview(unable_);
 
     input_ = fnd::make<input_text_info>();
-    input_->onChange = [weak = weakSelf<message_input_tool_view>()](const std::string& text) {
-        if (auto bar = weak.lock()) bar->grow(text);
-    };
+    input_->onChange =
+        fnd::bindWeak(weakSelf<message_input_tool_view>(), &message_input_tool_view::grow);
     inputTextHeight_ = iu(60);
     inputTextSrcY_ = iu(15);
     selfSrcY_ = frame().y();
@@ -223,12 +219,13 @@ void message_input_tool_view::setFieldHidden(bool hidden) {
 void message_input_tool_view::moveTo(float raise) {
     if (auto d = tool_delegate.lock()) d->trans_height_show_with_height(raise);
     offH_ = raise;
-    auto weak = weakSelf<message_input_tool_view>();
-    ui::View::animate(0.2, [weak, raise] {
-        if (auto self = weak.lock())
-            self->setTransform(raise == 0 ? gfx::AffineTransform()
-                                          : gfx::AffineTransform::makeTranslation(0, raise));
-    });
+    ui::View::animate(0.2, fnd::bindWeak(weakSelf<message_input_tool_view>(),
+                                         &message_input_tool_view::raiseBy, raise));
+}
+
+void message_input_tool_view::raiseBy(float raise) {
+    setTransform(raise == 0 ? gfx::AffineTransform()
+                            : gfx::AffineTransform::makeTranslation(0, raise));
 }
 
 void message_input_tool_view::textMode() {

@@ -101,6 +101,8 @@ class message_input_tool_view : public ui::ImageView,
     void grow(const std::string& text);
     void setFieldHidden(bool hidden);
     void moveTo(float raise);
+    // The transform of the raise (animated by moveTo).
+    void raiseBy(float raise);
     void keyboardWillShow(const fnd::Notification& notification);
     void keyboardWillHide();
     void textMode();

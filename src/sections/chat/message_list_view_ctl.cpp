@@ -36,11 +36,9 @@ void message_list_view_ctl::init_with_id(const std::string& ownId) {
     model_ = message_group_model::create(ownId);
     model_->setData_delegate(
         std::dynamic_pointer_cast<message_group_data_change_delegate>(shared_from_this()));
-    std::weak_ptr<message_list_view_ctl> weak = self<message_list_view_ctl>();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        shared_from_this(), mtqq_fun::kStateNotification, [weak](const fnd::Notification& n) {
-            if (auto screen = weak.lock()) screen->state_change(n);
-        });
+    fnd::NotificationCenter::defaultCenter().observe(self<message_list_view_ctl>(),
+                                                     mtqq_fun::kStateNotification,
+                                                     &message_list_view_ctl::state_change);
 }
 
 void message_list_view_ctl::viewDidLoad() {
@@ -68,24 +66,23 @@ void message_list_view_ctl::init_view() {
 }
 
 void message_list_view_ctl::message_group_data_change() {
-    auto reload = [weak = std::weak_ptr<message_list_view_ctl>(self<message_list_view_ctl>())] {
-        if (auto screen = weak.lock())
-            if (screen->table_) screen->table_->reloadData();
-    };
+    auto reload = fnd::bindWeak(self<message_list_view_ctl>(), &message_list_view_ctl::reloadTable);
     if (fnd::dispatch::main()->isCurrent())
         reload();
     else
         fnd::dispatch::async_main(reload);
 }
 
+void message_list_view_ctl::reloadTable() {
+    if (table_) table_->reloadData();
+}
+
 void message_list_view_ctl::state_change(const fnd::Notification& notification) {
     if (!notification.value.is_number()) return;
     const int state = notification.value.get<int>();
     // The poster is the connection thread; it never waits for the screen.
-    fnd::dispatch::async_main(
-        [weak = std::weak_ptr<message_list_view_ctl>(self<message_list_view_ctl>()), state] {
-            if (auto screen = weak.lock()) screen->set_connect_state(state);
-        });
+    fnd::dispatch::async_main(fnd::bindWeak(self<message_list_view_ctl>(),
+                                            &message_list_view_ctl::set_connect_state, state));
 }
 
 void message_list_view_ctl::set_connect_state(int state) {

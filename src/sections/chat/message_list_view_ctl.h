@@ -54,6 +54,7 @@ class message_list_view_ctl : public navigation_tag_view_controller,
 
   private:
     void init_view();
+    void reloadTable();
     void fitTableUnderStrip();
 
     std::string ownId_;

@@ -46,18 +46,18 @@ void message_model::init_with_rec_send(const std::string& partnerId, const std::
     init_data();
 
     auto& center = fnd::NotificationCenter::defaultCenter();
-    auto weak = weakSelf<message_model>();
-    center.addObserver(self(), incoming_chat_message::kMessageNotification,
-                       [weak](const fnd::Notification& note) {
-                           if (auto model = weak.lock()) model->rec_message(note.value);
-                       });
-    center.addObserver(self(), kClearedNotification, [weak](const fnd::Notification&) {
-        if (auto model = weak.lock())
-            model->onMain([](message_model& m) { m.delete_all_info_notify(); });
-    });
-    center.addObserver(self(), kConfirmNotification, [weak](const fnd::Notification&) {
-        if (auto model = weak.lock()) model->get_confirm_info();
-    });
+    auto me = self<message_model>();
+    center.observe(me, incoming_chat_message::kMessageNotification, &message_model::receivedRow);
+    center.observe(me, kClearedNotification, &message_model::clearedAnywhere);
+    center.observe(me, kConfirmNotification, &message_model::get_confirm_info);
+}
+
+void message_model::receivedRow(const fnd::Notification& notification) {
+    rec_message(notification.value);
+}
+
+void message_model::clearedAnywhere() {
+    onMain(&message_model::delete_all_info_notify);
 }
 
 void message_model::setDelegate(std::weak_ptr<message_model_data_change_delegate> delegate) {
@@ -78,7 +78,7 @@ void message_model::onMain(std::function<void(message_model&)> task) {
         return;
     }
     fnd::dispatch::async_main([weak = weakSelf<message_model>(), task = std::move(task)] {
-        if (auto model = weak.lock()) task(*model);
+        fnd::withDelegate(weak, task);
     });
 }
 

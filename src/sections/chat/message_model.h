@@ -13,6 +13,10 @@
 #include "base/notification_names.h"
 #include "fnd/object.h"
 
+namespace fnd {
+struct Notification;
+}
+
 namespace zorvan {
 
 class NSBubbleData;
@@ -92,6 +96,9 @@ class message_model : public fnd::Object {
 
   private:
     void onMain(std::function<void(message_model&)> task);
+    // Observers (any thread).
+    void receivedRow(const fnd::Notification& notification);
+    void clearedAnywhere();
     void appendIncoming(nlohmann::json row);
     void tell(int kind);
     std::shared_ptr<message_model_data_change_delegate> delegate() const;

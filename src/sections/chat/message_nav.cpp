@@ -9,11 +9,9 @@ namespace zorvan {
 void message_nav::initWithRootViewController(std::shared_ptr<ui::ViewController> root) {
     base_model_nav_ctl::initWithRootViewController(std::move(root));
     auto& center = fnd::NotificationCenter::defaultCenter();
-    std::weak_ptr<message_nav> weak = std::static_pointer_cast<message_nav>(shared_from_this());
+    auto me = std::static_pointer_cast<message_nav>(shared_from_this());
     for (const char* name : {kTapConfirm, kTapCard, kTapHead})
-        center.addObserver(shared_from_this(), name, [weak](const fnd::Notification& n) {
-            if (auto nav = weak.lock()) nav->tapLinkNotification(n);
-        });
+        center.observe(me, name, &message_nav::tapLinkNotification);
 }
 
 std::shared_ptr<message_nav> message_nav::create(std::shared_ptr<ui::ViewController> root) {

@@ -21,7 +21,6 @@
 #include "fnd/thread_check.h"
 #include "kit/GRLabelTool.h"
 #include "kit/GRStatisticsUtility.h"
-#include "kit/GRTableViewHandlerModel.h"
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
@@ -86,16 +85,6 @@ message_view_controller::~message_view_controller() {
     if (input_) input_->onChange = nullptr;
 }
 
-void message_view_controller::onMain(std::function<void(message_view_controller&)> task) {
-    if (fnd::RunLoop::main().isCurrent()) {
-        task(*this);
-        return;
-    }
-    fnd::dispatch::async_main([weak = weakSelf<message_view_controller>(), task = std::move(task)] {
-        if (auto me = weak.lock()) task(*me);
-    });
-}
-
 // --- Opening ----------------------------------------------------------------------------------
 
 void message_view_controller::init_with_rec_id_with_send_id_with_name(const std::string& recId,
@@ -120,59 +109,30 @@ void message_view_controller::init_with_rec_id_with_send_id_with_name(const std:
 }
 
 void message_view_controller::registerObservers() {
-    std::weak_ptr<message_view_controller> weak = self<message_view_controller>();
-    auto& center = fnd::NotificationCenter::defaultCenter();
-    auto me = shared_from_this();
+    using V = message_view_controller;
     // Every handler runs on the main thread, whichever thread posted.
-    auto hop = [weak](std::function<void(message_view_controller&, const fnd::Notification&)> fn) {
-        return [weak, fn](const fnd::Notification& n) {
-            if (auto s = weak.lock()) s->onMain([fn, n](message_view_controller& m) { fn(m, n); });
-        };
-    };
-    center.addObserver(me, incoming_notice(),
-                       hop([](message_view_controller& m, const fnd::Notification& n) {
-                           m.rec_message(n.value);
-                       }));
+    observeOnMain(incoming_notice(),
+                  [](V& m, const fnd::Notification& n) { m.rec_message(n.value); });
     for (const char* name : {picture_download::kWrittenNotification, kOlderDownloadMessage,
                              message_group_model::kIconDownloaded})
-        center.addObserver(me, name, hop([](message_view_controller& m, const fnd::Notification&) {
-                               m.reload_data();
-                           }));
-    center.addObserver(me, net_work_message_fun::kResultNotification,
-                       hop([](message_view_controller& m, const fnd::Notification& n) {
-                           m.reload_fun_message(n.value);
-                       }));
-    center.addObserver(me, notification_names::kKitrelResendImageWithUrlNotify,
-                       hop([](message_view_controller& m, const fnd::Notification& n) {
-                           if (n.value.is_string())
-                               m.resend_fun_message(n.value.get<std::string>());
-                       }));
-    center.addObserver(
-        me, kOlderWebToApp,
-        hop([](message_view_controller& m, const fnd::Notification&) { m.getConfirmMsg(); }));
-    center.addObserver(me, kOlderBlockListChanged,
-                       hop([](message_view_controller& m, const fnd::Notification& n) {
-                           m.unable_action(n.value);
-                       }));
-    center.addObserver(me, message_group_model::kDeleteAll,
-                       hop([](message_view_controller& m, const fnd::Notification&) {
-                           m.delete_all_info_notify();
-                       }));
-    for (bool sent : {true, false}) {
-        center.addObserver(me,
-                           sent ? HttpStreamUpLoadManager::kUploadSuccessNotification
-                                : HttpStreamUpLoadManager::kUploadFailNotification,
-                           [weak, sent](const fnd::Notification& n) {
-                               auto info = std::dynamic_pointer_cast<AudioUploadInfo>(n.object);
-                               if (!info) return;
-                               // The pause runs on the main queue; the uploader's queue goes on.
-                               fnd::dispatch::after(kVoiceResultDelay,
-                                                    [weak, sent, key = info->uploadKey] {
-                                                        if (auto s = weak.lock())
-                                                            s->voice_upload_result(key, sent);
-                                                    });
-                           });
-    }
+        observeOnMain(name, [](V& m, const fnd::Notification&) { m.reload_data(); });
+    observeOnMain(net_work_message_fun::kResultNotification,
+                  [](V& m, const fnd::Notification& n) { m.reload_fun_message(n.value); });
+    observeOnMain(notification_names::kKitrelResendImageWithUrlNotify,
+                  [](V& m, const fnd::Notification& n) {
+                      if (n.value.is_string()) m.resend_fun_message(n.value.get<std::string>());
+                  });
+    observeOnMain(kOlderWebToApp, [](V& m, const fnd::Notification&) { m.getConfirmMsg(); });
+    observeOnMain(kOlderBlockListChanged,
+                  [](V& m, const fnd::Notification& n) { m.unable_action(n.value); });
+    observeOnMain(message_group_model::kDeleteAll,
+                  [](V& m, const fnd::Notification&) { m.delete_all_info_notify(); });
+    observeVoiceUploads();
+}
+
+void message_view_controller::voiceUploadArrived(const std::shared_ptr<AudioUploadInfo>& info,
+                                                 bool sent) {
+    voice_upload_result(info->uploadKey, sent);
 }
 
 void message_view_controller::loadHistory() {
@@ -258,9 +218,12 @@ void message_view_controller::init_view(const std::string& name) {
                          &message_view_controller::dropDownKeyBoard, ui::ControlEvent::TouchDown);
     root->addSubview(dropDown_);
 
-    fnd::dispatch::after(1.0, [weak = weakSelf<message_view_controller>()] {
-        if (auto s = weak.lock(); s && s->table_) s->table_->reloadData();
-    });
+    fnd::dispatch::after(1.0, fnd::bindWeak(weakSelf<message_view_controller>(),
+                                            &message_view_controller::reloadTable));
+}
+
+void message_view_controller::reloadTable() {
+    if (table_) table_->reloadData();
 }
 
 void message_view_controller::setCounterText() {
@@ -485,20 +448,21 @@ void message_view_controller::getConfirmMsg() {
     fnd::dispatch::global()->async(
         [weak = weakSelf<message_view_controller>(), own = sendId_, partner = recId_] {
             Json list = message_net_work::req_confirm_message_by_send_rec(own, partner);
-            fnd::dispatch::async_main([weak, list = std::move(list)] {
-                auto me = weak.lock();
-                if (!me) return;
-                me->confirmMsgArr_ = list;
-                if (!list.empty()) {
-                    me->initConfirmViewWithMessageArr(list);
-                } else if (me->confirmTip_) {
-                    me->confirmTip_->removeFromSuperview();
-                    me->confirmTip_.reset();
-                    me->fitTableUnderBanner();
-                }
-                me->inComfir_ = false;
-            });
+            fnd::dispatch::async_main(
+                fnd::bindWeak(weak, &message_view_controller::confirmListLoaded, std::move(list)));
         });
+}
+
+void message_view_controller::confirmListLoaded(const nlohmann::json& list) {
+    confirmMsgArr_ = list;
+    if (!list.empty()) {
+        initConfirmViewWithMessageArr(list);
+    } else if (confirmTip_) {
+        confirmTip_->removeFromSuperview();
+        confirmTip_.reset();
+        fitTableUnderBanner();
+    }
+    inComfir_ = false;
 }
 
 void message_view_controller::initConfirmViewWithMessageArr(const nlohmann::json& list) {
@@ -522,9 +486,8 @@ void message_view_controller::initConfirmViewWithMessageArr(const nlohmann::json
         fnd::make<ui::View>(gfx::Rect{startX, statusHeightTop_ + mu(88) + mu(30), width, mu(82)});
     auto tap = fnd::make<ui::TapGestureRecognizer>();
     tap->addTarget(weakSelf<message_view_controller>(),
-                   [weak = weakSelf<message_view_controller>()](ui::GestureRecognizer&) {
-                       if (auto me = weak.lock()) me->tapConfirmAction();
-                   });
+                   fnd::bindWeak(weakSelf<message_view_controller>(),
+                                 &message_view_controller::tapConfirmAction));
     confirmTip_->addGestureRecognizer(tap);
     auto left = fnd::make<ui::ImageView>(gfx::Rect{0, 0, mu(36), mu(82)});
     left->setImage(gfx::Image::named("bgViewLeft.png"));
@@ -624,20 +587,14 @@ void message_view_controller::play_mp3_with_path_withAnimation_with_key(
         player_ = bytes ? media::AudioFilePlayer::fromData(*bytes) : nullptr;
         if (!player_) return;
         auto weak = weakSelf<message_view_controller>();
-        auto done = [weak, raw = player_.get()] {
-            if (auto me = weak.lock(); me && me->player_.get() == raw) me->player_.reset();
-        };
-        player_->onFinish([done](bool) { done(); });
+        auto done = fnd::bindWeak(weak, &message_view_controller::playerEnded, player_.get());
+        player_->onFinish(done);
         player_->onDecodeError([done] {
             fnd::log::error("解码错误！");
             done();
         });
-        player_->onEndInterruption([weak, raw = player_.get()](int options) {
-            auto me = weak.lock();
-            if (me && me->player_.get() == raw &&
-                options == media::AudioFilePlayer::kInterruptionShouldResume)
-                me->player_->play();
-        });
+        player_->onEndInterruption(
+            fnd::bindWeak(weak, &message_view_controller::playerInterruptionEnded, player_.get()));
         player_->setVolume(1.0f);
         player_->prepareToPlay();
         player_->play();
@@ -647,32 +604,30 @@ void message_view_controller::play_mp3_with_path_withAnimation_with_key(
     manager->playAudioWithFileName(path, weakSelf<message_view_controller>(), animation);
 }
 
+void message_view_controller::playerEnded(const media::AudioFilePlayer* player) {
+    // Only the player still playing here: a later one may have replaced it.
+    if (player_.get() == player) player_.reset();
+}
+
+void message_view_controller::playerInterruptionEnded(const media::AudioFilePlayer* player,
+                                                      int options) {
+    if (player_.get() == player && options == media::AudioFilePlayer::kInterruptionShouldResume)
+        player_->play();
+}
+
 void message_view_controller::show_img_with_path(const std::string& bigPicture) {
-    const auto list = message_model::viewable_pictures(shown_);
-    if (list.empty()) return;
-    int first = 0;
-    auto hit = std::find(list.begin(), list.end(), bigPicture);
-    if (hit != list.end()) {
-        first = static_cast<int>(hit - list.begin());
-    } else if (std::any_of(shown_.begin(), shown_.end(),
-                           [&](const auto& b) { return b->big_img_url == bigPicture; })) {
-        first = static_cast<int>(list.size()) - 1;
-    }
-    auto data = fnd::make<GRTableViewHandlerModel>();
-    data->setTableViewFirstShowRow(first);
-    data->setPageControlType(1);
-    data->setImageCachePathType(1);
-    auto root = view();
-    browser_ = GRTableViewHandler::create(
-        root->bounds(), std::dynamic_pointer_cast<GRTableViewHandlerDelegate>(shared_from_this()),
-        data);
-    browser_->setImageArr(list);
-    root->addSubview(browser_);
+    auto list = message_model::viewable_pictures(shown_);
+    // A tapped picture left out of the list (not yet viewable) opens the browser at the last.
+    const bool shownBubble = std::any_of(
+        shown_.begin(), shown_.end(), [&](const auto& b) { return b->big_img_url == bigPicture; });
+    const int otherwise = shownBubble ? static_cast<int>(list.size()) - 1 : 0;
+    browser_.open(*view(),
+                  std::dynamic_pointer_cast<GRTableViewHandlerDelegate>(shared_from_this()),
+                  std::move(list), bigPicture, otherwise);
 }
 
 void message_view_controller::imagePreviewStop(GRTableViewHandler& handler) {
-    handler.removeFromSuperview();
-    if (browser_.get() == &handler) fnd::RunLoop::releaseLater(std::move(browser_));
+    browser_.stop(handler);
 }
 
 void message_view_controller::end_show_img_view(show_img_view& view) {
@@ -680,9 +635,7 @@ void message_view_controller::end_show_img_view(show_img_view& view) {
     ui::View::animate(
         0.2, [shown] { shown->setTransform(gfx::AffineTransform::makeScale(0, 0)); },
         // Held weakly: the animation lives in the view's own layer.
-        [weak = std::weak_ptr<show_img_view>(shown)](bool) {
-            if (auto still = weak.lock()) still->removeFromSuperview();
-        });
+        fnd::bindWeak(std::weak_ptr<show_img_view>(shown), &ui::View::removeFromSuperview));
 }
 
 void message_view_controller::select_web_with_url(const std::string& url) {

@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kit/GRTableViewHandler.h"
 #include "kit/QVStatisticsViewControllerBase.h"
 #include "kit/nav_request_delegate.h"
-#include "kit/pictures/pick_image_view_controller.h"
 #include "kit/pictures/show_img_view.h"
-#include "media/image_picker_controller.h"
 #include "sections/chat/bubble_table_protocols.h"
+#include "sections/chat/chat_picture_browser.h"
+#include "sections/chat/chat_picture_picking.h"
+#include "sections/chat/chat_screen_notices.h"
 #include "sections/chat/emoji_view.h"
 #include "service/voice/AudioRecordAndUploadServiceOgg.h"
 #include "service/voice/PlayerManager.h"
@@ -60,9 +60,9 @@ class message_view_controller : public QVStatisticsViewControllerBase,
                                 public face_emoji_delegate,
                                 public AudioRecordAndUploadServiceDelegate,
                                 public PlayingDelegate,
-                                public media::ImagePickerControllerDelegate,
-                                public pick_image_view_delegate,
-                                public show_img_view_delegate {
+                                public chat_picture_picking,
+                                public show_img_view_delegate,
+                                public chat_screen_notices<message_view_controller> {
   public:
     static constexpr int kPageSize = 15;
     static constexpr float kMinRecordSeconds = 1.7f;
@@ -71,8 +71,9 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     static constexpr const char* kNoMicrophoneNotice = "请打开录音";
     static constexpr const char* kBlockedNotice = "你已屏蔽了该用户!";
     static constexpr const char* kRecordTitle = "按住 說話";
-    static constexpr int kPhotoTag = 1001, kCameraTag = 1002;
 
+    message_view_controller()
+        : chat_picture_picking({.upright = true, .dressCamera = false, .keyTitles = true}) {}
     ~message_view_controller() override;
     void init_with_rec_id_with_send_id_with_name(const std::string& recId,
                                                  const std::string& sendId,
@@ -119,7 +120,6 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void send_record();
     void rec_over();
     void change_btn_state_stop();
-    void pick_image(ui::Button& sender);
 
     // QuillanDataSource, bubble_table_view_delegate, GRTableViewHandlerDelegate
     int rowsForBubbleTable(Quillan& table) override;
@@ -136,20 +136,13 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void end_show_img_view(show_img_view& view) override;
     void playingStoped() override {}
 
-    // Text view, emoji keyboard, recording, picker and preview.
+    // Text view, emoji keyboard, recording and the picture's preview.
     void textViewDidChange(ui::TextView& view) override;
     std::optional<bool> textView_shouldChangeTextInRange_replacementText(
         ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
     void select_face_emoji_with_key(const std::string& emoji) override;
     void delete_face_emoji(const std::vector<std::string>& faces) override;
     void audioRecordAndUploadServiceChangePeakPower(float power) override;
-    void imagePickerController_didFinishPickingImage_editingInfo(
-        media::ImagePickerController& picker, gfx::ImagePtr image,
-        const media::ImagePickerMediaInfo& info) override;
-    void imagePickerControllerDidCancel(media::ImagePickerController& picker) override;
-    void navigationController_willShowViewController_animated(ui::NavigationController& nav,
-                                                              ui::ViewController& shown,
-                                                              bool animated) override;
     void pick_image_view_send_with_img(gfx::ImagePtr image) override;
     void pick_image_view_did_cancel() override;
 
@@ -177,14 +170,18 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     const std::shared_ptr<ui::ImageView>& plusPanel() const { return plusPanel_; }
     const std::shared_ptr<face_emoji_view>& emojiKeyboard() const { return emoji_; }
     const std::shared_ptr<AudioRecordAndUploadServiceOgg>& recording() const { return recorder_; }
-    const std::shared_ptr<media::ImagePickerController>& picker() const { return pick_; }
     const std::shared_ptr<media::AudioFilePlayer>& mp3Player() const { return player_; }
     const std::optional<std::string>& playingPath() const { return prePath_; }
     bool permissionQuestionOpen() const { return canSendRecord_; }
     float keyboardHeight() const { return keyBoardHeight_; }
     void setPickedImage(gfx::ImagePtr image) { img_ = std::move(image); }
 
+  protected:
+    ui::ViewController& pickingScreen() override { return *this; }
+    void pictureFitted(const gfx::ImagePtr& picture) override { img_ = picture; }
+
   private:
+    friend class chat_screen_notices<message_view_controller>;
     static const char* incoming_notice();
     void observeKeyboard(bool on);
     void keyBoardWillShow(const fnd::Notification& notification);
@@ -194,7 +191,8 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void loadHistory();
     void init_view(const std::string& name);
     void init_description();
-    void onMain(std::function<void(message_view_controller&)> task);
+    // After the pause of a voice upload's end.
+    void voiceUploadArrived(const std::shared_ptr<AudioUploadInfo>& info, bool sent);
     void scrollToEnd();
     void setCounterText();
     void layoutBar(const std::string& text);
@@ -202,6 +200,14 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     void fitTable(float under);
     void fitTableUnderBanner();
     void raiseOver(const std::shared_ptr<ui::View>& panel);
+    // Animation steps: the bar on the panel risen, and the bar and panels lowered.
+    void raiseBarOn(const std::shared_ptr<ui::View>& panel);
+    void lowerBarAndPanels();
+    void reloadTable();
+    void confirmListLoaded(const nlohmann::json& list);
+    void playerEnded(const media::AudioFilePlayer* player);
+    void playerInterruptionEnded(const media::AudioFilePlayer* player, int options);
+    void permissionAnswered(std::uint64_t press, bool granted);
     void dropRecording(bool cancel);
     void answerPermission(bool granted);
     void stopPlayer();
@@ -224,7 +230,7 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     std::optional<std::string> prePath_;
     std::shared_ptr<ui::ImageView> preAnimateView_;
     std::shared_ptr<AudioRecordAndUploadServiceOgg> recorder_;
-    std::shared_ptr<GRTableViewHandler> browser_;
+    chat_picture_browser browser_;
 
     std::shared_ptr<ui::Label> msgCount_;
     std::shared_ptr<Quillan> table_;
@@ -244,8 +250,6 @@ class message_view_controller : public QVStatisticsViewControllerBase,
     bool releasedWhileAsking_ = false;
     std::uint64_t pressGeneration_ = 0;
     gfx::ImagePtr img_;
-    std::shared_ptr<media::ImagePickerController> pick_;
-    bool camera_ = false;
 };
 
 }  // namespace zorvan

@@ -14,9 +14,6 @@
 #include "kit/GRLabelTool.h"
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
-#include "kit/general_deal_fun.h"
-#include "kit/general_fun.h"
-#include "kit/pictures/picker_library_bar.h"
 #include "media/audio_session.h"
 #include "sections/chat/Quillan.h"
 #include "sections/chat/face_emoji_view.h"
@@ -143,9 +140,8 @@ void message_view_controller::init_description() {
         unable_action(*list);
 
     input_ = fnd::make<input_text_info>();
-    input_->onChange = [weak = weakSelf<message_view_controller>()](const std::string& text) {
-        if (auto me = weak.lock()) me->layoutBar(text);
-    };
+    input_->onChange =
+        fnd::bindWeak(weakSelf<message_view_controller>(), &message_view_controller::layoutBar);
 }
 
 // --- Growth -----------------------------------------------------------------------------------
@@ -244,15 +240,11 @@ void message_view_controller::observeKeyboard(bool on) {
     center.removeObserver(this, ui::kKeyboardWillShowNotification);
     center.removeObserver(this, ui::kKeyboardWillHideNotification);
     if (!on) return;
-    std::weak_ptr<message_view_controller> weak = self<message_view_controller>();
-    center.addObserver(shared_from_this(), ui::kKeyboardWillShowNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (auto me = weak.lock()) me->keyBoardWillShow(n);
-                       });
-    center.addObserver(shared_from_this(), ui::kKeyboardWillHideNotification,
-                       [weak](const fnd::Notification&) {
-                           if (auto me = weak.lock()) me->keyBoardWillHiden();
-                       });
+    auto me = self<message_view_controller>();
+    center.observe(me, ui::kKeyboardWillShowNotification,
+                   &message_view_controller::keyBoardWillShow);
+    center.observe(me, ui::kKeyboardWillHideNotification,
+                   &message_view_controller::keyBoardWillHiden);
 }
 
 void message_view_controller::keyBoardWillShow(const fnd::Notification& notification) {
@@ -285,19 +277,14 @@ void message_view_controller::press_keyboard() {
 
 void message_view_controller::raiseOver(const std::shared_ptr<ui::View>& panel) {
     auto weak = weakSelf<message_view_controller>();
-    ui::View::animate(
-        0.2,
-        [weak, panel] {
-            auto me = weak.lock();
-            if (!me) return;
-            const float H = me->view()->bounds().height();
-            moveY(*panel, H - panel->frame().height());
-            moveY(*me->bar_, panel->frame().y() - me->bar_->frame().height());
-            me->fitTable(panel->frame().height());
-        },
-        [weak](bool) {
-            if (auto me = weak.lock()) me->scrollToEnd();
-        });
+    ui::View::animate(0.2, fnd::bindWeak(weak, &message_view_controller::raiseBarOn, panel),
+                      fnd::bindWeak(weak, &message_view_controller::scrollToEnd));
+}
+
+void message_view_controller::raiseBarOn(const std::shared_ptr<ui::View>& panel) {
+    moveY(*panel, view()->bounds().height() - panel->frame().height());
+    moveY(*bar_, panel->frame().y() - bar_->frame().height());
+    fitTable(panel->frame().height());
 }
 
 void message_view_controller::press_face() {
@@ -328,32 +315,7 @@ void message_view_controller::press_plus() {
     auto root = view();
     if (emoji_) moveY(*emoji_, root->bounds().height());
     if (!plusPanel_) {
-        auto picture = gfx::Image::named("message_text_bg.png");
-        if (picture) picture = picture->stretchable(0, 370);
-        plusPanel_ = F::create_imgview_with_frame_with_normal_img_with_highlight_img(
-            {0, 960, 640, 430}, picture, picture);
-        plusPanel_->setUserInteractionEnabled(true);
-        auto me = self<message_view_controller>();
-        struct Key {
-            float x;
-            int tag;
-            const char *normal, *over, *title;
-        };
-        for (const Key& k :
-             {Key{32, kPhotoTag, "message_picker.png", "message_picker_over.png", "照片"},
-              Key{184, kCameraTag, "message_camera.png", "message_camera_over.png", "拍摄"}}) {
-            auto key = F::create_sub_button_with_frame_with_normal_img_with_highlight_img(
-                {k.x, 32, 120, 120}, gfx::Image::named(k.normal), gfx::Image::named(k.over));
-            key->setTag(k.tag);
-            key->addTarget(me, &message_view_controller::pick_image,
-                           ui::ControlEvent::TouchUpInside);
-            plusPanel_->addSubview(key);
-            plusPanel_->addSubview(
-                F::create_sub_uilable_with_frame_with_text_with_color_with_text_color_font_align(
-                    {k.x, 152, 120, 30}, k.title, gfx::Color::clearColor(),
-                    gfx::Color::rgb255(194, 194, 194), gfx::Font::systemFont(18),
-                    gfx::TextAlignment::Center));
-        }
+        plusPanel_ = makePicturePanel();
         root->addSubview(plusPanel_);
     } else {
         plusPanel_->setHidden(false);
@@ -380,19 +342,18 @@ void message_view_controller::pressedVoiceButton() {
 void message_view_controller::dropDownKeyBoard() {
     dropDown_->setHidden(true);
     textView_->resignFirstResponder();
-    auto weak = weakSelf<message_view_controller>();
-    ui::View::animate(0.2, [weak] {
-        auto me = weak.lock();
-        if (!me) return;
-        const float H = me->view()->bounds().height();
-        me->fitTable(0);
-        if (me->bar_->frame().maxY() < au(920)) moveY(*me->bar_, H - me->bar_->frame().height());
-        if (me->plusPanel_ && me->plusPanel_->frame().y() < au(920))
-            moveY(*me->plusPanel_, au(1400));
-        if (me->emoji_) moveY(*me->emoji_, au(1400));
-        me->keyboard_->setHidden(true);
-        me->send_->setHidden(true);
-    });
+    ui::View::animate(0.2, fnd::bindWeak(weakSelf<message_view_controller>(),
+                                         &message_view_controller::lowerBarAndPanels));
+}
+
+void message_view_controller::lowerBarAndPanels() {
+    const float H = view()->bounds().height();
+    fitTable(0);
+    if (bar_->frame().maxY() < au(920)) moveY(*bar_, H - bar_->frame().height());
+    if (plusPanel_ && plusPanel_->frame().y() < au(920)) moveY(*plusPanel_, au(1400));
+    if (emoji_) moveY(*emoji_, au(1400));
+    keyboard_->setHidden(true);
+    send_->setHidden(true);
 }
 
 // --- Recording --------------------------------------------------------------------------------
@@ -409,11 +370,14 @@ void message_view_controller::pressedRecStop() {
     auto weak = weakSelf<message_view_controller>();
     media::AudioSession::requestRecordPermission([weak, press](bool granted) {
         // Any thread: the screen handles the answer on the main thread.
-        fnd::dispatch::async_main([weak, press, granted] {
-            if (auto me = weak.lock(); me && me->pressGeneration_ == press)
-                me->answerPermission(granted);
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &message_view_controller::permissionAnswered, press, granted));
     });
+}
+
+void message_view_controller::permissionAnswered(std::uint64_t press, bool granted) {
+    // A later press asked again; its own answer decides.
+    if (pressGeneration_ == press) answerPermission(granted);
 }
 
 void message_view_controller::answerPermission(bool granted) {
@@ -496,53 +460,6 @@ void message_view_controller::dropRecording(bool cancel) {
 
 // --- Pictures ---------------------------------------------------------------------------------
 
-void message_view_controller::pick_image(ui::Button& sender) {
-    camera_ = sender.tag() != kPhotoTag;
-    pick_ = fnd::make<media::ImagePickerController>();
-    pick_->setSourceType(camera_ ? media::ImagePickerSourceType::Camera
-                                 : media::ImagePickerSourceType::PhotoLibrary);
-    pick_->setAllowsEditing(false);
-    pick_->setPickerDelegate(
-        std::dynamic_pointer_cast<media::ImagePickerControllerDelegate>(shared_from_this()));
-    pick_->view()->setFrame({{0, 0}, view()->bounds().size});
-    presentViewController_animated_completion(pick_, false);
-}
-
-void message_view_controller::navigationController_willShowViewController_animated(
-    ui::NavigationController& nav, ui::ViewController& shown, bool) {
-    if (camera_) return;
-    const std::size_t depth = nav.viewControllers().size();
-    if (depth > 2) {
-        nav.setNavigationBarHidden_animated(true, true);
-        return;
-    }
-    nav.setNavigationBarHidden_animated(false, true);
-    auto weak = weakSelf<message_view_controller>();
-    dress_picker_library_screen(
-        nav, shown, depth,
-        [weak] {
-            if (auto me = weak.lock(); me && me->pick_)
-                me->imagePickerControllerDidCancel(*me->pick_);
-        },
-        [weak] {
-            if (auto me = weak.lock()) me->pick_image_view_did_cancel();
-        });
-}
-
-void message_view_controller::imagePickerController_didFinishPickingImage_editingInfo(
-    media::ImagePickerController& picker, gfx::ImagePtr image, const media::ImagePickerMediaInfo&) {
-    auto upright = general_deal_fun::rotateImage(image);
-    img_ = general_fun::fill_size_img_with_640(upright ? upright : image);
-    if (!img_) return;
-    auto preview = fnd::make<pick_image_view_controller>();
-    preview->init_with_img_with_delegate(img_, weakSelf<message_view_controller>());
-    picker.pushViewController_animated(preview, true);
-}
-
-void message_view_controller::imagePickerControllerDidCancel(media::ImagePickerController&) {
-    dismissViewControllerAnimated_completion(true);
-}
-
 void message_view_controller::pick_image_view_send_with_img(gfx::ImagePtr) {
     send_message();
     dismissViewControllerAnimated_completion(true);
@@ -551,7 +468,7 @@ void message_view_controller::pick_image_view_send_with_img(gfx::ImagePtr) {
 
 void message_view_controller::pick_image_view_did_cancel() {
     img_.reset();
-    if (pick_) pick_->popViewControllerAnimated(true);
+    chat_picture_picking::pick_image_view_did_cancel();
 }
 
 }  // namespace zorvan

@@ -11,7 +11,6 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "fnd/str.h"
-#include "kit/GRTableViewHandlerModel.h"
 #include "kit/chat_screen_parts.h"
 #include "kit/create_active_factory.h"
 #include "kit/general_fun.h"
@@ -72,69 +71,34 @@ void message_view_ctl_new::init_with_rec_id_with_send_id_with_name(const std::st
         std::dynamic_pointer_cast<message_model_data_change_delegate>(shared_from_this()));
     model_->init_with_rec_send(recId_, sendId_);
 
-    std::weak_ptr<message_view_ctl_new> weak = self<message_view_ctl_new>();
-    auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(shared_from_this(), kBlockListChanged, [weak](const fnd::Notification& n) {
-        if (auto s = weak.lock())
-            s->onMain(
-                [list = n.value](message_view_ctl_new& me) { me.unable_action_notify(list); });
+    observeOnMain(kBlockListChanged, [](message_view_ctl_new& me, const fnd::Notification& n) {
+        me.unable_action_notify(n.value);
     });
+    auto& center = fnd::NotificationCenter::defaultCenter();
     center.postValue(message_group_model::kRemoveUnread, Json{{"receive_id", recId_}});
     if (!name.empty() && headFileExists(sendId_) && headFileExists(recId_)) return;
     center.postValue(message_group_model::kIconRequest, Json::array({sendId_, recId_}));
 }
 
 void message_view_ctl_new::registerObservers() {
-    std::weak_ptr<message_view_ctl_new> weak = self<message_view_ctl_new>();
-    auto& center = fnd::NotificationCenter::defaultCenter();
-    auto hop = [weak](std::function<void(message_view_ctl_new&, const fnd::Notification&)> fn) {
-        return [weak, fn](const fnd::Notification& n) {
-            if (auto s = weak.lock()) s->onMain([fn, n](message_view_ctl_new& me) { fn(me, n); });
-        };
-    };
-    center.addObserver(
-        shared_from_this(), picture_download::kWrittenNotification,
-        hop([](message_view_ctl_new& me, const fnd::Notification&) { me.reload_data(); }));
-    center.addObserver(shared_from_this(), net_work_message_fun::kResultNotification,
-                       hop([](message_view_ctl_new& me, const fnd::Notification& n) {
-                           me.reload_fun_message(n.value);
-                       }));
-    center.addObserver(shared_from_this(), kResendNotification,
-                       hop([](message_view_ctl_new& me, const fnd::Notification& n) {
-                           if (n.value.is_string())
-                               me.resend_fun_message(n.value.get<std::string>());
-                       }));
-    center.addObserver(
-        shared_from_this(), message_group_model::kIconDownloaded,
-        hop([](message_view_ctl_new& me, const fnd::Notification&) { me.reload_detail_info(); }));
-    for (bool sent : {true, false}) {
-        center.addObserver(
-            shared_from_this(),
-            sent ? HttpStreamUpLoadManager::kUploadSuccessNotification
-                 : HttpStreamUpLoadManager::kUploadFailNotification,
-            [weak, sent](const fnd::Notification& n) {
-                auto info = std::dynamic_pointer_cast<AudioUploadInfo>(n.object);
-                if (!info) return;
-                // The half-second pause runs on the main queue; the posting thread
-                // goes on. Keys are times to the second: only an upload of this
-                // conversation is its bubble's.
-                fnd::dispatch::after(kVoiceResultDelay, [weak, sent, info] {
-                    auto s = weak.lock();
-                    if (s && info->send_user_id == s->sendId_ && info->to_user_id == s->recId_)
-                        s->voice_upload_result(info->uploadKey, sent);
-                });
-            });
-    }
+    using V = message_view_ctl_new;
+    observeOnMain(picture_download::kWrittenNotification,
+                  [](V& me, const fnd::Notification&) { me.reload_data(); });
+    observeOnMain(net_work_message_fun::kResultNotification,
+                  [](V& me, const fnd::Notification& n) { me.reload_fun_message(n.value); });
+    observeOnMain(kResendNotification, [](V& me, const fnd::Notification& n) {
+        if (n.value.is_string()) me.resend_fun_message(n.value.get<std::string>());
+    });
+    observeOnMain(message_group_model::kIconDownloaded,
+                  [](V& me, const fnd::Notification&) { me.reload_detail_info(); });
+    observeVoiceUploads();
 }
 
-void message_view_ctl_new::onMain(std::function<void(message_view_ctl_new&)> task) {
-    if (fnd::RunLoop::main().isCurrent()) {
-        task(*this);
-        return;
-    }
-    fnd::dispatch::async_main([weak = weakSelf<message_view_ctl_new>(), task = std::move(task)] {
-        if (auto s = weak.lock()) task(*s);
-    });
+void message_view_ctl_new::voiceUploadArrived(const std::shared_ptr<AudioUploadInfo>& info,
+                                              bool sent) {
+    // Keys are times to the second: only an upload of this conversation is its bubble's.
+    if (info->send_user_id == sendId_ && info->to_user_id == recId_)
+        voice_upload_result(info->uploadKey, sent);
 }
 
 // --- Views ------------------------------------------------------------------------------------
@@ -320,7 +284,6 @@ void message_view_ctl_new::tool_frame_size_change(float delta) {
 
 void message_view_ctl_new::fitTableHeight() {
     if (!table_) return;
-    std::weak_ptr<message_view_ctl_new> weak = self<message_view_ctl_new>();
     // The lowered height follows the view's current size.
     srcTableHeight_ =
         view()->bounds().height() - (2 * design_units(88) + chat_parts::statusHeight());
@@ -331,9 +294,7 @@ void message_view_ctl_new::fitTableHeight() {
             gfx::Rect f = table->frame();
             table->setFrame({f.x(), f.y(), f.width(), height});
         },
-        [weak](bool) {
-            if (auto s = weak.lock()) s->scrollToEnd();
-        });
+        fnd::bindWeak(weakSelf<message_view_ctl_new>(), &message_view_ctl_new::scrollToEnd));
 }
 
 // --- Sending ----------------------------------------------------------------------------------
@@ -454,29 +415,13 @@ void message_view_ctl_new::multiple_pick_send_img(gfx::ImagePtr image) {
 }
 
 void message_view_ctl_new::show_img_with_path(const std::string& bigPicture) {
-    const auto list = model_->fetch_img_array();
-    if (list.empty()) return;
-    int first = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i] == bigPicture) {
-            first = static_cast<int>(i);
-            break;
-        }
-    auto data = fnd::make<GRTableViewHandlerModel>();
-    data->setTableViewFirstShowRow(first);
-    data->setPageControlType(1);
-    data->setImageCachePathType(1);
-    auto root = view();
-    browser_ = GRTableViewHandler::create(
-        root->bounds(), std::dynamic_pointer_cast<GRTableViewHandlerDelegate>(shared_from_this()),
-        data);
-    browser_->setImageArr(list);
-    root->addSubview(browser_);
+    browser_.open(*view(),
+                  std::dynamic_pointer_cast<GRTableViewHandlerDelegate>(shared_from_this()),
+                  model_->fetch_img_array(), bigPicture);
 }
 
 void message_view_ctl_new::imagePreviewStop(GRTableViewHandler& handler) {
-    handler.removeFromSuperview();
-    if (browser_.get() == &handler) fnd::RunLoop::releaseLater(std::move(browser_));
+    browser_.stop(handler);
 }
 
 // --- Header, banner, taps ---------------------------------------------------------------------

@@ -8,18 +8,22 @@
 #include <nlohmann/json.hpp>
 
 #include "base/notification_names.h"
-#include "kit/GRTableViewHandler.h"
 #include "kit/base_nav_swipe_view_controller.h"
 #include "kit/nav_request_delegate.h"
 #include "kit/pictures/image_camera_picker_ctl.h"
 #include "kit/pictures/multiple_pick_img_ctl.h"
 #include "sections/chat/bubble_table_protocols.h"
+#include "sections/chat/chat_picture_browser.h"
+#include "sections/chat/chat_screen_notices.h"
 #include "sections/chat/message_confirm_view.h"
 #include "sections/chat/message_header_bar.h"
 #include "sections/chat/message_input_tool_view.h"
 #include "sections/chat/message_model.h"
 #include "service/voice/AudioRecordAndUploadServiceOgg.h"
 
+namespace fnd {
+struct Notification;
+}
 namespace ui {
 class Button;
 class ImageView;
@@ -46,7 +50,8 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
                              public bubble_table_view_delegate,
                              public AudioRecordAndUploadServiceDelegate,
                              public RecordPermissionCaller,
-                             public GRTableViewHandlerDelegate {
+                             public GRTableViewHandlerDelegate,
+                             public chat_screen_notices<message_view_ctl_new> {
   public:
     static constexpr float kMinVoiceSeconds = 1.7f;
     static constexpr double kVoiceResultDelay = 0.5;
@@ -153,14 +158,15 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     static std::string userLink(const std::string& userId);
 
   private:
+    friend class chat_screen_notices<message_view_ctl_new>;
     void registerObservers();
     void init_view();
     void fitTableHeight();
     void fitTableUnderBanner();
     void scrollToEnd();
-    // Runs the task on the main thread now when already there, else queued; skipped once the
-    // screen is gone.
-    void onMain(std::function<void(message_view_ctl_new&)> task);
+    // After the pause of a voice upload's end: only an upload of this conversation is its
+    // bubble's.
+    void voiceUploadArrived(const std::shared_ptr<AudioUploadInfo>& info, bool sent);
     std::shared_ptr<nav_request_delegate> requests() const { return delegate_.lock(); }
 
     nav_request_ref delegate_;
@@ -182,7 +188,7 @@ class message_view_ctl_new : public base_nav_swipe_view_controller,
     std::weak_ptr<GRMsgConfirmView> confirmOverlay_;
     std::optional<std::string> prePlay_;
     std::shared_ptr<ui::ImageView> animateView_;
-    std::shared_ptr<GRTableViewHandler> browser_;
+    chat_picture_browser browser_;
     float srcTableHeight_ = 0;
     float bannerBand_ = 0;  // points the table gives up at its top to the awaiting tag
     // The strip the tag sits on while it shows: the bar's colour with an edge, so a message

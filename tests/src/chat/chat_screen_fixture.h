@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fnd/date.h"
 #include "fnd/file.h"
@@ -12,6 +13,7 @@
 #include "gfx/context.h"
 #include "gfx/fixed_text_measurer.h"
 #include "gfx/image.h"
+#include "kit/GRTableViewHandler.h"
 #include "kit/general_fun.h"
 #include "service/chat/chet_info_db.h"
 #include "src/service/service_test_fixture.h"
@@ -78,6 +80,26 @@ class ChatScreenTest : public ServiceTest {
             "person-" + people[std::size_t(person) % people.size()].id + ".jpg", {120, 120});
         ASSERT_TRUE(head);
         ASSERT_TRUE(head->writePNG(fnd::Sandbox::documentsPath(userId)));
+    }
+    // The picture browser laid over the screen's view, if one is.
+    static std::shared_ptr<GRTableViewHandler> pictureBrowser(const ui::View& screen) {
+        for (const auto& view : screen.subviews())
+            if (auto browser = std::dynamic_pointer_cast<GRTableViewHandler>(view)) return browser;
+        return nullptr;
+    }
+    // The browser over the screen shows the pictures from the first; a tap takes it off the
+    // screen and the screen lets go of it.
+    static void expectBrowserThenTapItAway(const ui::View& screen,
+                                           const std::vector<std::string>& pictures, int first) {
+        std::weak_ptr<GRTableViewHandler> browser = pictureBrowser(screen);
+        ASSERT_FALSE(browser.expired());
+        EXPECT_EQ(browser.lock()->imageArr(), pictures);
+        EXPECT_EQ(browser.lock()->data()->tableViewFirstShowRow(), first);
+        EXPECT_EQ(browser.lock()->frame(), screen.bounds());
+        browser.lock()->tapToStopPreview();
+        EXPECT_FALSE(pictureBrowser(screen));
+        drain();
+        EXPECT_TRUE(browser.expired());
     }
     // Runs the main queue until nothing is left (tasks may queue more).
     static void drain() {

@@ -513,6 +513,34 @@ TEST_F(OlderChatScreenTest, TheSinglePictureViewerShrinksAwayInAFifthOfASecond) 
     EXPECT_FALSE(viewer->superview());
 }
 
+TEST_F(OlderChatScreenTest, ATappedPictureOpensTheBrowserAtItAndATapTakesItAway) {
+    open();
+    const std::vector<std::string> pictures{"http://m.example/1.jpg", "http://m.example/2.jpg",
+                                            "http://m.example/3.jpg"};
+    auto bubble = [&](const std::string& small, const std::string& big) {
+        Json message = incoming(kPartner, "", "2026-12-12 10:00:00");
+        message["small_pic"] = small;
+        message["pic"] = big;
+        screen_->load_data_with_info(message);
+    };
+    for (const auto& picture : pictures)
+        bubble(picture + ".s", picture);
+    // A picture whose small one is neither stored nor to be fetched is not browsed.
+    const std::string unviewable = "http://m.example/4.jpg";
+    bubble("s4.jpg", unviewable);
+    settle();
+    struct Case {
+        std::string tapped;
+        int first;
+    };
+    for (const Case& c : std::vector<Case>{
+             {pictures[1], 1}, {unviewable, 2}, {"http://m.example/elsewhere.jpg", 0}}) {
+        SCOPED_TRACE(c.tapped);
+        screen_->show_img_with_path(c.tapped);
+        expectBrowserThenTapItAway(*screen_->view(), pictures, c.first);
+    }
+}
+
 TEST_F(OlderChatScreenTest, LeavingTellsTheDelegateAndLinksNeedSixCharacters) {
     open();
     screen_->select_web_with_url("abc");
@@ -771,6 +799,27 @@ TEST_F(OlderChatScreenTest, PickerScreensGetTheirBarsByStackDepth) {
     settle();
     ASSERT_EQ(posted->values.size(), 1u);
     EXPECT_FALSE(fnd::json::text(posted->values[0], "img").empty());
+    EXPECT_FALSE(screen_->presentedViewController());
+}
+
+TEST_F(OlderChatScreenTest, TheCameraPickersScreensKeepTheirOwnBars) {
+    open();
+    screen_->press_plus();
+    auto camera = std::dynamic_pointer_cast<ui::Button>(
+        screen_->plusPanel()->viewWithTag(Screen::kCameraTag));
+    ASSERT_TRUE(camera);
+    screen_->pick_image(*camera);
+    settle();
+    auto nav = fnd::make<ui::NavigationController>();
+    auto shown = fnd::make<ui::ViewController>();
+    nav->setViewControllers_animated({shown}, false);
+    nav->setNavigationBarHidden_animated(true, false);
+    screen_->navigationController_willShowViewController_animated(*nav, *shown, true);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(shown->navigationItem()->rightBarButtonItem());
+    screen_->imagePickerControllerDidCancel(*screen_->picker());
+    clock_->advance(0.5);
+    settle();
     EXPECT_FALSE(screen_->presentedViewController());
 }
 

@@ -383,6 +383,31 @@ TEST_F(ChatScreenControllerTest, OlderPageKeepsItsPlaceANewMessageScrollsToTheEn
     EXPECT_FLOAT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
 }
 
+TEST_F(ChatScreenControllerTest, ATappedPictureOpensTheBrowserAtItAndATapTakesItAway) {
+    const std::vector<std::string> pictures{"http://m.example/1.jpg", "http://m.example/2.jpg",
+                                            "http://m.example/3.jpg"};
+    conversation_row(0);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        chet_message_row r;
+        r.send_id = kPartner;
+        r.rec_id = kOwn;
+        r.pic = r.big_url = pictures[i];
+        r.send_time = fnd::date::format(fnd::Clock::nowSeconds() - 600 + 60 * double(i));
+        ASSERT_TRUE(chet_info_db::insert_chet_db_all_info(r));
+    }
+    open();
+    struct Case {
+        std::string tapped;
+        int first;
+    };
+    for (const Case& c : std::vector<Case>{
+             {pictures[1], 1}, {pictures[2], 2}, {"http://m.example/elsewhere.jpg", 0}}) {
+        SCOPED_TRACE(c.tapped);
+        screen_->show_img_with_path(c.tapped);
+        expectBrowserThenTapItAway(*screen_->view(), pictures, c.first);
+    }
+}
+
 TEST(ChatHeaderCounter, TextByCount) {
     const std::vector<std::pair<int, std::string>> cases = {
         {-3, "消息"},     {0, "消息"},        {1, "消息(1)"},
