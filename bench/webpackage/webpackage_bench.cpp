@@ -178,9 +178,20 @@ void lookupRounds(const std::string& origin) {
     if (rate < 50000) failed = true;
 }
 
+// What the view tells of its loads. A load that a newer one supersedes ends cancelled: the
+// engine's own reload of the first page served from the package (once the host's certificate
+// has been checked beside it) is one the bench never asked for, so an error counts only when it
+// names the address the bench is loading.
 struct Loaded : ui::WebViewDelegate {
+    void webViewDidStartLoad(ui::WebView&) override { ++started; }
     void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
-    void webView_didFailLoadWithError(ui::WebView&, const ui::WebError&) override { ++errors; }
+    void webView_didFailLoadWithError(ui::WebView&, const ui::WebError& error) override {
+        if (error.code == ui::WebErrorCode::Cancelled && error.failingURL != loading) return;
+        ++errors;
+        std::printf("%s: %s\n", error.failingURL.c_str(), error.description.c_str());
+    }
+    std::string loading;
+    int started = 0;
     int finished = 0;
     int errors = 0;
 };
@@ -236,10 +247,17 @@ void pageRounds(testing::ServiceStub& stub) {
     };
     auto load = [&](const std::string& url) {
         const int finishedBefore = delegate->finished, errorsBefore = delegate->errors;
+        delegate->loading = url;
         auto start = Clock::now();
         web->loadRequest(net::Request::get(url));
+        // Finished: a load has ended since, the view shows this address and nothing else is
+        // under way.
         bool done = fnd::RunLoop::main().runUntil(
-            [&] { return delegate->finished > finishedBefore || delegate->errors > errorsBefore; },
+            [&] {
+                return delegate->errors > errorsBefore ||
+                       (delegate->finished > finishedBefore && !web->isLoading() &&
+                        web->request().url == url);
+            },
             20);
         const bool loaded =
             done && delegate->errors == errorsBefore && fnd::RunLoop::main().runUntil(whole, 10);
@@ -250,9 +268,15 @@ void pageRounds(testing::ServiceStub& stub) {
         check(loaded, "load the page");
         return took;
     };
-    // Once each first: the engine's processes start on the first load.
+    // Once each first: the engine's processes start on the first load, and the first page
+    // served from the package has the host's certificate checked beside it, after which the
+    // engine loads it again; that reload is let run out (it may also have been dropped).
     load(stub.server().url("/web-host/net/index.html"));
     load(stub.server().url("/web-host/cached/index.html"));
+    const int startedBefore = delegate->started;
+    fnd::RunLoop::main().runUntil(
+        [&] { return delegate->started > startedBefore && !web->isLoading(); }, 1);
+    check(fnd::RunLoop::main().runUntil(whole, 10), "the package page reloaded");
     double ours = 1e9, anchor = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         ours = std::min(ours, load(stub.server().url("/web-host/cached/index.html?r=" +
