@@ -2,13 +2,16 @@
 // same web view (the anchor), in the same run.
 //
 // The page is a service page over HTTPS from the loopback service stand-in, shown by the real
-// web page screen. One round trip: the page queues "drosk.kitrel.info.login" and signals the
-// bridge with its frame load; the application fetches the queue, makes the command by class
-// name, runs it, and its answer is delivered to the page's callback, which starts the next
-// call. A chain of kTrips calls ends with "drosk.kitrel.function.back", which the screen passes
-// to its navigation: the time from the chain's start to that call, over kTrips, is one round
-// trip. The anchor evaluates "1 + 1" in the same web view kTrips times, each waiting for its
-// answer, which is the least one message to the page and back costs.
+// web page screen. One round trip: the page queues "drosk.kitrel.info.login"; the application
+// fetches the queue, makes the command by class name, runs it, and its answer is delivered to
+// the page's callback, which starts the next call. A call made while an answer is handled
+// comes back with that answer's fetch (only a chain's first call signals the bridge with its
+// frame load). A chain of kTrips calls ends with "drosk.kitrel.function.back", which the screen
+// passes to its navigation: the time from the chain's start to that call, over kTrips, is one
+// round trip. The anchor evaluates "1 + 1" in the same web view kTrips times, each waiting for
+// its answer, which is the least one message to the page and back costs. Beside it, without a
+// target: round trips whose next call is made after the answer's handling has ended (from a
+// timer of the page), each signalling the bridge with its frame load.
 //
 // Both sides take turns for kRounds rounds; the best round of each makes the ratio, so that a
 // moment of load on a shared machine does not decide it. Main-thread CPU per operation is
@@ -56,6 +59,12 @@ const char* kPage = R"(<!DOCTYPE html>
   function chain(left) {
     if (left === 0) { DroskTamberlo.callHandler('drosk.kitrel.function.back', {}); return; }
     DroskTamberlo.callHandler('drosk.kitrel.info.login', {}, function () { chain(left - 1); });
+  }
+  function signalled(left) {
+    if (left === 0) { DroskTamberlo.callHandler('drosk.kitrel.function.back', {}); return; }
+    DroskTamberlo.callHandler('drosk.kitrel.info.login', {}, function () {
+      setTimeout(function () { signalled(left - 1); }, 0);
+    });
   }
 </script></head><body>bridge bench</body></html>)";
 
@@ -136,11 +145,15 @@ int main() {
         return 1;
     }
 
-    auto roundTrips = [&] {
-        int before = navigation->closes;
-        web->evaluate("chain(" + std::to_string(kTrips) + ")");
-        return fnd::RunLoop::main().runUntil([&] { return navigation->closes > before; }, 120);
+    auto trips = [&](const char* function) {
+        return [&, function] {
+            int before = navigation->closes;
+            web->evaluate(std::string(function) + "(" + std::to_string(kTrips) + ")");
+            return fnd::RunLoop::main().runUntil([&] { return navigation->closes > before; }, 120);
+        };
     };
+    auto roundTrips = trips("chain");
+    auto signalledTrips = trips("signalled");
     auto evaluates = [&] {
         for (int i = 0; i < kTrips; ++i)
             if (web->evaluate("1 + 1").text != "2") return false;
@@ -151,7 +164,7 @@ int main() {
         std::printf("bridge: a warm-up chain did not finish\n");
         return 1;
     }
-    Cost bridge, anchor;
+    Cost bridge, anchor, signalled;
     for (int round = 0; round < kRounds; ++round) {
         Cost b = measure(roundTrips), a = measure(evaluates);
         if (b.wall < 0 || a.wall < 0) {
@@ -163,12 +176,26 @@ int main() {
         keepBest(bridge, b);
         keepBest(anchor, a);
     }
+    // Last: every signal leaves the engine a record for the page's life, which slows each
+    // later turn of the main loop, so these must not run before the figures above.
+    for (int round = 0; round < kRounds; ++round) {
+        Cost s = measure(signalledTrips);
+        if (s.wall < 0) {
+            std::printf("bridge: signalled round %d did not finish\n", round + 1);
+            return 1;
+        }
+        keepBest(signalled, s);
+    }
     double bridgeRate = 1 / bridge.wall, anchorRate = 1 / anchor.wall;
     double ratio = bridgeRate / anchorRate;
     std::printf("bridge round trips: %8.0f /s   main-thread CPU %7.1f us per round trip\n",
                 bridgeRate, bridge.cpu * 1e6);
     std::printf("bare evaluate     : %8.0f /s   main-thread CPU %7.1f us per evaluate\n",
                 anchorRate, anchor.cpu * 1e6);
+    std::printf(
+        "signalled trips   : %8.0f /s   main-thread CPU %7.1f us per round trip "
+        "(%.0f %% of the anchor, no target)\n",
+        1 / signalled.wall, signalled.cpu * 1e6, anchor.wall / signalled.wall * 100);
     std::printf("ratio %.0f %% of the anchor (target at least %.0f %%): %s\n", ratio * 100,
                 kTarget * 100, ratio >= kTarget ? "met" : "MISSED");
     // The same figures as the cost of a round trip over that of the bare evaluate.

@@ -9,7 +9,8 @@
 // loader keeps them (least recently used let go beyond the loader's memory limit), and each
 // frame clears the bitmap and paints the pages in view fitted into their place (the anchor's
 // decodes are counted and printed). The browser's share of the anchor's rate and its absolute
-// frame time on one core are printed at the end; no target, the program exits 0.
+// frame time on one core are printed at the end; no target. The program exits with 1 when a
+// side did not run (no picture shown, a file not decoded).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -139,6 +140,7 @@ void BM_PagingTheImageBrowser(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
+    if (shown == 0) state.SkipWithError("no frame showed its page's picture");
     state.counters["fps"] = seconds > 0 ? double(state.iterations()) / seconds : 0;
     state.counters["frames_with_picture"] = shown;
     state.counters["peak_MB"] = peakKb() / 1024.0;
@@ -219,6 +221,7 @@ void BM_PagingBareJpegCairo(benchmark::State& state) {
     };
     double offset = 0;
     double seconds = 0;
+    bool undecoded = false;
     for (auto _ : state) {
         auto t0 = Clock::now();
         offset += step;
@@ -227,7 +230,10 @@ void BM_PagingBareJpegCairo(benchmark::State& state) {
         cairo_paint(cr);
         for (int i = int(offset / page); i < kPictures && i * page < offset + 320; ++i) {
             cairo_surface_t* picture = pageAt(i);
-            if (!picture) continue;
+            if (!picture) {
+                undecoded = true;
+                continue;
+            }
             const double w = 320, h = 240;
             cairo_save(cr);
             cairo_translate(cr, i * page - offset, (568 - h) / 2);
@@ -245,6 +251,7 @@ void BM_PagingBareJpegCairo(benchmark::State& state) {
     cairo_destroy(cr);
     cairo_surface_destroy(target);
     fnd::file::removeAll(folder);
+    if (undecoded) state.SkipWithError("a page's file did not decode");
     state.counters["fps"] = seconds > 0 ? double(state.iterations()) / seconds : 0;
 }
 
@@ -271,12 +278,16 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double ours = reporter["BM_PagingTheImageBrowser/iterations:800/real_time"];
     const double bare = reporter["BM_PagingBareJpegCairo/iterations:800/real_time"];
-    if (ours > 0 && bare > 0)
-        std::printf(
-            "paging the browser: %.2f of the bare libjpeg and cairo rate (the anchor decoded %ld "
-            "pages for %d frames, keeping them within %llu MB as the image loader does)\n",
-            ours / bare, bareDecodes, kPictures * kStepsPerPage * 2,
-            static_cast<unsigned long long>(zorvan::PixlodeImageCache::kDefaultMemoryLimit >> 20));
+    if (ours <= 0 || bare <= 0) {
+        std::printf("paging the browser: FAILED: %s did not run\n",
+                    ours <= 0 ? "the image browser" : "the bare libjpeg and cairo paging");
+        return 1;
+    }
+    std::printf(
+        "paging the browser: %.2f of the bare libjpeg and cairo rate (the anchor decoded %ld "
+        "pages for %d frames, keeping them within %llu MB as the image loader does)\n",
+        ours / bare, bareDecodes, kPictures * kStepsPerPage * 2,
+        static_cast<unsigned long long>(zorvan::PixlodeImageCache::kDefaultMemoryLimit >> 20));
     if (browserFrame.medianMs > 0)
         bench_common::printFrameTime("image browser, paging", browserFrame);
     std::printf("peak resident memory %.1f MB\n", peakKb() / 1024.0);

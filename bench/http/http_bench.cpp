@@ -7,6 +7,7 @@
 // on where the scheduler puts the threads. Prints the rates and net's share of each anchor.
 // Target: net keeps at least 80 % of each anchor's rate (the client adds checks, a handle pool
 // and, for the queue, the hand-over to the main loop; no more than a fifth of the bare rate).
+// The program exits with 1 when a side does not run or a target is missed.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sched.h>
@@ -189,16 +190,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 constexpr double kTargetShare = 80;  // per cent of the anchor's rate
 
-void printRatio(const RatioReporter& reporter, const char* what, const std::string& net,
+// Whether both sides ran and the target was met.
+bool printRatio(const RatioReporter& reporter, const char* what, const std::string& net,
                 const std::string& anchor) {
     double ours = reporter.rate(net), theirs = reporter.rate(anchor);
-    if (ours > 0 && theirs > 0) {
-        const double share = 100.0 * ours / theirs;
-        std::printf(
-            "%s: net %.0f req/s, anchor %.0f req/s, net/anchor %.1f %% (target at least "
-            "%.0f %%: %s)\n",
-            what, ours, theirs, share, kTargetShare, share >= kTargetShare ? "met" : "MISSED");
+    if (ours <= 0 || theirs <= 0) {
+        std::printf("%s: FAILED: %s did not run\n", what, ours <= 0 ? net.c_str() : anchor.c_str());
+        return false;
     }
+    const double share = 100.0 * ours / theirs;
+    std::printf(
+        "%s: net %.0f req/s, anchor %.0f req/s, net/anchor %.1f %% (target at least "
+        "%.0f %%: %s)\n",
+        what, ours, theirs, share, kTargetShare, share >= kTargetShare ? "met" : "MISSED");
+    return share >= kTargetShare;
 }
 
 // The CPUs this process may run on, in order.
@@ -254,10 +259,10 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    printRatio(reporter, "sequential POSTs", "BM_net", "BM_anchor");
+    bool met = printRatio(reporter, "sequential POSTs", "BM_net", "BM_anchor");
     std::string async = "asynchronous POSTs, " + std::to_string(kInFlight) + " in flight";
-    printRatio(reporter, async.c_str(), "BM_net_async", "BM_multi_anchor");
+    met = printRatio(reporter, async.c_str(), "BM_net_async", "BM_multi_anchor") && met;
     benchmark::Shutdown();
     server = nullptr;
-    return 0;
+    return met ? 0 : 1;
 }

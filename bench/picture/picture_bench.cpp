@@ -6,7 +6,8 @@
 // each child's maximum resident set from wait4(). A child started from this process inherits
 // this process's peak as its floor, so the source picture is made in a child too and this
 // process stays small (its own peak is printed); the anchor's three processes run at once, so
-// their sum is reported too.
+// their sum is reported too. The program exits with 1 when a path made no picture, the
+// pictures differ in size, or the child's time is beyond 1.5 times the anchor's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -238,7 +239,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The comparison holds only when the paths that ran made pictures of the same size.
+    // The comparison holds only when every path ran and made a picture of the same size.
     std::vector<std::pair<const char*, std::string>> outputs = {
         {"gfx child", pictureSize(gFolder + "/child.jpg")},
         {"gfx in process", pictureSize(gFolder + "/inproc.jpg")},
@@ -248,19 +249,21 @@ int main(int argc, char** argv) {
     bool same = true;
     std::printf("\noutputs:");
     for (const auto& [path, size] : outputs) {
-        if (size.empty()) continue;
-        std::printf(" %s %s;", path, size.c_str());
+        std::printf(" %s %s;", path, size.empty() ? "made NOTHING" : size.c_str());
         if (first.empty()) first = size;
-        same = same && size == first && size != "none";
+        same = same && !size.empty() && size == first && size != "none";
     }
     std::printf("%s\n", same ? " the same size" : " THEY DIFFER");
-    if (gChild.runs && gAnchor.runs) {
+    bool met = false;
+    if (same && gChild.runs && gAnchor.runs) {
+        const double ratio = gChild.mean() / gAnchor.mean();
+        met = ratio <= 1.5;
         std::printf(
             "gfx child %.1f ms (peak %.1f MiB), in process %.1f ms; anchor %.1f ms "
-            "(peak %.1f MiB per process); gfx/anchor time %.2fx (limit 1.5x)\n",
+            "(peak %.1f MiB per process); gfx child/anchor time %.2fx (limit 1.5x: %s)\n",
             gChild.mean() * 1e3, gChild.peakKb / 1024.0, gInProcess.mean() * 1e3,
-            gAnchor.mean() * 1e3, gAnchor.peakKb / 1024.0, gChild.mean() / gAnchor.mean());
+            gAnchor.mean() * 1e3, gAnchor.peakKb / 1024.0, ratio, met ? "met" : "MISSED");
     }
     fnd::file::removeAll(gFolder);
-    return same ? 0 : 1;
+    return same && met ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 // Every round fetches 200 distinct JPEGs of about 100 KB into empty folders. Without
 // arguments the program runs each path in a child process of its own (so each has its own
 // peak resident memory, read with wait4) and prints a summary; "--path=NAME" runs one.
+// The program exits with 1 when a path does not run whole or "cached" misses its target.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <sched.h>
@@ -34,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/counter_reporter.h"
 #include "common/process_memory.h"
 #include "fnd/file.h"
 #include "fnd/notification_center.h"
@@ -195,6 +197,9 @@ void fillDiskCache() {
     cache->clearMemory();
 }
 
+bool cachedKeptWithinCap = false;
+constexpr double kCachedTarget = 1000;  // pictures a second
+
 void BM_cached(benchmark::State& state) {
     auto manager = zorvan::PixlodeManager::sharedManager();
     auto cache = zorvan::PixlodeImageCache::sharedImageCache();
@@ -221,6 +226,7 @@ void BM_cached(benchmark::State& state) {
     state.counters["peak_growth_MB"] = double(statusKb("VmHWM") - before) / 1024;
     state.counters["cap_MB"] = double(cache->memoryLimit()) / (1 << 20);
     state.counters["most_kept_MB"] = double(mostKept) / (1 << 20);
+    cachedKeptWithinCap = mostKept <= cache->memoryLimit();
 }
 
 // One file decoded to 32-bit pixels by libjpeg-turbo; false when it fails.
@@ -292,6 +298,9 @@ long peakKb() {
     return usage.ru_maxrss;
 }
 
+// A child's exit status when its path ran whole but missed its target.
+constexpr int kTargetMissed = 2;
+
 int runOne(int argc, char** argv, const std::string& path) {
     fnd::RunLoop::main().bindToCurrentThread();
     zorvan::testing::TempDir home;
@@ -315,15 +324,31 @@ int runOne(int argc, char** argv, const std::string& path) {
     args.push_back(filter.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
+    bench_common::CounterReporter reporter("items_per_second");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("%s: peak resident memory %.1f MB\n", path.c_str(), peakKb() / 1024.0);
+    // A path that failed (or was not found) reports no rate.
+    const std::string name = "BM_" + path + "/iterations:";
+    const double rate = std::max(reporter[name + "3/real_time"], reporter[name + "10/real_time"]);
+    int outcome = 0;
+    if (rate <= 0) {
+        std::printf("%s: FAILED: the path did not run whole\n", path.c_str());
+        outcome = 1;
+    } else if (path == "cached") {
+        const bool met = rate >= kCachedTarget && cachedKeptWithinCap;
+        std::printf(
+            "cached: %.0f pictures/s, memory %s its cap (target >= %.0f pictures/s "
+            "within the cap: %s)\n",
+            rate, cachedKeptWithinCap ? "within" : "BEYOND", kCachedTarget, met ? "met" : "MISSED");
+        if (!met) outcome = kTargetMissed;
+    }
     std::fflush(stdout);
     zorvan::PixlodeManager::releaseSharedManager();
     zorvan::PixlodeImageCache::releaseSharedImageCache();
     zorvan::net_word_img_down_load::release_instance();
     server = nullptr;
-    return 0;
+    return outcome;
 }
 
 }  // namespace
@@ -339,6 +364,7 @@ int main(int argc, char** argv) {
     }
     // Each path in a child of its own, for its own peak memory.
     std::vector<std::pair<std::string, long>> peaks;
+    int outcome = 0;
     for (const char* path : {"client", "head", "loader", "cached", "libjpeg"}) {
         std::string option = std::string("--path=") + path;
         std::vector<char*> args(argv, argv + argc);
@@ -351,6 +377,12 @@ int main(int argc, char** argv) {
         rusage usage{};
         wait4(child, &status, 0, &usage);
         peaks.emplace_back(path, usage.ru_maxrss);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) outcome = 1;
+        if (!WIFEXITED(status) ||
+            (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != kTargetMissed))
+            std::printf("%s: FAILED: its process ended with %s %d\n", path,
+                        WIFEXITED(status) ? "status" : "signal",
+                        WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
     }
     std::printf("\npeak resident memory per path:");
     for (const auto& [path, kb] : peaks)
@@ -358,5 +390,5 @@ int main(int argc, char** argv) {
     std::printf(
         "\ntarget: cached >= 1000 pictures/s with most_kept_MB <= cap_MB; libjpeg is the "
         "bare decoding of the same files on as many threads as the loader decodes on\n");
-    return 0;
+    return outcome;
 }

@@ -2,9 +2,11 @@
 // in the same run (best of five rounds per side, so a moment of load on a shared machine does
 // not decide a figure):
 //  1. install: a 5 MB package of 500 files downloaded from the loopback HTTPS server, unpacked
-//     with its bounds, its manifest checked and moved into place, against `unzip -o -q` of the
-//     same archive (already on disk) into a folder. Target: at most 2x the anchor's time. The
-//     peak resident memory of this process is reported.
+//     with its bounds, its manifest checked and moved into place, against the same download by
+//     a fresh libcurl easy handle into a file and `unzip -o -q` of that file into a folder.
+//     Target: at most 2x the anchor's time. Beside it: our unpacking of the archive already on
+//     disk against `unzip -o -q` alone. The peak resident memory of this process (both sides run
+//     in it) is reported.
 //  2. lookups: warm lookups of the local web cache with a 200-entry manifest (its responses
 //     built). Target: at least 50,000 a second. Anchor: the same number of lookups of a plain
 //     in-memory map of the 200 addresses.
@@ -25,6 +27,8 @@
 #include <random>
 #include <string>
 
+#include <curl/curl.h>
+
 #include <nlohmann/json.hpp>
 
 #include "common/web_engine.h"
@@ -32,6 +36,7 @@
 #include "fnd/run_loop.h"
 #include "fnd/sandbox.h"
 #include "kit/down_zip_cache.h"
+#include "net/http_client.h"
 #include "net/url_cache.h"
 #include "sections/web/individual_cache.h"
 #include "service/web_package_installer.h"
@@ -102,6 +107,22 @@ double runUnzip(const std::string& archive, const std::string& folder) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
 }
 
+// The anchor's download: the archive into a file by a fresh easy handle; false when it fails.
+bool curlDownload(const std::string& url, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    CURL* curl = curl_easy_init();
+    const std::string caFile = net::HttpClient::shared().caFile();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    const bool ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_easy_cleanup(curl);
+    return std::fclose(file) == 0 && ok;
+}
+
 void installRounds(testing::ServiceStub& stub) {
     const std::string origin = stub.server().baseUrl();
     std::string work = makeFolder("zorvan-webpackage-bench");
@@ -113,7 +134,8 @@ void installRounds(testing::ServiceStub& stub) {
     stub.server().route("GET", "/web-host/package/web.zip", zip);
     const std::string url = stub.server().url("/web-host/package/web.zip");
     const std::string destination = fnd::Sandbox::documentsPath(down_zip_cache::kPackageFolder);
-    double ours = 1e9, anchor = 1e9, local = 1e9;
+    double ours = 1e9, anchor = 1e9, local = 1e9, unzipAlone = 1e9;
+    const std::string downloaded = work + "/downloaded.zip";
     for (int round = 0; round < kRounds; ++round) {
         std::filesystem::remove_all(destination);
         auto unpackStart = Clock::now();
@@ -129,19 +151,26 @@ void installRounds(testing::ServiceStub& stub) {
         double took = seconds(start);
         check(outcome == web_package_installer::Outcome::Installed, "install the package");
         ours = std::min(ours, took);
-        double unzipTook = runUnzip(archive, work + "/unzipped");
+        std::filesystem::remove(downloaded);
+        auto anchorStart = Clock::now();
+        const bool fetched = curlDownload(url, downloaded);
+        check(fetched, "download the package with libcurl");
+        double unzipTook = fetched ? runUnzip(downloaded, work + "/unzipped") : -1;
         check(unzipTook >= 0, "run unzip");
-        if (unzipTook >= 0) anchor = std::min(anchor, unzipTook);
+        if (unzipTook >= 0) {
+            anchor = std::min(anchor, seconds(anchorStart));
+            unzipAlone = std::min(unzipAlone, unzipTook);
+        }
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double ratio = ours / anchor;
     std::printf(
         "install: %.1f KB archive, 500 files: %.1f ms (download, unpack, check, move) vs "
-        "unzip -o -q %.1f ms: %.2fx (target <= 2x: %s); of which the archive on disk %.1f ms; "
-        "peak resident %ld KB\n",
+        "libcurl download and unzip -o -q %.1f ms: %.2fx (target <= 2x: %s); the archive on "
+        "disk %.1f ms vs unzip -o -q alone %.1f ms; peak resident (both sides) %ld KB\n",
         bytes.size() / 1024.0, ours * 1e3, anchor * 1e3, ratio, ratio <= 2 ? "met" : "MISSED",
-        local * 1e3, usage.ru_maxrss);
+        local * 1e3, unzipAlone * 1e3, usage.ru_maxrss);
     if (ratio > 2) failed = true;
     std::filesystem::remove_all(work);
 }
@@ -178,9 +207,20 @@ void lookupRounds(const std::string& origin) {
     if (rate < 50000) failed = true;
 }
 
+// What the view tells of its loads. A load that a newer one supersedes ends cancelled: the
+// engine's own reload of the first page served from the package (once the host's certificate
+// has been checked beside it) is one the bench never asked for, so an error counts only when it
+// names the address the bench is loading.
 struct Loaded : ui::WebViewDelegate {
+    void webViewDidStartLoad(ui::WebView&) override { ++started; }
     void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
-    void webView_didFailLoadWithError(ui::WebView&, const ui::WebError&) override { ++errors; }
+    void webView_didFailLoadWithError(ui::WebView&, const ui::WebError& error) override {
+        if (error.code == ui::WebErrorCode::Cancelled && error.failingURL != loading) return;
+        ++errors;
+        std::printf("%s: %s\n", error.failingURL.c_str(), error.description.c_str());
+    }
+    std::string loading;
+    int started = 0;
     int finished = 0;
     int errors = 0;
 };
@@ -234,31 +274,50 @@ void pageRounds(testing::ServiceStub& stub) {
                    "String(!!window.v9 && document.images.length == 10 && "
                    "Array.prototype.every.call(document.images, i => i.complete))") == "true";
     };
-    auto load = [&](const std::string& url) {
+    // `judged`: the load itself must end whole (the warm-up's need not, see below).
+    auto load = [&](const std::string& url, bool judged) {
         const int finishedBefore = delegate->finished, errorsBefore = delegate->errors;
+        delegate->loading = url;
         auto start = Clock::now();
         web->loadRequest(net::Request::get(url));
+        // Finished: a load has ended since, the view shows this address and nothing else is
+        // under way.
         bool done = fnd::RunLoop::main().runUntil(
-            [&] { return delegate->finished > finishedBefore || delegate->errors > errorsBefore; },
+            [&] {
+                return delegate->errors > errorsBefore ||
+                       (delegate->finished > finishedBefore && !web->isLoading() &&
+                        web->request().url == url);
+            },
             20);
         const bool loaded =
             done && delegate->errors == errorsBefore && fnd::RunLoop::main().runUntil(whole, 10);
         double took = seconds(start);
-        if (!loaded)
+        if (!loaded && judged) {
             std::printf("%s: finished %d, errors %d, scripts and pictures %s\n", url.c_str(), done,
                         delegate->errors - errorsBefore, whole() ? "complete" : "not complete");
-        check(loaded, "load the page");
+            check(false, "load the page");
+        }
         return took;
     };
-    // Once each first: the engine's processes start on the first load.
-    load(stub.server().url("/web-host/net/index.html"));
-    load(stub.server().url("/web-host/cached/index.html"));
+    // Once each first: the engine's processes start on the first load, and the first page
+    // served from the package has the host's certificate checked beside it, after which the
+    // engine loads it again; that reload is let run out (it may also have been dropped). When
+    // the check ends just before the first load has started, the reload cancels that load
+    // under its own address, so that one is judged by the page being whole afterwards.
+    load(stub.server().url("/web-host/net/index.html"), true);
+    load(stub.server().url("/web-host/cached/index.html"), false);
+    const int startedBefore = delegate->started;
+    fnd::RunLoop::main().runUntil(
+        [&] { return delegate->started > startedBefore && !web->isLoading(); }, 1);
+    check(fnd::RunLoop::main().runUntil(whole, 10), "the package page reloaded");
     double ours = 1e9, anchor = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        ours = std::min(ours, load(stub.server().url("/web-host/cached/index.html?r=" +
-                                                     std::to_string(round))));
+        ours = std::min(
+            ours, load(stub.server().url("/web-host/cached/index.html?r=" + std::to_string(round)),
+                       true));
         anchor = std::min(
-            anchor, load(stub.server().url("/web-host/net/index.html?r=" + std::to_string(round))));
+            anchor,
+            load(stub.server().url("/web-host/net/index.html?r=" + std::to_string(round)), true));
     }
     const double ratio = ours / anchor;
     std::printf(

@@ -163,14 +163,28 @@ void Tamberlo::fetchQueue() {
 }
 
 // The queue is fetched last, also when the page's handling of the message throws, so nothing
-// the page queued before the fetch waits for a signal that was left to it.
+// the page queued before the fetch waits for a signal that was left to it. What the page queues
+// while the message is handled comes back with that fetch, so its signal frame is not loaded
+// meanwhile: the engine keeps a record of every frame load for as long as the page lives, and
+// each one it keeps slows every later turn of the main loop.
 void Tamberlo::postAndFetch(const std::string& statements) {
     auto view = webView_.lock();
     if (!view) return;
+    static const std::string signal = std::string(kScheme) + "://" + kQueueHost;
     std::string script = statements.empty()
                              ? "DroskTamberlo._fetchQueue();"
-                             : "(function () { try { " + statements +
-                                   " } finally { return DroskTamberlo._fetchQueue(); } })();";
+                             : "(function () { var p = HTMLIFrameElement.prototype,"
+                               " d = Object.getOwnPropertyDescriptor(p, 'src'),"
+                               " held = d && d.configurable && d.set;"
+                               " if (held) Object.defineProperty(p, 'src', {configurable: true,"
+                               " enumerable: d.enumerable, get: d.get, set: function (v) {"
+                               " if (String(v).indexOf('" +
+                                   signal +
+                                   "') !== 0) d.set.call(this, v); }});"
+                                   " try { " +
+                                   statements +
+                                   " } finally { if (held) Object.defineProperty(p, 'src', d);"
+                                   " return DroskTamberlo._fetchQueue(); } })();";
     // Only a fetch sent while no load is under way surely runs in the document that signals.
     bool counted = numRequestsLoading_ == 0;
     if (counted) ++fetchesUnderWay_;

@@ -349,6 +349,28 @@ TEST_F(JsWebViewTest, MessagesSentBeforeTheFirstLoadArriveWhenItEnds) {
               (nlohmann::json{{"handlerName", "page.hello"}, {"data", {{"city", "杭州"}}}}));
 }
 
+// Each signal frame load leaves the engine a record for the page's life: a command the page
+// calls while an answer is handled comes back with that answer's fetch, unsignalled.
+TEST_F(JsWebViewTest, ACommandCalledFromAnAnswerComesWithItWithoutASignal) {
+    open(serviceUrl("/web/bridge.html"));
+    js("window.signals = 0;"
+       "var d = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, 'src');"
+       "Object.defineProperty(HTMLIFrameElement.prototype, 'src', {configurable: true,"
+       " get: d.get, set: function (v) {"
+       " if (String(v).indexOf('tmbrscheme:') === 0) ++window.signals; d.set.call(this, v); }});"
+       "DroskTamberlo.callHandler('drosk.kitrel.info.login', {}, function () {"
+       " DroskTamberlo.callHandler('drosk.kitrel.function.back'); });");
+    ASSERT_TRUE(heardCount(1));
+    host_->web_call_back_with_name_data(kLogin, {{"droskid", "1"}});
+    ASSERT_TRUE(heardCount(2));
+    EXPECT_EQ(fnd::json::text(target_->heard[1].message.info, "web_msg"), kBack);
+    EXPECT_EQ(js("String(window.signals)"), "1");
+    // A call of the page's own still signals, through the page's own setter.
+    js("DroskTamberlo.callHandler('drosk.kitrel.function.chat', {receiverid: '20001'});");
+    ASSERT_TRUE(heardCount(3));
+    EXPECT_EQ(js("String(window.signals)"), "2");
+}
+
 TEST_F(JsWebViewTest, HostileQueuesAndSignalsRunNothing) {
     open(serviceUrl("/web/bridge.html"));
     // Nested far deeper than any command needs, then a frame of the bridge's scheme that is not
