@@ -463,14 +463,21 @@ struct Resources {
     double rssMB = -1, threads = -1, idleCpuPercent = -1;
 };
 
-// The program with its home screen up (3 s after it first showed it): resident memory and
-// threads, then the CPU it uses over the next 10 s with nobody touching it.
+// The program with its home screen up: resident memory and threads, then the CPU it uses over
+// the next 10 s with nobody touching it. The launched screens first show the launch picture
+// over the home for 3 s (on this tall screen); its going redraws the whole screen and asks the
+// service for the card check and the block list once. The home is taken as up 3 s after that,
+// so the 10 s are the program at rest rather than the end of its launch; they hold two turns
+// of the carousel, as any 10 s at rest do (its first turn, 5 s after the home is made, stays
+// on the first page).
 Resources programResources(const DemoRun& run, bool headless) {
     Resources r;
     auto program = run.start(headless);
     if (program->waitForErrorLine(readyMark(headless)).empty()) return r;
+    if (!headless && program->waitForErrorLine("launched screens presented at monotonic ").empty())
+        return r;
     // Reading its standard error meanwhile, so its logging never waits on a full pipe.
-    program->waitForErrorLine("\x01 not logged", 3);
+    program->waitForErrorLine("\x01 not logged", 6);
     r.rssMB = procStatus(program->pid(), "VmRSS") / 1024;
     r.threads = procStatus(program->pid(), "Threads");
     double before = procCpuSeconds(program->pid());

@@ -31,6 +31,10 @@ void markChanged() {
     displayGenerationCounter.fetch_add(1, std::memory_order_relaxed);
 }
 
+void markChangedOffScreen() {
+    displayGenerationCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
 void markChangedWithin(const void* root, const gfx::Rect& rect) {
     {
         std::lock_guard lock(damageMutex());

@@ -16,6 +16,10 @@ std::uint64_t generation();
 // call must not race).
 void markChanged();
 
+// Something changed that no window shows (a view not yet added to one): the generation moves,
+// so pictures kept of it are drawn again, but no part of the screen is marked. Any thread.
+void markChangedOffScreen();
+
 // Something visible changed only inside a rectangle of the tree whose root is `root` (in the
 // root's coordinates): a host may then draw that rectangle alone. Any thread.
 void markChangedWithin(const void* root, const gfx::Rect& rect);

@@ -6,6 +6,7 @@
 #include "fnd/clock.h"
 #include "ui/view.h"
 #include "ui/view_animation_block.h"
+#include "ui/window.h"
 
 namespace ui {
 
@@ -206,9 +207,17 @@ View* Layer::clippingView(bool self) {
     return nullptr;
 }
 
+bool Layer::isOffScreen(const Layer* root) {
+    // A tree of views whose root is no window (a cell being made): adding it marks where it
+    // lands. A free layer's tree (a mask) may be drawn by the layer holding it.
+    return root->view_ && !dynamic_cast<const Window*>(root->view_);
+}
+
 void Layer::markChangedAround(bool self) {
     Layer* root = treeRoot();
-    if (View* clip = clippingView(self))
+    if (isOffScreen(root))
+        display::markChangedOffScreen();
+    else if (View* clip = clippingView(self))
         display::markChangedWithin(root, clip->transformToRoot(nullptr).apply(clip->bounds()));
     else
         display::markChanged();
@@ -220,7 +229,10 @@ void Layer::markOwnAreaChanged() {
     // changes on screen (a shadow would reach beyond it).
     if (!view_ || !view_->superview_ || shadowOpacity_ > 0) return markChanged();
     Layer* root = treeRoot();
-    display::markChangedWithin(root, view_->transformToRoot(nullptr).apply(view_->bounds()));
+    if (isOffScreen(root))
+        display::markChangedOffScreen();
+    else
+        display::markChangedWithin(root, view_->transformToRoot(nullptr).apply(view_->bounds()));
     noteChanged(root);
 }
 

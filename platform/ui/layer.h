@@ -198,6 +198,8 @@ class Layer : public fnd::Object {
     void updateFrameOrigin();
 
     Layer* treeRoot();
+    // Whether the tree under `root` is on no screen: its changes mark no part of one.
+    static bool isOffScreen(const Layer* root);
     // Marks a change to what this layer paints in its own bounds, and nothing else.
     void markOwnAreaChanged();
     // Stamps the generation of the change on the tree's root and on this layer and those above.

@@ -133,6 +133,7 @@ bool ScreenCompositor::composeInto(std::uint8_t* pixels, int pixelWidth, int pix
         return false;
     gfx::Context context(pixels, pixelWidth, pixelHeight, stride, scale_);
     if (!context.isValid()) return false;
+    lastArea_ = screen;
     if (drawStraightInto(context, changed)) return true;
     auto pictures = windowPictures();
     if (pictures.empty()) return false;
@@ -200,7 +201,8 @@ bool ScreenCompositor::drawStraightInto(gfx::Context& context, const display::Da
         const float y0 = std::floor(r.y() * scale_) / scale_;
         const float x1 = std::ceil(r.maxX() * scale_) / scale_;
         const float y1 = std::ceil(r.maxY() * scale_) / scale_;
-        context.clipToRect({x0, y0, x1 - x0, y1 - y0});
+        lastArea_ = gfx::Rect{x0, y0, x1 - x0, y1 - y0}.intersection(Screen::main().bounds());
+        context.clipToRect(lastArea_);
         ++renderedWithin_;
     }
     context.save();

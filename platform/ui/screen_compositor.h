@@ -50,6 +50,10 @@ class ScreenCompositor {
     // that rectangle alone.
     bool composeInto(std::uint8_t* pixels, int pixelWidth, int pixelHeight, int stride,
                      const display::Damage& changed = {});
+    // The part of the screen (points, on whole pixels) the last composeInto wrote: the
+    // rectangle that changed when it drew that alone, else the whole screen. A host hands only
+    // this part to the display.
+    const gfx::Rect& lastComposedArea() const { return lastArea_; }
     // Windows drawn by compose() so far (ones taken from the kept pictures do not count).
     std::uint64_t windowsRendered() const { return rendered_; }
     // Of those, the ones drawn only within the rectangle that changed.
@@ -70,6 +74,7 @@ class ScreenCompositor {
     std::vector<const Window*> lastShown_;
     std::uint64_t rendered_ = 0;
     std::uint64_t renderedWithin_ = 0;
+    gfx::Rect lastArea_;
 };
 
 // The screen drawn afresh, with nothing kept (a screenshot); nullptr without a visible window.

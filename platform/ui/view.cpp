@@ -150,7 +150,8 @@ void View::insertSubview_belowSubview(std::shared_ptr<View> view, const View* si
 void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
     FND_ASSERT_MAIN_THREAD();
     if (!view || isDescendantOfView(view.get())) return;
-    layer_->markChanged();
+    // What this view holds changed: where it clips, nothing outside its frame.
+    layer_->markChangedAround(true);
     if (view->superview_ == this) {
         std::size_t from = std::size_t(indexOf(view.get()));
         subviews_.erase(subviews_.begin() + std::ptrdiff_t(from));
@@ -206,7 +207,7 @@ void View::bringSubviewToFront(const View* view) {
     std::ptrdiff_t i = indexOf(view);
     if (i < 0) return;
     std::rotate(subviews_.begin() + i, subviews_.begin() + i + 1, subviews_.end());
-    layer_->markChanged();
+    layer_->markChangedAround(true);
 }
 
 void View::sendSubviewToBack(const View* view) {
@@ -214,13 +215,13 @@ void View::sendSubviewToBack(const View* view) {
     std::ptrdiff_t i = indexOf(view);
     if (i < 0) return;
     std::rotate(subviews_.begin(), subviews_.begin() + i, subviews_.begin() + i + 1);
-    layer_->markChanged();
+    layer_->markChangedAround(true);
 }
 
 void View::exchangeSubviewAtIndex_withSubviewAtIndex(std::size_t a, std::size_t b) {
     if (a >= subviews_.size() || b >= subviews_.size()) return;
     std::swap(subviews_[a], subviews_[b]);
-    layer_->markChanged();
+    layer_->markChangedAround(true);
 }
 
 void View::sendWillMoveToWindow(Window* newWindow) {

@@ -34,7 +34,8 @@ class SdlLibrary {
     X(SetWindowPosition, SDL_SetWindowPosition)                           \
     X(SetWindowSize, SDL_SetWindowSize)                                   \
     X(StartTextInput, SDL_StartTextInput)                                 \
-    X(UpdateWindowSurface, SDL_UpdateWindowSurface)
+    X(UpdateWindowSurface, SDL_UpdateWindowSurface)                       \
+    X(UpdateWindowSurfaceRects, SDL_UpdateWindowSurfaceRects)
 
 #define ZORVAN_SDL_MEMBER(name, function) decltype(&function) name = nullptr;
     ZORVAN_SDL_FUNCTIONS(ZORVAN_SDL_MEMBER)

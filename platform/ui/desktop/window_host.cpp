@@ -273,6 +273,9 @@ struct WindowHost::Impl {
                                std::size_t(offsetY) * std::size_t(target->pitch) +
                                std::size_t(offsetX) * 4;
         bool drawn = false;
+        // The part of the window's pixels this frame wrote; the whole window unless only a
+        // rectangle of the screen was drawn.
+        std::optional<SDL_Rect> area;
         if (direct && launching) {
             gfx::Context context(pixels, pixelWidth, pixelHeight, target->pitch, scale);
             context.drawImage(launchPicture, Screen::main().bounds());
@@ -280,6 +283,12 @@ struct WindowHost::Impl {
         } else if (direct) {
             drawn =
                 compositor->composeInto(pixels, pixelWidth, pixelHeight, target->pitch, changed);
+            const gfx::Rect drew = compositor->lastComposedArea();
+            if (drawn && !exposed && drew != Screen::main().bounds())
+                area = SDL_Rect{offsetX + int(std::lround(drew.x() * scale)),
+                                offsetY + int(std::lround(drew.y() * scale)),
+                                int(std::lround(drew.width() * scale)),
+                                int(std::lround(drew.height() * scale))};
         }
         if (!drawn) {
             // The launch picture is copied as it is when it has the window's size.
@@ -305,7 +314,11 @@ struct WindowHost::Impl {
         checkedGeneration = display::generation();
         exposed = false;
         if (!drawn) sdl.FillRect(target, nullptr, sdl.MapRGB(target->format, 0, 0, 0));
-        sdl.UpdateWindowSurface(window);
+        // Only what was drawn goes to the display: an idle screen's small changes cost little.
+        if (!area || !drawn)
+            sdl.UpdateWindowSurface(window);
+        else if (area->w > 0 && area->h > 0)
+            sdl.UpdateWindowSurfaceRects(window, &*area, 1);
         ++frames;
         double end = steadySeconds();
         if (firstFrame < 0) firstFrame = end;

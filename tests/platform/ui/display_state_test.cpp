@@ -49,6 +49,66 @@ TEST_F(DisplayStateTest, EveryVisibleChangeMovesTheGeneration) {
     }
 }
 
+// What a change marks on the screen: the smallest part of the window it can show in. A view
+// made apart from any window (a list's next cell) marks nothing until it is added; what a
+// clipping view holds marks that view's frame alone.
+TEST_F(DisplayStateTest, AChangeMarksOnlyThePartOfTheScreenItCanShowIn) {
+    using Kind = ui::display::Damage::Kind;
+    auto pager = add({10, 100, 300, 150});
+    pager->setClipsToBounds(true);
+    auto page = fnd::make<ui::View>(gfx::Rect{0, 0, 300, 150});
+    pager->addSubview(page);
+    auto dots = fnd::make<ui::Label>(gfx::Rect{100, 120, 100, 20});
+    pager->addSubview(dots);
+    auto moving = add({0, 300, 50, 50});
+    std::shared_ptr<ui::Label> cell;
+    struct Case {
+        std::string name;
+        std::function<void()> change;
+        Kind kind;
+        gfx::Rect rect;
+    };
+    const std::vector<Case> cases = {
+        {"a cell made apart from any window",
+         [&] {
+             cell = fnd::make<ui::Label>(gfx::Rect{0, 0, 300, 150});
+             cell->setBackgroundColor(gfx::Color::rgb255(200, 80, 80));
+             cell->setText("广州 · 第2页");
+         },
+         Kind::None,
+         {}},
+        {"that cell added to the clipping view",
+         [&] { pager->insertSubview_belowSubview(cell, dots.get()); },
+         Kind::Within,
+         {10, 100, 300, 150}},
+        {"a page brought to the front in it",
+         [&] { pager->bringSubviewToFront(page.get()); },
+         Kind::Within,
+         {10, 100, 300, 150}},
+        {"a page dot redrawn in it",
+         [&] { dots->setText("● ○ ○"); },
+         Kind::Within,
+         {10, 100, 300, 150}},
+        {"a view moved outside any clipping view",
+         [&] {
+             moving->setFrame({0, 310, 50, 50});
+         },
+         Kind::Everything,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window().layoutIfNeeded();
+        ui::display::takeDamage();
+        c.change();
+        const auto damage = ui::display::takeDamage();
+        EXPECT_EQ(damage.kind, c.kind);
+        if (c.kind == Kind::Within) {
+            EXPECT_EQ(damage.rect, c.rect);
+        }
+    }
+}
+
 TEST_F(DisplayStateTest, ReadingAndDrawingAnUnchangedTreeLeavesTheGenerationAlone) {
     auto label = add<ui::Label>({10, 10, 100, 20});
     label->setText("still");

@@ -16,6 +16,7 @@
 #include "ui/alert_view.h"
 #include "ui/label.h"
 #include "ui/render.h"
+#include "ui/screen.h"
 #include "ui/scroll_view.h"
 
 namespace {
@@ -299,6 +300,16 @@ TEST_F(ScreenCompositorTest, AScrollInAClippingViewDrawsItsFrameAlone) {
              std::static_pointer_cast<ui::Label>(list->subviews().back())->setText("深圳 · 已约满");
          },
          true},
+        {"a row made apart and added to a list (a carousel's next page)",
+         [&] {
+             auto row = fnd::make<ui::Label>(gfx::Rect{0, 1000, 320, 100});
+             row->setBackgroundColor(gfx::Color::rgb255(240, 120, 40));
+             row->setText("杭州 · 新入驻");
+             list->addSubview(row);
+             list->setContentSize({320, 1100});
+             list->setContentOffset({0, 950});
+         },
+         true},
         {"a view that does not clip scrolled",
          [&] {
              loose->setContentOffset({0, 50});
@@ -320,6 +331,15 @@ TEST_F(ScreenCompositorTest, AScrollInAClippingViewDrawsItsFrameAlone) {
         ASSERT_TRUE(compositor.composeInto(pixels.data(), 640, 1136, stride, changed));
         EXPECT_EQ(compositor.windowsRenderedWithin() - before, c.within ? 1u : 0u);
         EXPECT_EQ(rowsUnlikeAFreshDrawing(pixels, stride), 0);
+        // What a host hands to the display: the rectangle drawn, on whole pixels.
+        const gfx::Rect area = compositor.lastComposedArea();
+        if (c.within) {
+            EXPECT_TRUE(changed.rect.inset(-0.5f, -0.5f).contains(area) &&
+                        area.contains(changed.rect.intersection(ui::Screen::main().bounds())))
+                << area << " for " << changed.rect;
+        } else {
+            EXPECT_EQ(area, ui::Screen::main().bounds());
+        }
     }
 }
 

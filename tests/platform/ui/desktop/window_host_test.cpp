@@ -2,6 +2,7 @@
 #include "ui/desktop/session_bus.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -314,6 +315,42 @@ TEST_F(WindowHostTest, AResizedWindowShowsTheWholeScreenScaledToFit) {
         if (detail) detail->removeFromSuperview();
         detail.reset();
     }
+}
+
+// A change inside a clipping view (a list scrolled) goes to the display as its rectangle alone:
+// a mark painted on the window behind the host's back, outside the list, stays; a change of the
+// whole screen then covers it.
+TEST_F(WindowHostTest, OnlyTheRectangleThatChangedGoesToTheDisplay) {
+    ASSERT_TRUE(settle([] { return true; }));
+    xcb_connection_t* x = xcb_connect(SuiteXvfb::display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(x));
+    const auto drawable = xcb_window_t(host->nativeWindowId());
+    const xcb_gcontext_t gc = xcb_generate_id(x);
+    const std::uint32_t magenta = 0xff00ff;
+    xcb_create_gc(x, gc, drawable, XCB_GC_FOREGROUND, &magenta);
+    const xcb_rectangle_t mark{0, 0, 16, 16};
+    xcb_poly_fill_rectangle(x, drawable, gc, 1, &mark);
+    xcb_free_gc(x, gc);
+    std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));  // drawn by now
+    xcb_disconnect(x);
+
+    zorvan::testing::TempDir dir;
+    const auto markAfter = [&](const std::function<void()>& change) {
+        auto frames = host->framesPresented();
+        change();
+        EXPECT_TRUE(settle([&] { return host->framesPresented() > frames; }));
+        std::string capture = dir.file("capture.png");
+        EXPECT_EQ(runProgram({"import", "-window", windowId(), "PNG24:" + capture}), 0);
+        auto shot = gfx::Image::fromFile(capture);
+        return shot ? shot->pixel(4, 4) : gfx::Rgba8{};
+    };
+    auto kept = markAfter([&] { table->setContentOffset({0, 88}); });
+    EXPECT_EQ(kept.r, 255);
+    EXPECT_EQ(kept.g, 0);
+    EXPECT_EQ(kept.b, 255);
+    auto covered =
+        markAfter([&] { window->setBackgroundColor(gfx::Color::rgb255(250, 250, 240)); });
+    EXPECT_EQ(covered.g, 250);
 }
 
 TEST_F(WindowHostTest, AnIdleWindowDrawsNothing) {
