@@ -33,13 +33,11 @@ NotificationCenter::Token NotificationCenter::addObserver(const std::shared_ptr<
                                                           const std::string& selector,
                                                           const Object* object) {
     if (!observer || !observer->respondsToSelector(selector)) return 0;
-    std::weak_ptr<Object> weak = observer;
-    return addObserver(
-        observer, name,
-        [weak, selector](const Notification& n) {
-            if (auto strong = weak.lock()) strong->performSelector(selector, &n);
-        },
-        object);
+    // The notification goes by address: the selector table takes a const Notification*.
+    auto perform = [](Object& target, const std::string& chosen, const Notification& n) {
+        target.performSelector(chosen, &n);
+    };
+    return addObserver(observer, name, bindWeak(observer, perform, selector), object);
 }
 
 void NotificationCenter::removeObserver(const Object* observer) {

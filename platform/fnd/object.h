@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -68,6 +69,30 @@ template <class C, class R, class... A>
 struct MemberArity<R (C::*)(A...) const noexcept>
     : std::integral_constant<std::size_t, sizeof...(A)> {};
 
+// How many arguments a bound callable takes after its target: all of a member function's, all but
+// the first (the target) of a function's or a function object's.
+template <class F, class = void>
+struct TargetArity;
+template <class F>
+requires std::is_member_function_pointer_v<F>
+struct TargetArity<F> : MemberArity<F> {
+};
+template <class R, class First, class... A>
+struct TargetArity<R (*)(First, A...)> : std::integral_constant<std::size_t, sizeof...(A)> {};
+template <class R, class First, class... A>
+struct TargetArity<R (*)(First, A...) noexcept>
+    : std::integral_constant<std::size_t, sizeof...(A)> {};
+template <class F>
+requires std::is_class_v<F>
+struct TargetArity<F, std::void_t<decltype(&F::operator())>>
+    : std::integral_constant<std::size_t, MemberArity<decltype(&F::operator())>::value - 1> {
+    static_assert(MemberArity<decltype(&F::operator())>::value > 0, "the callable takes no target");
+};
+template <class F>
+concept TargetCallable = requires {
+    TargetArity<F>::value;
+};
+
 // Calls fn with the first N of the arguments; the rest are dropped.
 template <class Fn, class Tuple, std::size_t... I>
 void callIndexed(Fn& fn, Tuple&& all, std::index_sequence<I...>) {
@@ -85,10 +110,12 @@ void callLeading(Fn&& fn, A&&... args) {
 // `(const Notification&)` or a posted task `()` can call a method that takes fewer. The callback
 // runs the method on whichever thread calls it and holds the target only for that call; hop to
 // the main queue around it (dispatch::async_main) where the target is a view.
+// In place of the member function, a function or function object taking the target first
+// (`void(T&, ...)`, e.g. an action handed in as data) is bound the same way.
 template <class T, class Method, class... Bound>
-requires std::is_member_function_pointer_v<Method>
+requires detail::TargetCallable<Method>
 auto bindWeak(std::weak_ptr<T> target, Method method, Bound&&... bound) {
-    constexpr std::size_t arity = detail::MemberArity<Method>::value;
+    constexpr std::size_t arity = detail::TargetArity<Method>::value;
     static_assert(sizeof...(Bound) <= arity, "more bound values than the method takes");
     constexpr std::size_t wanted = arity - sizeof...(Bound);
     return [ weak = std::move(target), method, ... bound = std::forward<Bound>(bound) ](
@@ -97,14 +124,14 @@ auto bindWeak(std::weak_ptr<T> target, Method method, Bound&&... bound) {
         if (!strong) return;
         detail::callLeading<wanted>(
             [&](auto&&... leading) {
-                ((*strong).*method)(bound..., std::forward<decltype(leading)>(leading)...);
+                std::invoke(method, *strong, bound..., std::forward<decltype(leading)>(leading)...);
             },
             std::forward<decltype(args)>(args)...);
     };
 }
 
 template <class T, class Method, class... Bound>
-requires std::is_member_function_pointer_v<Method>
+requires detail::TargetCallable<Method>
 auto bindWeak(const std::shared_ptr<T>& target, Method method, Bound&&... bound) {
     return bindWeak(std::weak_ptr<T>(target), method, std::forward<Bound>(bound)...);
 }

@@ -11,10 +11,24 @@ namespace fnd {
 // A timer on the main run loop, one-shot or repeating. The run loop keeps a scheduled timer alive
 // until it is invalidated (a one-shot timer invalidates itself after firing).
 class Timer : public Object {
-public:
+  public:
     using Callback = std::function<void(Timer&)>;
 
     static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
+    // Calls the target's method (as fnd::bindWeak binds it) while the target lives; the first
+    // firing after it has gone invalidates the timer, so a repeating one does not tick forever.
+    template <class T, class Method, class... Bound>
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, std::weak_ptr<T> target,
+                                            Method method, Bound&&... bound) {
+        return scheduled(
+            interval, repeats,
+            [target, call = bindWeak(target, method, std::forward<Bound>(bound)...)](Timer& timer) {
+                if (target.expired())
+                    timer.invalidate();
+                else
+                    call(timer);
+            });
+    }
 
     void invalidate();
     bool isValid() const { return valid_; }
@@ -25,7 +39,7 @@ public:
 
     Timer(double interval, bool repeats, Callback callback);
 
-private:
+  private:
     void arm(double when);
 
     double interval_;

@@ -7,6 +7,7 @@
 
 #include "fnd/clock.h"
 #include "fnd/file.h"
+#include "fnd/object.h"
 #include "fnd/run_loop.h"
 
 namespace media {
@@ -118,10 +119,9 @@ bool AudioFilePlayer::play() {
     if (playing_) return true;
     playing_ = true;
     startedAt_ = fnd::Clock::nowSeconds();
-    timer_ = fnd::RunLoop::main().schedule(startedAt_ + duration_ - playedBefore_,
-                                           [weak = weak_from_this()] {
-                                               if (auto self = weak.lock()) self->reachEnd();
-                                           });
+    timer_ =
+        fnd::RunLoop::main().schedule(startedAt_ + duration_ - playedBefore_,
+                                      fnd::bindWeak(weak_from_this(), &AudioFilePlayer::reachEnd));
     return true;
 }
 

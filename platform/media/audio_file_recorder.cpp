@@ -93,9 +93,8 @@ bool AudioFileRecorder::record() {
     recording_ = true;
     startedAt_ = fnd::Clock::nowSeconds();
     frames_ = 0;
-    timer_ = fnd::Timer::scheduled(kTick, true, [weak = weak_from_this()](fnd::Timer&) {
-        if (auto self = weak.lock()) self->capture();
-    });
+    timer_ = fnd::Timer::scheduled(kTick, true,
+                                   fnd::bindWeak(weak_from_this(), &AudioFileRecorder::capture));
     return true;
 }
 

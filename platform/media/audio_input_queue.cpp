@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fnd/clock.h"
+#include "fnd/object.h"
 #include "fnd/run_loop.h"
 
 namespace media {
@@ -86,16 +87,14 @@ void AudioInputQueue::scheduleHead() {
     // Sound that fell while no buffer was waiting is lost, as on a device.
     position_ = std::max(position_, fnd::Clock::nowSeconds());
     double when = position_ + buffers_[enqueued_.front()].data.size() / format_.bytesPerSecond();
-    timer_ = fnd::RunLoop::main().schedule(when, [weak = weak_from_this(), when] {
-        if (auto self = weak.lock()) {
-            self->timer_ = 0;
-            self->position_ = when;
-            self->fill();
-        }
-    });
+    timer_ = fnd::RunLoop::main().schedule(
+        when, fnd::bindWeak(weak_from_this(), &AudioInputQueue::fill, when));
 }
 
-void AudioInputQueue::fill() {
+void AudioInputQueue::fill(double when) {
+    // Run by the head's timer, which has fired: the sound up to `when` is taken.
+    timer_ = 0;
+    position_ = when;
     if (!running_ || enqueued_.empty()) return;
     int index = enqueued_.front();
     enqueued_.pop_front();

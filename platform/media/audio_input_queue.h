@@ -57,7 +57,7 @@ class AudioInputQueue : public std::enable_shared_from_this<AudioInputQueue> {
   private:
     AudioInputQueue(const AudioFormat& format, Callback callback);
     void scheduleHead();
-    void fill();
+    void fill(double when);
     void setRunning(bool running);
 
     AudioFormat format_;

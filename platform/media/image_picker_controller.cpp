@@ -21,16 +21,20 @@ std::shared_ptr<ImagePickerController> pickerOf(const ui::ViewController& screen
     return std::dynamic_pointer_cast<ImagePickerController>(screen.navigationController());
 }
 
+void cancelPicker(const ui::ViewController& screen) {
+    if (auto picker = pickerOf(screen)) picker->cancel();
+}
+
+void takePicture(const ui::ViewController& screen) {
+    if (auto picker = pickerOf(screen)) picker->takePicture();
+}
+
 // Every library screen offers the picker's cancel in its bar.
 void addCancelItem(ui::ViewController& screen) {
     std::weak_ptr<ui::ViewController> weak =
         std::static_pointer_cast<ui::ViewController>(screen.shared_from_this());
     auto item = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, weak,
-                                             [weak](ui::BarButtonItem&) {
-                                                 if (auto screen = weak.lock())
-                                                     if (auto picker = pickerOf(*screen))
-                                                         picker->cancel();
-                                             });
+                                             fnd::bindWeak(weak, &cancelPicker));
     screen.navigationItem()->setRightBarButtonItem(item);
 }
 
@@ -61,9 +65,8 @@ class AlbumScreen : public ui::ViewController {
         for (std::size_t i = 0; i < album_.photos.size(); ++i) {
             const float x = kGap + float(i % kColumns) * (side + kGap);
             const float y = kGap + float(i / kColumns) * (side + kGap);
-            auto button = makeButton({x, y, side, side}, [weak, path = album_.photos[i]] {
-                if (auto screen = weak.lock()) screen->choose(path);
-            });
+            auto button = makeButton({x, y, side, side},
+                                     fnd::bindWeak(weak, &AlbumScreen::choose, album_.photos[i]));
             // The thumbnail fills its square, cut to it, as a grid of photos shows them.
             auto thumb = std::make_shared<ui::ImageView>(
                 PhotoLibrary::thumbnail(album_.photos[i], int(side * 2)));
@@ -105,9 +108,7 @@ class AlbumListScreen : public ui::ViewController {
         for (std::size_t i = 0; i < albums.size(); ++i) {
             const auto& album = albums[i];
             auto row = makeButton({0, float(i) * kRowHeight, view->bounds().width(), kRowHeight},
-                                  [weak, album] {
-                                      if (auto screen = weak.lock()) screen->open(album);
-                                  });
+                                  fnd::bindWeak(weak, &AlbumListScreen::open, album));
             row->setTitle_forState(album.name + " (" + std::to_string(album.photos.size()) + ")",
                                    ui::ControlState::Normal);
             row->setTitleColor_forState(gfx::Color::blackColor(), ui::ControlState::Normal);
@@ -138,17 +139,12 @@ class CameraScreen : public ui::ViewController {
         const auto b = view->bounds();
         std::weak_ptr<CameraScreen> weak =
             std::static_pointer_cast<CameraScreen>(shared_from_this());
-        auto shutter = makeButton({b.width() / 2 - 33, b.height() - 80, 66, 66}, [weak] {
-            if (auto screen = weak.lock())
-                if (auto picker = pickerOf(*screen)) picker->takePicture();
-        });
+        auto shutter = makeButton({b.width() / 2 - 33, b.height() - 80, 66, 66},
+                                  fnd::bindWeak(weak, &takePicture));
         shutter->setBackgroundColor(gfx::Color::whiteColor());
         shutter->layer().setCornerRadius(33);
         shutter->setTag(kShutterTag);
-        auto cancel = makeButton({10, b.height() - 70, 70, 44}, [weak] {
-            if (auto screen = weak.lock())
-                if (auto picker = pickerOf(*screen)) picker->cancel();
-        });
+        auto cancel = makeButton({10, b.height() - 70, 70, 44}, fnd::bindWeak(weak, &cancelPicker));
         cancel->setTitle_forState("取消", ui::ControlState::Normal);
         cancel->setTitleColor_forState(gfx::Color::whiteColor(), ui::ControlState::Normal);
         cancel->setTag(kCancelTag);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "fnd/object.h"
 #include "fnd/run_loop.h"
 
 namespace net {
@@ -34,17 +35,17 @@ struct RequestQueue::State : std::enable_shared_from_this<State> {
             waiting.pop_front();
             RequestId queueId = entry.id;
             running[queueId] = 0;  // known before the client can finish it
-            std::weak_ptr<State> weak = weak_from_this();
+            auto finish = fnd::bindWeak(weak_from_this(), &State::finished, queueId);
             auto completion = entry.completion;
             lock.unlock();
             // Finishes run on the client's worker thread, so the next request starts at once.
-            HttpClient::RequestId clientId = client.start(
-                std::move(entry.request),
-                [weak, queueId, completion](HttpClient::RequestId, const Response& response) {
-                    // The queue is up to date before the completion can run.
-                    if (auto self = weak.lock()) self->finished(queueId);
-                    deliver(completion, response);
-                });
+            HttpClient::RequestId clientId =
+                client.start(std::move(entry.request),
+                             [finish, completion](HttpClient::RequestId, const Response& response) {
+                                 // The queue is up to date before the completion can run.
+                                 finish();
+                                 deliver(completion, response);
+                             });
             lock.lock();
             auto it = running.find(queueId);
             if (it != running.end()) it->second = clientId;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "fnd/dispatch.h"
+#include "fnd/object.h"
 #include "sdk/qq_api_interface.h"
 #include "sdk/share_clients.h"
 
@@ -69,9 +70,7 @@ void QQSignIn::started(const std::shared_ptr<TencentOAuth>& oauth, Request reque
         }
     }
     if (!scripted || !oauth) return;
-    fnd::dispatch::main()->async([weak = std::weak_ptr<TencentOAuth>(oauth), answer = *scripted] {
-        if (auto o = weak.lock()) tellSession(*o, answer);
-    });
+    fnd::dispatch::main()->async(fnd::bindWeak(oauth, &tellSession, *scripted));
 }
 
 std::vector<QQSignIn::Request> QQSignIn::requests() {

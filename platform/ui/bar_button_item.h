@@ -57,10 +57,7 @@ class BarButtonItem : public fnd::Object {
     // A method of the target taking the item, or nothing.
     template <class T>
     void setTarget(const std::shared_ptr<T>& target, void (T::*method)()) {
-        std::weak_ptr<T> weak = target;
-        setAction(target, [weak, method](BarButtonItem&) {
-            if (auto t = weak.lock()) ((*t).*method)();
-        });
+        setAction(target, fnd::bindWeak(target, method));
     }
     void setAction(std::weak_ptr<fnd::Object> target, Action action);
 

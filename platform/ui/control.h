@@ -82,11 +82,7 @@ class Control : public View {
     }
     template <class T>
     void addTarget(const std::shared_ptr<T>& target, void (T::*method)(), ControlEvent events) {
-        std::weak_ptr<T> weak = target;
-        addTarget(std::weak_ptr<fnd::Object>(target),
-                  Action([weak, method](Control&, const Event*) {
-                      if (auto t = weak.lock()) ((*t).*method)();
-                  }),
+        addTarget(std::weak_ptr<fnd::Object>(target), Action(fnd::bindWeak(target, method)),
                   events);
     }
     void addAction(Action action, ControlEvent events);

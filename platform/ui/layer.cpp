@@ -355,9 +355,8 @@ void Layer::addRunning(Running running) {
             running.begin + active, fnd::bindWeak(weak, &Layer::animationEnded, serial));
     }
     if (!anim.delegate.expired()) {
-        fnd::RunLoop::main().post([weakDelegate = anim.delegate, copy = anim] {
-            if (auto d = weakDelegate.lock()) d->animationDidStart(copy);
-        });
+        fnd::RunLoop::main().post(
+            fnd::bindWeak(anim.delegate, &AnimationDelegate::animationDidStart, anim));
     }
     running_.push_back(std::move(running));
     display::animationBegan();

@@ -82,9 +82,8 @@ const std::shared_ptr<NavigationBar>& NavigationController::navigationBar() {
         bar_ = std::make_shared<NavigationBar>();
         std::weak_ptr<NavigationController> weak =
             std::static_pointer_cast<NavigationController>(weak_from_this().lock());
-        bar_->setBackAction([weak] {
-            if (auto nav = weak.lock()) nav->popViewControllerAnimated(true);
-        });
+        bar_->setBackAction(
+            fnd::bindWeak(weak, &NavigationController::popViewControllerAnimated, true));
         bar_->setTitleFallback([weak](const NavigationItem& item) -> std::string {
             auto nav = weak.lock();
             if (!nav) return "";

@@ -383,16 +383,16 @@ void ScrollView::startMotion(Motion kind, gfx::Point target, double duration,
     motionDuration_ = duration;
     motionCompletion_ = std::move(completion);
     decelerating_ = kind == Motion::Decelerating;
-    std::weak_ptr<fnd::Object> weak = weak_from_this();
-    motionTimer_ = fnd::RunLoop::main().schedule(motionStart_ + kFrameInterval, [this, weak] {
-        if (auto keep = weak.lock()) {
-            motionTimer_ = 0;
-            stepMotion();
-        }
-    });
+    scheduleMotionStep(motionStart_ + kFrameInterval);
+}
+
+void ScrollView::scheduleMotionStep(double when) {
+    motionTimer_ = fnd::RunLoop::main().schedule(
+        when, fnd::bindWeak(weakSelf<ScrollView>(), &ScrollView::stepMotion));
 }
 
 void ScrollView::stepMotion() {
+    motionTimer_ = 0;  // run by that timer, which has fired
     if (motion_ == Motion::None) return;
     double elapsed = fnd::Clock::nowSeconds() - motionStart_;
     bool done = elapsed >= motionDuration_ - 1e-9;
@@ -406,14 +406,7 @@ void ScrollView::stepMotion() {
     // The delegate may have stopped or replaced this motion while hearing of the step.
     if (motion_ != kind || serial != motionSerial_) return;
     if (!done) {
-        std::weak_ptr<fnd::Object> weak = weak_from_this();
-        double next = fnd::Clock::nowSeconds() + kFrameInterval;
-        motionTimer_ = fnd::RunLoop::main().schedule(next, [this, weak] {
-            if (auto keep = weak.lock()) {
-                motionTimer_ = 0;
-                stepMotion();
-            }
-        });
+        scheduleMotionStep(fnd::Clock::nowSeconds() + kFrameInterval);
         return;
     }
     motion_ = Motion::None;

@@ -172,6 +172,8 @@ class ScrollView : public View {
     enum class Motion { None, Decelerating, Animating };
     void startMotion(Motion kind, gfx::Point target, double duration,
                      std::function<void(bool)> completion);
+    // Each step of a motion is run by a timer that holds the view weakly.
+    void scheduleMotionStep(double when);
     void stepMotion();
     void stopMotion();
     void applyZoom(float scale, std::optional<gfx::Point> anchorInBounds);

@@ -81,12 +81,9 @@ void ViewController::presentViewController_animated_completion(
     }
     View::performWithoutAnimation([&] { view->setFrame(below(frame, *window)); });
     window->addSubview(view);
-    std::weak_ptr<ViewController> weak = keep;
     View::animate(
         kPresentationDuration, [&] { view->setFrame(frame); },
-        [weak, completion = std::move(completion)](bool) mutable {
-            if (auto self = weak.lock()) self->finishPresentation(true, std::move(completion));
-        });
+        fnd::bindWeak(keep, &ViewController::finishPresentation, true, std::move(completion)));
 }
 
 void ViewController::finishPresentation(bool, std::function<void()> completion) {
@@ -136,13 +133,10 @@ void ViewController::dismissViewControllerAnimated_completion(bool animated,
         presenter->finishDismissal(false, std::move(completion));
         return;
     }
-    std::weak_ptr<ViewController> weak = presenter;
     gfx::Rect gone = below(view->frame(), *window);
     View::animate(
         kPresentationDuration, [&] { view->setFrame(gone); },
-        [weak, completion = std::move(completion)](bool) mutable {
-            if (auto self = weak.lock()) self->finishDismissal(true, std::move(completion));
-        });
+        fnd::bindWeak(presenter, &ViewController::finishDismissal, true, std::move(completion)));
 }
 
 void ViewController::finishDismissal(bool, std::function<void()> completion) {

@@ -300,9 +300,9 @@ void ViewController::show_undefine_token() {
 
 void ViewController::logout_kitrel(const fnd::Notification&) {
     net_work_fun::net_fun_instance()->logout();
-    fnd::dispatch::async_main([weak = weakSelf<ViewController>()] {
-        if (auto me = weak.lock()) me->show_alter_with_title("另一台机器登录本账号");
-    });
+    fnd::dispatch::async_main(fnd::bindWeak(weakSelf<ViewController>(),
+                                            &ViewController::show_alter_with_title,
+                                            std::string("另一台机器登录本账号")));
 }
 
 void ViewController::show_alter_with_title(const std::string& message) {

@@ -265,6 +265,15 @@ void GRTableControlBase::stopLoading() {
     });
 }
 
+void GRTableControlBase::reloadTableSoon() {
+    fnd::dispatch::async_main(
+        fnd::bindWeak(weakSelf<GRTableControlBase>(), &GRTableControlBase::reloadTable));
+}
+
+void GRTableControlBase::reloadTable() {
+    tableView_->reloadData();
+}
+
 void GRTableControlBase::resetRefreshControl() {
     FND_ASSERT_MAIN_THREAD();
     if (!tableView_) return;

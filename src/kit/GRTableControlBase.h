@@ -45,6 +45,9 @@ class GRTableControlBase : public base_nav_swipe_view_controller,
     virtual void scrollToPageDown();
     // Ends the running load: queued on the main queue, so callable from any thread.
     void stopLoading();
+    // Reloads the table on the main queue, so callable from any thread; nothing once the screen
+    // has gone.
+    void reloadTableSoon();
     // (Re)creates the hidden footer below the current content; call it after a load when
     // another page exists.
     void createScrollFooter();
@@ -121,6 +124,8 @@ class GRTableControlBase : public base_nav_swipe_view_controller,
     virtual void initRefreshControlHeader();
 
   private:
+    void reloadTable();
+
     std::shared_ptr<ui::TableView> tableView_;
     std::weak_ptr<ui::ViewController> controller_;
     std::atomic<bool> isLoading_{false};

@@ -31,11 +31,7 @@ class QVUIButton : public ui::Button {
     }
     template <class T>
     void addTarget(const std::shared_ptr<T>& target, void (T::*method)(), ui::ControlEvent events) {
-        std::weak_ptr<T> weak = target;
-        addTarget(std::weak_ptr<fnd::Object>(target),
-                  Action([weak, method](ui::Control&, const ui::Event*) {
-                      if (auto t = weak.lock()) ((*t).*method)();
-                  }),
+        addTarget(std::weak_ptr<fnd::Object>(target), Action(fnd::bindWeak(target, method)),
                   events);
     }
 

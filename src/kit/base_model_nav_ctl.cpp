@@ -48,9 +48,7 @@ void base_model_nav_ctl::onMain(std::function<void(base_model_nav_ctl&)> task) {
         task(*this);
         return;
     }
-    fnd::dispatch::async_main([weak = weakSelf<base_model_nav_ctl>(), task = std::move(task)] {
-        if (auto nav = weak.lock()) task(*nav);
-    });
+    fnd::dispatch::async_main(fnd::bindWeak(weakSelf<base_model_nav_ctl>(), std::move(task)));
 }
 
 // --- Section switches -------------------------------------------------------------------------

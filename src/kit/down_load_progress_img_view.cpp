@@ -43,28 +43,28 @@ void down_load_progress_img_view::start() {
     std::weak_ptr<down_load_progress_img_view> weak =
         std::static_pointer_cast<down_load_progress_img_view>(shared_from_this());
     request_ = net_work_fun::down_load_image_with_url_with_delegate_with_suc_with_fail(
-        url_,
-        [weak](const net::Response& answer) {
-            auto v = weak.lock();
-            if (!v) return;
-            v->request_ = 0;
-            if (answer.status == 200)
-                v->succeeded(answer.body);
-            else
-                v->failed();
-        },
-        [weak](const net::Response&) {
-            if (auto v = weak.lock()) {
-                v->request_ = 0;
-                v->failed();
-            }
-        },
-        [weak](double fraction) {
-            fnd::dispatch::async_main([weak, fraction] {
-                auto v = weak.lock();
-                if (v && !v->failed_ && v->request_ != 0) v->setProgress(float(fraction));
-            });
+        url_, fnd::bindWeak(weak, &down_load_progress_img_view::answered),
+        fnd::bindWeak(weak, &down_load_progress_img_view::requestFailed), [weak](double fraction) {
+            fnd::dispatch::async_main(
+                fnd::bindWeak(weak, &down_load_progress_img_view::progressed, fraction));
         });
+}
+
+void down_load_progress_img_view::answered(const net::Response& answer) {
+    request_ = 0;
+    if (answer.status == 200)
+        succeeded(answer.body);
+    else
+        failed();
+}
+
+void down_load_progress_img_view::requestFailed() {
+    request_ = 0;
+    failed();
+}
+
+void down_load_progress_img_view::progressed(double fraction) {
+    if (!failed_ && request_ != 0) setProgress(float(fraction));
 }
 
 void down_load_progress_img_view::setProgress(float fraction) {

@@ -7,6 +7,10 @@
 #include "gfx/image.h"
 #include "ui/image_view.h"
 
+namespace net {
+struct Response;
+}
+
 namespace zorvan {
 
 // What a self-downloading picture view tells its owner.
@@ -38,6 +42,10 @@ class down_load_progress_img_view : public ui::ImageView {
     static gfx::ImagePtr retryPicture();
 
   private:
+    // The request's ends and reports, while the view lives.
+    void answered(const net::Response& answer);
+    void requestFailed();
+    void progressed(double fraction);
     void succeeded(const std::string& body);
     void failed();
 

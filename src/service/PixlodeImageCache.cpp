@@ -105,16 +105,18 @@ PixlodeImageCache::~PixlodeImageCache() = default;
 void PixlodeImageCache::observeApplication() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto self = this->self<PixlodeImageCache>();
+    center.observe(self, kClearMemoryNotification, &PixlodeImageCache::releaseMemory);
+    center.observe(self, ui::kApplicationDidReceiveMemoryWarningNotification,
+                   &PixlodeImageCache::releaseMemory);
+    center.observe(self, ui::kApplicationDidEnterBackgroundNotification,
+                   &PixlodeImageCache::releaseMemory);
+    center.observe(self, ui::kApplicationWillTerminateNotification, &PixlodeImageCache::cleanDisk);
+}
+
+void PixlodeImageCache::releaseMemory() {
+    clearMemory();
     // The system asks for memory back: the bitmaps kept for reuse go too.
-    auto clear = [weak = weakSelf<PixlodeImageCache>()](const fnd::Notification&) {
-        if (auto strong = weak.lock()) strong->clearMemory();
-        gfx::Image::releaseSpareMemory();
-    };
-    center.addObserver(self, kClearMemoryNotification, clear);
-    center.addObserver(self, ui::kApplicationDidReceiveMemoryWarningNotification, clear);
-    center.addObserver(self, ui::kApplicationDidEnterBackgroundNotification, clear);
-    center.addObserver(self, ui::kApplicationWillTerminateNotification,
-                       fnd::bindWeak(weakSelf<PixlodeImageCache>(), &PixlodeImageCache::cleanDisk));
+    gfx::Image::releaseSpareMemory();
 }
 
 void PixlodeImageCache::setImageCachePathType(int type) {

@@ -107,6 +107,7 @@ class PixlodeImageCache : public fnd::Object {
     };
 
     void observeApplication();
+    void releaseMemory();
     std::string folder() const;
     void writeFile(const std::string& key, const std::string* data, const gfx::ImagePtr& image,
                    std::uint64_t generation);

@@ -16,8 +16,9 @@ namespace gfx {
 class Image;
 }
 namespace net {
+struct Progress;
 struct Response;
-}
+}  // namespace net
 
 namespace zorvan {
 
@@ -145,6 +146,8 @@ class net_work_fun : public fnd::Object {
 
   private:
     void startRegistration(const std::string& userId);
+    // A chat send's upload report: its fraction, to the listeners under its message key.
+    void uploadProgressed(const net::Progress& progress);
     static std::string archivePath();
     nlohmann::json readArchive() const;
 

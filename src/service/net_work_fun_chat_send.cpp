@@ -71,10 +71,7 @@ Json net_work_fun::request_send_with_sendid_rec_id_content_with_img_with_mp3_wit
     net::Request first = chatPost(url, std::move(parts));
     first.uploadKey = messageKey;
     // Reports come on the main loop and name their message, so a late one still finds it.
-    first.onProgress = [weak = weakSelf<net_work_fun>()](const net::Progress& progress) {
-        if (auto self = weak.lock())
-            self->setProgress(static_cast<float>(progress.uploadFraction()), progress.uploadKey);
-    };
+    first.onProgress = fnd::bindWeak(weakSelf<net_work_fun>(), &net_work_fun::uploadProgressed);
 
     {
         std::lock_guard lock(sendMutex_);
@@ -101,7 +98,7 @@ Json net_work_fun::request_send_with_sendid_rec_id_content_with_img_with_mp3_wit
         }
         net::Request second =
             chatPost(chatHost("chat_text", wifi) + kTextPath,
-                 {net::MultipartPart::text("data", get_friend_apply_json(again))});
+                     {net::MultipartPart::text("data", get_friend_apply_json(again))});
         second.uploadKey = messageKey;
         {
             std::lock_guard lock(sendMutex_);
@@ -135,6 +132,10 @@ void net_work_fun::setProgress(float fraction, const std::string& uploadKey) {
         auto listener = weak.lock();
         if (listener && listener->set_progress_key(fraction, uploadKey)) return;
     }
+}
+
+void net_work_fun::uploadProgressed(const net::Progress& progress) {
+    setProgress(static_cast<float>(progress.uploadFraction()), progress.uploadKey);
 }
 
 std::vector<std::weak_ptr<chat_upload_listener>> net_work_fun::_up_load_array() const {

@@ -49,11 +49,8 @@ void GRImageSelectorView::build() {
     finish_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     finish_->setFrame({bounds().width() - u(100), 0, u(100), u(80)});
     finish_->setBackgroundColor(gfx::Color::blackColor());
-    finish_->addAction(
-        [weak = controller_](ui::Control&, const ui::Event*) {
-            if (auto c = weak.lock()) c->finishSelect();
-        },
-        ui::ControlEvent::TouchUpInside);
+    finish_->addAction(fnd::bindWeak(controller_, &GRImageSelectorViewController::finishSelect),
+                       ui::ControlEvent::TouchUpInside);
     header->addSubview(finish_);
     countLabel_ = std::make_shared<ui::Label>(gfx::Rect{0, 0, u(300), u(80)});
     countLabel_->setBackgroundColor(gfx::Color::clearColor());
@@ -81,9 +78,7 @@ void GRImageSelectorView::setThumbnailWithThumbImageArray_selectedImageArray(
         x = u(10 + kIconStep * float(i));
         auto icon = std::make_shared<GRImageSeletorThumbIcon>(
             gfx::Rect{x, u(10), u(kIconSide), u(kIconSide)}, controller_,
-            [weak = controller_](GRImageSeletorThumbIcon& tapped) {
-                if (auto c = weak.lock()) c->deleteThumbnail(tapped);
-            });
+            fnd::bindWeak(controller_, &GRImageSelectorViewController::deleteThumbnail));
         icon->setThumbnailImage(thumbnails[i]);
         icon->setSelectedImage(i < pictures.size() ? pictures[i] : nullptr);
         scroll_->addSubview(icon);

@@ -17,9 +17,7 @@ constexpr float kJpegQuality = 0.95f;
 img_url_download ringDownload(const gfx::Rect& frame, const std::string& url,
                               std::weak_ptr<img_url_download_delegate> delegate) {
     auto ring = down_load_progress_img_view::create(frame, url, std::move(delegate));
-    return img_url_download{ring, [weak = std::weak_ptr(ring)] {
-                                if (auto view = weak.lock()) view->start();
-                            }};
+    return img_url_download{ring, fnd::bindWeak(ring, &down_load_progress_img_view::start)};
 }
 
 img_url_view_unit::DownloadMaker& downloadMaker() {

@@ -29,15 +29,11 @@ void QRCodeScan::presentScanViewController() {
     auto root = view();
     const gfx::Rect bounds = root->bounds();
     auto weak = weakSelf<QRCodeScan>();
-    auto act = [weak](void (QRCodeScan::*method)()) {
-        return [weak, method] {
-            if (auto s = weak.lock()) ((*s).*method)();
-        };
-    };
     scanView_ = std::make_unique<qrcode_scan_view>(
         bounds.width(), bounds.height(), ui::Screen::main().statusBarHeight(), rate_,
-        qrcode_scan_view::Actions{act(&QRCodeScan::imagePickerControllerDidCancel),
-                                  act(&QRCodeScan::data_btn), act(&QRCodeScan::open_flash)});
+        qrcode_scan_view::Actions{fnd::bindWeak(weak, &QRCodeScan::imagePickerControllerDidCancel),
+                                  fnd::bindWeak(weak, &QRCodeScan::data_btn),
+                                  fnd::bindWeak(weak, &QRCodeScan::open_flash)});
 
     // The reader: the camera picture, the bottom panel as its overlay, then the top bar and the
     // mask container over it.
@@ -57,12 +53,7 @@ void QRCodeScan::presentScanViewController() {
     root->addSubview(reader_);
     general_fun::show_progress_in_view_with_frame(maskAnimateView_, scanFrame_);
 
-    frameTimer_ = fnd::Timer::scheduled(kFrameInterval, true, [weak](fnd::Timer& timer) {
-        if (auto s = weak.lock())
-            s->readFrame();
-        else
-            timer.invalidate();
-    });
+    frameTimer_ = fnd::Timer::scheduled(kFrameInterval, true, weak, &QRCodeScan::readFrame);
 }
 
 void QRCodeScan::readFrame() {

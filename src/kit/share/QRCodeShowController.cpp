@@ -108,9 +108,7 @@ void QRCodeShowController::viewDidLoad() {
                                      ui::ControlState::Highlighted);
     cancelButton_->addTarget(
         weakSelf(),
-        [weak = weakSelf<QRCodeShowController>()](ui::Control&, const ui::Event*) {
-            if (auto s = weak.lock()) s->clickCancel();
-        },
+        fnd::bindWeak(weakSelf<QRCodeShowController>(), &QRCodeShowController::clickCancel),
         ui::ControlEvent::TouchUpInside);
     root->addSubview(cancelButton_);
 }

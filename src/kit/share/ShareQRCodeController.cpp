@@ -114,12 +114,9 @@ void ShareQRCodeController::initTopBar() {
     backButton_->setImage_forState(gfx::Image::named("message_back.png"), ui::ControlState::Normal);
     backButton_->setImage_forState(gfx::Image::named("message_back_over.png"),
                                    ui::ControlState::Highlighted);
-    auto weak = weakSelf<ShareQRCodeController>();
     backButton_->addTarget(
         weakSelf(),
-        [weak](ui::Control&, const ui::Event*) {
-            if (auto page = weak.lock()) page->clickBack();
-        },
+        fnd::bindWeak(weakSelf<ShareQRCodeController>(), &ShareQRCodeController::clickBack),
         ui::ControlEvent::TouchUpInside);
     topBarView_->addSubview(backButton_);
     setBackButton(backButton_);
@@ -184,10 +181,9 @@ void ShareQRCodeController::initShareBar() {
         const auto column = static_cast<float>(j % 4);
         const auto row = static_cast<float>(j / 4);
         auto tile = fnd::make<ShareIcon>();
-        tile->initWithFrame_target_action(units(30 + 144 * column, 110 + 210 * row, 120, 170),
-                                          weakSelf(), [weak](ui::TapGestureRecognizer& tap) {
-                                              if (auto page = weak.lock()) page->tapShareIcon(tap);
-                                          });
+        tile->initWithFrame_target_action(
+            units(30 + 144 * column, 110 + 210 * row, 120, 170), weakSelf(),
+            fnd::bindWeak(weak, &ShareQRCodeController::tapShareIcon));
         tile->setTag(kFirstShareTag + static_cast<int>(j));
         tile->setIconImage(gfx::Image::named(shareImageNormalArr_[j]));
         tile->setTitle(shareTitleArr_[j]);

@@ -136,10 +136,9 @@ std::shared_ptr<ui::ScrollView> ShareViewController::tileStrip(
         tile->initWithFrame_target_action(
             panelRect(kTileMarginUnits + kTileStepUnits * static_cast<float>(i), 0, kTileUnits,
                       kTileHeightUnits),
-            weakSelf(), [weak, other](ui::TapGestureRecognizer& tap) {
-                if (auto panel = weak.lock())
-                    other ? panel->tapOtherIcon(tap) : panel->tapShareIcon(tap);
-            });
+            weakSelf(),
+            fnd::bindWeak(weak, other ? &ShareViewController::tapOtherIcon
+                                      : &ShareViewController::tapShareIcon));
         tile->setTag(firstTag + static_cast<int>(i));
         tile->setIconImage(gfx::Image::named(pictures[i]));
         tile->setTitle(titles[i]);
@@ -188,24 +187,14 @@ void ShareViewController::initBottomBar() {
 
     cancelButton_ = std::make_shared<ui::Button>(cancelLabel_->bounds());
     auto weak = weakSelf<ShareViewController>();
-    auto shade = [weak](bool pressed) {
-        if (auto panel = weak.lock())
-            panel->cancelLabel_->setBackgroundColor(pressed ? gfx::Color::white(245.0f / 255)
-                                                            : gfx::Color::clearColor());
-    };
-    cancelButton_->addTarget(
-        weakSelf(), [shade](ui::Control&, const ui::Event*) { shade(true); },
-        ui::ControlEvent::TouchDown);
-    cancelButton_->addTarget(
-        weakSelf(), [shade](ui::Control&, const ui::Event*) { shade(false); },
-        ui::ControlEvent::TouchUpOutside | ui::ControlEvent::TouchCancel);
-    cancelButton_->addTarget(
-        weakSelf(),
-        [weak, shade](ui::Control&, const ui::Event*) {
-            shade(false);
-            if (auto panel = weak.lock()) panel->close();
-        },
-        ui::ControlEvent::TouchUpInside);
+    cancelButton_->addTarget(weakSelf(),
+                             fnd::bindWeak(weak, &ShareViewController::shadeCancel, true),
+                             ui::ControlEvent::TouchDown);
+    cancelButton_->addTarget(weakSelf(),
+                             fnd::bindWeak(weak, &ShareViewController::shadeCancel, false),
+                             ui::ControlEvent::TouchUpOutside | ui::ControlEvent::TouchCancel);
+    cancelButton_->addTarget(weakSelf(), fnd::bindWeak(weak, &ShareViewController::cancelTapped),
+                             ui::ControlEvent::TouchUpInside);
     cancelLabel_->addSubview(cancelButton_);
     contentView_->addSubview(bottomBarView_);
     // Leaving the panel (Escape on the desktop) is its 取消.
@@ -228,6 +217,16 @@ void ShareViewController::touchesBegan_withEvent(const ui::TouchSet& touches,
         }
     }
     QVStatisticsViewControllerBase::touchesBegan_withEvent(touches, event);
+}
+
+void ShareViewController::shadeCancel(bool pressed) {
+    cancelLabel_->setBackgroundColor(pressed ? gfx::Color::white(245.0f / 255)
+                                             : gfx::Color::clearColor());
+}
+
+void ShareViewController::cancelTapped() {
+    shadeCancel(false);
+    close();
 }
 
 void ShareViewController::close() {

@@ -96,6 +96,9 @@ class ShareViewController : public QVStatisticsViewControllerBase, public ShareC
     void initShareBar();
     void initOtherBar();
     void initBottomBar();
+    // The 取消 label's shade while its button is pressed.
+    void shadeCancel(bool pressed);
+    void cancelTapped();
     std::shared_ptr<ui::ScrollView> tileStrip(const std::shared_ptr<ui::View>& bar,
                                               const gfx::Rect& designFrame,
                                               const std::vector<std::string>& titles,

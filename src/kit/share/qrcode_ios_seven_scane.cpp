@@ -19,16 +19,11 @@ void qrcode_ios_seven_scane::viewDidLoad() {
     root->setBackgroundColor(gfx::Color::blackColor());
     const gfx::Rect bounds = root->bounds();
     auto weak = weakSelf<qrcode_ios_seven_scane>();
-    auto act = [weak](void (qrcode_ios_seven_scane::*method)()) {
-        return [weak, method] {
-            if (auto s = weak.lock()) ((*s).*method)();
-        };
-    };
     scanView_ = std::make_unique<qrcode_scan_view>(
         bounds.width(), bounds.height(), ui::Screen::main().statusBarHeight(), kRate,
-        qrcode_scan_view::Actions{act(&qrcode_ios_seven_scane::backAction),
-                                  act(&qrcode_ios_seven_scane::data_btn),
-                                  act(&qrcode_ios_seven_scane::open_flash)});
+        qrcode_scan_view::Actions{fnd::bindWeak(weak, &qrcode_ios_seven_scane::backAction),
+                                  fnd::bindWeak(weak, &qrcode_ios_seven_scane::data_btn),
+                                  fnd::bindWeak(weak, &qrcode_ios_seven_scane::open_flash)});
 
     // The camera picture stands for the preview layer, lowest of all.
     preview_ = std::make_shared<ui::ImageView>(bounds);
@@ -47,12 +42,7 @@ void qrcode_ios_seven_scane::viewDidLoad() {
     root->addSubview(container);
 
     // The timer stops itself once the scanner is gone, even when it was never presented.
-    timer_ = fnd::Timer::scheduled(kTick, true, [weak](fnd::Timer& timer) {
-        if (auto s = weak.lock())
-            s->animate_view();
-        else
-            timer.invalidate();
-    });
+    timer_ = fnd::Timer::scheduled(kTick, true, weak, &qrcode_ios_seven_scane::animate_view);
 }
 
 void qrcode_ios_seven_scane::viewWillAppear(bool animated) {

@@ -79,13 +79,8 @@ void LoginViewController::buildUpEveryThing() {
             weak,
             [](ui::Control& c, const ui::Event*) { c.setBackgroundColor(linkPressedColor()); },
             ui::ControlEvent::TouchDown);
-        code_->addTarget(
-            weak,
-            [weak](ui::Control& c, const ui::Event*) {
-                c.setBackgroundColor(linkColor());
-                if (auto form = weak.lock()) form->pressButtonToView("获取验证码");
-            },
-            ui::ControlEvent::TouchUpInside);
+        code_->addTarget(weak, fnd::bindWeak(weak, &LoginViewController::codeTapped),
+                         ui::ControlEvent::TouchUpInside);
         view()->addSubview(code_);
     }
     buildUpOtherButtomsAndLable();
@@ -159,6 +154,11 @@ void LoginViewController::buildIdentity() {
 void LoginViewController::checkUserLicenseAgreement() {
     left_->setSelected(!left_->isSelected());
     setMainButtonActive(*biggest_, left_->isSelected());
+}
+
+void LoginViewController::codeTapped(ui::Control& code) {
+    code.setBackgroundColor(linkColor());
+    pressButtonToView("获取验证码");
 }
 
 void LoginViewController::pressButtonToView(const std::string& name) {

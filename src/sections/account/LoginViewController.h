@@ -13,7 +13,8 @@ class Timer;
 }
 namespace ui {
 class Button;
-}
+class Control;
+}  // namespace ui
 
 namespace zorvan {
 
@@ -60,6 +61,7 @@ class LoginViewController : public account_screen {
 
     // Every button of the form ends here, by its title.
     void pressButtonToView(const std::string& name);
+    void codeTapped(ui::Control& code);
     void checkUserLicenseAgreement();
     void choose_model();
     void choose_photographer();

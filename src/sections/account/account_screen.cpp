@@ -101,12 +101,10 @@ std::shared_ptr<ui::TextField> account_screen::build_field(float y, const std::s
 std::shared_ptr<ui::Button> account_screen::make_button(std::function<void()> action) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     if (action)
+        // Registered under the screen: the button calls it only while the screen lives.
         button->addTarget(
             weakSelf<account_screen>(),
-            [weak = weakSelf<account_screen>(), action = std::move(action)](ui::Control&,
-                                                                            const ui::Event*) {
-                if (auto screen = weak.lock()) action();
-            },
+            [action = std::move(action)](ui::Control&, const ui::Event*) { action(); },
             ui::ControlEvent::TouchUpInside);
     return button;
 }

@@ -54,14 +54,15 @@ void kitrel_login::viewDidLoad() {
     terms_btn_->setFrame(
         {left + sentence, terms_btn_->frame().origin.y, link, terms_btn_->frame().size.height});
 
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self(), kPhoneNotification, [weak = weakSelf<kitrel_login>()](const fnd::Notification& n) {
-            std::string phone = n.value.is_string() ? n.value.get<std::string>() : "";
-            fnd::dispatch::main()->sync([weak, phone] {
-                if (auto screen = weak.lock()) screen->phone_->setText(phone);
-            });
-        });
+    fnd::NotificationCenter::defaultCenter().observe(self<kitrel_login>(), kPhoneNotification,
+                                                     &kitrel_login::phone_noted);
     add_keyboard_tap();
+}
+
+void kitrel_login::phone_noted(const fnd::Notification& n) {
+    const std::string phone = n.value.is_string() ? n.value.get<std::string>() : "";
+    // The centre holds this observer while it delivers, and the field is set before it returns.
+    fnd::dispatch::main()->sync([this, &phone] { phone_->setText(phone); });
 }
 
 void kitrel_login::login() {

@@ -7,6 +7,10 @@
 #include "kit/setting_web_delegate.h"
 #include "sections/account/account_screen.h"
 
+namespace fnd {
+struct Notification;
+}
+
 namespace ui {
 class Button;
 class Label;
@@ -54,6 +58,8 @@ class kitrel_login : public account_screen {
 
   private:
     void signed_in(const std::string& phone, const nlohmann::json& answer);
+    // The phone number another screen posts, shown in the field.
+    void phone_noted(const fnd::Notification& n);
 
     std::weak_ptr<login_view_trans_delegate> delegate_;
     std::weak_ptr<setting_web_delegate> web_delegate_;

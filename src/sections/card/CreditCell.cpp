@@ -20,10 +20,7 @@ void CreditCell::initWithFrame_target_action(const gfx::Rect& frame,
     setUserInteractionEnabled(true);
     if (action) {
         tap_ = fnd::make<ui::TapGestureRecognizer>();
-        std::weak_ptr<CreditCell> weak = self<CreditCell>();
-        tap_->addTarget(std::move(target), [weak, action](ui::GestureRecognizer&) {
-            if (auto cell = weak.lock()) action(*cell);
-        });
+        tap_->addTarget(std::move(target), fnd::bindWeak(self<CreditCell>(), action));
         addGestureRecognizer(tap_);
     }
     initContentView();

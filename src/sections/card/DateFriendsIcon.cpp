@@ -17,10 +17,7 @@ void DateFriendsIcon::initWithFrame_target_action(const gfx::Rect& frame,
     setFrame(frame);
     if (action) {
         tap_ = fnd::make<ui::TapGestureRecognizer>();
-        std::weak_ptr<DateFriendsIcon> weak = self<DateFriendsIcon>();
-        tap_->addTarget(std::move(target), [weak, action](ui::GestureRecognizer&) {
-            if (auto icon = weak.lock()) action(*icon);
-        });
+        tap_->addTarget(std::move(target), fnd::bindWeak(self<DateFriendsIcon>(), action));
         addGestureRecognizer(tap_);
     }
     headImgView_ = fnd::make<ui::ImageView>(card_parts::rect(0, 0, 100, 100));

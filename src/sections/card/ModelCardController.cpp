@@ -137,12 +137,7 @@ void ModelCardController::initBottomBar() {
         b->setFrame(frame);
         b->setImage_forState(gfx::Image::named(normal), ui::ControlState::Normal);
         b->setImage_forState(gfx::Image::named(pressed), ui::ControlState::Highlighted);
-        b->addTarget(
-            weak,
-            [weak, action](ui::Control&, const ui::Event*) {
-                if (auto card = weak.lock()) ((*card).*action)();
-            },
-            ui::ControlEvent::TouchUpInside);
+        b->addTarget(weak, fnd::bindWeak(weak, action), ui::ControlEvent::TouchUpInside);
         b->setHidden(true);
         return b;
     };

@@ -16,10 +16,7 @@ void PicturesShowIcon::initWithFrame_target_action(const gfx::Rect& frame,
     setUserInteractionEnabled(true);
     if (action) {
         tap_ = fnd::make<ui::TapGestureRecognizer>();
-        std::weak_ptr<PicturesShowIcon> weak = self<PicturesShowIcon>();
-        tap_->addTarget(std::move(target), [weak, action](ui::GestureRecognizer&) {
-            if (auto tile = weak.lock()) action(*tile);
-        });
+        tap_->addTarget(std::move(target), fnd::bindWeak(self<PicturesShowIcon>(), action));
         addGestureRecognizer(tap_);
     }
     initContentView();

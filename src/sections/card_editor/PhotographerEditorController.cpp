@@ -61,13 +61,8 @@ void PhotographerEditorController::initWithData(std::shared_ptr<PhotographerEdit
     view()->setFrame(ui::Screen::main().bounds());
     view()->setBackgroundColor(gfx::Color::whiteColor());
     auto self = std::static_pointer_cast<PhotographerEditorController>(shared_from_this());
-    std::weak_ptr<PhotographerEditorController> weak = self;
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self, picture_download::kWrittenNotification, [weak](const fnd::Notification&) {
-            fnd::dispatch::async_main([weak] {
-                if (auto editor = weak.lock()) editor->tableView_->reloadData();
-            });
-        });
+    fnd::NotificationCenter::defaultCenter().observe(self, picture_download::kWrittenNotification,
+                                                     &PhotographerEditorController::reloadSoon);
     const gfx::Rect screen = view()->bounds();
     const float top = editor_sheet_bar_bottom();
     tableView_ = editor_page_table({0, top, screen.width(), std::max(0.f, screen.height() - top)});
@@ -78,7 +73,7 @@ void PhotographerEditorController::initWithData(std::shared_ptr<PhotographerEdit
 
     setPictureUpload(card_picture_upload::create(std::weak_ptr<ui::ViewController>(self)));
     // The table follows the record on the next main-queue turn, from the local copies.
-    pictureUpload()->setOnApplied(fnd::bindWeak(weak, &PhotographerEditorController::reloadSoon));
+    pictureUpload()->setOnApplied(fnd::bindWeak(self, &PhotographerEditorController::reloadSoon));
     loadCard();
 }
 
@@ -109,11 +104,12 @@ void PhotographerEditorController::cardLoaded(const std::shared_ptr<ModelCardEdi
 }
 
 void PhotographerEditorController::reloadSoon() {
-    std::weak_ptr<PhotographerEditorController> weak =
-        std::static_pointer_cast<PhotographerEditorController>(shared_from_this());
-    fnd::dispatch::async_main([weak] {
-        if (auto editor = weak.lock()) editor->tableView_->reloadData();
-    });
+    fnd::dispatch::async_main(fnd::bindWeak(weakSelf<PhotographerEditorController>(),
+                                            &PhotographerEditorController::reloadTable));
+}
+
+void PhotographerEditorController::reloadTable() {
+    tableView_->reloadData();
 }
 
 float PhotographerEditorController::remarkHeight() const {

@@ -93,6 +93,7 @@ class PhotographerEditorController : public card_editor_base,
     void buildBars(ui::View& content);
     void refresh();
     void reloadSoon();
+    void reloadTable();
     void closePicker();
     float remarkHeight() const;
     std::shared_ptr<ui::Button> addRow(ui::View& bar, float y, float height, int tag,

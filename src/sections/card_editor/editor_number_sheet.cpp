@@ -22,17 +22,12 @@ void editor_number_sheet::buildSheet(float panelHeight, const std::string& title
     veil->setFrame(ui::Screen::main().bounds());
     veil->setBackgroundColor(gfx::Color::white(0, 0.6f));
 
-    auto weak = std::weak_ptr<editor_number_sheet>(
-        std::static_pointer_cast<editor_number_sheet>(shared_from_this()));
+    auto sheet = std::static_pointer_cast<editor_number_sheet>(shared_from_this());
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(shared_from_this(), ui::kKeyboardWillShowNotification,
-                       [weak](const fnd::Notification&) {
-                           if (auto sheet = weak.lock()) sheet->keyboardWillShow();
-                       });
-    center.addObserver(shared_from_this(), ui::kKeyboardWillHideNotification,
-                       [weak](const fnd::Notification&) {
-                           if (auto sheet = weak.lock()) sheet->keyboardWillHide();
-                       });
+    center.observe(sheet, ui::kKeyboardWillShowNotification,
+                   &editor_number_sheet::keyboardWillShow);
+    center.observe(sheet, ui::kKeyboardWillHideNotification,
+                   &editor_number_sheet::keyboardWillHide);
 
     const float width = design_units(540), height = design_units(panelHeight);
     const gfx::Point centre = veil->bounds().center();

@@ -31,13 +31,8 @@ void GRAdvertiseView::initWithFrame_data(const gfx::Rect& frame,
     fnd::NotificationCenter::defaultCenter().observe(
         self<GRAdvertiseView>(), net_word_img_down_load::kPictureWrittenNotification,
         &GRAdvertiseView::reload_data);
-    timer_ = fnd::Timer::scheduled(kTurnInterval, true,
-                                   [weak = weakSelf<GRAdvertiseView>()](fnd::Timer& timer) {
-                                       if (auto strong = weak.lock())
-                                           strong->scroll_animate();
-                                       else
-                                           timer.invalidate();
-                                   });
+    timer_ = fnd::Timer::scheduled(kTurnInterval, true, weakSelf<GRAdvertiseView>(),
+                                   &GRAdvertiseView::scroll_animate);
 }
 
 void GRAdvertiseView::close_timer() {

@@ -210,12 +210,8 @@ std::shared_ptr<ui::View> GRFoundController::styleTopBarViewAtIndexPath(const ui
         {520, 20, 90, 90}, gfx::Image::named("moreNormal.png"), gfx::Image::named("moreHover.png"));
     more->setTag(path.row + 100);
     std::weak_ptr<GRFoundController> weak = self<GRFoundController>();
-    more->addTarget(
-        weak,
-        [weak](ui::Control&, const ui::Event*) {
-            if (auto strong = weak.lock()) strong->clickToMore("");
-        },
-        ui::ControlEvent::TouchUpInside);
+    more->addTarget(weak, fnd::bindWeak(weak, &GRFoundController::clickToMore, std::string()),
+                    ui::ControlEvent::TouchUpInside);
     bar->addSubview(more);
     return bar;
 }

@@ -59,10 +59,12 @@ void GRHotFoundController::qrcode_back_with_result(const std::string& text) {
         request.timeoutSeconds = kLookupTimeout;
         const net::Response response = net::HttpClient::shared().send(request);
         const int status = response.ok() ? response.status : 0;
-        fnd::dispatch::async_main([weak, status, body = response.body, text] {
-            general_fun::dismissProgressionAlter();
-            if (auto root = weak.lock()) root->showLookupResult(status, body, text);
-        });
+        fnd::dispatch::async_main(
+            [show = fnd::bindWeak(weak, &GRHotFoundController::showLookupResult, status,
+                                  response.body, text)] {
+                general_fun::dismissProgressionAlter();
+                show();
+            });
     });
 }
 

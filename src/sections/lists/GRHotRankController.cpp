@@ -92,12 +92,7 @@ void GRHotRankController::initTopBar(float statusBar) {
         b->setFrame({design_units(x), 0, design_units(width), design_units(kRankBarUnits)});
         b->setImage_forState(gfx::Image::named(normal), ui::ControlState::Normal);
         b->setImage_forState(gfx::Image::named(pressed), ui::ControlState::Highlighted);
-        b->addTarget(
-            weak,
-            [weak, action](ui::Control&, const ui::Event*) {
-                if (auto list = weak.lock()) ((*list).*action)();
-            },
-            ui::ControlEvent::TouchUpInside);
+        b->addTarget(weak, fnd::bindWeak(weak, action), ui::ControlEvent::TouchUpInside);
         topBarView_->addSubview(b);
         return b;
     };
@@ -213,10 +208,8 @@ void GRHotRankController::tapTipView() {
 }
 
 void GRHotRankController::reload_data() {
-    // Picture arrivals may come from a worker; the table is only touched on the main queue.
-    fnd::dispatch::async_main([weak = weakSelf<GRHotRankController>()] {
-        if (auto list = weak.lock()) list->tableView()->reloadData();
-    });
+    // Picture arrivals may come from a worker.
+    reloadTableSoon();
 }
 
 void GRHotRankController::viewDidAppear(bool animated) {

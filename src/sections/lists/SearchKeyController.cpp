@@ -100,12 +100,8 @@ void SearchKeyController::initTopBar(float statusBar) {
         button->setFrame(frame);
         button->setImage_forState(gfx::Image::named(normal), ui::ControlState::Normal);
         button->setImage_forState(gfx::Image::named(pressed), ui::ControlState::Highlighted);
-        button->addTarget(
-            weak,
-            [weak, action](ui::Control&, const ui::Event*) {
-                if (auto page = weak.lock()) action(*page);
-            },
-            ui::ControlEvent::TouchUpInside);
+        button->addTarget(weak, fnd::bindWeak(weak, std::move(action)),
+                          ui::ControlEvent::TouchUpInside);
         topBarView_->addSubview(button);
         return button;
     };
@@ -116,11 +112,13 @@ void SearchKeyController::initTopBar(float statusBar) {
                "search_default_over.png", [](SearchKeyController& page) { page.clickSearch(); });
 }
 
+void SearchKeyController::show_progress() {
+    general_fun::showProgressView_in_view(view());
+}
+
 void SearchKeyController::requestRecommendTagData() {
     std::weak_ptr<SearchKeyController> weak = self<SearchKeyController>();
-    fnd::dispatch::async_main([weak] {
-        if (auto page = weak.lock()) general_fun::showProgressView_in_view(page->view());
-    });
+    fnd::dispatch::async_main(fnd::bindWeak(weak, &SearchKeyController::show_progress));
     const int page = recommendTagPage_;
     // The worker holds the page weakly, so the page is only ever released on the main thread;
     // an answer arriving after the page went is dropped.

@@ -77,6 +77,7 @@ class SearchKeyController : public base_nav_swipe_view_controller,
 
   private:
     void initTopBar(float statusBar);
+    void show_progress();
 
     std::shared_ptr<ui::ImageView> topBarView_;
     std::shared_ptr<ui::TextField> searchTextField_;

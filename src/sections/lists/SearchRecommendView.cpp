@@ -123,9 +123,12 @@ void SearchRecommendView::reloadDataWithUserArray(const SearchRecommendData::Use
 void SearchRecommendView::reload_data() {
     // Queued, never waited for: an announcing worker must not block on a main thread that may
     // itself be waiting for that worker.
-    fnd::dispatch::async_main([weak = weakSelf<SearchRecommendView>()] {
-        if (auto strong = weak.lock()) strong->tableView_->reloadData();
-    });
+    fnd::dispatch::async_main(
+        fnd::bindWeak(weakSelf<SearchRecommendView>(), &SearchRecommendView::reloadTable));
+}
+
+void SearchRecommendView::reloadTable() {
+    tableView_->reloadData();
 }
 
 std::optional<float> SearchRecommendView::tableView_heightForRowAtIndexPath(ui::TableView&,

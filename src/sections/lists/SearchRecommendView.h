@@ -58,6 +58,7 @@ class SearchRecommendView : public ui::View,
     void scrollViewDidEndDecelerating(ui::ScrollView&) override;
 
   private:
+    void reloadTable();
     void initTopBar();
     void initTableView();
     void initPageControl();

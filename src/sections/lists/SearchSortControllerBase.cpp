@@ -291,10 +291,8 @@ void SearchSortControllerBase::close_view() {
 }
 
 void SearchSortControllerBase::reload_data() {
-    // Picture arrivals may come from a worker; the table is only touched on the main queue.
-    fnd::dispatch::async_main([weak = weakSelf<SearchSortControllerBase>()] {
-        if (auto list = weak.lock()) list->tableView()->reloadData();
-    });
+    // Picture arrivals may come from a worker.
+    reloadTableSoon();
 }
 
 int SearchSortControllerBase::tableView_numberOfRowsInSection(ui::TableView&, int) {

@@ -32,13 +32,14 @@ std::shared_ptr<hot_found_pictures> hot_found_pictures::create(std::function<voi
     auto shelf = fnd::make<hot_found_pictures>();
     shelf->changed_ = std::move(changed);
     shelf->queue_ = fnd::dispatch::serial("image_decode");
-    fnd::NotificationCenter::defaultCenter().addObserver(
+    fnd::NotificationCenter::defaultCenter().observe(
         shelf, net_word_img_down_load::kPictureWrittenNotification,
-        [weak = shelf->weakSelf<hot_found_pictures>()](const fnd::Notification& n) {
-            if (!n.value.is_string()) return;
-            if (auto strong = weak.lock()) strong->arrived(n.value.get<std::string>());
-        });
+        &hot_found_pictures::picture_written);
     return shelf;
+}
+
+void hot_found_pictures::picture_written(const fnd::Notification& n) {
+    if (n.value.is_string()) arrived(n.value.get<std::string>());
 }
 
 hot_found_pictures::~hot_found_pictures() {
@@ -79,9 +80,8 @@ void hot_found_pictures::decodeLocked(const std::string& url, Entry& entry) {
     entry.again = false;
     queue_->async([weak = weakSelf<hot_found_pictures>(), url, pixels = entry.pixels] {
         auto image = decodeShelfPicture(url, pixels);
-        fnd::dispatch::async_main([weak, url, image = std::move(image)]() mutable {
-            if (auto strong = weak.lock()) strong->store(url, std::move(image));
-        });
+        fnd::dispatch::async_main(
+            fnd::bindWeak(weak, &hot_found_pictures::store, url, std::move(image)));
     });
 }
 

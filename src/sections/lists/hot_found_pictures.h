@@ -11,6 +11,9 @@
 #include "gfx/geometry.h"
 #include "gfx/image.h"
 
+namespace fnd {
+struct Notification;
+}
 namespace fnd::dispatch {
 class Queue;
 }
@@ -44,6 +47,8 @@ class hot_found_pictures : public fnd::Object {
         bool again = false;   // announced while decoding: the file may be newer
         gfx::ImagePtr image;  // main thread only
     };
+    // A written picture's address is the notification's value.
+    void picture_written(const fnd::Notification& n);
     void arrived(const std::string& url);
     // Queues the decode of a wanted address; the caller holds mutex_.
     void decodeLocked(const std::string& url, Entry& entry);

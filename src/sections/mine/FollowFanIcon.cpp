@@ -35,10 +35,7 @@ void FollowFanIcon::initWithFrame_target_action(const gfx::Rect& frame,
     addSubview(defaultImgView_);
     if (action) {
         tap_ = fnd::make<ui::TapGestureRecognizer>();
-        std::weak_ptr<FollowFanIcon> weak = self<FollowFanIcon>();
-        tap_->addTarget(std::move(target), [weak, action](ui::GestureRecognizer&) {
-            if (auto icon = weak.lock()) action(*icon);
-        });
+        tap_->addTarget(std::move(target), fnd::bindWeak(self<FollowFanIcon>(), action));
         addGestureRecognizer(tap_);
     }
     setHeadImage(nullptr);

@@ -114,11 +114,12 @@ void GRFriendGroupController::openGroupAtRow(int row) {
             GRFriendListData::sortNameArrayWithDateFriendArr(record->sortUserObjectArr()));
         record->setLastTime(lastTime);
         record->setGroupTypeStr(type);
-        fnd::dispatch::async_main([weak, record] {
-            // The overlay is shared by the whole program: it goes even when the screen did.
-            general_fun::dismissProgressionAlter();
-            if (auto screen = weak.lock()) screen->selectGroup(record);
-        });
+        fnd::dispatch::async_main(
+            [select = fnd::bindWeak(weak, &GRFriendGroupController::selectGroup, record)] {
+                // The overlay is shared by the whole program: it goes even when the screen did.
+                general_fun::dismissProgressionAlter();
+                select();
+            });
     });
 }
 

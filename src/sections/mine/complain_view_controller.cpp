@@ -93,10 +93,8 @@ void complain_view_controller::viewDidLoad() {
 
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto weak = weakSelf<complain_view_controller>();
-    center.addObserver(self(), ui::kKeyboardWillShowNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (auto screen = weak.lock()) screen->keyboardWillShow(n.userInfo);
-                       });
+    center.observe(self<complain_view_controller>(), ui::kKeyboardWillShowNotification,
+                   &complain_view_controller::keyboardWillShow);
     center.addObserver(self(), ui::kKeyboardWillHideNotification, [weak](const fnd::Notification&) {
         fnd::dispatch::async_main(fnd::bindWeak(weak, &complain_view_controller::keyboardWillHide));
     });
@@ -130,9 +128,16 @@ void complain_view_controller::viewDidLoad() {
     table_->setDelegate(self<complain_view_controller>());
     root->addSubview(table_);
     src_height_ = table_->frame().height();
-    fnd::dispatch::after(kComplainFirstReload, [weak] {
-        if (auto screen = weak.lock()) screen->table_->reloadData();
-    });
+    fnd::dispatch::after(kComplainFirstReload,
+                         fnd::bindWeak(weak, &complain_view_controller::reload_table));
+}
+
+void complain_view_controller::reload_table() {
+    table_->reloadData();
+}
+
+void complain_view_controller::show_progress() {
+    general_fun::showProgressView_in_view(view());
 }
 
 void complain_view_controller::close_view() {
@@ -216,8 +221,8 @@ void complain_view_controller::complain_view_cell_edit_over_with_cell(const std:
         complain_info_.empty() ? complain_view_cell::kRemarkPlaceholder : text;
 }
 
-void complain_view_controller::keyboardWillShow(const nlohmann::json& userInfo) {
-    const float height = ui::Keyboard::rectFromUserInfo(userInfo).height();
+void complain_view_controller::keyboardWillShow(const fnd::Notification& n) {
+    const float height = ui::Keyboard::rectFromUserInfo(n.userInfo).height();
     if (std::fabs(height - key_board_height_) < 1) return;
     key_board_height_ = height;
     // The keyboard is announced before the field tells that editing began, so the row is
@@ -255,9 +260,8 @@ void complain_view_controller::compalin_view_cell_upload_info() {
     uploading_ = true;
     const std::string data =
         fnd::str::join(chet_info_db::chet_db_info_with_send_id_rec_id(sendId_, recId_), "\n");
-    fnd::dispatch::async_main([weak = weakSelf<complain_view_controller>()] {
-        if (auto screen = weak.lock()) general_fun::showProgressView_in_view(screen->view());
-    });
+    fnd::dispatch::async_main(fnd::bindWeak(weakSelf<complain_view_controller>(),
+                                            &complain_view_controller::show_progress));
     auto queue = fnd::dispatch::serial("upload_info");
     // The screen's last reference moves on to the main queue, so it never ends on this one.
     queue->async([screen = self<complain_view_controller>(), send = sendId_, rec = recId_, data,

@@ -13,6 +13,10 @@
 #include "sections/mine/complain_view_cell.h"
 #include "ui/table_view.h"
 
+namespace fnd {
+struct Notification;
+}
+
 namespace ui {
 class Button;
 class ImageView;
@@ -89,8 +93,10 @@ class complain_view_controller : public base_nav_swipe_view_controller,
     bool isUploading() const { return uploading_; }
 
   private:
-    void keyboardWillShow(const nlohmann::json& userInfo);
+    void keyboardWillShow(const fnd::Notification& n);
     void keyboardWillHide();
+    void reload_table();
+    void show_progress();
     void finishUpload(bool sent);
     gfx::Rect tableFrame();
 

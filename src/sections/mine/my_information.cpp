@@ -182,13 +182,13 @@ void my_information::reload_money_by_text(const std::string& text) {
 
 void my_information::down_my_success(const fnd::Notification& n) {
     if (!sameUser(n, qivId_)) return;
-    std::weak_ptr<my_information> weak = self<my_information>();
-    fnd::dispatch::async_main([weak] {
-        if (auto page = weak.lock()) {
-            page->stopLoading();
-            page->refresh_tbl_info();
-        }
-    });
+    fnd::dispatch::async_main(
+        fnd::bindWeak(weakSelf<my_information>(), &my_information::show_downloaded));
+}
+
+void my_information::show_downloaded() {
+    stopLoading();
+    refresh_tbl_info();
 }
 
 void my_information::down_my_fail(const fnd::Notification& n) {

@@ -126,6 +126,8 @@ class my_information : public GRTableControlBase,
     const std::shared_ptr<kitrel_top_bar>& topBar() const { return topBar_; }
 
   private:
+    // The signed-in user's record has arrived: the page shows it.
+    void show_downloaded();
     std::shared_ptr<nav_tran_delegate> bar() const;
     void init_view();
     void resetTableView();

@@ -188,11 +188,7 @@ void Tamberlo::postAndFetch(const std::string& statements) {
     // Only a fetch sent while no load is under way surely runs in the document that signals.
     bool counted = numRequestsLoading_ == 0;
     if (counted) ++fetchesUnderWay_;
-    std::weak_ptr<Tamberlo> weak = self<Tamberlo>();
-    std::uint64_t document = document_;
-    auto answered = [weak, document, counted](const ui::ScriptResult& result) {
-        if (auto bridge = weak.lock()) bridge->fetched(document, counted, result);
-    };
+    auto answered = fnd::bindWeak(self<Tamberlo>(), &Tamberlo::fetched, document_, counted);
     if (origins_)
         view->postIn(*origins_, script, std::move(answered));
     else

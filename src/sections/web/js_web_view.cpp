@@ -169,15 +169,9 @@ void js_web_view::init_js_web_bridge(const std::string& startUrl) {
     if (std::strtod(ui::Screen::main().systemVersion().c_str(), nullptr) < 7.1201) {
         auto me = shared_from_this();
         auto& center = fnd::NotificationCenter::defaultCenter();
-        std::weak_ptr<js_web_view> weak = std::static_pointer_cast<js_web_view>(me);
-        center.addObserver(me, ui::kKeyboardWillShowNotification,
-                           [weak](const fnd::Notification& n) {
-                               if (auto host = weak.lock()) host->keyBoardWillShow(n);
-                           });
-        center.addObserver(me, ui::kKeyboardWillHideNotification,
-                           [weak](const fnd::Notification& n) {
-                               if (auto host = weak.lock()) host->keyBoardWillHiden(n);
-                           });
+        auto host = std::static_pointer_cast<js_web_view>(me);
+        center.observe(host, ui::kKeyboardWillShowNotification, &js_web_view::keyBoardWillShow);
+        center.observe(host, ui::kKeyboardWillHideNotification, &js_web_view::keyBoardWillHiden);
     }
 }
 

@@ -7,10 +7,10 @@
 #include "fnd/str.h"
 #include "kit/general_fun.h"
 #include "kit/pictures/GRImageTool.h"
-#include "service/web_service_origin.h"
 #include "sections/web/web_upload_toast.h"
 #include "service/net_image_file_fun.h"
 #include "service/net_work_fun.h"
+#include "service/web_service_origin.h"
 #include "ui/view_controller.h"
 
 namespace zorvan {
@@ -165,9 +165,8 @@ void web_call_upload_img_ctl::uploadImageWithImageArray(std::vector<gfx::ImagePt
     if (!queue_) queue_ = fnd::dispatch::serial(kQueueName);
     queue_->async([keep, images = std::move(images), zip, most, url, allowed, userId] {
         nlohmann::json answer = {{"imgs", nlohmann::json::array()}, {"message", "上传成功"}};
-        auto progress = [weak = std::weak_ptr<web_call_upload_img_ctl>(keep)](double fraction) {
-            if (auto me = weak.lock()) me->setProgress(fraction);
-        };
+        auto progress = fnd::bindWeak(std::weak_ptr<web_call_upload_img_ctl>(keep),
+                                      &web_call_upload_img_ctl::setProgress);
         if (zip) {
             std::optional<std::vector<std::string>> urls;
             if (allowed) {

@@ -23,12 +23,9 @@ void web_get_alipay::execute() {
     if (has("payment_no")) tbPayNo_ = param("payment_no");
     waiting_ = true;
     MainCache::sharedMainCache()->setObject_forKey(self(), MainCache::kShareDelegateAlipay);
-    std::weak_ptr<web_get_alipay> weak = self<web_get_alipay>();
-    sdk::AlipaySDK::payOrder_fromScheme_callback(order, kReturnScheme,
-                                                 [weak](const nlohmann::json& result) {
-                                                     if (auto me = weak.lock())
-                                                         me->alipay_result(result);
-                                                 });
+    sdk::AlipaySDK::payOrder_fromScheme_callback(
+        order, kReturnScheme,
+        fnd::bindWeak(self<web_get_alipay>(), &web_get_alipay::alipay_result));
 }
 
 std::string web_get_alipay::result_for_status(const std::string& status) {

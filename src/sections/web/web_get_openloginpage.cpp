@@ -14,12 +14,8 @@ web_get_openloginpage::~web_get_openloginpage() {
 }
 
 void web_get_openloginpage::execute() {
-    std::weak_ptr<web_get_openloginpage> weak = self<web_get_openloginpage>();
-    fnd::NotificationCenter::defaultCenter().addObserver(self(), kLoginSuccess,
-                                                         [weak](const fnd::Notification& n) {
-                                                             if (auto me = weak.lock())
-                                                                 me->over_success(n);
-                                                         });
+    fnd::NotificationCenter::defaultCenter().observe(self<web_get_openloginpage>(), kLoginSuccess,
+                                                     &web_get_openloginpage::over_success);
     navigate(8, info());
 }
 

@@ -34,8 +34,9 @@ std::shared_ptr<web_upload_toast> web_upload_toast::show(const std::shared_ptr<u
         kFadeSeconds, [toast] { toast->setAlpha(0); },
         // The fade is kept by the toast's own layer: held weakly, a screen closed before the
         // fade ends frees the toast with it.
-        [weak = std::weak_ptr<web_upload_toast>(toast), done = std::move(done)](bool) {
-            if (auto shown = weak.lock()) shown->removeFromSuperview();
+        [remove = fnd::bindWeak(toast, &web_upload_toast::removeFromSuperview),
+         done = std::move(done)](bool) {
+            remove();
             if (done) done();
         });
     return toast;

@@ -119,18 +119,11 @@ std::shared_ptr<mtqq_fun> mtqq_fun::share_instance() {
     if (!instance_) {
         instance_ = std::make_shared<mtqq_fun>();
         auto& center = fnd::NotificationCenter::defaultCenter();
-        std::weak_ptr<mtqq_fun> weak = instance_;
-        center.addObserver(instance_, notification_names::kApplicationEnterBackgroundNotify,
-                           [weak](const fnd::Notification&) {
-                               if (auto m = weak.lock()) m->stop_mosq();
-                           });
-        center.addObserver(instance_, notification_names::kApplicationEnterForeNotify,
-                           [weak](const fnd::Notification&) {
-                               if (auto m = weak.lock()) m->start_mosq();
-                           });
-        net_work_fun::set_session_observer([weak] {
-            if (auto m = weak.lock()) m->wake_loop();
-        });
+        center.observe(instance_, notification_names::kApplicationEnterBackgroundNotify,
+                       &mtqq_fun::stop_mosq);
+        center.observe(instance_, notification_names::kApplicationEnterForeNotify,
+                       &mtqq_fun::start_mosq);
+        net_work_fun::set_session_observer(fnd::bindWeak(instance_, &mtqq_fun::wake_loop));
         instance_->start_thread();
         // The loop uses other singletons: it ends before static objects are destroyed.
         static std::once_flag exitOnce;

@@ -63,29 +63,28 @@ void net_work_message_fun::init_with_array(const Json& messages) {
             pending_.push_back(item);
     failed_.clear();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    auto weak = weakSelf<net_work_message_fun>();
-    center.addObserver(self(), notification_names::kApplicationEnterBackgroundNotify,
-                       [weak](const fnd::Notification&) {
-                           if (auto q = weak.lock()) q->stop_message_queue();
-                       });
-    center.addObserver(self(), notification_names::kApplicationEnterForeNotify,
-                       [weak](const fnd::Notification&) {
-                           if (auto q = weak.lock()) q->start_message_queue();
-                       });
-    center.addObserver(self(), kNewMessageNotification, [weak](const fnd::Notification& note) {
-        if (auto q = weak.lock()) q->new_message(note.value);
-    });
-    center.addObserver(self(), kRestartNotification, [weak](const fnd::Notification& note) {
-        if (auto q = weak.lock()) q->new_message_for_rein_queue(note.value);
-    });
+    auto me = self<net_work_message_fun>();
+    center.observe(me, notification_names::kApplicationEnterBackgroundNotify,
+                   &net_work_message_fun::stop_message_queue);
+    center.observe(me, notification_names::kApplicationEnterForeNotify,
+                   &net_work_message_fun::start_message_queue);
+    center.observe(me, kNewMessageNotification, &net_work_message_fun::message_noted);
+    center.observe(me, kRestartNotification, &net_work_message_fun::restart_noted);
+}
+
+void net_work_message_fun::message_noted(const fnd::Notification& note) {
+    new_message(note.value);
+}
+
+void net_work_message_fun::restart_noted(const fnd::Notification& note) {
+    new_message_for_rein_queue(note.value);
 }
 
 void net_work_message_fun::start_message_queue() {
     if (isRunning()) return;
-    timer_ =
-        fnd::Timer::scheduled(1.0, true, [weak = weakSelf<net_work_message_fun>()](fnd::Timer&) {
-            if (auto queue = weak.lock()) queue->start_queue();
-        });
+    timer_ = fnd::Timer::scheduled(
+        1.0, true,
+        fnd::bindWeak(weakSelf<net_work_message_fun>(), &net_work_message_fun::start_queue));
 }
 
 void net_work_message_fun::stop_message_queue() {
@@ -104,9 +103,8 @@ void net_work_message_fun::new_message(const Json& item) {
         return;
     }
     // The picker posts from a background queue; the lists belong to the main thread.
-    fnd::dispatch::async_main([weak = weakSelf<net_work_message_fun>(), item] {
-        if (auto q = weak.lock()) q->pending_.push_back(item);
-    });
+    fnd::dispatch::async_main(
+        fnd::bindWeak(weakSelf<net_work_message_fun>(), &net_work_message_fun::new_message, item));
 }
 
 void net_work_message_fun::new_message_for_rein_queue(const Json& flag) {

@@ -11,8 +11,9 @@
 #include "fnd/object.h"
 
 namespace fnd {
+struct Notification;
 class Timer;
-}
+}  // namespace fnd
 
 namespace zorvan {
 
@@ -66,6 +67,9 @@ class net_work_message_fun : public fnd::Object {
     void set_in_run(bool running) { inRun_ = running; }
 
   private:
+    // Observers: the notification's value is the item, or the flag.
+    void message_noted(const fnd::Notification& note);
+    void restart_noted(const fnd::Notification& note);
     void message_fun_end();
     void message_fun_fail_end();
     void joinSender();

@@ -26,14 +26,9 @@ std::shared_ptr<AQPlayer> AQPlayer::create() {
 }
 
 void AQPlayer::init() {
-    std::weak_ptr<AQPlayer> weak = self<AQPlayer>();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(self(), kStartedNotification, [weak](const fnd::Notification&) {
-        if (auto self = weak.lock()) self->playerStart();
-    });
-    center.addObserver(self(), kStoppedNotification, [weak](const fnd::Notification&) {
-        if (auto self = weak.lock()) self->playerStop();
-    });
+    center.observe(self<AQPlayer>(), kStartedNotification, &AQPlayer::playerStart);
+    center.observe(self<AQPlayer>(), kStoppedNotification, &AQPlayer::playerStop);
 }
 
 AQPlayer::~AQPlayer() {
@@ -59,21 +54,24 @@ bool AQPlayer::setupFormatWithSpeexHeader(const std::uint8_t* header) {
     dataFormat_.bytesPerFrame = dataFormat_.bytesPerPacket = 2 * std::uint32_t(channels);
     std::weak_ptr<AQPlayer> weak = self<AQPlayer>();
     if (queue_) queue_->dispose();
-    queue_ = media::AudioOutputQueue::create(dataFormat_, [weak](media::AudioOutputQueue&, int b) {
-        if (auto self = weak.lock()) self->fillBuffer(b);
-    });
-    queue_->setRunningListener([weak](bool running) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->isPlaying_ = running;
-        fnd::NotificationCenter::defaultCenter().post(running ? kStartedNotification
-                                                              : kStoppedNotification);
-    });
+    queue_ =
+        media::AudioOutputQueue::create(dataFormat_, fnd::bindWeak(weak, &AQPlayer::bufferPlayed));
+    queue_->setRunningListener(fnd::bindWeak(weak, &AQPlayer::runningChanged));
     auto bytes = std::uint32_t(dataFormat_.bytesPerPacket * dataFormat_.sampleRate * 0.5);
     for (int& b : buffers_)
         b = queue_->allocateBuffer(bytes);
     queue_->setVolume(1.0f);
     return true;
+}
+
+void AQPlayer::bufferPlayed(media::AudioOutputQueue&, int buffer) {
+    fillBuffer(buffer);
+}
+
+void AQPlayer::runningChanged(bool running) {
+    isPlaying_ = running;
+    fnd::NotificationCenter::defaultCenter().post(running ? kStartedNotification
+                                                          : kStoppedNotification);
 }
 
 bool AQPlayer::fillBuffer(int b) {

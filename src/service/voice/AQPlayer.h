@@ -48,6 +48,9 @@ class AQPlayer : public fnd::Object {
     static int framesPerBuffer();
 
   private:
+    // The queue hands back a buffer it has played: it is filled again.
+    void bufferPlayed(media::AudioOutputQueue& queue, int buffer);
+    void runningChanged(bool running);
     // Returns whether the buffer was enqueued.
     bool fillBuffer(int buffer);
     void playerStart();

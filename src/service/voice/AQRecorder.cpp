@@ -17,28 +17,23 @@ std::shared_ptr<AQRecorder> AQRecorder::create() {
 void AQRecorder::init() {
     setupAudioFormat(&dataFormat_);
     std::weak_ptr<AQRecorder> weak = self<AQRecorder>();
-    queue_ = media::AudioInputQueue::create(dataFormat_, [weak](media::AudioInputQueue&, int b) {
-        if (auto self = weak.lock()) self->handleInput(b);
-    });
+    queue_ =
+        media::AudioInputQueue::create(dataFormat_, fnd::bindWeak(weak, &AQRecorder::handleInput));
     queue_->setMeteringEnabled(true);
-    queue_->setRunningListener([weak](bool running) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->isRecording_ = running;
-        fnd::NotificationCenter::defaultCenter().post(running ? kStartedNotification
-                                                              : kStoppedNotification);
-    });
+    queue_->setRunningListener(fnd::bindWeak(weak, &AQRecorder::runningChanged));
     int bytes = int(dataFormat_.bytesPerPacket * dataFormat_.sampleRate * 0.5);
     for (int& b : buffers_)
         b = queue_->allocateBuffer(std::uint32_t(bytes));
     isRecording_ = false;
     auto& center = fnd::NotificationCenter::defaultCenter();
-    center.addObserver(self(), kStartedNotification, [weak](const fnd::Notification&) {
-        if (auto self = weak.lock()) self->recorderStart();
-    });
-    center.addObserver(self(), kStoppedNotification, [weak](const fnd::Notification&) {
-        if (auto self = weak.lock()) self->recorderStop();
-    });
+    center.observe(self<AQRecorder>(), kStartedNotification, &AQRecorder::recorderStart);
+    center.observe(self<AQRecorder>(), kStoppedNotification, &AQRecorder::recorderStop);
+}
+
+void AQRecorder::runningChanged(bool running) {
+    isRecording_ = running;
+    fnd::NotificationCenter::defaultCenter().post(running ? kStartedNotification
+                                                          : kStoppedNotification);
 }
 
 AQRecorder::~AQRecorder() {
@@ -82,7 +77,7 @@ float AQRecorder::getPeakPower() const {
     return isRecording_ ? queue_->peakPower() : 0.0f;
 }
 
-void AQRecorder::handleInput(int b) {
+void AQRecorder::handleInput(media::AudioInputQueue&, int b) {
     auto& buffer = queue_->buffer(b);
     if (buffer.packetCount == 0) return;
     auto keep = self();  // the delegate may release the recorder

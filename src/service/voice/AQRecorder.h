@@ -49,7 +49,8 @@ class AQRecorder : public fnd::Object {
     }
 
   private:
-    void handleInput(int buffer);
+    void handleInput(media::AudioInputQueue& queue, int buffer);
+    void runningChanged(bool running);
     void recorderStart();
     void recorderStop();
 

@@ -34,17 +34,10 @@ std::shared_ptr<AudioFileUtil> AudioFileUtil::shareInstance() {
 void AudioFileUtil::startObserving() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.removeObserver(this);
-    std::weak_ptr<AudioFileUtil> weak = self<AudioFileUtil>();
-    center.addObserver(self(), HttpStreamUpLoadManager::kUploadSuccessNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (auto self = weak.lock())
-                               self->httpStreamUploaderManagerUploadSuccess(n);
-                       });
-    center.addObserver(self(), HttpStreamUpLoadManager::kUploadFailNotification,
-                       [weak](const fnd::Notification& n) {
-                           if (auto self = weak.lock())
-                               self->httpStreamUploaderManagerUploadFail(n);
-                       });
+    center.observe(self<AudioFileUtil>(), HttpStreamUpLoadManager::kUploadSuccessNotification,
+                   &AudioFileUtil::httpStreamUploaderManagerUploadSuccess);
+    center.observe(self<AudioFileUtil>(), HttpStreamUpLoadManager::kUploadFailNotification,
+                   &AudioFileUtil::httpStreamUploaderManagerUploadFail);
 }
 
 void AudioFileUtil::httpStreamUploaderManagerUploadSuccess(const fnd::Notification& notification) {

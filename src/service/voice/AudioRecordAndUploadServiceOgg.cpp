@@ -117,10 +117,10 @@ void AudioRecordAndUploadServiceOgg::initSreamUploader() {
 void AudioRecordAndUploadServiceOgg::start() {
     initSreamUploader();
     if (minRecordTimeTimer_) minRecordTimeTimer_->invalidate();
-    minRecordTimeTimer_ = fnd::Timer::scheduled(
-        minRecordTime_, false, [weak = weakSelf<AudioRecordAndUploadServiceOgg>()](fnd::Timer&) {
-            if (auto self = weak.lock()) self->changeNeedSendTag();
-        });
+    minRecordTimeTimer_ =
+        fnd::Timer::scheduled(minRecordTime_, false,
+                              fnd::bindWeak(weakSelf<AudioRecordAndUploadServiceOgg>(),
+                                            &AudioRecordAndUploadServiceOgg::changeNeedSendTag));
     if (fp_) std::fclose(fp_);
     fp_ = std::fopen(recordPath_.c_str(), "wb");
     if (!fp_) fnd::log::warn("couldn't open file");

@@ -62,17 +62,12 @@ void Decapsulator::play() {
     isPlaying_ = true;
     if (!player_) {
         player_ = fnd::make<RawAudioDataPlayer>();
-        std::weak_ptr<Decapsulator> weak = self<Decapsulator>();
         // Only this playback's own end: an older player finishing late must not end this one.
-        fnd::NotificationCenter::defaultCenter().addObserver(
-            self(), RawAudioDataPlayer::kPlayingOverNotification,
-            [weak](const fnd::Notification&) {
-                if (auto self = weak.lock()) self->playingingOver();
-            },
-            player_.get());
-        player_->setLowWater(kDecodeAheadBytes / 2, [weak] {
-            if (auto self = weak.lock()) self->requestMoreSound();
-        });
+        fnd::NotificationCenter::defaultCenter().observe(
+            self<Decapsulator>(), RawAudioDataPlayer::kPlayingOverNotification,
+            &Decapsulator::playingingOver, player_.get());
+        player_->setLowWater(kDecodeAheadBytes / 2, fnd::bindWeak(weakSelf<Decapsulator>(),
+                                                                  &Decapsulator::requestMoreSound));
     }
     player_->startPlay();
     queue_->async([self = self<Decapsulator>(), player = player_] { self->startDecoding(player); });

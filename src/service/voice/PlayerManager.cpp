@@ -45,11 +45,9 @@ void PlayerManager::releaseSharedManager() {
 }
 
 void PlayerManager::init() {
-    std::weak_ptr<PlayerManager> weak = self<PlayerManager>();
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        self(), media::AudioSession::kProximityStateDidChange, [weak](const fnd::Notification&) {
-            if (auto self = weak.lock()) self->sensorStateChange();
-        });
+    fnd::NotificationCenter::defaultCenter().observe(self<PlayerManager>(),
+                                                     media::AudioSession::kProximityStateDidChange,
+                                                     &PlayerManager::sensorStateChange);
     media::AudioSession::overrideOutputToSpeaker(true);
 }
 

@@ -36,18 +36,13 @@ void QVMp3Player::start() {
         return;
     }
     std::weak_ptr<QVMp3Player> weak = self<QVMp3Player>();
-    avAudioPlayer_->onFinish([weak](bool ok) {
-        if (auto self = weak.lock()) self->audioPlayerDidFinishPlaying(ok);
-    });
-    avAudioPlayer_->onDecodeError([weak] {
-        if (auto self = weak.lock()) self->audioPlayerDecodeErrorDidOccur();
-    });
-    avAudioPlayer_->onBeginInterruption([weak] {
-        if (auto self = weak.lock()) self->audioPlayerBeginInterruption();
-    });
-    avAudioPlayer_->onEndInterruption([weak](int options) {
-        if (auto self = weak.lock()) self->audioPlayerEndInterruption(options);
-    });
+    avAudioPlayer_->onFinish(fnd::bindWeak(weak, &QVMp3Player::audioPlayerDidFinishPlaying));
+    avAudioPlayer_->onDecodeError(
+        fnd::bindWeak(weak, &QVMp3Player::audioPlayerDecodeErrorDidOccur));
+    avAudioPlayer_->onBeginInterruption(
+        fnd::bindWeak(weak, &QVMp3Player::audioPlayerBeginInterruption));
+    avAudioPlayer_->onEndInterruption(
+        fnd::bindWeak(weak, &QVMp3Player::audioPlayerEndInterruption));
     avAudioPlayer_->setVolume(1.0f);
     avAudioPlayer_->prepareToPlay();
     avAudioPlayer_->play();

@@ -94,6 +94,10 @@ class Recorder : public fnd::Object {
     mutable int constCalls = 0;
 };
 
+void tellRecorder(Recorder& recorder, const std::string& a) {
+    recorder.one("told " + a);
+}
+
 TEST(Object, BoundCallbackDropsTrailingArgumentsAndPutsBoundValuesFirst) {
     struct Case {
         const char* name;
@@ -120,6 +124,23 @@ TEST(Object, BoundCallbackDropsTrailingArgumentsAndPutsBoundValuesFirst) {
              task();
          },
          {"two 1 c", "two 1 c"}},
+        {"a function object taking the target comes after the bound values too",
+         [](auto r) {
+             std::function<void(Recorder&, int, const std::string&)> action =
+                 [](Recorder& target, int n, const std::string& a) { target.two(n, a); };
+             fnd::bindWeak(r, action, 4)(std::string("f"), 1.5);
+         },
+         {"two 4 f"}},
+        {"a function taking the target drops trailing arguments",
+         [](auto r) { fnd::bindWeak(r, &tellRecorder)(std::string("g"), 8); },
+         {"one told g"}},
+        {"a lambda taking only the target makes an observer",
+         [](auto r) {
+             std::function<void(const std::string&)> observer =
+                 fnd::bindWeak(r, [](Recorder& target) { target.none(); });
+             observer("ignored");
+         },
+         {"none"}},
         {"a weak target binds like a strong one",
          [](auto r) {
              fnd::bindWeak(std::weak_ptr<Recorder>(r), &Recorder::one)(std::string("w"));
@@ -137,6 +158,7 @@ TEST(Object, BoundCallbackDropsTrailingArgumentsAndPutsBoundValuesFirst) {
 TEST(Object, BoundCallbackKeepsItsValuesAndIsSilentOnceTheTargetDied) {
     std::function<void(const std::string&, int)> callback;
     std::function<void()> task;
+    std::function<void()> lateAction;
     std::weak_ptr<Recorder> seen;
     {
         auto recorder = fnd::make<Recorder>();
@@ -146,6 +168,8 @@ TEST(Object, BoundCallbackKeepsItsValuesAndIsSilentOnceTheTargetDied) {
         task = fnd::bindWeak(recorder, &Recorder::one, bound);
         bound = "changed";
         std::function<void()> constant = fnd::bindWeak(recorder, &Recorder::constant);
+        std::function<void(Recorder&)> action = [](Recorder& r) { r.none(); };
+        lateAction = fnd::bindWeak(recorder, action);
         constant();
         task();
         EXPECT_EQ(recorder->calls, std::vector<std::string>{"one kept"});
@@ -155,6 +179,7 @@ TEST(Object, BoundCallbackKeepsItsValuesAndIsSilentOnceTheTargetDied) {
     EXPECT_TRUE(seen.expired());
     callback("late", 1);
     task();
+    lateAction();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fnd/dispatch.h"
+#include "fnd/object.h"
 #include "fnd/run_loop.h"
 #include "fnd/timer.h"
 #include "support/app_test.h"
@@ -50,6 +51,25 @@ TEST_F(RunLoopTest, TimerInvalidatedInsideItsCallbackStops) {
     });
     clock.advance(10);
     EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(fnd::RunLoop::main().pendingTimers(), 0u);
+}
+
+TEST_F(RunLoopTest, TimerBoundToAWeakTargetStopsOnceTheTargetHasGone) {
+    struct Ticker : fnd::Object {
+        std::vector<int> ticks;
+        void tick(int step) { ticks.push_back(step); }
+    };
+    auto& clock = useVirtualClock();
+    auto ticker = fnd::make<Ticker>();
+    auto timer = fnd::Timer::scheduled(1.0, true, std::weak_ptr<Ticker>(ticker), &Ticker::tick, 5);
+    clock.advance(2.5);
+    EXPECT_EQ(ticker->ticks, (std::vector<int>{5, 5}));
+    std::weak_ptr<Ticker> gone = ticker;
+    ticker.reset();
+    EXPECT_TRUE(gone.expired());  // the timer does not keep its target
+    EXPECT_TRUE(timer->isValid());
+    clock.advance(1.0);
+    EXPECT_FALSE(timer->isValid());
     EXPECT_EQ(fnd::RunLoop::main().pendingTimers(), 0u);
 }
 

@@ -213,10 +213,16 @@ void my_setting_view_controller::about_zorvan() {
 
 // --- Version check ------------------------------------------------------------------------------
 
+void my_setting_view_controller::show_progress(bool overTable) {
+    if (overTable)
+        general_fun::showProgressView_in_view(tbl_view_);
+    else
+        general_fun::showProgressView_in_view(view());
+}
+
 void my_setting_view_controller::check_update() {
-    fnd::dispatch::async_main([weak = weakSelf<my_setting_view_controller>()] {
-        if (auto page = weak.lock()) general_fun::showProgressView_in_view(page->tbl_view_);
-    });
+    fnd::dispatch::async_main(fnd::bindWeak(weakSelf<my_setting_view_controller>(),
+                                            &my_setting_view_controller::show_progress, true));
     const bool wifi = NetworkUnit::sharedInstance()->isWifiEnable();
     const std::string url = service_host::url(
         wifi ? service_host::Role::WifiApi : service_host::Role::Api, kVersionPath);
@@ -281,9 +287,8 @@ void my_setting_view_controller::logout() {
 }
 
 void my_setting_view_controller::userLogout() {
-    fnd::dispatch::async_main([weak = weakSelf<my_setting_view_controller>()] {
-        if (auto page = weak.lock()) general_fun::showProgressView_in_view(page->view());
-    });
+    fnd::dispatch::async_main(fnd::bindWeak(weakSelf<my_setting_view_controller>(),
+                                            &my_setting_view_controller::show_progress, false));
     // The delegate stays alive until the answer has been handed to it.
     std::shared_ptr<my_setting_delegate> delegate = set_delegate_.lock();
     fnd::dispatch::async_global([delegate]() mutable {

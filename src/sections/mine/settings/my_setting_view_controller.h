@@ -78,6 +78,8 @@ class my_setting_view_controller : public my_set_base_view_ctl,
 
   private:
     void init_view();
+    // The progress overlay, over the table or over the whole page.
+    void show_progress(bool overTable);
     const my_setting_unit_data* unitAt(const ui::IndexPath& path) const;
     // Sends the member of the info dictionary to the delegate when signed in and present.
     void sendInfoUrl(const char* key, void (my_setting_delegate::*send)(const std::string&));
