@@ -12,7 +12,7 @@
 #include "common/process_memory.h"
 #include "service/voice/HttpStreamUploader.h"
 #include "service/voice/SpeexOggEncoder.h"
-#include "src/voice/speech_pcm.h"
+#include "src/service/voice/speech_pcm.h"
 #include "support/raw_tcp_server.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "service/voice/Decapsulator.h"
 #include "service/voice/SpeexOggEncoder.h"
 #include "service/voice/VoiceDecoder.h"
-#include "src/voice/speech_pcm.h"
+#include "src/service/voice/speech_pcm.h"
 
 namespace {
 

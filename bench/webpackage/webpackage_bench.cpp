@@ -40,7 +40,7 @@
 #include "net/url_cache.h"
 #include "sections/web/individual_cache.h"
 #include "service/web_package_installer.h"
-#include "src/general/zip_test_support.h"
+#include "src/base/zip_test_support.h"
 #include "support/service_stub.h"
 #include "ui/web/web_view.h"
 

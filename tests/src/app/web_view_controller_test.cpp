@@ -18,7 +18,7 @@
 #include "sections/mine/my_information.h"
 #include "sections/mine/my_navigation.h"
 #include "shell_test_fixture.h"
-#include "src/lists/home_screen_fixture.h"
+#include "src/sections/lists/home_screen_fixture.h"
 #include "support/screens.h"
 #include "ui/button.h"
 #include "ui/label.h"
