@@ -158,6 +158,18 @@ namespace {
 std::atomic<std::uint64_t> resampled{0};
 }  // namespace
 
+namespace {
+// Far edges at the same fraction of a pixel: a picture sliding across the screen computes them
+// from each place and so a few float steps apart, which no pixel shows.
+bool nearlySame(const gfx::Rect& a, const gfx::Rect& b) {
+    constexpr float kPixelShare = 1e-3f;
+    return std::fabs(a.minX() - b.minX()) < kPixelShare &&
+           std::fabs(a.minY() - b.minY()) < kPixelShare &&
+           std::fabs(a.maxX() - b.maxX()) < kPixelShare &&
+           std::fabs(a.maxY() - b.maxY()) < kPixelShare;
+}
+}  // namespace
+
 std::uint64_t ImageView::picturesResampled() {
     return resampled.load(std::memory_order_relaxed);
 }
@@ -193,7 +205,7 @@ ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const g
     const gfx::Size size{float(w) / scale, float(h) / scale};
     if (drawn_.from != image || drawn_.quality != quality || !drawn_.image ||
         drawn_.image->pixelWidth() != w || drawn_.image->pixelHeight() != h ||
-        drawn_.inner != inner) {
+        !nearlySame(drawn_.inner, inner)) {
         // In points at the device scale, as on screen: stretchable caps keep their size.
         gfx::Context bitmap(size, scale);
         bitmap.setInterpolationQuality(quality);

@@ -150,7 +150,10 @@ void picture_download::work() {
             fail(url);
             continue;
         }
-        if (!fnd::file::writeAtomic(*path, answer.body, 0644, fnd::file::Durability::cache)) {
+        // A requested folder may not be made yet (the web pictures' folder on a fresh home):
+        // left unwritten, the picture would be fetched again on every request.
+        if (!fnd::file::createDirectories(folder) ||
+            !fnd::file::writeAtomic(*path, answer.body, 0644, fnd::file::Durability::cache)) {
             fail(url);
             continue;
         }

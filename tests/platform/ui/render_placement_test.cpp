@@ -285,4 +285,38 @@ TEST_F(RenderPlacementTest, PictureWithEdgesInsidePixelsMatchesDrawingInPlace) {
     }
 }
 
+// A scaled picture sliding across the screen (a carousel's page turning) is scaled once: its
+// far edges fall at the same fraction of a pixel wherever it is, though the float arithmetic
+// of each place rounds them a little differently.
+TEST_F(RenderPlacementTest, PictureSlidingAcrossTheScreenIsScaledOnce) {
+    gfx::Context c({8, 6}, 1);
+    c.setFillColor(gfx::Color::blueColor());
+    c.fillRect({0, 0, 8, 6});
+    auto picture = c.makeImage();
+    auto root = fnd::make<ui::View>(gfx::Rect{0, 0, 640, 160});
+    auto view = fnd::make<ui::ImageView>(picture);
+    root->addSubview(view);
+    struct Case {
+        const char* name;
+        float scale;
+        gfx::Size size;
+    };
+    const std::vector<Case> cases = {
+        {"a window's odd scale", 1.80282f, {310, 145}},
+        {"scale 2, fractional size", 2, {310.3f, 145.7f}},
+        {"scale 3", 3, {150.1f, 40.2f}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        view->setFrame({{0, 5}, k.size});
+        ASSERT_TRUE(ui::render(*root, k.scale));
+        const auto before = ui::ImageView::picturesResampled();
+        for (float x = 1; x < 320; x += 23.7f) {
+            view->setFrame({{x, 5}, k.size});
+            ASSERT_TRUE(ui::render(*root, k.scale));
+        }
+        EXPECT_EQ(ui::ImageView::picturesResampled(), before);
+    }
+}
+
 }  // namespace

@@ -211,6 +211,24 @@ TEST_F(PictureDownloadTest, AnExistingFileIsSkippedWithoutADownload) {
     EXPECT_EQ(written_->values(), std::vector<Json>{server_.url("/marker.jpg")});
 }
 
+TEST_F(PictureDownloadTest, ARequestIntoAFolderNotMadeYetIsWrittenThereAndNotFetchedAgain) {
+    // As the home carousel asks for its pages on a fresh home, each time a page comes into view.
+    ASSERT_FALSE(fnd::file::exists(local_picture::web_folder()));
+    server_.route("GET", "/ad.jpg", Reply::text(jpegBytes()));
+    const std::string url = server_.url("/ad.jpg");
+    request(url, false, local_picture::web_folder());
+    ASSERT_TRUE(written_->waitFor(1));
+    waitIdle();
+    EXPECT_FALSE(failed(url));
+    EXPECT_EQ(fnd::file::read(*local_picture::path(local_picture::web_folder(), url)), jpegBytes());
+
+    server_.route("GET", "/marker.jpg", Reply::text(jpegBytes(2, 2)));
+    request(url, false, local_picture::web_folder());
+    request(server_.url("/marker.jpg"), false, local_picture::web_folder());
+    ASSERT_TRUE(written_->waitFor(2));
+    EXPECT_EQ(hits("/ad.jpg"), 1u);
+}
+
 TEST_F(PictureDownloadTest, TwoRequestsBeforeTheWorkerTakesOneDownloadOnceIntoTheLaterFolder) {
     std::mutex mutex;
     std::condition_variable released;
