@@ -74,9 +74,16 @@ struct Program {
     ProgramWindow window;
 };
 
+// A sanitizer build starts and draws several times slower (its test time-outs are raised alike).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kJourneyPatienceSeconds = 160;
+#else
+constexpr double kJourneyPatienceSeconds = 40;
+#endif
+
 class DemoJourneyTest : public AppTest {
   protected:
-    static constexpr double kPatienceSeconds = 40;
+    static constexpr double kPatienceSeconds = kJourneyPatienceSeconds;
 
     static void SetUpTestSuite() { SuiteXvfb::start(); }
     static void TearDownTestSuite() { SuiteXvfb::stop(); }
