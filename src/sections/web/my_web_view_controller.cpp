@@ -303,10 +303,12 @@ void my_web_view_controller::postModule(const ModuleIds& module) {
     };
     auto record = fnd::make<QVStatisticsObjectBase>();
     fill(*record);
+    // A record handed out is read without the lock, so the last one is replaced, never changed.
+    auto last = fnd::make<QVStatisticsObjectBase>();
+    fill(*last);
     {
         std::lock_guard lastLock(lastModuleMutex);
-        if (!lastModule) lastModule = fnd::make<QVStatisticsObjectBase>();
-        fill(*lastModule);
+        lastModule = std::move(last);
     }
     QVStatisticsViewBase::setStatisticsInfoWithObj(record);
     QVStatisticsDataCenter::postStatistics();
