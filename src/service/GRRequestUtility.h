@@ -33,7 +33,7 @@ class PostEditorRespObject;
 class GRRequestUtility : public fnd::Object {
   public:
     // The row of an endpoint, by the call's selector name ("requestSetFollowWithUserId:").
-    // An unknown name gives an endpoint with an empty path.
+    // An unknown name is a mistake in the caller and stops the program.
     static const service_call::Endpoint& endpoint_for(const std::string& selector);
     // Runs the endpoint on the road of service_call and hands back the outcome with its
     // reason. A call that stops logs one warning naming the call and why:
