@@ -38,6 +38,7 @@ class HttpClient {
     // Stops an asynchronous request promptly; unknown or finished ids are ignored.
     void cancel(RequestId id);
     void cancelAll();
+    // Requests not yet handed on: at 0, every completion is already posted to the main loop.
     std::size_t inFlight() const;
 
     // A CA file replacing the setting (tests); nullopt goes back to the setting.

@@ -147,6 +147,9 @@ void MultiWorker::finishJob(std::uint64_t id, const Response* response, int curl
     // The transfer owns what the handle points at; drop it before the handle is reused.
     job.transfer.reset();
     if (job.easy) returnEasy(job.easy);
+    // Handed on before it stops counting: whoever sees nothing in flight finds every answer
+    // already posted to the main loop.
+    if (job.onFinished) job.onFinished(id, answer);
     {
         std::lock_guard lock(mutex_);
         unfinished_.erase(id);
@@ -155,7 +158,6 @@ void MultiWorker::finishJob(std::uint64_t id, const Response* response, int curl
     // Whoever waits on the main loop for requests to end sees it, even when nothing is delivered
     // (a cancelled request).
     fnd::RunLoop::main().wake();
-    if (job.onFinished) job.onFinished(id, answer);
 }
 
 void MultiWorker::run() {

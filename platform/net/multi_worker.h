@@ -33,6 +33,7 @@ class MultiWorker {
     // A cancelled request finishes with TransportErrorCode::Cancelled.
     void cancel(std::uint64_t id);
     void cancelAll();
+    // Requests whose Finished call has not yet returned.
     std::size_t inFlight() const;
 
   private:

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "net/http_client.h"
+#include "net/multi_worker.h"
 #include "net/request_queue.h"
+#include "net/transfer.h"
 #include "net_fixture.h"
 #include "support/http_server.h"
 
@@ -49,6 +51,21 @@ TEST_F(HttpAsyncTest, CompletionRunsOnTheMainRunLoop) {
     EXPECT_EQ(got->body, "done");
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_EQ(client.inFlight(), 0u);
+}
+
+// A caller waiting for nothing in flight then takes the loop's queued work: the answer must
+// already be among it, so a request counts until its finish has been handed on.
+TEST_F(HttpAsyncTest, ARequestCountsInFlightUntilItsFinishIsHandedOn) {
+    server.route("GET", "/a", Reply::text("done"));
+    net::detail::MultiWorker worker(nullptr);
+    std::atomic<int> countedWhileFinishing{-1};
+    worker.submit(
+        1,
+        std::make_unique<net::detail::Transfer>(Request::get(server.url("/a")),
+                                                net::detail::TransferOptions{}),
+        [&](std::uint64_t, const Response&) { countedWhileFinishing = int(worker.inFlight()); });
+    ASSERT_TRUE(waitFor([&] { return worker.inFlight() == 0; }));
+    EXPECT_EQ(countedWhileFinishing, 1);
 }
 
 TEST_F(HttpAsyncTest, CancelAllOnlyCancelsWhatWasAlreadySent) {
