@@ -144,6 +144,12 @@ class WebPageBackend {
                                     const std::string& script, double budgetSeconds) = 0;
     virtual void postIn(const std::vector<std::string>& origins, const std::string& script,
                         std::function<void(const ScriptResult&)> answered) = 0;
+    // As postIn, for a call: `function`, the text of a function expression, is called with
+    // `argument` in the page's own world. The engine compiles a text once per document, so a
+    // call sent often keeps its function the same and carries what changes in the argument.
+    virtual void postCallIn(const std::vector<std::string>& origins, const std::string& function,
+                            const std::string& argument,
+                            std::function<void(const ScriptResult&)> answered) = 0;
     // The visible page as pixels (nullptr when the engine gave none within the budget, or the
     // frame's allowance was spent).
     virtual gfx::ImagePtr snapshot(double budgetSeconds = 5) = 0;
