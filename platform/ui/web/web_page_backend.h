@@ -139,7 +139,7 @@ class WebPageBackend {
     // ("https://host:port", the port always written). The main frame's origin is read inside
     // the page when the script is about to run, in a script world of its own that the page's
     // scripts cannot reach; in a document of any other origin nothing of the script runs and
-    // the answer is ScriptFailure::Refused. Pages whose policy forbids inline scripts run none.
+    // the answer is ScriptFailure::Refused. Pages whose policy forbids eval run none.
     virtual ScriptResult evaluateIn(const std::vector<std::string>& origins,
                                     const std::string& script, double budgetSeconds) = 0;
     virtual void postIn(const std::vector<std::string>& origins, const std::string& script,

@@ -115,13 +115,21 @@ const char* body() {
 }
 
 GVariant* arguments(const Call& call) {
+    // The engine takes UTF-8 text: what is not is mended, as a JSON literal of it would be.
+    auto text = [](const std::string& value) {
+        if (g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr))
+            return g_variant_new_string(value.c_str());
+        gchar* mended = g_utf8_make_valid(value.data(), static_cast<gssize>(value.size()));
+        GVariant* variant = g_variant_new_string(mended);
+        g_free(mended);
+        return variant;
+    };
     GVariantBuilder all;
     g_variant_builder_init(&all, G_VARIANT_TYPE_VARDICT);
-    // The engine takes plain values only: the list goes as its JSON text.
-    g_variant_builder_add(&all, "{sv}", "origins",
-                          g_variant_new_string(nlohmann::json(call.origins).dump().c_str()));
-    g_variant_builder_add(&all, "{sv}", "fn", g_variant_new_string(call.function.c_str()));
-    g_variant_builder_add(&all, "{sv}", "arg", g_variant_new_string(call.argument.c_str()));
+    // Plain values only: the list goes as its JSON text.
+    g_variant_builder_add(&all, "{sv}", "origins", text(nlohmann::json(call.origins).dump()));
+    g_variant_builder_add(&all, "{sv}", "fn", text(call.function));
+    g_variant_builder_add(&all, "{sv}", "arg", text(call.argument));
     return g_variant_builder_end(&all);
 }
 

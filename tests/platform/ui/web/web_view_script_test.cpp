@@ -200,6 +200,8 @@ TEST_F(WebViewTest, CallsForSomeOriginsRunTheirFunctionWithTheirArgumentOnce) {
          "a,b \"'\\:"},
         {"another function", [] {}, own, "function (a) { return seen.length + a; }", "!",
          ScriptFailure::None, "2!"},
+        {"an argument that is not UTF-8", [] {}, own, "function (a) { return a; }", "x\xffy",
+         ScriptFailure::None, "x\xef\xbf\xbdy"},
         {"a function that throws", [] {}, own, "function () { notThere(); }", "",
          ScriptFailure::Exception, ""},
         {"another origin", [] {}, elsewhere, push, "no", ScriptFailure::Refused, ""},
