@@ -139,11 +139,17 @@ class WebPageBackend {
     // ("https://host:port", the port always written). The main frame's origin is read inside
     // the page when the script is about to run, in a script world of its own that the page's
     // scripts cannot reach; in a document of any other origin nothing of the script runs and
-    // the answer is ScriptFailure::Refused. Pages whose policy forbids inline scripts run none.
+    // the answer is ScriptFailure::Refused. Pages whose policy forbids eval run none.
     virtual ScriptResult evaluateIn(const std::vector<std::string>& origins,
                                     const std::string& script, double budgetSeconds) = 0;
     virtual void postIn(const std::vector<std::string>& origins, const std::string& script,
                         std::function<void(const ScriptResult&)> answered) = 0;
+    // As postIn, for a call: `function`, the text of a function expression, is called with
+    // `argument` in the page's own world. The engine compiles a text once per document, so a
+    // call sent often keeps its function the same and carries what changes in the argument.
+    virtual void postCallIn(const std::vector<std::string>& origins, const std::string& function,
+                            const std::string& argument,
+                            std::function<void(const ScriptResult&)> answered) = 0;
     // The visible page as pixels (nullptr when the engine gave none within the budget, or the
     // frame's allowance was spent).
     virtual gfx::ImagePtr snapshot(double budgetSeconds = 5) = 0;

@@ -309,6 +309,12 @@ void WebView::postIn(const std::vector<std::string>& origins, const std::string&
     engine_->post(script, std::move(answered), &origins);
 }
 
+void WebView::postCallIn(const std::vector<std::string>& origins, const std::string& function,
+                         const std::string& argument, ScriptAnswer answered) {
+    FND_ASSERT_MAIN_THREAD();
+    engine_->post(argument, std::move(answered), &origins, &function);
+}
+
 ScriptResult WebView::evaluateIn(const std::vector<std::string>& origins,
                                  const std::string& script) {
     if (fnd::RunLoop::main().isCurrent()) return engine_->evaluate(script, &origins);

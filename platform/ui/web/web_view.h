@@ -83,6 +83,11 @@ class WebView : public View, public TextInput {
     ScriptResult evaluateIn(const std::vector<std::string>& origins, const std::string& script);
     void postIn(const std::vector<std::string>& origins, const std::string& script,
                 ScriptAnswer answered = nullptr);
+    // The same for a call sent often: `function`, the text of a function expression, is called
+    // with `argument` in the page. Each text is compiled once per document, so the function
+    // stays the same from call to call and what changes travels in the argument.
+    void postCallIn(const std::vector<std::string>& origins, const std::string& function,
+                    const std::string& argument, ScriptAnswer answered = nullptr);
     // Seconds the view waits for one script's answer (default 10). A page that does not
     // answer in time has its web process ended and shows nothing until it loads again.
     void setScriptTimeBudget(double seconds);

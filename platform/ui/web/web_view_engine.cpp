@@ -336,9 +336,11 @@ ScriptResult WebView::Engine::evaluate(const std::string& script,
 }
 
 void WebView::Engine::post(const std::string& script, ScriptAnswer answered,
-                           const std::vector<std::string>* origins) {
+                           const std::vector<std::string>* origins, const std::string* function) {
     auto keep = keepAlive();
     if (WebPageBackend* target = page()) {
+        if (origins && function)
+            return target->postCallIn(*origins, *function, script, std::move(answered));
         if (origins) return target->postIn(*origins, script, std::move(answered));
         return target->post(script, std::move(answered));
     }

@@ -33,8 +33,10 @@ struct WebView::Engine final {
     // Scripts for any document, or (origins given) for documents of those origins only.
     ScriptResult evaluate(const std::string& script,
                           const std::vector<std::string>* origins = nullptr);
+    // With a function (origins given), `script` is the argument it is called with.
     void post(const std::string& script, ScriptAnswer answered,
-              const std::vector<std::string>* origins = nullptr);
+              const std::vector<std::string>* origins = nullptr,
+              const std::string* function = nullptr);
     // Runs script that makes the page navigate as a user would (a link, a form).
     void navigateByScript(const std::string& script);
     std::string userAgent() const;

@@ -148,51 +148,62 @@ void Tamberlo::queueMessage(nlohmann::json message) {
     dispatchMessage(message);
 }
 
-// The message travels as a script string literal of its JSON text, so no value of it can end
-// the literal or the statement. Nothing waits for the script: the page gets its messages in
-// order all the same, and what it queued meanwhile comes back with the answer.
+// The message goes to the page as its JSON text. Nothing waits for the script: the page gets
+// its messages in order all the same, and what it queued meanwhile comes back with the answer.
 void Tamberlo::dispatchMessage(const nlohmann::json& message) {
     if (!documentMayTalk()) return;
-    std::string text = fnd::json::dump(message);
-    postAndFetch("DroskTamberlo._handleMessageFromOvik(" + fnd::json::dump(nlohmann::json(text)) +
-                 ");");
+    postAndFetch(fnd::json::dump(message));
 }
 
 void Tamberlo::fetchQueue() {
-    if (documentMayTalk()) postAndFetch("");
+    if (documentMayTalk()) postAndFetch(std::nullopt);
 }
+
+namespace {
+
+const char* kFetch = "function () { return DroskTamberlo._fetchQueue(); }";
+
+// Hands the page one message, then fetches its queue. The function's text is the same for
+// every message (the page compiles it once); the message is its argument.
+std::string handOver() {
+    static const std::string signal = std::string(Tamberlo::kScheme) + "://" + Tamberlo::kQueueHost;
+    return "function (message) { var p = HTMLIFrameElement.prototype,"
+           " d = Object.getOwnPropertyDescriptor(p, 'src'),"
+           " held = d && d.configurable && d.set;"
+           " if (held) Object.defineProperty(p, 'src', {configurable: true,"
+           " enumerable: d.enumerable, get: d.get, set: function (v) {"
+           " if (String(v).indexOf('" +
+           signal +
+           "') !== 0) d.set.call(this, v); }});"
+           " try { DroskTamberlo._handleMessageFromOvik(message); }"
+           " finally { if (held) Object.defineProperty(p, 'src', d);"
+           " return DroskTamberlo._fetchQueue(); } }";
+}
+
+}  // namespace
 
 // The queue is fetched last, also when the page's handling of the message throws, so nothing
 // the page queued before the fetch waits for a signal that was left to it. What the page queues
 // while the message is handled comes back with that fetch, so its signal frame is not loaded
 // meanwhile: the engine keeps a record of every frame load for as long as the page lives, and
 // each one it keeps slows every later turn of the main loop.
-void Tamberlo::postAndFetch(const std::string& statements) {
+void Tamberlo::postAndFetch(const std::optional<std::string>& message) {
     auto view = webView_.lock();
     if (!view) return;
-    static const std::string signal = std::string(kScheme) + "://" + kQueueHost;
-    std::string script = statements.empty()
-                             ? "DroskTamberlo._fetchQueue();"
-                             : "(function () { var p = HTMLIFrameElement.prototype,"
-                               " d = Object.getOwnPropertyDescriptor(p, 'src'),"
-                               " held = d && d.configurable && d.set;"
-                               " if (held) Object.defineProperty(p, 'src', {configurable: true,"
-                               " enumerable: d.enumerable, get: d.get, set: function (v) {"
-                               " if (String(v).indexOf('" +
-                                   signal +
-                                   "') !== 0) d.set.call(this, v); }});"
-                                   " try { " +
-                                   statements +
-                                   " } finally { if (held) Object.defineProperty(p, 'src', d);"
-                                   " return DroskTamberlo._fetchQueue(); } })();";
+    static const std::string handOverText = handOver(), fetchText = kFetch;
+    const std::string& function = message ? handOverText : fetchText;
     // Only a fetch sent while no load is under way surely runs in the document that signals.
     bool counted = numRequestsLoading_ == 0;
     if (counted) ++fetchesUnderWay_;
     auto answered = fnd::bindWeak(self<Tamberlo>(), &Tamberlo::fetched, document_, counted);
-    if (origins_)
-        view->postIn(*origins_, script, std::move(answered));
-    else
-        view->post(script, std::move(answered));
+    if (origins_) {
+        view->postCallIn(*origins_, function, message.value_or(""), std::move(answered));
+        return;
+    }
+    // The message travels as a script string literal of its JSON text, so no value of it can
+    // end the literal or the statement.
+    view->post("(" + function + ")(" + fnd::json::dump(nlohmann::json(message.value_or(""))) + ");",
+               std::move(answered));
 }
 
 // What a page queued is run also when its answer comes after a load began or ended: the page

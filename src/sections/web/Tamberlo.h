@@ -85,7 +85,8 @@ class Tamberlo : public fnd::Object, public ui::WebViewDelegate {
     bool isMine(ui::WebView& view) const;
     bool documentMayTalk() const;
     void fetchQueue();
-    void postAndFetch(const std::string& statements);
+    // Hands the page the message (JSON text), when there is one, and fetches its queue.
+    void postAndFetch(const std::optional<std::string>& message);
     void fetched(std::uint64_t document, bool counted, const ui::ScriptResult& result);
     void documentChanges();
     void queueMessage(nlohmann::json message);

@@ -40,6 +40,7 @@ WebKitPage::WebKitPage(int width, int height, Hooks hooks) : impl_(std::make_uni
                      impl_.get());
     g_signal_connect(impl_->window, "damage-event", G_CALLBACK(Impl::windowDamaged), impl_.get());
     if (impl_->hooks.console) impl_->relayConsole(*this);
+    impl_->installOriginGuard();
     if (impl_->hooks.serve)
         served_scheme::addPage(
             webkit_web_view_get_page_id(impl_->view), impl_->hooks.serve,

@@ -8,6 +8,10 @@
 
 namespace ui {
 
+namespace origin_guard {
+struct Call;
+}
+
 // One page of the WebKitGTK engine: a WebKit view in an offscreen GTK window of the given
 // size, on the private display, its engine events delivered through the host's run loop.
 class WebKitPage final : public WebPageBackend {
@@ -54,15 +58,19 @@ class WebKitPage final : public WebPageBackend {
                             double budgetSeconds) override;
     void postIn(const std::vector<std::string>& origins, const std::string& script,
                 std::function<void(const ScriptResult&)> answered) override;
+    void postCallIn(const std::vector<std::string>& origins, const std::string& function,
+                    const std::string& argument,
+                    std::function<void(const ScriptResult&)> answered) override;
     gfx::ImagePtr snapshot(double budgetSeconds = 5) override;
     int terminations() const override;
 
   private:
     struct Impl;
-    // Scripts run in the page's own world, or the named one.
-    ScriptResult run(const std::string& script, double budgetSeconds, const char* world);
+    // Scripts run in the page's own world, or the guarded call when given (script unused).
+    ScriptResult run(const std::string& script, double budgetSeconds,
+                     const origin_guard::Call* guarded = nullptr);
     void send(const std::string& script, std::function<void(const ScriptResult&)> answered,
-              const char* world);
+              const origin_guard::Call* guarded = nullptr);
     std::unique_ptr<Impl> impl_;
 };
 

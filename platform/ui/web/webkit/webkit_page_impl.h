@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "ui/web/webkit/engine_host.h"
+#include "ui/web/webkit/origin_guard.h"
 #include "ui/web/webkit/page_load.h"
 #include "ui/web/webkit/webkit_page.h"
 
@@ -108,6 +109,8 @@ struct WebKitPage::Impl {
     // Scripts and messages (webkit_page_scripts.cpp).
     // Sends the page's console output and uncaught errors to the owner's hook.
     void relayConsole(WebKitPage& page);
+    // The guard of scripts meant for some origins, in every top document from its start.
+    void installOriginGuard();
     static void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                 gpointer data);
     static gboolean scriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data);
@@ -141,8 +144,9 @@ void loadRequest(WebKitWebView* view, const net::Request& request);
 // Waits in GLib's own loop (not the run loop: nothing of ours runs meanwhile) until `done`
 // holds or the wall-clock budget is spent.
 bool waitForEngine(const bool& done, double budgetSeconds);
-// Runs script in the page's main frame and waits up to the budget; false when no answer came.
+// Runs script in the page's main frame (the guarded call instead, when given) and waits up to
+// the budget; false when no answer came.
 bool runScript(WebKitWebView* view, const std::string& script, double budgetSeconds,
-               ScriptResult& result, const char* world = nullptr);
+               ScriptResult& result, const origin_guard::Call* guarded = nullptr);
 
 }  // namespace ui

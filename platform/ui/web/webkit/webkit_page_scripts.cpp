@@ -13,12 +13,14 @@ namespace ui {
 
 namespace {
 
-// What the engine answered to a script, as text.
-ScriptResult scriptAnswer(GObject* source, GAsyncResult* answer) {
+// What the engine answered to a script (a guarded call when `guarded`), as text.
+ScriptResult scriptAnswer(GObject* source, GAsyncResult* answer, bool guarded) {
     ScriptResult result;
     GError* error = nullptr;
-    JSCValue* value =
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), answer, &error);
+    JSCValue* value = guarded ? webkit_web_view_call_async_javascript_function_finish(
+                                    WEBKIT_WEB_VIEW(source), answer, &error)
+                              : webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source),
+                                                                           answer, &error);
     if (value) {
         if (jsc_value_is_string(value) || jsc_value_is_number(value) ||
             jsc_value_is_boolean(value)) {
@@ -88,6 +90,31 @@ WebKitUserScript* documentStartScript(const std::string& source,
                                   nullptr);
 }
 
+// Hands a posted script's answer to its caller, unless the page has gone.
+template <typename Call, bool guarded>
+void answeredCall(GObject* source, GAsyncResult* answer, gpointer data) {
+    std::unique_ptr<Call> call(static_cast<Call*>(data));
+    ScriptResult result = scriptAnswer(source, answer, guarded);
+    if (call && !call->page.expired()) call->answered(result);
+}
+
+// Starts a script in the main frame: the page's own world runs a plain one, the guard's world a
+// guarded call (its body the same text each time, the call in its arguments).
+void startScript(WebKitWebView* view, const std::string& script, const origin_guard::Call* guarded,
+                 GAsyncReadyCallback answered, gpointer data) {
+    if (!guarded) {
+        webkit_web_view_evaluate_javascript(view, script.c_str(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, answered, data);
+        return;
+    }
+    GVariant* arguments = g_variant_ref_sink(origin_guard::arguments(*guarded));
+    webkit_web_view_call_async_javascript_function(view, origin_guard::body(), -1, arguments,
+                                                   origin_guard::kWorld, nullptr, nullptr, answered,
+                                                   data);
+    g_variant_unref(arguments);
+}
+
 }  // namespace
 
 bool waitForEngine(const bool& done, double budgetSeconds) {
@@ -106,19 +133,21 @@ bool waitForEngine(const bool& done, double budgetSeconds) {
 }
 
 bool runScript(WebKitWebView* view, const std::string& script, double budgetSeconds,
-               ScriptResult& result, const char* world) {
+               ScriptResult& result, const origin_guard::Call* guarded) {
     struct Call {
+        bool guarded = false;
         bool done = false;
         bool abandoned = false;
         ScriptResult result;
     };
     // The answer may come after we gave up on it; the call record outlives this frame then.
     auto* call = new Call;
-    webkit_web_view_evaluate_javascript(
-        view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
+    call->guarded = guarded != nullptr;
+    startScript(
+        view, script, guarded,
         [](GObject* source, GAsyncResult* answer, gpointer data) {
             auto* call = static_cast<Call*>(data);
-            call->result = scriptAnswer(source, answer);
+            call->result = scriptAnswer(source, answer, call->guarded);
             call->done = true;
             if (call->abandoned) delete call;
         },
@@ -208,15 +237,16 @@ gboolean WebKitPage::Impl::scriptDialog(WebKitWebView*, WebKitScriptDialog* dial
 }
 
 ScriptResult WebKitPage::evaluate(const std::string& script, double budgetSeconds) {
-    return run(script, budgetSeconds, nullptr);
+    return run(script, budgetSeconds);
 }
 
 void WebKitPage::post(const std::string& script,
                       std::function<void(const ScriptResult&)> answered) {
-    send(script, std::move(answered), nullptr);
+    send(script, std::move(answered));
 }
 
-ScriptResult WebKitPage::run(const std::string& script, double budgetSeconds, const char* world) {
+ScriptResult WebKitPage::run(const std::string& script, double budgetSeconds,
+                             const origin_guard::Call* guarded) {
     ScriptResult result;
     if (!impl_->view) {
         result.failure = ScriptFailure::NoContext;
@@ -233,7 +263,7 @@ ScriptResult WebKitPage::run(const std::string& script, double budgetSeconds, co
         result.error = "the page waits for the answer to its dialog";
         return result;
     }
-    if (!runScript(impl_->view, script, budgetSeconds, result, world)) {
+    if (!runScript(impl_->view, script, budgetSeconds, result, guarded)) {
         impl_->endUnanswered(budgetSeconds);
         result = ScriptResult{};
         result.failure = ScriptFailure::TimeBudget;
@@ -244,7 +274,7 @@ ScriptResult WebKitPage::run(const std::string& script, double budgetSeconds, co
 }
 
 void WebKitPage::send(const std::string& script, std::function<void(const ScriptResult&)> answered,
-                      const char* world) {
+                      const origin_guard::Call* guarded) {
     struct Call {
         std::weak_ptr<int> page;
         std::function<void(const ScriptResult&)> answered;
@@ -265,14 +295,8 @@ void WebKitPage::send(const std::string& script, std::function<void(const Script
                 call);
         return;
     }
-    webkit_web_view_evaluate_javascript(
-        impl_->view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* answer, gpointer data) {
-            std::unique_ptr<Call> call(static_cast<Call*>(data));
-            ScriptResult result = scriptAnswer(source, answer);
-            if (call && !call->page.expired()) call->answered(result);
-        },
-        call);
+    startScript(impl_->view, script, guarded,
+                guarded ? answeredCall<Call, true> : answeredCall<Call, false>, call);
 }
 
 void WebKitPage::addDocumentStartScript(const std::string& source,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -170,6 +172,73 @@ TEST_F(WebViewTest, ScriptsForSomeOriginsRunOnlyInDocumentsOfThem) {
         });
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return answers.size() == 2; }, 10));
     EXPECT_EQ(answers, (std::vector<std::string>{"refused", "3"}));
+}
+
+// A call keeps its function and carries what changes in its argument: each call runs its own
+// function with its own argument, once, only in a document of the origins, whatever the page
+// did to the built-ins or to the listeners the guard set up.
+TEST_F(WebViewTest, CallsForSomeOriginsRunTheirFunctionWithTheirArgumentOnce) {
+    page("/p.html", "<script>var seen = [];</script>");
+    ASSERT_TRUE(load("/p.html"));
+    const std::vector<std::string> own = {ui::web_address::origin(server.url("/"))};
+    const std::vector<std::string> elsewhere = {"https://elsewhere.example:443"};
+    // Answers what the page has seen so far: a call run twice, or where it was refused, shows.
+    const std::string push = "function (a) { seen.push(a); return seen.join(','); }";
+    using ui::ScriptFailure;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<std::string> origins;
+        std::string function;
+        std::string argument;
+        ScriptFailure failure;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"a call", [] {}, own, push, "a", ScriptFailure::None, "a"},
+        {"the same function, another argument", [] {}, own, push, "b \"'\\:", ScriptFailure::None,
+         "a,b \"'\\:"},
+        {"another function", [] {}, own, "function (a) { return seen.length + a; }", "!",
+         ScriptFailure::None, "2!"},
+        {"an argument that is not UTF-8", [] {}, own, "function (a) { return a; }", "x\xffy",
+         ScriptFailure::None, "x\xef\xbf\xbdy"},
+        {"a function that throws", [] {}, own, "function () { notThere(); }", "",
+         ScriptFailure::Exception, ""},
+        {"another origin", [] {}, elsewhere, push, "no", ScriptFailure::Refused, ""},
+        {"the built-ins bent",
+         [this] {
+             js("Map.prototype.get = function () { return function () { return 'bent'; }; };"
+                "Reflect.apply = function () { return 'bent'; }; window.eval = function () {};"
+                "String.prototype.slice = function () { return ''; };"
+                "JSON.stringify = function () { return 'bent'; };");
+         },
+         own, push, "c", ScriptFailure::None, "a,b \"'\\:,c"},
+        {"the page stops the guard's event",
+         [this] {
+             ASSERT_TRUE(load("/p.html"));
+             js("window.addEventListener('zorvan-guarded-run',"
+                " function (e) { e.stopImmediatePropagation(); }, true);");
+         },
+         own, push, "d", ScriptFailure::None, "d"},
+        {"a document of another origin in the page's place",
+         [this] {
+             web->loadHTMLString_baseURL("<script>var seen = [];</script>",
+                                         "https://elsewhere.example/");
+             ASSERT_TRUE(settle());
+         },
+         own, push, "late", ScriptFailure::Refused, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        std::optional<ui::ScriptResult> answer;
+        web->postCallIn(c.origins, c.function, c.argument,
+                        [&answer](const ui::ScriptResult& result) { answer = result; });
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return answer.has_value(); }, 10));
+        EXPECT_EQ(answer->failure, c.failure) << answer->error;
+        EXPECT_EQ(answer->text, c.text);
+    }
+    EXPECT_EQ(js("String(seen.length)"), "0") << "the other origin's document heard the call";
 }
 
 TEST_F(WebViewTest, EvaluateFromAnotherThreadRunsOnTheMainThread) {
