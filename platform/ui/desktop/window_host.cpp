@@ -99,7 +99,6 @@ struct WindowHost::Impl {
     gfx::ImagePtr launchPicture;
     std::uint64_t frames = 0;
     std::uint64_t polls = 0;
-    bool presenting = false;  // this update called on the display to draw
     double frameCost = 0;
     double inputPendingSince = -1;
     double lastLatency = -1;
@@ -251,7 +250,6 @@ struct WindowHost::Impl {
     }
 
     bool present() {
-        presenting = true;
         double start = steadySeconds();
         SDL_Surface* target = sdl.GetWindowSurface(window);
         if (!target) return false;
@@ -372,13 +370,12 @@ struct WindowHost::Impl {
     // only events already read are taken: polling reads and flushes the connection, which an
     // idle loop turn (a timer, a task) need not pay for; what arrives wakes the loop.
     bool update(bool readable) {
-        presenting = false;
         bool handled = (readable || eventsWaiting()) && drainEvents();
         bool drawn = presentWhenDue();
-        // Drawing and handling talk to the display, whose replies may bring events that wait
-        // in the client libraries without the connection showing readable again: take them now
-        // rather than after the next wake.
-        if ((handled || presenting || eventsWaiting()) && drainEvents()) handled = true;
+        // Drawing waits for the display's reply, and Xlib queues the events read with it
+        // without the connection showing readable again: take them now rather than after the
+        // next wake.
+        if (eventsWaiting() && drainEvents()) handled = true;
         // What the events did, or the frame, may be what someone waiting on the loop checks for;
         // the wake makes the loop look again before it sleeps (and draw what is left to draw).
         if (handled || drawn) fnd::RunLoop::main().wake();

@@ -21,6 +21,15 @@ using zorvan::testing::UiTest;
 
 class RenderPlacementTest : public UiTest {};
 
+// How many pixels differ between two pictures of the same size.
+int mismatchedPixels(const gfx::Image& a, const gfx::Image& b) {
+    int mismatches = 0;
+    for (int y = 0; y < b.pixelHeight(); ++y)
+        for (int x = 0; x < b.pixelWidth(); ++x)
+            mismatches += a.pixel(x, y) != b.pixel(x, y);
+    return mismatches;
+}
+
 void expectNear(gfx::Rgba8 got, gfx::Rgba8 want, const std::string& where) {
     constexpr int kTolerance = 3;
     EXPECT_NEAR(got.r, want.r, kTolerance) << where << " got " << got << " want " << want;
@@ -277,11 +286,7 @@ TEST_F(RenderPlacementTest, PictureWithEdgesInsidePixelsMatchesDrawingInPlace) {
         expected.drawImage(picture, {{0, 0}, s.frame.size});
         auto want = expected.makeImage();
         ASSERT_EQ(image->pixelWidth(), want->pixelWidth());
-        int mismatches = 0;
-        for (int y = 0; y < want->pixelHeight(); ++y)
-            for (int x = 0; x < want->pixelWidth(); ++x)
-                mismatches += image->pixel(x, y) != want->pixel(x, y);
-        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(mismatchedPixels(*image, *want), 0);
     }
 }
 
@@ -370,11 +375,7 @@ TEST_F(RenderPlacementTest, SlidingOpaquePictureBlendsOnlyItsEdges) {
                                2 * (std::lround(k.size.height * k.scale) + 2);
             EXPECT_LE(ui::ImageView::keptPixelsBlended() - before, std::uint64_t(edges));
             ASSERT_EQ(image->pixelWidth(), want->pixelWidth());
-            int mismatches = 0;
-            for (int py = 0; py < want->pixelHeight(); ++py)
-                for (int px = 0; px < want->pixelWidth(); ++px)
-                    mismatches += image->pixel(px, py) != want->pixel(px, py);
-            EXPECT_EQ(mismatches, 0);
+            EXPECT_EQ(mismatchedPixels(*image, *want), 0);
         }
     }
 }
