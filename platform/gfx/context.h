@@ -134,6 +134,10 @@ class Context {
     void drawImagePadded(const Image& image, const Rect& r);
     // Draws the picture upright at its point size with its top left at the point.
     void drawImage(const ImagePtr& image, Point at);
+    // Draws the stored bitmap one device pixel to a pixel (orientation and caps not applied)
+    // with its top left at the device pixel: a plain copy where it is opaque, whatever the
+    // scale. Uses the current alpha and blend mode.
+    void drawImageInDevicePixels(const Image& image, int x, int y);
     // Tiles the picture (upright, at its point size) from the rectangle's origin.
     void drawTiledImage(const ImagePtr& image, const Rect& r);
 

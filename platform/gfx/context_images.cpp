@@ -170,6 +170,27 @@ void Context::drawImagePadded(const Image& image, const Rect& r) {
     cairo_path_destroy(savedPath);
 }
 
+void Context::drawImageInDevicePixels(const Image& image, int x, int y) {
+    if (!isValid()) return;
+    cairo_t* cr = impl_->cr;
+    const auto& px = image.pixelStorage();
+    cairo_path_t* savedPath = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    // Placed by whole pixels, the source is copied rather than resampled.
+    cairo_identity_matrix(cr);
+    cairo_surface_t* surface = detail::surfaceFor(px);
+    cairo_set_source_surface(cr, surface, x, y);
+    cairo_surface_destroy(surface);
+    cairo_rectangle(cr, x, y, px->width, px->height);
+    cairo_clip(cr);
+    paintWithAlpha(*impl_);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, savedPath);
+    cairo_path_destroy(savedPath);
+}
+
 void Context::drawTiledImage(const ImagePtr& image, const Rect& r) {
     if (!isValid() || !image || r.isNull()) return;
     ImagePtr up = image->upright();

@@ -345,6 +345,22 @@ ImagePtr Image::resized(int pixelWidth, int pixelHeight, InterpolationQuality q)
     return std::make_shared<const Image>(std::move(px), 1.0f, ImageOrientation::Up);
 }
 
+ImagePtr Image::cropped(int x, int y, int pixelWidth, int pixelHeight) const {
+    const auto& pixels = pixelStorage();
+    if (pixelWidth <= 0 || pixelHeight <= 0 || x < 0 || y < 0 || x > pixels->width - pixelWidth ||
+        y > pixels->height - pixelHeight)
+        return nullptr;
+    auto px = detail::allocatePixels(pixelWidth, pixelHeight, detail::PixelBytes::Fill::Uncleared);
+    if (!px) return nullptr;
+    for (int row = 0; row < pixelHeight; ++row)
+        std::memcpy(
+            px->data.data() + std::size_t(row) * px->stride,
+            pixels->data.data() + std::size_t(y + row) * pixels->stride + 4 * std::size_t(x),
+            4 * std::size_t(pixelWidth));
+    detail::noteOpacity(*px);
+    return std::make_shared<const Image>(std::move(px), scale_, orientation_);
+}
+
 Size Image::size() const {
     float w = float(pixelWidth()) / scale_, h = float(pixelHeight()) / scale_;
     return detail::swapsSides(orientation_) ? Size(h, w) : Size(w, h);

@@ -122,6 +122,10 @@ class Image {
     ImagePtr resized(int pixelWidth, int pixelHeight,
                      InterpolationQuality q = InterpolationQuality::High) const;
 
+    // A copy of a rectangle of the stored bitmap (before orientation), with the same scale and
+    // orientation, without caps; nullptr when the rectangle is empty or not wholly inside it.
+    ImagePtr cropped(int x, int y, int pixelWidth, int pixelHeight) const;
+
     // Size in points, as drawn upright (Left/Right orientations swap the sides).
     Size size() const;
     float scale() const { return scale_; }

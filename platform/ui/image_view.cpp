@@ -156,6 +156,7 @@ constexpr std::int64_t kMostKeptPixels = 1024 * 1024;
 namespace {
 // Counted wherever views are drawn (snapshots may be taken off the main thread).
 std::atomic<std::uint64_t> resampled{0};
+std::atomic<std::uint64_t> blended{0};
 }  // namespace
 
 namespace {
@@ -172,6 +173,56 @@ bool nearlySame(const gfx::Rect& a, const gfx::Rect& b) {
 
 std::uint64_t ImageView::picturesResampled() {
     return resampled.load(std::memory_order_relaxed);
+}
+
+std::uint64_t ImageView::keptPixelsBlended() {
+    return blended.load(std::memory_order_relaxed);
+}
+
+void ImageView::keep(const gfx::ImagePtr& copy, bool pictureOpaque) {
+    drawn_.pieces = {};
+    drawn_.count = 0;
+    const gfx::Rect& in = drawn_.inner;
+    const auto inward = [](float v, bool up) {
+        return std::fabs(v - std::round(v)) < 1e-3f ? int(std::lround(v))
+                                                    : int(up ? std::ceil(v) : std::floor(v));
+    };
+    // The device pixels the picture covers whole.
+    const int left = inward(in.minX(), true), right = inward(in.maxX(), false);
+    const int top = inward(in.minY(), true), bottom = inward(in.maxY(), false);
+    const int w = drawn_.width, h = drawn_.height;
+    std::array<Piece, kMostPieces> pieces;
+    std::size_t count = 0;
+    const auto add = [&](int x, int y, int pw, int ph) {
+        if (pw <= 0 || ph <= 0) return true;
+        auto piece = copy->cropped(x, y, pw, ph);
+        if (!piece) return false;
+        pieces[count++] = {std::move(piece), x, y};
+        return true;
+    };
+    // The opaque inside is copied onto the screen, only the strips around it are blended: the
+    // same pixels as blending the whole copy, at a fraction of the cost on every frame it
+    // slides.
+    if (pictureOpaque && !copy->isOpaque() && left < right && top < bottom &&
+        add(left, top, right - left, bottom - top) && pieces[0].image->isOpaque() &&
+        add(0, 0, w, top) && add(0, bottom, w, h - bottom) && add(0, top, left, bottom - top) &&
+        add(right, top, w - right, bottom - top)) {
+        drawn_.pieces = std::move(pieces);
+        drawn_.count = count;
+        return;
+    }
+    drawn_.pieces[0] = {copy, 0, 0};
+    drawn_.count = 1;
+}
+
+void ImageView::drawKept(gfx::Context& context, const Kept& kept) {
+    for (std::size_t i = 0; i < kept.drawn->count; ++i) {
+        const Piece& piece = kept.drawn->pieces[i];
+        const int w = piece.image->pixelWidth(), h = piece.image->pixelHeight();
+        if (!piece.image->isOpaque())
+            blended.fetch_add(std::uint64_t(w) * std::uint64_t(h), std::memory_order_relaxed);
+        context.drawImageInDevicePixels(*piece.image, kept.x + piece.x, kept.y + piece.y);
+    }
 }
 
 ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
@@ -197,26 +248,31 @@ ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const g
     const gfx::Size upright = image->size();
     if (onGrid && !image->isStretchable() && std::lround(upright.width * image->scale()) == w &&
         std::lround(upright.height * image->scale()) == h)
-        return {.image = nullptr, .at = {}, .asItIs = true};  // as it is, a copy
+        return {.drawn = nullptr, .x = 0, .y = 0, .asItIs = true};  // as it is, a copy
     const gfx::Rect inner = onGrid ? gfx::Rect{0, 0, float(w), float(h)}
                                    : gfx::Rect{r.minX() - x0, r.minY() - y0, r.width(), r.height()};
     const gfx::InterpolationQuality quality = context.interpolationQuality();
     const float scale = d.a;
     const gfx::Size size{float(w) / scale, float(h) / scale};
-    if (drawn_.from != image || drawn_.quality != quality || !drawn_.image ||
-        drawn_.image->pixelWidth() != w || drawn_.image->pixelHeight() != h ||
-        !nearlySame(drawn_.inner, inner)) {
+    if (drawn_.from != image || drawn_.quality != quality || drawn_.count == 0 ||
+        drawn_.width != w || drawn_.height != h || !nearlySame(drawn_.inner, inner)) {
         // In points at the device scale, as on screen: stretchable caps keep their size.
         gfx::Context bitmap(size, scale);
         bitmap.setInterpolationQuality(quality);
         const gfx::Rect place{inner.x() / scale, inner.y() / scale, inner.width() / scale,
                               inner.height() / scale};
         bitmap.drawImage(image, place);
-        drawn_ = {image, quality, inner, bitmap.makeImage()};
+        gfx::ImagePtr copy = bitmap.makeImage();
+        if (!copy) return {};
+        drawn_.from = image;
+        drawn_.quality = quality;
+        drawn_.inner = inner;
+        drawn_.width = w;
+        drawn_.height = h;
+        keep(copy, image->isOpaque());
         resampled.fetch_add(1, std::memory_order_relaxed);
     }
-    const gfx::Rect at = d.inverted().apply(gfx::Rect{x0, y0, float(w), float(h)});
-    return {drawn_.image, at};
+    return {.drawn = &drawn_, .x = int(x0), .y = int(y0), .asItIs = false};
 }
 
 void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
@@ -226,16 +282,20 @@ void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
     // Stretched or scaled, the picture is drawn once at its device pixel size and copied on
     // later frames, without resampling each time. Where its edges fall inside device pixels the
     // copy can differ from drawing in place by a rounding step there.
-    Kept kept = drawnAtPixelSize(context, image, target);
-    if (!kept.image && !kept.asItIs) resampled.fetch_add(1, std::memory_order_relaxed);
-    const gfx::Rect place = kept.image ? kept.at : target;
-    if (kept.image) image = std::move(kept.image);
+    const Kept kept = drawnAtPixelSize(context, image, target);
+    if (!kept.drawn && !kept.asItIs) resampled.fetch_add(1, std::memory_order_relaxed);
+    const auto draw = [&] {
+        if (kept.drawn)
+            drawKept(context, kept);
+        else
+            context.drawImage(image, target);
+    };
     if (adjustment_ == Adjustment::None) {
-        context.drawImage(image, place);
+        draw();
     } else {
         // Tint the picture's own pixels only.
         context.beginTransparencyLayer(1);
-        context.drawImage(image, place);
+        draw();
         context.setBlendMode(gfx::BlendMode::SourceAtop);
         context.setFillColor(adjustment_ == Adjustment::Darken ? gfx::Color::white(0, 0.3f)
                                                                : gfx::Color::white(1, 0.5f));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,9 @@ class ImageView : public View {
     // the program started: once per picture and size, then the kept copy is drawn, so a screen
     // that slides or stays still resamples none. Thread safe.
     static std::uint64_t picturesResampled();
+    // How many device pixels of kept copies image views have blended over what lies beneath
+    // (edges inside device pixels); the rest of an opaque picture is copied. Thread safe.
+    static std::uint64_t keptPixelsBlended();
 
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void drawRect(gfx::Context& context, const gfx::Rect& rect) override;
@@ -76,11 +80,20 @@ class ImageView : public View {
 
   private:
     const std::vector<gfx::ImagePtr>& currentFrames() const;
-    // A kept copy of the picture drawn into `target`, covering the device pixels it touches
-    // (edges inside device pixels cover their share of them): drawn at `at` (user space).
-    struct Kept {
+    // Part of a kept copy, `x`, `y` device pixels from its top left corner.
+    struct Piece {
         gfx::ImagePtr image;
-        gfx::Rect at;
+        int x = 0, y = 0;
+    };
+    // Edges inside device pixels cover their share of them, so an opaque picture's copy is kept
+    // as its opaque inside (copied when drawn) and the edge strips around it (blended).
+    static constexpr std::size_t kMostPieces = 5;
+    struct Drawn;
+    // A kept copy of the picture drawn into `target`, covering the device pixels it touches:
+    // its pieces drawn from device pixel (x, y).
+    struct Kept {
+        const Drawn* drawn = nullptr;
+        int x = 0, y = 0;
         bool asItIs = false;  // no copy needed: the picture lands on device pixels of its size
     };
     Kept drawnAtPixelSize(const gfx::Context& context, const gfx::ImagePtr& image,
@@ -97,12 +110,18 @@ class ImageView : public View {
     double started_ = 0;
     fnd::RunLoop::TimerId endTimer_ = 0;
     Adjustment adjustment_ = Adjustment::None;
+    // Keeps the copy in drawn_, in pieces when that lets most of it be copied.
+    void keep(const gfx::ImagePtr& copy, bool pictureOpaque);
+    void drawKept(gfx::Context& context, const Kept& kept);
+
     // The last picture drawn stretched or scaled, as drawn at its device pixel size.
     struct Drawn {
         gfx::ImagePtr from;
         gfx::InterpolationQuality quality = gfx::InterpolationQuality::Default;
-        gfx::Rect inner;  // the picture's place inside the copy, in device pixels
-        gfx::ImagePtr image;
+        gfx::Rect inner;            // the picture's place inside the copy, in device pixels
+        int width = 0, height = 0;  // the copy's size in device pixels
+        std::array<Piece, kMostPieces> pieces;
+        std::size_t count = 0;
     } drawn_;
 };
 

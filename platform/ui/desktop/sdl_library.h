@@ -26,6 +26,7 @@ class SdlLibrary {
     X(GetVersion, SDL_GetVersion)                                         \
     X(GetWindowBordersSize, SDL_GetWindowBordersSize)                     \
     X(GetWindowSurface, SDL_GetWindowSurface)                             \
+    X(HasEvents, SDL_HasEvents)                                           \
     X(InitSubSystem, SDL_InitSubSystem)                                   \
     X(MapRGB, SDL_MapRGB)                                                 \
     X(PollEvent, SDL_PollEvent)                                           \

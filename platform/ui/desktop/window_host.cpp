@@ -75,6 +75,7 @@ float fittingScale(float scale, gfx::Size points, int usableHeight) {
 struct WindowHost::Impl {
     const SdlLibrary& sdl;
     SDL_Window* window = nullptr;
+    void* display = nullptr;  // Xlib's
     int connectionFd = -1;
     fnd::RunLoop::SourceId source = 0;
     fnd::RunLoop::SourceId observer = 0;
@@ -97,6 +98,7 @@ struct WindowHost::Impl {
     // Shown while no window of the application is visible; dropped once one is.
     gfx::ImagePtr launchPicture;
     std::uint64_t frames = 0;
+    std::uint64_t polls = 0;
     double frameCost = 0;
     double inputPendingSince = -1;
     double lastLatency = -1;
@@ -148,10 +150,17 @@ struct WindowHost::Impl {
         if (inputPendingSince < 0) inputPendingSince = steadySeconds();
     }
 
+    // Whether events wait without reading the connection: in SDL's queue, or read by Xlib
+    // (while drawing) and not yet taken by SDL.
+    bool eventsWaiting() const {
+        return sdl.HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || x11EventsAlreadyQueued(display) > 0;
+    }
+
     // Handles every queued event; returns whether there were any.
     bool drainEvents() {
         SDL_Event event;
         bool any = false;
+        ++polls;
         while (sdl.PollEvent(&event)) {
             any = true;
             handle(event);
@@ -357,12 +366,16 @@ struct WindowHost::Impl {
                                                    [this] { frameTimer = 0; });
     }
 
-    bool update() {
-        bool handled = drainEvents();
+    // `readable`: the connection has something to read. Otherwise (the loop about to sleep)
+    // only events already read are taken: polling reads and flushes the connection, which an
+    // idle loop turn (a timer, a task) need not pay for; what arrives wakes the loop.
+    bool update(bool readable) {
+        bool handled = (readable || eventsWaiting()) && drainEvents();
         bool drawn = presentWhenDue();
-        // Drawing talks to the display, which may have queued more events without the
-        // connection showing readable again: take them now rather than after the next wake.
-        if (drainEvents()) handled = true;
+        // Drawing waits for the display's reply, and Xlib queues the events read with it
+        // without the connection showing readable again: take them now rather than after the
+        // next wake.
+        if (eventsWaiting() && drainEvents()) handled = true;
         // What the events did, or the frame, may be what someone waiting on the loop checks for;
         // the wake makes the loop look again before it sleeps (and draw what is left to draw).
         if (handled || drawn) fnd::RunLoop::main().wake();
@@ -427,6 +440,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
     impl->compositor = std::make_unique<ScreenCompositor>(impl->scale);
     impl->launchPicture = std::move(launchPicture);
     impl->connectionFd = x11ConnectionFd(sdl, impl->window);
+    impl->display = x11Display(sdl, impl->window);
     if (impl->connectionFd < 0) {
         fnd::log::info("the window is not on an X11 display");
         return nullptr;
@@ -435,10 +449,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options) {
 
     Impl* raw = impl.get();
     auto& loop = fnd::RunLoop::main();
-    impl->source = loop.addSource(impl->connectionFd, [raw] { raw->update(); });
-    impl->observer = loop.addBeforeWaitObserver([raw] { raw->update(); });
+    impl->source = loop.addSource(impl->connectionFd, [raw] { raw->update(true); });
+    impl->observer = loop.addBeforeWaitObserver([raw] { raw->update(false); });
     // The first frame does not wait for what the launch queued.
-    raw->update();
+    raw->update(true);
     return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
 }
 
@@ -455,11 +469,15 @@ unsigned long WindowHost::nativeWindowId() const {
 }
 
 bool WindowHost::update() {
-    return impl_->update();
+    return impl_->update(true);
 }
 
 std::uint64_t WindowHost::framesPresented() const {
     return impl_->frames;
+}
+
+std::uint64_t WindowHost::eventPolls() const {
+    return impl_->polls;
 }
 
 bool WindowHost::isUpToDate() const {

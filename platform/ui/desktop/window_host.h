@@ -57,6 +57,9 @@ class WindowHost {
     // does this itself before it sleeps. Returns whether a frame was presented.
     bool update();
     std::uint64_t framesPresented() const;
+    // How many times the display connection was polled for events; the loop's turns that the
+    // display had no part in (timers, tasks) poll it only when events already wait.
+    std::uint64_t eventPolls() const;
     // When the first frame was handed to the display, in seconds on the steady clock; negative
     // before it.
     double firstFrameSeconds() const;

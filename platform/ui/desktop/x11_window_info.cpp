@@ -25,4 +25,14 @@ unsigned long x11WindowId(const SdlLibrary& sdl, SDL_Window* window) {
     return static_cast<unsigned long>(info.info.x11.window);
 }
 
+void* x11Display(const SdlLibrary& sdl, SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!x11Info(sdl, window, info)) return nullptr;
+    return info.info.x11.display;
+}
+
+int x11EventsAlreadyQueued(void* display) {
+    return display ? QLength(static_cast<Display*>(display)) : 0;
+}
+
 }  // namespace ui::desktop

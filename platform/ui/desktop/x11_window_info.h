@@ -12,5 +12,10 @@ class SdlLibrary;
 int x11ConnectionFd(const SdlLibrary& sdl, SDL_Window* window);
 // The X window id; 0 when the window is not on X11.
 unsigned long x11WindowId(const SdlLibrary& sdl, SDL_Window* window);
+// The window's Xlib display; nullptr when the window is not on X11.
+void* x11Display(const SdlLibrary& sdl, SDL_Window* window);
+// How many events Xlib has already read from the connection and not yet handed out; reads
+// nothing from the connection.
+int x11EventsAlreadyQueued(void* display);
 
 }  // namespace ui::desktop

@@ -21,6 +21,15 @@ using zorvan::testing::UiTest;
 
 class RenderPlacementTest : public UiTest {};
 
+// How many pixels differ between two pictures of the same size.
+int mismatchedPixels(const gfx::Image& a, const gfx::Image& b) {
+    int mismatches = 0;
+    for (int y = 0; y < b.pixelHeight(); ++y)
+        for (int x = 0; x < b.pixelWidth(); ++x)
+            mismatches += a.pixel(x, y) != b.pixel(x, y);
+    return mismatches;
+}
+
 void expectNear(gfx::Rgba8 got, gfx::Rgba8 want, const std::string& where) {
     constexpr int kTolerance = 3;
     EXPECT_NEAR(got.r, want.r, kTolerance) << where << " got " << got << " want " << want;
@@ -277,11 +286,7 @@ TEST_F(RenderPlacementTest, PictureWithEdgesInsidePixelsMatchesDrawingInPlace) {
         expected.drawImage(picture, {{0, 0}, s.frame.size});
         auto want = expected.makeImage();
         ASSERT_EQ(image->pixelWidth(), want->pixelWidth());
-        int mismatches = 0;
-        for (int y = 0; y < want->pixelHeight(); ++y)
-            for (int x = 0; x < want->pixelWidth(); ++x)
-                mismatches += image->pixel(x, y) != want->pixel(x, y);
-        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(mismatchedPixels(*image, *want), 0);
     }
 }
 
@@ -316,6 +321,62 @@ TEST_F(RenderPlacementTest, PictureSlidingAcrossTheScreenIsScaledOnce) {
             ASSERT_TRUE(ui::render(*root, k.scale));
         }
         EXPECT_EQ(ui::ImageView::picturesResampled(), before);
+    }
+}
+
+// An opaque picture sliding with its edges inside device pixels (a carousel's page turning) is
+// copied onto the screen with only its edge pixels blended, and shows the pixels of blending
+// its whole kept copy (as the same pixels not known to be opaque are drawn).
+TEST_F(RenderPlacementTest, SlidingOpaquePictureBlendsOnlyItsEdges) {
+    // Every pixel different, so a piece drawn a pixel out of place shows.
+    gfx::Context c({9, 7}, 1);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) {
+            c.setFillColor(gfx::Color::rgb255(28 * x, 36 * y, (x + y) % 2 * 255));
+            c.fillRect({float(x), float(y), 1, 1});
+        }
+    auto opaque = c.makeImage();
+    ASSERT_TRUE(opaque->isOpaque());
+    auto unknown = gfx::Image::fromARGB32(
+        9, 7, std::vector<std::uint8_t>(opaque->data(), opaque->data() + opaque->stride() * 7),
+        opaque->stride());
+    ASSERT_FALSE(unknown->isOpaque());
+    const auto screen = [](const gfx::ImagePtr& picture) {
+        auto root = fnd::make<ui::View>(gfx::Rect{0, 0, 160, 40});
+        root->addSubview(fnd::make<ui::ImageView>(picture));
+        return root;
+    };
+    auto root = screen(opaque), reference = screen(unknown);
+    struct Case {
+        const char* name;
+        float scale;
+        gfx::Size size;
+        float y;
+    };
+    const std::vector<Case> cases = {
+        {"fractional width and height", 2, {30.3f, 20.7f}, 5},
+        {"fractional top", 2, {31.f, 21.f}, 5.3f},
+        {"a window's odd scale", 1.80282f, {31.f, 20.f}, 4},
+        {"scale 3", 3, {25.1f, 17.2f}, 3.1f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (float x = 0.35f; x < 120; x += 13.7f) {
+            SCOPED_TRACE(x);
+            root->subviews()[0]->setFrame({{x, k.y}, k.size});
+            reference->subviews()[0]->setFrame({{x, k.y}, k.size});
+            auto want = ui::render(*reference, k.scale);
+            const auto before = ui::ImageView::keptPixelsBlended();
+            auto image = ui::render(*root, k.scale);
+            ASSERT_NE(image, nullptr);
+            ASSERT_NE(want, nullptr);
+            // At most the picture's outermost rows and columns of device pixels.
+            const auto edges = 2 * (std::lround(k.size.width * k.scale) + 2) +
+                               2 * (std::lround(k.size.height * k.scale) + 2);
+            EXPECT_LE(ui::ImageView::keptPixelsBlended() - before, std::uint64_t(edges));
+            ASSERT_EQ(image->pixelWidth(), want->pixelWidth());
+            EXPECT_EQ(mismatchedPixels(*image, *want), 0);
+        }
     }
 }
 

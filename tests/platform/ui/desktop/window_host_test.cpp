@@ -9,10 +9,12 @@
 #include <cmath>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fnd/clock.h"
 #include "fnd/run_loop.h"
 #include "gfx/image.h"
 #include "platform/ui/desktop/xvfb_support.h"
@@ -360,6 +362,25 @@ TEST_F(WindowHostTest, AnIdleWindowDrawsNothing) {
     EXPECT_FALSE(loop().runUntil([&] { return host->framesPresented() > frames; }, 0.3));
     button->setTitle_forState("Changed", ui::ControlState::Normal);
     EXPECT_TRUE(loop().runUntil([&] { return host->framesPresented() > frames; }, 5));
+}
+
+// The loop's turns that the display has no part in (timers here) do not poll its connection:
+// only a frame drawn, or events arriving, do.
+TEST_F(WindowHostTest, IdleLoopTurnsDoNotPollTheDisplay) {
+    ASSERT_TRUE(settle([] { return true; }));
+    const auto polls = host->eventPolls();
+    const auto frames = host->framesPresented();
+    constexpr int kTurns = 30;
+    int turns = 0;
+    std::function<void()> tick = [&] {
+        if (++turns < kTurns) loop().schedule(fnd::Clock::nowSeconds() + 0.001, tick);
+    };
+    loop().schedule(fnd::Clock::nowSeconds() + 0.001, tick);
+    ASSERT_TRUE(loop().runUntil([&] { return turns >= kTurns; }, 5));
+    EXPECT_LE(host->eventPolls() - polls, host->framesPresented() - frames);
+    // What arrives still wakes the loop and is handled.
+    ASSERT_EQ(clickAt(80, 50), 0);
+    EXPECT_TRUE(settle([&] { return detail != nullptr; }));
 }
 
 }  // namespace
