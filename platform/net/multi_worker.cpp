@@ -64,6 +64,7 @@ void MultiWorker::cancelAll() {
 }
 
 std::size_t MultiWorker::inFlight() const {
+    std::lock_guard finishing(finishing_);
     std::lock_guard lock(mutex_);
     return unfinished_.size();
 }
@@ -147,10 +148,12 @@ void MultiWorker::finishJob(std::uint64_t id, const Response* response, int curl
     // The transfer owns what the handle points at; drop it before the handle is reused.
     job.transfer.reset();
     if (job.easy) returnEasy(job.easy);
-    // Handed on before it stops counting: whoever sees nothing in flight finds every answer
-    // already posted to the main loop.
-    if (job.onFinished) job.onFinished(id, answer);
     {
+        // Handed on before it stops counting, in one step for whoever asks what is in flight:
+        // nothing in flight means every answer is already posted to the main loop, and an
+        // answer that has run finds its request no longer counted.
+        std::lock_guard finishing(finishing_);
+        if (job.onFinished) job.onFinished(id, answer);
         std::lock_guard lock(mutex_);
         unfinished_.erase(id);
         cancels_.erase(id);

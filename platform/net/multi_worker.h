@@ -33,7 +33,7 @@ class MultiWorker {
     // A cancelled request finishes with TransportErrorCode::Cancelled.
     void cancel(std::uint64_t id);
     void cancelAll();
-    // Requests whose Finished call has not yet returned.
+    // Requests not yet finished; one counts until its Finished call has returned.
     std::size_t inFlight() const;
 
   private:
@@ -56,6 +56,9 @@ class MultiWorker {
     void* share_;
     void* multi_ = nullptr;  // CURLM*
     mutable std::mutex mutex_;
+    // Held while a request is handed on and stops counting, taken before mutex_: whoever asks
+    // what is in flight sees a request either counted or finished with its answer handed on.
+    mutable std::mutex finishing_;
     std::condition_variable wakeup_;
     std::thread thread_;
     std::atomic<std::thread::id> workerId_{};  // the worker thread, once it runs

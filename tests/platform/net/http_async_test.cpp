@@ -54,18 +54,30 @@ TEST_F(HttpAsyncTest, CompletionRunsOnTheMainRunLoop) {
 }
 
 // A caller waiting for nothing in flight then takes the loop's queued work: the answer must
-// already be among it, so a request counts until its finish has been handed on.
-TEST_F(HttpAsyncTest, ARequestCountsInFlightUntilItsFinishIsHandedOn) {
+// already be among it. Asked while a request is being handed on, the count waits for it.
+TEST_F(HttpAsyncTest, NothingInFlightMeansEveryAnswerIsHandedOn) {
     server.route("GET", "/a", Reply::text("done"));
     net::detail::MultiWorker worker(nullptr);
-    std::atomic<int> countedWhileFinishing{-1};
-    worker.submit(
-        1,
-        std::make_unique<net::detail::Transfer>(Request::get(server.url("/a")),
-                                                net::detail::TransferOptions{}),
-        [&](std::uint64_t, const Response&) { countedWhileFinishing = int(worker.inFlight()); });
-    ASSERT_TRUE(waitFor([&] { return worker.inFlight() == 0; }));
-    EXPECT_EQ(countedWhileFinishing, 1);
+    std::atomic<bool> entered{false}, asked{false}, handedOn{false};
+    const auto within = [](const std::atomic<bool>& flag) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!flag && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        return flag.load();
+    };
+    worker.submit(1,
+                  std::make_unique<net::detail::Transfer>(Request::get(server.url("/a")),
+                                                          net::detail::TransferOptions{}),
+                  [&](std::uint64_t, const Response&) {
+                      entered = true;
+                      within(asked);
+                      handedOn = true;
+                  });
+    ASSERT_TRUE(within(entered));
+    asked = true;
+    const std::size_t count = worker.inFlight();
+    EXPECT_TRUE(handedOn) << "counted " << count << " before the answer was handed on";
+    EXPECT_EQ(count, 0u);
 }
 
 TEST_F(HttpAsyncTest, CancelAllOnlyCancelsWhatWasAlreadySent) {
