@@ -5,8 +5,8 @@
 // over 10 s (getrusage). And the program itself against the demo service: from starting it to
 // its first frame on the screen, warm (the home, the service's CA and the system's file cache
 // already made by an untimed first launch; median of 10, the headless program's launch beside it),
-// and with its home screen up, resident memory, threads and CPU over 10 s, in its window and
-// headless. And alerts: what a frame costs (drawn and presented,
+// and with its home screen up, resident memory, threads and CPU over 10 s (the process's CPU
+// clock), in its window and headless. And alerts: what a frame costs (drawn and presented,
 // the screen changing every frame) with an alert over the screen against the same screen alone
 // (target: at most 1.3 times), and from a click handled to the first presented frame that shows
 // the alert it opens (target: under 50 ms). Skips when Xvfb or xdotool is missing.
@@ -15,7 +15,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -445,18 +444,13 @@ double procStatus(pid_t pid, const std::string& field) {
     return std::strtod(text->c_str() + at + field.size() + 2, nullptr);
 }
 
-// Seconds of CPU (user and system, every thread) a process has used.
+// Seconds of CPU (user and system, every thread) a process has used, to the nanosecond: the
+// clock ticks of /proc/PID/stat would count 10 s at rest in steps of 0.1 %.
 double procCpuSeconds(pid_t pid) {
-    auto text = fnd::file::read("/proc/" + std::to_string(pid) + "/stat");
-    if (!text) return -1;
-    // The fields after the command's name, which ends with the last ')': utime is the 14th of
-    // the line, the 12th after it, and stime the next.
-    std::istringstream rest(text->substr(text->rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 13 && rest >> field; ++i)
-        if (i >= 12) ticks += std::strtod(field.c_str(), nullptr);
-    return ticks / double(::sysconf(_SC_CLK_TCK));
+    clockid_t clock;
+    timespec used{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return -1;
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 struct Resources {
