@@ -1,5 +1,6 @@
 #include "net/stream_socket.h"
 
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 
 #include <array>
@@ -30,6 +31,9 @@ asio::io_context& socketIoContext() {
         fnd::startThread([io] {
             auto guard = asio::make_work_guard(*io);
             io->run();
+            // Its OpenSSL state (error queue, random generators) is freed here rather than by
+            // the thread's exit, which races the program's own end and its leak check.
+            OPENSSL_thread_stop();
             ran.set_value();
         }).detach();
         std::atexit([] {
