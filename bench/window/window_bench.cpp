@@ -455,6 +455,9 @@ double procCpuSeconds(pid_t pid) {
 
 struct Resources {
     double rssMB = -1, threads = -1, idleCpuPercent = -1;
+    // The next 10 s, when every page of the carousel has been shown once: nothing is decoded
+    // or scaled for the first time.
+    double laterIdleCpuPercent = -1;
 };
 
 // The program with its home screen up: resident memory and threads, then the CPU it uses over
@@ -463,7 +466,8 @@ struct Resources {
 // service for the card check and the block list once. The home is taken as up 3 s after that,
 // so the 10 s are the program at rest rather than the end of its launch; they hold two turns
 // of the carousel, as any 10 s at rest do (its first turn, 5 s after the home is made, stays
-// on the first page).
+// on the first page), which show its second and third pages for the first time. The next 10 s
+// are measured too: every page has been shown once, so nothing is decoded or scaled anew.
 Resources programResources(const DemoRun& run, bool headless) {
     Resources r;
     auto program = run.start(headless);
@@ -474,12 +478,17 @@ Resources programResources(const DemoRun& run, bool headless) {
     program->waitForErrorLine("\x01 not logged", 6);
     r.rssMB = procStatus(program->pid(), "VmRSS") / 1024;
     r.threads = procStatus(program->pid(), "Threads");
-    double before = procCpuSeconds(program->pid());
-    auto start = std::chrono::steady_clock::now();
-    program->waitForErrorLine("\x01 not logged", 10);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.idleCpuPercent = (procCpuSeconds(program->pid()) - before) / seconds * 100;
+    // CPU in percent over the next 10 s.
+    auto idle = [&] {
+        double before = procCpuSeconds(program->pid());
+        auto start = std::chrono::steady_clock::now();
+        program->waitForErrorLine("\x01 not logged", 10);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return (procCpuSeconds(program->pid()) - before) / seconds * 100;
+    };
+    r.idleCpuPercent = idle();
+    r.laterIdleCpuPercent = idle();
     program->signal(SIGTERM);
     program->finish();
     return r;
@@ -507,6 +516,8 @@ void BM_ProgramResources(benchmark::State& state) {
     state.counters["headless_threads"] = headless.threads;
     state.counters["window_idle_cpu_pct"] = window.idleCpuPercent;
     state.counters["headless_idle_cpu_pct"] = headless.idleCpuPercent;
+    state.counters["window_later_idle_cpu_pct"] = window.laterIdleCpuPercent;
+    state.counters["headless_later_idle_cpu_pct"] = headless.laterIdleCpuPercent;
 }
 BENCHMARK(BM_ProgramResources)->Iterations(1)->Unit(benchmark::kSecond);
 
