@@ -455,8 +455,8 @@ double procCpuSeconds(pid_t pid) {
 
 struct Resources {
     double rssMB = -1, threads = -1, idleCpuPercent = -1;
-    // The next 10 s, when every page of the carousel has been shown once: nothing is decoded
-    // or scaled for the first time.
+    // The next 10 s, when every page of the carousel has been shown once: no picture is
+    // scaled for the first time.
     double laterIdleCpuPercent = -1;
 };
 
@@ -466,8 +466,9 @@ struct Resources {
 // service for the card check and the block list once. The home is taken as up 3 s after that,
 // so the 10 s are the program at rest rather than the end of its launch; they hold two turns
 // of the carousel, as any 10 s at rest do (its first turn, 5 s after the home is made, stays
-// on the first page), which show its second and third pages for the first time. The next 10 s
-// are measured too: every page has been shown once, so nothing is decoded or scaled anew.
+// on the first page), which show its second and third pages for the first time: their
+// pictures, fetched and decoded while the home was made, are scaled to the page then. The next
+// 10 s are measured too: every page has been shown once, so nothing is scaled anew.
 Resources programResources(const DemoRun& run, bool headless) {
     Resources r;
     auto program = run.start(headless);

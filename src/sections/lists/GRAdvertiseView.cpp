@@ -1,6 +1,9 @@
 #include "sections/lists/GRAdvertiseView.h"
 
+#include <atomic>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -15,6 +18,14 @@
 #include "ui/table_view_cell.h"
 
 namespace zorvan {
+
+namespace {
+std::atomic<int> decodedForAPage{0};
+}
+
+int GRAdvertiseView::picturesDecodedForAPage() {
+    return decodedForAPage.load();
+}
 
 GRAdvertiseView::~GRAdvertiseView() {
     if (timer_) timer_->invalidate();
@@ -33,6 +44,7 @@ void GRAdvertiseView::initWithFrame_data(const gfx::Rect& frame,
         &GRAdvertiseView::reload_data);
     timer_ = fnd::Timer::scheduled(kTurnInterval, true, weakSelf<GRAdvertiseView>(),
                                    &GRAdvertiseView::scroll_animate);
+    prepare_ahead();
 }
 
 void GRAdvertiseView::close_timer() {
@@ -58,14 +70,17 @@ void GRAdvertiseView::setData(std::shared_ptr<GRAdvertiseData> data) {
     pageControl_->setCurrentPage(0);
     scroll_idx_ = 0;
     pageControl_->setHidden(adCount() < 2);
+    prepare_ahead();
 }
 
 void GRAdvertiseView::reload_data() {
     // Queued, never waited for: an announcing worker must not block on a main thread that may
     // itself be waiting for that worker.
     fnd::dispatch::async_main([weak = weakSelf<GRAdvertiseView>()] {
-        if (auto strong = weak.lock(); strong && strong->tableView_)
+        if (auto strong = weak.lock(); strong && strong->tableView_) {
             strong->tableView_->reloadData();
+            strong->prepare_ahead();
+        }
     });
 }
 
@@ -122,26 +137,79 @@ std::shared_ptr<ui::TableViewCell> GRAdvertiseView::tableView_cellForRowAtIndexP
     const auto file = local_picture::path(local_picture::web_folder(), ad->adImageStr());
     if (file && fnd::file::exists(*file)) {
         icon->setIconImage(picture(*file));
-    } else if (!ad->adImageStr().empty()) {
-        fnd::NotificationCenter::defaultCenter().postValue(
-            net_word_img_down_load::kPictureRequestNotification,
-            {{"data_url", ad->adImageStr()},
-             {"never_down", false},
-             {"down_and_write_dir", local_picture::web_folder()}});
+    } else {
+        request_picture(*ad);
     }
     icon->setStatisticsDataWithObject(ad);
     return cell;
 }
 
+GRAdvertiseView::Picture GRAdvertiseView::Picture::of(const std::string& file) {
+    Picture picture{fnd::file::modificationTime(file), fnd::file::size(file), nullptr};
+    picture.image = gfx::Image::fromFile(file);
+    return picture;
+}
+
+bool GRAdvertiseView::Picture::isCurrent(const std::string& file) const {
+    return image && written == fnd::file::modificationTime(file) && size == fnd::file::size(file);
+}
+
 gfx::ImagePtr GRAdvertiseView::picture(const std::string& file) {
     // Pages come back into view on every turn: decode each file once, again only when it
     // was written anew.
-    const auto written = fnd::file::modificationTime(file);
-    const auto size = fnd::file::size(file);
     auto& kept = pictures_[file];
-    if (!kept.image || kept.written != written || kept.size != size)
-        kept = {written, size, gfx::Image::fromFile(file)};
+    if (!kept.isCurrent(file)) {
+        kept = Picture::of(file);
+        ++decodedForAPage;
+    }
     return kept.image;
+}
+
+void GRAdvertiseView::request_picture(const GRAdRequestObject& ad) {
+    if (ad.adImageStr().empty()) return;
+    fnd::NotificationCenter::defaultCenter().postValue(
+        net_word_img_down_load::kPictureRequestNotification,
+        {{"data_url", ad.adImageStr()},
+         {"never_down", false},
+         {"down_and_write_dir", local_picture::web_folder()}});
+}
+
+void GRAdvertiseView::prepare_ahead() {
+    std::vector<std::string> files;
+    const int showing = currentRow();
+    for (int row = 0; row < adCount(); ++row) {
+        const auto& ad = data_->adDataArray()[row];
+        // The page showing is built now and fetches or decodes its own.
+        if (row == showing || !ad) continue;
+        const auto file = local_picture::path(local_picture::web_folder(), ad->adImageStr());
+        if (!file || decoding_.contains(*file)) continue;
+        if (!fnd::file::exists(*file)) {
+            request_picture(*ad);
+            continue;
+        }
+        if (auto kept = pictures_.find(*file);
+            kept != pictures_.end() && kept->second.isCurrent(*file))
+            continue;
+        decoding_.insert(*file);
+        files.push_back(*file);
+    }
+    if (files.empty()) return;
+    fnd::dispatch::async_global([weak = weakSelf<GRAdvertiseView>(), files = std::move(files)] {
+        std::vector<std::pair<std::string, Picture>> decoded;
+        for (const auto& file : files)
+            decoded.emplace_back(file, Picture::of(file));
+        fnd::dispatch::async_main([weak, decoded = std::move(decoded)] {
+            auto strong = weak.lock();
+            if (!strong) return;
+            for (const auto& [file, picture] : decoded) {
+                strong->decoding_.erase(file);
+                // A page built meanwhile may have decoded its own, even a newer file; one
+                // written anew since is decoded when its page is built.
+                auto& kept = strong->pictures_[file];
+                if (picture.image && !kept.isCurrent(file)) kept = picture;
+            }
+        });
+    });
 }
 
 void GRAdvertiseView::tableView_didSelectRowAtIndexPath(ui::TableView& table,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -240,6 +241,66 @@ TEST_F(CarouselTest, EachPictureIsScaledOncePerSizeWhileTurning) {
     }
     EXPECT_EQ(page(*view), 0);  // back at the first after showing the other two
     EXPECT_LE(ui::ImageView::picturesResampled(), before + 3);
+}
+
+// When the carousel is made or a picture arrives, the pictures of the pages not showing are
+// asked for when missing and decoded on a worker when on disk: each page slides in with its
+// picture, and the main thread decodes only the page it shows first.
+TEST_F(CarouselTest, PagesNotShowingHaveTheirPicturesDecodedAhead) {
+    fnd::file::createDirectories(local_picture::web_folder());
+    const auto ads = carouselAds(3);
+    const auto fetch = [&](int n) {
+        auto bytes = fnd::file::read(fnd::Bundle::main().path() + "/demo/pictures/home-advert-" +
+                                     std::to_string(n + 1) + ".jpg");
+        ASSERT_TRUE(bytes);
+        ASSERT_TRUE(fnd::file::writeAtomic(
+            *local_picture::path(local_picture::web_folder(), ads->adDataArray()[n]->adImageStr()),
+            *bytes));
+    };
+    fetch(0);
+    fetch(1);  // the third arrives later
+    std::vector<std::string> asked;
+    auto listener = fnd::make<CarouselWeb>();
+    fnd::NotificationCenter::defaultCenter().addObserver(
+        listener, net_word_img_down_load::kPictureRequestNotification,
+        [&asked](const fnd::Notification& n) { asked.push_back(n.value["data_url"]); });
+    const int before = GRAdvertiseView::picturesDecodedForAPage();
+    auto view = fnd::make<GRAdvertiseView>();
+    view->initWithFrame_data({0, 0, width_, width_ * 250 / 640}, ads);
+    view->tableView()->layoutIfNeeded();
+    const auto waitForWorker = [&] {
+        for (int i = 0; i < 500 && view->isDecodingAhead(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            fnd::RunLoop::main().drainTasks();
+        }
+        ASSERT_FALSE(view->isDecodingAhead());
+    };
+    waitForWorker();
+    EXPECT_EQ(asked, std::vector<std::string>{ads->adDataArray()[2]->adImageStr()});
+    fetch(2);
+    fnd::NotificationCenter::defaultCenter().post(
+        net_word_img_down_load::kPictureWrittenNotification);
+    fnd::RunLoop::main().drainTasks();
+    waitForWorker();
+
+    std::vector<int> widths;
+    ASSERT_TRUE(ui::render(*view));
+    ui::testing::advance(9.9);
+    for (int turn = 0; turn < 2; ++turn) {
+        for (int frame = 0; frame < 18; ++frame) {
+            ui::testing::advance(1.0 / 30);
+            ASSERT_TRUE(ui::render(*view));
+        }
+        auto cell = view->tableView()->cellForRowAtIndexPath({0, page(*view)});
+        ASSERT_TRUE(cell);
+        auto icon = std::dynamic_pointer_cast<GRAdvertiseIcon>(
+            cell->viewWithTag(GRAdvertiseView::kIconTag));
+        ASSERT_TRUE(icon && icon->iconImageView()->image());
+        widths.push_back(icon->iconImageView()->image()->pixelWidth());
+        ui::testing::advance(5 - 0.6);
+    }
+    EXPECT_EQ(widths, (std::vector<int>{620, 620}));  // pages 1 and 2 showed their pictures
+    EXPECT_EQ(GRAdvertiseView::picturesDecodedForAPage(), before + 1);  // the first page's
 }
 
 TEST_F(CarouselTest, AnAnnouncementFromAWorkerNeverWaitsForTheMainThread) {
