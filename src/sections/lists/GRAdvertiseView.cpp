@@ -1,9 +1,6 @@
 #include "sections/lists/GRAdvertiseView.h"
 
-#include <atomic>
 #include <numbers>
-#include <utility>
-#include <vector>
 
 #include "fnd/dispatch.h"
 #include "fnd/file.h"
@@ -20,11 +17,11 @@
 namespace zorvan {
 
 namespace {
-std::atomic<int> decodedForAPage{0};
+int decodedForAPage = 0;  // main thread only
 }
 
 int GRAdvertiseView::picturesDecodedForAPage() {
-    return decodedForAPage.load();
+    return decodedForAPage;
 }
 
 GRAdvertiseView::~GRAdvertiseView() {
@@ -175,14 +172,13 @@ void GRAdvertiseView::request_picture(const GRAdRequestObject& ad) {
 }
 
 void GRAdvertiseView::prepare_ahead() {
-    std::vector<std::string> files;
     const int showing = currentRow();
     for (int row = 0; row < adCount(); ++row) {
         const auto& ad = data_->adDataArray()[row];
         // The page showing is built now and fetches or decodes its own.
         if (row == showing || !ad) continue;
         const auto file = local_picture::path(local_picture::web_folder(), ad->adImageStr());
-        if (!file || decoding_.contains(*file)) continue;
+        if (!file || queued_.contains(*file)) continue;
         if (!fnd::file::exists(*file)) {
             request_picture(*ad);
             continue;
@@ -190,26 +186,18 @@ void GRAdvertiseView::prepare_ahead() {
         if (auto kept = pictures_.find(*file);
             kept != pictures_.end() && kept->second.isCurrent(*file))
             continue;
-        decoding_.insert(*file);
-        files.push_back(*file);
-    }
-    if (files.empty()) return;
-    fnd::dispatch::async_global([weak = weakSelf<GRAdvertiseView>(), files = std::move(files)] {
-        std::vector<std::pair<std::string, Picture>> decoded;
-        for (const auto& file : files)
-            decoded.emplace_back(file, Picture::of(file));
-        fnd::dispatch::async_main([weak, decoded = std::move(decoded)] {
+        // On the main thread, one picture a task, between frames: the pictures are small, and
+        // a worker would be one more thread started while the home is made.
+        queued_.insert(*file);
+        fnd::dispatch::async_main([weak = weakSelf<GRAdvertiseView>(), file = *file] {
             auto strong = weak.lock();
             if (!strong) return;
-            for (const auto& [file, picture] : decoded) {
-                strong->decoding_.erase(file);
-                // A page built meanwhile may have decoded its own, even a newer file; one
-                // written anew since is decoded when its page is built.
-                auto& kept = strong->pictures_[file];
-                if (picture.image && !kept.isCurrent(file)) kept = picture;
-            }
+            strong->queued_.erase(file);
+            // A page built meanwhile decoded its own.
+            if (auto& kept = strong->pictures_[file]; !kept.isCurrent(file))
+                kept = Picture::of(file);
         });
-    });
+    }
 }
 
 void GRAdvertiseView::tableView_didSelectRowAtIndexPath(ui::TableView& table,

@@ -42,10 +42,10 @@ class GRAdvertiseView : public ui::View,
     bool isTurning() const { return timer_ && timer_->isValid(); }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<GRPageControl>& pageControl() const { return pageControl_; }
-    // Pictures decoded on the main thread as their page was built, over the process.
+    // Pictures decoded as their page was built, over the process.
     static int picturesDecodedForAPage();
-    // Whether pictures of pages not shown yet are being decoded on a worker.
-    bool isDecodingAhead() const { return !decoding_.empty(); }
+    // Whether pictures of pages not showing wait to be decoded.
+    bool isDecodingAhead() const { return !queued_.empty(); }
 
     int tableView_numberOfRowsInSection(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(
@@ -65,9 +65,9 @@ class GRAdvertiseView : public ui::View,
     int currentRow() const;
     // The decoded picture of an advertisement's file.
     gfx::ImagePtr picture(const std::string& file);
-    // For the pages not showing: asks for the pictures not on disk yet and decodes on a worker
-    // those that are, so that a page shown for the first time slides in with its picture and
-    // without decoding on the main thread.
+    // For the pages not showing: asks for the pictures not on disk yet and decodes those that
+    // are, so that a page shown for the first time slides in with its picture and decodes
+    // nothing as it slides.
     void prepare_ahead();
     static void request_picture(const GRAdRequestObject& ad);
 
@@ -81,13 +81,13 @@ class GRAdvertiseView : public ui::View,
         std::optional<double> written;
         std::uint64_t size = 0;
         gfx::ImagePtr image;
-        // The file decoded, stamped with its time and size as they were before.
+        // The file decoded, stamped with its time and size.
         static Picture of(const std::string& file);
         // Whether this is the file as it is now.
         bool isCurrent(const std::string& file) const;
     };
     std::map<std::string, Picture> pictures_;  // by file
-    std::set<std::string> decoding_;           // files a worker is decoding
+    std::set<std::string> queued_;             // files waiting to be decoded ahead
 };
 
 }  // namespace zorvan

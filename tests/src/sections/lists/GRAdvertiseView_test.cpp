@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -244,8 +243,8 @@ TEST_F(CarouselTest, EachPictureIsScaledOncePerSizeWhileTurning) {
 }
 
 // When the carousel is made or a picture arrives, the pictures of the pages not showing are
-// asked for when missing and decoded on a worker when on disk: each page slides in with its
-// picture, and the main thread decodes only the page it shows first.
+// asked for when missing and decoded when on disk: each page slides in with its picture, and
+// only the page shown first decodes its own as it is built.
 TEST_F(CarouselTest, PagesNotShowingHaveTheirPicturesDecodedAhead) {
     fnd::file::createDirectories(local_picture::web_folder());
     const auto ads = carouselAds(3);
@@ -268,20 +267,18 @@ TEST_F(CarouselTest, PagesNotShowingHaveTheirPicturesDecodedAhead) {
     auto view = fnd::make<GRAdvertiseView>();
     view->initWithFrame_data({0, 0, width_, width_ * 250 / 640}, ads);
     view->tableView()->layoutIfNeeded();
-    const auto waitForWorker = [&] {
-        for (int i = 0; i < 500 && view->isDecodingAhead(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            fnd::RunLoop::main().drainTasks();
-        }
-        ASSERT_FALSE(view->isDecodingAhead());
+    const auto waitForDecoding = [&] {
+        EXPECT_TRUE(view->isDecodingAhead());
+        fnd::RunLoop::main().drainTasks();  // queued, between frames
+        EXPECT_FALSE(view->isDecodingAhead());
     };
-    waitForWorker();
+    waitForDecoding();
     EXPECT_EQ(asked, std::vector<std::string>{ads->adDataArray()[2]->adImageStr()});
     fetch(2);
     fnd::NotificationCenter::defaultCenter().post(
         net_word_img_down_load::kPictureWrittenNotification);
     fnd::RunLoop::main().drainTasks();
-    waitForWorker();
+    waitForDecoding();
 
     std::vector<int> widths;
     ASSERT_TRUE(ui::render(*view));
