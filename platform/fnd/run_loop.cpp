@@ -42,25 +42,35 @@ bool RunLoop::isCurrent() const {
     return thread_.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
-void RunLoop::post(Task task) {
+template <class Change>
+void RunLoop::changeAndWake(Change&& change) {
+    bool wake;
     {
         std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        change();
         ++wakeCount_;
-        signalLocked();
+        // Only a sleeping loop needs the write: an awake one reads wakeCount_ before it sleeps.
+        wake = sleeping_ && !signalled_ && wakeFd_ >= 0;
+        if (wake) signalled_ = true;
     }
+    if (!wake) return;
+    // A write that lands after the loop woke for something else only wakes it once more.
+    std::uint64_t one = 1;
+    ssize_t written = ::write(wakeFd_, &one, sizeof one);
+    (void)written;  // EAGAIN: the counter is already non-zero, so the loop wakes anyway
+}
+
+void RunLoop::post(Task task) {
+    changeAndWake([&] { tasks_.push_back(std::move(task)); });
 }
 
 RunLoop::TimerId RunLoop::schedule(double fireTime, Task task) {
     TimerId id;
-    {
-        std::lock_guard lock(mutex_);
+    changeAndWake([&] {
         id = nextId_++;
         timers_.emplace(TimerKey{fireTime, id}, std::move(task));
         timerTimes_.emplace(id, fireTime);
-        ++wakeCount_;
-        signalLocked();
-    }
+    });
     return id;
 }
 
@@ -169,12 +179,7 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-        ++wakeCount_;
-        signalLocked();
-    }
+    changeAndWake([this] { stop_ = true; });
 }
 
 bool RunLoop::stopRequested() const {
@@ -230,6 +235,7 @@ bool RunLoop::waitForWake(std::uint64_t seen, double maxWaitSeconds) {
     {
         std::lock_guard lock(mutex_);
         sleeping_ = false;
+        signalled_ = false;
     }
     if (ready <= 0) return false;
     if (fds[0].revents) drainWakeFd();
@@ -280,17 +286,7 @@ std::size_t RunLoop::pendingTimers() const {
 }
 
 void RunLoop::wake() {
-    std::lock_guard lock(mutex_);
-    ++wakeCount_;
-    signalLocked();
-}
-
-void RunLoop::signalLocked() {
-    // Only a sleeping loop needs the write: an awake one reads wakeCount_ before it sleeps.
-    if (!sleeping_ || wakeFd_ < 0) return;
-    std::uint64_t one = 1;
-    ssize_t written = ::write(wakeFd_, &one, sizeof one);
-    (void)written;  // EAGAIN: the counter is already non-zero, so the loop wakes anyway
+    changeAndWake([] {});
 }
 
 void RunLoop::drainWakeFd() {
@@ -300,11 +296,12 @@ void RunLoop::drainWakeFd() {
 }
 
 RunLoop::SourceId RunLoop::addSource(int fd, Task onReadable) {
-    std::lock_guard lock(mutex_);
-    SourceId id = nextSourceId_++;
-    sources_.emplace(id, Source{fd, std::make_shared<Task>(std::move(onReadable))});
-    ++wakeCount_;  // a sleeping loop must start watching the new descriptor
-    signalLocked();
+    SourceId id;
+    // A sleeping loop must start watching the new descriptor.
+    changeAndWake([&] {
+        id = nextSourceId_++;
+        sources_.emplace(id, Source{fd, std::make_shared<Task>(std::move(onReadable))});
+    });
     return id;
 }
 
@@ -318,11 +315,11 @@ void RunLoop::removeSource(SourceId id) {
 }
 
 RunLoop::SourceId RunLoop::addBeforeWaitObserver(Task observer) {
-    std::lock_guard lock(mutex_);
-    SourceId id = nextSourceId_++;
-    observers_.emplace(id, std::make_shared<Task>(std::move(observer)));
-    ++wakeCount_;
-    signalLocked();
+    SourceId id;
+    changeAndWake([&] {
+        id = nextSourceId_++;
+        observers_.emplace(id, std::make_shared<Task>(std::move(observer)));
+    });
     return id;
 }
 

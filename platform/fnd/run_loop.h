@@ -83,8 +83,11 @@ class RunLoop {
     // Blocks until the loop is woken after `seen`, a task is queued, a timer is due, a source
     // is readable (its callback then runs), or the time is up. Returns whether a source ran.
     bool waitForWake(std::uint64_t seen, double maxWaitSeconds);
-    // Writes the wake-up descriptor when the loop sleeps; called with the mutex held.
-    void signalLocked();
+    // Makes a change under the mutex that the loop must see, and wakes it if it sleeps: the
+    // descriptor is written once a sleep, after the mutex is released, so the loop it wakes
+    // never waits for that mutex.
+    template <class Change>
+    void changeAndWake(Change&& change);
     void runBeforeWaitObservers();
     void drainWakeFd();
     struct TimerKey {
@@ -103,6 +106,7 @@ class RunLoop {
     mutable std::mutex mutex_;
     int wakeFd_ = -1;
     bool sleeping_ = false;
+    bool signalled_ = false;  // the descriptor written (or about to be) since it went to sleep
     std::map<SourceId, Source> sources_;
     std::map<SourceId, std::shared_ptr<Task>> observers_;
     SourceId nextSourceId_ = 1;

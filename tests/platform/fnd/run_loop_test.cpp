@@ -118,6 +118,36 @@ TEST_F(RunLoopTest, RunUntilIsWokenWhenBackgroundWorkFinishes) {
     EXPECT_TRUE(fnd::dispatch::waitForBackgroundIdle());
 }
 
+// Posts from several threads at once, each waiting for its last to run, so the loop keeps
+// going to sleep while others post: every post must wake it (one lost would hold the wait to
+// its bound).
+TEST_F(RunLoopTest, PostsFromManyThreadsEachWakeTheSleepingLoop) {
+    constexpr int kThreads = 4, kRounds = 300;
+    std::vector<std::atomic<int>> ran(kThreads);
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    auto start = std::chrono::steady_clock::now();
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 1; round <= kRounds; ++round) {
+                fnd::RunLoop::main().post([&, t] { ++ran[t]; });
+                while (ran[t].load() < round)
+                    std::this_thread::yield();
+            }
+            ++finished;
+            fnd::RunLoop::main().wake();
+        });
+    }
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished.load() == kThreads; }, 20));
+    while (finished.load() < kThreads)  // the threads end even when the loop failed them
+        fnd::RunLoop::main().drainTasks();
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& count : ran)
+        EXPECT_EQ(count.load(), kRounds);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST_F(RunLoopTest, RunUntilWithNoTimeLeftStillRunsQueuedWork) {
     // Tests end a wait with runUntil(never, 0) to deliver what background work posted last.
     int ran = 0;
