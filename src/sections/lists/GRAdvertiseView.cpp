@@ -41,7 +41,7 @@ void GRAdvertiseView::initWithFrame_data(const gfx::Rect& frame,
         &GRAdvertiseView::reload_data);
     timer_ = fnd::Timer::scheduled(kTurnInterval, true, weakSelf<GRAdvertiseView>(),
                                    &GRAdvertiseView::scroll_animate);
-    prepare_ahead();
+    prepare_ahead(true);
 }
 
 void GRAdvertiseView::close_timer() {
@@ -67,7 +67,7 @@ void GRAdvertiseView::setData(std::shared_ptr<GRAdvertiseData> data) {
     pageControl_->setCurrentPage(0);
     scroll_idx_ = 0;
     pageControl_->setHidden(adCount() < 2);
-    prepare_ahead();
+    prepare_ahead(true);
 }
 
 void GRAdvertiseView::reload_data() {
@@ -76,7 +76,9 @@ void GRAdvertiseView::reload_data() {
     fnd::dispatch::async_main([weak = weakSelf<GRAdvertiseView>()] {
         if (auto strong = weak.lock(); strong && strong->tableView_) {
             strong->tableView_->reloadData();
-            strong->prepare_ahead();
+            // Any picture written announces itself: asking again for one that failed would
+            // fetch it at each.
+            strong->prepare_ahead(false);
         }
     });
 }
@@ -171,7 +173,7 @@ void GRAdvertiseView::request_picture(const GRAdRequestObject& ad) {
          {"down_and_write_dir", local_picture::web_folder()}});
 }
 
-void GRAdvertiseView::prepare_ahead() {
+void GRAdvertiseView::prepare_ahead(bool ask_for_missing) {
     const int showing = currentRow();
     for (int row = 0; row < adCount(); ++row) {
         const auto& ad = data_->adDataArray()[row];
@@ -180,7 +182,7 @@ void GRAdvertiseView::prepare_ahead() {
         const auto file = local_picture::path(local_picture::web_folder(), ad->adImageStr());
         if (!file || queued_.contains(*file)) continue;
         if (!fnd::file::exists(*file)) {
-            request_picture(*ad);
+            if (ask_for_missing) request_picture(*ad);
             continue;
         }
         if (auto kept = pictures_.find(*file);

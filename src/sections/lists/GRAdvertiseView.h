@@ -65,10 +65,10 @@ class GRAdvertiseView : public ui::View,
     int currentRow() const;
     // The decoded picture of an advertisement's file.
     gfx::ImagePtr picture(const std::string& file);
-    // For the pages not showing: asks for the pictures not on disk yet and decodes those that
-    // are, so that a page shown for the first time slides in with its picture and decodes
-    // nothing as it slides.
-    void prepare_ahead();
+    // For the pages not showing: decodes the pictures on disk and, when told, asks for those
+    // that are not, so that a page shown for the first time slides in with its picture and
+    // decodes nothing as it slides.
+    void prepare_ahead(bool ask_for_missing);
     static void request_picture(const GRAdRequestObject& ad);
 
   private:

@@ -273,6 +273,10 @@ TEST_F(CarouselTest, PagesNotShowingHaveTheirPicturesDecodedAhead) {
         EXPECT_FALSE(view->isDecodingAhead());
     };
     waitForDecoding();
+    // Other pictures written meanwhile (heads, chat) do not ask for it again.
+    fnd::NotificationCenter::defaultCenter().post(
+        net_word_img_down_load::kPictureWrittenNotification);
+    fnd::RunLoop::main().drainTasks();
     EXPECT_EQ(asked, std::vector<std::string>{ads->adDataArray()[2]->adImageStr()});
     fetch(2);
     fnd::NotificationCenter::defaultCenter().post(
