@@ -248,7 +248,7 @@ ImageView::Kept ImageView::drawnAtPixelSize(const gfx::Context& context, const g
     const gfx::Size upright = image->size();
     if (onGrid && !image->isStretchable() && std::lround(upright.width * image->scale()) == w &&
         std::lround(upright.height * image->scale()) == h)
-        return {.drawn = nullptr, .x = 0, .y = 0, .asItIs = true};  // as it is, a copy
+        return {.drawn = nullptr, .x = int(x0), .y = int(y0), .asItIs = true};  // as it is
     const gfx::Rect inner = onGrid ? gfx::Rect{0, 0, float(w), float(h)}
                                    : gfx::Rect{r.minX() - x0, r.minY() - y0, r.width(), r.height()};
     const gfx::InterpolationQuality quality = context.interpolationQuality();
@@ -287,6 +287,9 @@ void ImageView::drawRect(gfx::Context& context, const gfx::Rect&) {
     const auto draw = [&] {
         if (kept.drawn)
             drawKept(context, kept);
+        else if (kept.asItIs && image->orientation() == gfx::ImageOrientation::Up)
+            // Copied pixel for pixel: no transform for the drawing library to resample through.
+            context.drawImageInDevicePixels(*image, kept.x, kept.y);
         else
             context.drawImage(image, target);
     };

@@ -90,7 +90,7 @@ class ImageView : public View {
     static constexpr std::size_t kMostPieces = 5;
     struct Drawn;
     // A kept copy of the picture drawn into `target`, covering the device pixels it touches:
-    // its pieces drawn from device pixel (x, y).
+    // its pieces, or the picture as it is, drawn from device pixel (x, y).
     struct Kept {
         const Drawn* drawn = nullptr;
         int x = 0, y = 0;

@@ -380,4 +380,76 @@ TEST_F(RenderPlacementTest, SlidingOpaquePictureBlendsOnlyItsEdges) {
     }
 }
 
+// A picture that lands on device pixels of its own size is copied pixel for pixel, with what
+// the view does to it still done: faded, tinted, placed by its content mode, turned.
+TEST_F(RenderPlacementTest, PictureAtItsOwnSizeShowsAsDrawnInPlace) {
+    // 6 × 4 pixels, every one different and partly translucent, so a pixel out of place shows.
+    gfx::Context c({6, 4}, 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            c.setFillColor(gfx::Color::rgb255(40 * x, 60 * y, (x + y) % 2 * 255, 180 + 20 * y));
+            c.fillRect({float(x), float(y), 1, 1});
+        }
+    const auto picture = c.makeImage();
+    struct Case {
+        const char* name;
+        gfx::ImagePtr picture;
+        gfx::Rect frame;
+        float scale;
+        float alpha;
+        ui::ImageView::Adjustment adjustment;
+        ui::ContentMode mode;
+    };
+    using A = ui::ImageView::Adjustment;
+    using M = ui::ContentMode;
+    const auto doubled = picture->withScale(2);
+    const auto turned = picture->withOrientation(gfx::ImageOrientation::Down);
+    const std::vector<Case> cases = {
+        {"scale 1", picture, {3, 2, 6, 4}, 1, 1, A::None, M::ScaleToFill},
+        {"scale 2, half-point place", doubled, {2.5f, 1.5f, 3, 2}, 2, 1, A::None, M::ScaleToFill},
+        {"faded", picture, {3, 2, 6, 4}, 1, 0.5f, A::None, M::ScaleToFill},
+        {"darkened", picture, {3, 2, 6, 4}, 1, 1, A::Darken, M::ScaleToFill},
+        {"centred in a larger view", picture, {1, 1, 12, 10}, 1, 1, A::None, M::Center},
+        {"turned upside down", turned, {3, 2, 6, 4}, 1, 1, A::None, M::ScaleToFill},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NE(k.picture, nullptr);
+        auto root = fnd::make<ui::View>(gfx::Rect{0, 0, 14, 12});
+        root->setBackgroundColor(gfx::Color::rgb255(30, 140, 90));
+        auto view = fnd::make<ui::ImageView>(k.picture);
+        view->setFrame(k.frame);
+        view->setAlpha(k.alpha);
+        view->setAdjustment(k.adjustment);
+        view->setContentMode(k.mode);
+        root->addSubview(view);
+        auto image = ui::render(*root, k.scale);
+        ASSERT_NE(image, nullptr);
+
+        // The same view drawn by hand: the picture scaled into its place, never copied.
+        gfx::Context expected(root->bounds().size, k.scale);
+        expected.setFillColor(gfx::Color::rgb255(30, 140, 90));
+        expected.fillRect(root->bounds());
+        expected.translate(k.frame.x(), k.frame.y());
+        expected.beginTransparencyLayer(k.alpha);
+        const gfx::Size size = k.picture->size();
+        const gfx::Rect place =
+            k.mode == M::Center
+                ? gfx::Rect{(k.frame.width() - size.width) / 2,
+                            (k.frame.height() - size.height) / 2, size.width, size.height}
+                : gfx::Rect{{0, 0}, k.frame.size};
+        expected.drawImage(k.picture, place);
+        if (k.adjustment == A::Darken) {
+            expected.setBlendMode(gfx::BlendMode::SourceAtop);
+            expected.setFillColor(gfx::Color::white(0, 0.3f));
+            expected.fillRect(place);
+            expected.setBlendMode(gfx::BlendMode::Normal);
+        }
+        expected.endTransparencyLayer();
+        auto want = expected.makeImage();
+        ASSERT_EQ(image->pixelWidth(), want->pixelWidth());
+        EXPECT_EQ(mismatchedPixels(*image, *want), 0);
+    }
+}
+
 }  // namespace
