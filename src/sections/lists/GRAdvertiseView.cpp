@@ -143,24 +143,24 @@ std::shared_ptr<ui::TableViewCell> GRAdvertiseView::tableView_cellForRowAtIndexP
     return cell;
 }
 
-GRAdvertiseView::Picture GRAdvertiseView::Picture::of(const std::string& file) {
-    Picture picture{fnd::file::modificationTime(file), fnd::file::size(file), nullptr};
-    picture.image = gfx::Image::fromFile(file);
-    return picture;
+bool GRAdvertiseView::Picture::isCurrent(const std::string& file) const {
+    // By time and size, not by a picture: a damaged file is decoded once, not at every turn,
+    // until it is written anew.
+    return decoded && written == fnd::file::modificationTime(file) && size == fnd::file::size(file);
 }
 
-bool GRAdvertiseView::Picture::isCurrent(const std::string& file) const {
-    return image && written == fnd::file::modificationTime(file) && size == fnd::file::size(file);
+bool GRAdvertiseView::Picture::refresh(const std::string& file) {
+    if (isCurrent(file)) return false;
+    *this = {fnd::file::modificationTime(file), fnd::file::size(file), gfx::Image::fromFile(file),
+             true};
+    return true;
 }
 
 gfx::ImagePtr GRAdvertiseView::picture(const std::string& file) {
     // Pages come back into view on every turn: decode each file once, again only when it
     // was written anew.
     auto& kept = pictures_[file];
-    if (!kept.isCurrent(file)) {
-        kept = Picture::of(file);
-        ++decodedForAPage;
-    }
+    if (kept.refresh(file)) ++decodedForAPage;
     return kept.image;
 }
 
@@ -196,8 +196,7 @@ void GRAdvertiseView::prepare_ahead(bool ask_for_missing) {
             if (!strong) return;
             strong->queued_.erase(file);
             // A page built meanwhile decoded its own.
-            if (auto& kept = strong->pictures_[file]; !kept.isCurrent(file))
-                kept = Picture::of(file);
+            strong->pictures_[file].refresh(file);
         });
     }
 }

@@ -80,11 +80,12 @@ class GRAdvertiseView : public ui::View,
     struct Picture {
         std::optional<double> written;
         std::uint64_t size = 0;
-        gfx::ImagePtr image;
-        // The file decoded, stamped with its time and size.
-        static Picture of(const std::string& file);
+        gfx::ImagePtr image;  // null when the file is damaged
+        bool decoded = false;
         // Whether this is the file as it is now.
         bool isCurrent(const std::string& file) const;
+        // Decodes the file unless it is current; whether it did.
+        bool refresh(const std::string& file);
     };
     std::map<std::string, Picture> pictures_;  // by file
     std::set<std::string> queued_;             // files waiting to be decoded ahead

@@ -209,6 +209,33 @@ TEST_F(CarouselTest, PicturesAreDecodedOnceUntilTheirFileChanges) {
     }
 }
 
+// A damaged picture (a download cut short) is tried once, not at every turn, and shows once
+// its file is written whole.
+TEST_F(CarouselTest, ADamagedPictureIsDecodedOnceUntilItsFileChanges) {
+    auto view = make(2);
+    fnd::file::createDirectories(local_picture::web_folder());
+    const auto file = *local_picture::path(local_picture::web_folder(),
+                                           view->data()->adDataArray()[0]->adImageStr());
+    ASSERT_TRUE(fnd::file::writeAtomic(file, "\xff\xd8\xff not the rest of a JPEG"));
+    auto shown = [&] {
+        view->tableView()->reloadData();
+        view->tableView()->layoutIfNeeded();
+        auto cell = view->tableView()->cellForRowAtIndexPath({0, 0});
+        auto icon = cell ? std::dynamic_pointer_cast<GRAdvertiseIcon>(
+                               cell->viewWithTag(GRAdvertiseView::kIconTag))
+                         : nullptr;
+        return icon ? icon->iconImageView()->image() : gfx::ImagePtr();
+    };
+    const int before = GRAdvertiseView::picturesDecodedForAPage();
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(GRAdvertiseView::picturesDecodedForAPage(), before + 1);
+    ASSERT_TRUE(gfx::Image::filled(64, 25, gfx::Color::redColor())->writePNG(file));
+    auto whole = shown();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->pixelWidth(), 64);
+}
+
 // A turn slides the pages across the screen frame after frame: each picture is scaled to the
 // page once, and every frame after copies that (a quarter-turned pager keeps its pages on the
 // pixel grid).
