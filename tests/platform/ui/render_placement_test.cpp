@@ -30,6 +30,19 @@ int mismatchedPixels(const gfx::Image& a, const gfx::Image& b) {
     return mismatches;
 }
 
+// A picture at scale 1 with every pixel different, so a pixel drawn out of place or resampled
+// shows; translucent, its rows grow more opaque downwards.
+gfx::ImagePtr everyPixelDifferent(int width, int height, bool translucent) {
+    gfx::Context c({float(width), float(height)}, 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            c.setFillColor(gfx::Color::rgb255(255 * x / width, 255 * y / height, (x + y) % 2 * 255,
+                                              translucent ? 180 + 60 * y / height : 255));
+            c.fillRect({float(x), float(y), 1, 1});
+        }
+    return c.makeImage();
+}
+
 void expectNear(gfx::Rgba8 got, gfx::Rgba8 want, const std::string& where) {
     constexpr int kTolerance = 3;
     EXPECT_NEAR(got.r, want.r, kTolerance) << where << " got " << got << " want " << want;
@@ -251,14 +264,7 @@ TEST_F(RenderPlacementTest, PictureDrawnAtItsPixelSizeFollowsSizeAndPicture) {
 // A scaled picture whose edges fall inside device pixels is kept padded out to whole pixels and
 // clipped to its place when copied: the pixels stay those of drawing it in place, edges too.
 TEST_F(RenderPlacementTest, PictureWithEdgesInsidePixelsMatchesDrawingInPlace) {
-    // 7 × 5 pixels at scale 1, every pixel different, so resampling shows at every edge.
-    gfx::Context c({7, 5}, 1);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) {
-            c.setFillColor(gfx::Color::rgb255(36 * x, 60 * y, (x + y) % 2 * 255, 200 + 10 * y));
-            c.fillRect({float(x), float(y), 1, 1});
-        }
-    auto picture = c.makeImage();
+    auto picture = everyPixelDifferent(7, 5, true);
     auto root = fnd::make<ui::View>(gfx::Rect{0, 0, 24, 16});
     auto view = fnd::make<ui::ImageView>(picture);
     root->addSubview(view);
@@ -328,14 +334,7 @@ TEST_F(RenderPlacementTest, PictureSlidingAcrossTheScreenIsScaledOnce) {
 // copied onto the screen with only its edge pixels blended, and shows the pixels of blending
 // its whole kept copy (as the same pixels not known to be opaque are drawn).
 TEST_F(RenderPlacementTest, SlidingOpaquePictureBlendsOnlyItsEdges) {
-    // Every pixel different, so a piece drawn a pixel out of place shows.
-    gfx::Context c({9, 7}, 1);
-    for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 9; ++x) {
-            c.setFillColor(gfx::Color::rgb255(28 * x, 36 * y, (x + y) % 2 * 255));
-            c.fillRect({float(x), float(y), 1, 1});
-        }
-    auto opaque = c.makeImage();
+    auto opaque = everyPixelDifferent(9, 7, false);
     ASSERT_TRUE(opaque->isOpaque());
     auto unknown = gfx::Image::fromARGB32(
         9, 7, std::vector<std::uint8_t>(opaque->data(), opaque->data() + opaque->stride() * 7),
@@ -383,14 +382,7 @@ TEST_F(RenderPlacementTest, SlidingOpaquePictureBlendsOnlyItsEdges) {
 // A picture that lands on device pixels of its own size is copied pixel for pixel, with what
 // the view does to it still done: faded, tinted, placed by its content mode, turned.
 TEST_F(RenderPlacementTest, PictureAtItsOwnSizeShowsAsDrawnInPlace) {
-    // 6 × 4 pixels, every one different and partly translucent, so a pixel out of place shows.
-    gfx::Context c({6, 4}, 1);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) {
-            c.setFillColor(gfx::Color::rgb255(40 * x, 60 * y, (x + y) % 2 * 255, 180 + 20 * y));
-            c.fillRect({float(x), float(y), 1, 1});
-        }
-    const auto picture = c.makeImage();
+    const auto picture = everyPixelDifferent(6, 4, true);
     struct Case {
         const char* name;
         gfx::ImagePtr picture;
